@@ -1,0 +1,25 @@
+#pragma once
+// File helpers. WriteFileAtomic writes a temporary file beside the target, flushes it to disk and
+// renames it over the target, so a crash leaves either the old or the new file.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
+std::optional<std::string> ReadFileText(const std::string& path);
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
+inline bool WriteFileAtomic(const std::string& path, const std::string& text) {
+  return WriteFileAtomic(path, text.data(), text.size());
+}
+inline bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return WriteFileAtomic(path, bytes.data(), bytes.size());
+}
+bool FileExists(const std::string& path);
+bool EnsureDirectory(const std::string& path);
+// Moves a file aside as "<path>.bad-<n>" and returns the new name (empty on failure).
+std::string MoveAside(const std::string& path);
+
+}  // namespace engine

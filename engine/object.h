@@ -1,0 +1,316 @@
+#pragma once
+// Scene objects, components and weak references.
+//
+// A scene owns its root objects; an object owns its components and its children. Destroy()
+// takes effect at the end of the frame, DestroyImmediate() at once. Ref<T> reads null once the
+// target is destroyed.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class Object;
+class GameObject;
+class Transform;
+class Scene;
+
+struct ObjectControl {
+  Object* ptr = nullptr;
+};
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  const std::string& name() const;
+  void SetName(std::string n);
+  uint64_t GetInstanceID() const { return instanceId_; }
+  const std::shared_ptr<ObjectControl>& control() const { return control_; }
+  bool IsDestroyPending() const { return destroyPending_; }
+
+  // Destroys the object (a GameObject, or a single component) at the end of the frame.
+  static void Destroy(Object* obj);
+  static void DestroyImmediate(Object* obj);
+  // Moves the root of the object's hierarchy into the persistent scene.
+  static void DontDestroyOnLoad(Object* obj);
+
+ protected:
+  std::string name_;
+  bool destroyPending_ = false;
+  friend class GameObject;
+  friend class Engine;
+
+ private:
+  std::shared_ptr<ObjectControl> control_;
+  uint64_t instanceId_;
+};
+
+// Weak handle: null once the target is destroyed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) {
+    if (p) c_ = p->control();
+  }
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : c_(o.controlBlock()) {}
+
+  T* Get() const {
+    if (!c_ || !c_->ptr) return nullptr;
+    return static_cast<T*>(static_cast<std::remove_cv_t<T>*>(dynamic_cast<std::remove_cv_t<T>*>(c_->ptr)));
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& o) const { return Get() == o.Get(); }
+  bool operator==(const T* p) const { return Get() == p; }
+  bool operator==(std::nullptr_t) const { return Get() == nullptr; }
+  void Reset() { c_.reset(); }
+  const std::shared_ptr<ObjectControl>& controlBlock() const { return c_; }
+
+ private:
+  std::shared_ptr<ObjectControl> c_;
+};
+
+class Component : public Object {
+ public:
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent() const;
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  bool CompareTag(const std::string& tag) const;
+
+ protected:
+  friend class GameObject;
+  GameObject* gameObject_ = nullptr;
+  // Lifecycle hooks reached through the owning object.
+  virtual void InternalAwake() {}
+  virtual void InternalActivated() {}
+  virtual void InternalDeactivated() {}
+  virtual void InternalDestroy() {}
+};
+
+class Transform : public Component {
+ public:
+  Transform* parent() const { return parent_; }
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  int32_t childCount() const { return static_cast<int32_t>(children_.size()); }
+  Transform* GetChild(int32_t index) const;
+  int32_t GetSiblingIndex() const;
+  void SetSiblingIndex(int32_t index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  Transform* Find(const std::string& path) const;  // "a/b/c" below this transform
+  Transform* root();
+  bool IsChildOf(const Transform* other) const;
+  void DetachChildren();
+
+  Vector3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; OnTransformChanged(); }
+  Quaternion localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q; OnTransformChanged(); }
+  Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+  void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+  Vector3 localScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; OnTransformChanged(); }
+
+  Vector3 position() const;
+  void SetPosition(Vector3 p);
+  Quaternion rotation() const;
+  void SetRotation(Quaternion q);
+  Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+  void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+  Vector3 lossyScale() const;
+
+  Matrix4x4 localToWorldMatrix() const;
+  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint(p); }
+  Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint(p); }
+  void Translate(Vector3 d) { SetPosition(position() + d); }
+
+  const std::vector<GameObject*>& childObjects() const { return children_; }
+
+ protected:
+  virtual void OnTransformChanged() {}
+  virtual void OnParentChanged() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  Transform* parent_ = nullptr;
+  std::vector<GameObject*> children_;  // owned by the GameObject
+  Vector3 localPosition_{};
+  Quaternion localRotation_{};
+  Vector3 localScale_{1, 1, 1};
+};
+
+class GameObject : public Object {
+ public:
+  // Creates an object in the active scene (or under `parent` when given).
+  static GameObject* Create(std::string name, Transform* parent = nullptr);
+  // Same, with a transform of a derived type (the UI rectangle, for instance).
+  template <class TransformT>
+  static GameObject* CreateWith(std::string name, Transform* parent = nullptr) {
+    return CreateImpl(std::move(name), parent, std::make_unique<TransformT>());
+  }
+  ~GameObject() override;
+
+  Transform* transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string t) { tag_ = std::move(t); }
+  bool CompareTag(const std::string& t) const { return tag_ == t; }
+  int32_t layer() const { return layer_; }
+  void SetLayer(int32_t l) { layer_ = l; }
+
+  template <class T, class... A>
+  T* AddComponent(A&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+    auto c = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  T* GetOrAddComponent() {
+    if (T* t = GetComponent<T>()) return t;
+    return AddComponent<T>();
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (GameObject* child : transform_->children_)
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
+    for (GameObject* child : transform_->children_) child->GetComponentsInChildren<T>(out, includeInactive);
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->transform_->parent_ ? g->transform_->parent_->gameObject_ : nullptr)
+      if (T* t = g->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Engine internals.
+  void DestroyNow();
+  void RemoveComponentNow(Component* c);
+  void SetSceneRecursive(Scene* s);
+  bool awakened() const { return awakened_; }
+  void RunPendingAwake();
+
+ private:
+  friend class Transform;
+  friend class Scene;
+  friend class Object;
+  GameObject() = default;
+  static GameObject* CreateImpl(std::string name, Transform* parent, std::unique_ptr<Transform> t);
+  void AttachComponent(std::unique_ptr<Component> c);
+  void PropagateActivation(bool wasActive);
+  void ActivateComponents();
+  void DeactivateComponents();
+
+  std::vector<std::unique_ptr<Component>> components_;
+  std::vector<std::unique_ptr<GameObject>> ownedChildren_;
+  Transform* transform_ = nullptr;
+  Scene* scene_ = nullptr;
+  std::string tag_ = "Untagged";
+  int32_t layer_ = 0;
+  bool activeSelf_ = true;
+  bool awakened_ = false;
+  bool destroying_ = false;
+};
+
+// A component with lifecycle messages, per-frame updates and routines.
+class Behaviour : public Component {
+ public:
+  ~Behaviour() override;
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  bool isActiveAndEnabled() const;
+
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& handle);
+  void StopAllCoroutines();
+
+  // Lifecycle messages.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+  bool started() const { return started_; }
+  int32_t updateSlot = -1;  // index in the frame loop's update list
+
+ protected:
+  void InternalAwake() override;
+  void InternalActivated() override;
+  void InternalDeactivated() override;
+  void InternalDestroy() override;
+
+ private:
+  friend class Engine;
+  friend void RunStartsFor(Behaviour*);
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool live_ = false;  // OnEnable ran and OnDisable has not
+  bool destroyNotified_ = false;
+};
+
+// ---- templates needing complete types ----
+inline Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+template <class T> T* Component::GetComponent() const { return gameObject_ ? gameObject_->GetComponent<T>() : nullptr; }
+template <class T> T* Component::GetComponentInChildren(bool inc) const {
+  return gameObject_ ? gameObject_->GetComponentInChildren<T>(inc) : nullptr;
+}
+template <class T> T* Component::GetComponentInParent() const {
+  return gameObject_ ? gameObject_->GetComponentInParent<T>() : nullptr;
+}
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+  std::vector<T*> out;
+  if (gameObject_) gameObject_->GetComponentsInChildren<T>(out, inc);
+  return out;
+}
+
+}  // namespace engine

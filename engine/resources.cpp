@@ -1,0 +1,95 @@
+#include "engine/resources.h"
+
+#include <map>
+
+#include "engine/fileio.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+struct ResState {
+  std::string root = "resources";
+  std::map<std::string, std::vector<uint8_t>> memory;
+};
+
+ResState& R() {
+  static ResState* s = new ResState();
+  return *s;
+}
+
+constexpr const char* kExtensions[] = {"", ".bytes", ".json", ".txt"};
+
+}  // namespace
+
+void Resources::SetRoot(const std::string& dir) { R().root = dir; }
+const std::string& Resources::root() { return R().root; }
+
+std::string Resources::Normalize(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return {};
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  if (p.front() == '/') return {};
+  std::string out;
+  size_t start = 0;
+  while (start <= p.size()) {
+    size_t slash = p.find('/', start);
+    std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (part == "..") return {};
+    if (!part.empty() && part != ".") {
+      if (!out.empty()) out += '/';
+      out += part;
+    }
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return out;
+}
+
+std::optional<std::vector<uint8_t>> Resources::LoadBytes(const std::string& path) {
+  std::string rel = Normalize(path);
+  if (rel.empty()) {
+    Debug::LogError("Resource path refused: " + path);
+    return std::nullopt;
+  }
+  ResState& s = R();
+  for (const char* ext : kExtensions) {
+    auto it = s.memory.find(rel + ext);
+    if (it != s.memory.end()) return it->second;
+  }
+  for (const char* ext : kExtensions) {
+    std::string full = s.root + "/" + rel + ext;
+    if (FileExists(full)) return ReadFileBytes(full);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+  auto bytes = LoadBytes(path);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+bool Resources::Exists(const std::string& path) {
+  std::string rel = Normalize(path);
+  if (rel.empty()) return false;
+  ResState& s = R();
+  for (const char* ext : kExtensions) {
+    if (s.memory.count(rel + ext)) return true;
+    if (FileExists(s.root + "/" + rel + ext)) return true;
+  }
+  return false;
+}
+
+void Resources::AddMemory(const std::string& path, std::vector<uint8_t> bytes) {
+  R().memory[Normalize(path)] = std::move(bytes);
+}
+
+void Resources::AddMemoryText(const std::string& path, const std::string& text) {
+  AddMemory(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void Resources::ClearMemory() { R().memory.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#pragma once
+// Routines: C++20 coroutines owned by a component and resumed by the frame loop.
+//
+//   engine::Routine CoBlink(float s) { co_await engine::WaitForSeconds(s); ... }
+//   RoutineHandle h = StartCoroutine(CoBlink(0.5f));
+//
+// A routine runs at once up to its first wait. Waits: next frame, end of frame, scaled seconds,
+// real seconds, until/while a predicate, another routine (started as a nested child) or a handle
+// of a routine already started. Stopping is allowed at any time, including from inside the
+// routine itself; the frame is destroyed once it is no longer executing.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Behaviour;
+class RoutineScheduler;
+struct RoutineState;
+
+enum class WaitKind : uint8_t { None, NextFrame, EndOfFrame, ScaledUntil, RealUntil, Until, While, Child };
+
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = std::coroutine_handle<promise_type>;
+
+  struct promise_type {
+    RoutineState* state = nullptr;
+    WaitKind wait = WaitKind::None;
+    double until = 0;
+    std::function<bool()> predicate;
+    std::shared_ptr<RoutineState> child;
+    std::exception_ptr error;
+
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+
+    template <class A>
+    A&& await_transform(A&& a) { return std::forward<A>(a); }
+    struct ChildAwaiter;
+    ChildAwaiter await_transform(Routine&& nested);
+  };
+
+  Routine() = default;
+  explicit Routine(Handle h) : h_(h) {}
+  Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (h_) h_.destroy();
+      h_ = o.h_;
+      o.h_ = {};
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() {
+    if (h_) h_.destroy();
+  }
+  explicit operator bool() const { return static_cast<bool>(h_); }
+  Handle Release() {
+    Handle h = h_;
+    h_ = {};
+    return h;
+  }
+
+ private:
+  Handle h_;
+};
+
+// Shared record of one started routine.
+struct RoutineState {
+  Routine::Handle handle;
+  Behaviour* owner = nullptr;
+  RoutineState* waiter = nullptr;  // parent waiting on this one as a nested child
+  std::vector<RoutineState*> waitingOnMe;  // routines that await this handle
+  bool running = false;
+  bool stopped = false;
+  bool done = false;
+  uint64_t startedFrame = 0;
+  uint64_t seq = 0;
+};
+
+// Weak reference to a started routine; reads as not running once it ended or was stopped.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(std::shared_ptr<RoutineState> s) : s_(s) {}
+  bool IsRunning() const {
+    auto s = s_.lock();
+    return s && !s->done && !s->stopped;
+  }
+  explicit operator bool() const { return IsRunning(); }
+  std::shared_ptr<RoutineState> lock() const { return s_.lock(); }
+  bool operator==(const RoutineHandle& o) const { return s_.lock() == o.s_.lock(); }
+  void Reset() { s_.reset(); }
+
+ private:
+  std::weak_ptr<RoutineState> s_;
+};
+
+// ---- awaitables ----
+
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = WaitKind::NextFrame; }
+  void await_resume() const noexcept {}
+};
+
+struct WaitForEndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = WaitKind::EndOfFrame; }
+  void await_resume() const noexcept {}
+};
+
+// Physics step wait; there is no physics step, so it waits for the next frame.
+struct WaitForFixedUpdate : NextFrame {};
+
+struct WaitForSeconds {
+  float seconds = 0;
+  WaitForSeconds() = default;
+  explicit WaitForSeconds(float s) : seconds(s) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+struct WaitForSecondsRealtime {
+  float seconds = 0;
+  WaitForSecondsRealtime() = default;
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+  std::function<bool()> predicate;
+  explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+  bool await_ready() const { return predicate && predicate(); }
+  void await_suspend(Routine::Handle h) const {
+    h.promise().wait = WaitKind::Until;
+    h.promise().predicate = predicate;
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitWhile {
+  std::function<bool()> predicate;
+  explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+  bool await_ready() const { return !predicate || !predicate(); }
+  void await_suspend(Routine::Handle h) const {
+    h.promise().wait = WaitKind::While;
+    h.promise().predicate = predicate;
+  }
+  void await_resume() const noexcept {}
+};
+
+// Wait for a routine that was started elsewhere (stopped counts as finished).
+struct WaitRoutine {
+  RoutineHandle target;
+  explicit WaitRoutine(RoutineHandle h) : target(std::move(h)) {}
+  bool await_ready() const { return !target.IsRunning(); }
+  void await_suspend(Routine::Handle h) const;
+  void await_resume() const noexcept {}
+};
+inline WaitRoutine operator co_await(RoutineHandle h) { return WaitRoutine(std::move(h)); }
+
+struct Routine::promise_type::ChildAwaiter {
+  std::shared_ptr<RoutineState> child;  // null when the nested routine finished at once
+  bool await_ready() const noexcept { return !child; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().wait = WaitKind::Child;
+    h.promise().child = child;
+  }
+  void await_resume() const noexcept {}
+};
+
+// The frame loop's routine runner. One instance lives in the engine.
+class RoutineScheduler {
+ public:
+  static RoutineScheduler& Get();
+
+  std::shared_ptr<RoutineState> Start(Behaviour* owner, Routine routine);
+  void Stop(const std::shared_ptr<RoutineState>& state);
+  void StopAllOf(Behaviour* owner);
+
+  // Frame phases.
+  void RunFramePhase();   // next-frame, timed and predicate waits
+  void RunEndOfFrame();   // end-of-frame waits
+  size_t liveCount() const;
+  void Clear();
+
+  // Called from a nested co_await: starts the child under the parent's owner.
+  std::shared_ptr<RoutineState> StartNested(RoutineState* parent, Routine routine);
+
+ private:
+  void Resume(RoutineState* s);
+  void Finish(RoutineState* s);
+  bool Ready(RoutineState* s, bool endOfFrame) const;
+  void Compact();
+
+  std::vector<std::shared_ptr<RoutineState>> states_;
+  uint64_t seq_ = 0;
+  int depth_ = 0;
+};
+
+}  // namespace engine

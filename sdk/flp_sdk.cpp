@@ -1,0 +1,1 @@
+#include "sdk/flp_sdk.h"

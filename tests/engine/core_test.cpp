@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/action.h"
+#include "engine/fileio.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Listener {
+  int hits = 0;
+  void OnHit(int v) { hits += v; }
+};
+
+TEST(ActionTest, RemoveTakesFirstEqualAndInvokeWalksSnapshot) {
+  Action<int> ev;
+  Listener a, b;
+  ev += Delegate<int>::Bind(&a, &Listener::OnHit);
+  ev += Delegate<int>::Bind(&a, &Listener::OnHit);
+  ev += Delegate<int>::Bind(&b, &Listener::OnHit);
+  ev.Invoke(1);
+  EXPECT_EQ(a.hits, 2);
+  ev -= Delegate<int>::Bind(&a, &Listener::OnHit);
+  ev.Invoke(1);
+  EXPECT_EQ(a.hits, 3);
+  EXPECT_EQ(b.hits, 2);
+
+  // A lambda is equal only to copies of itself.
+  Delegate<int> lam = [&](int v) { a.hits += 100 * v; };
+  ev += lam;
+  ev -= Delegate<int>([&](int v) { a.hits += 100 * v; });
+  EXPECT_EQ(ev.size(), 3u);
+  ev -= lam;
+  EXPECT_EQ(ev.size(), 2u);
+
+  // A handler that unsubscribes everything still lets this invocation finish.
+  Action<> e2;
+  int calls = 0;
+  e2 += [&] { ++calls; e2.Clear(); };
+  e2 += [&] { ++calls; };
+  e2.Invoke();
+  EXPECT_EQ(calls, 2);
+  e2.Invoke();
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(RandomTest, SeededSequencesRepeatAndRangesHold) {
+  Random::InitState(7);
+  std::vector<int> first;
+  for (int i = 0; i < 50; ++i) first.push_back(Random::Range(0, 10));
+  Random::InitState(7);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::Range(0, 10), first[static_cast<size_t>(i)]);
+  std::set<int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    int v = Random::Range(-3, 3);
+    EXPECT_GE(v, -3);
+    EXPECT_LT(v, 3);
+    seen.insert(v);
+    float f = Random::Range(1.5f, 2.5f);
+    EXPECT_GE(f, 1.5f);
+    EXPECT_LE(f, 2.5f);
+  }
+  EXPECT_EQ(seen.size(), 6u);
+  EXPECT_EQ(Random::Range(5, 5), 5);
+  EXPECT_EQ(Random::Range(5, 2), 5);
+
+  Random::ScriptFloats({0.0f, 1.0f});
+  Random::ScriptInts({99});
+  EXPECT_EQ(Random::value(), 0.0f);
+  EXPECT_EQ(Random::Range(2.0f, 4.0f), 4.0f);
+  EXPECT_EQ(Random::Range(0, 10), 9);  // clamped into the range
+  Random::ClearScript();
+
+  SystemRandom r1(3), r2(3);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(r1.Next(100), r2.Next(100));
+}
+
+TEST(TimeTest, ScaledAndRealClocks) {
+  Engine::ResetAll();
+  Time::SetTimeScale(0.0f);
+  Engine::StepFrames(60);
+  EXPECT_FLOAT_EQ(Time::time(), 0.0f);
+  EXPECT_NEAR(Time::unscaledTime(), 1.0f, 1e-5);
+  EXPECT_EQ(Time::frameCount(), 60);
+  Time::SetTimeScale(2.0f);
+  Engine::StepFrames(30);
+  EXPECT_NEAR(Time::time(), 1.0f, 1e-5);
+  EXPECT_NEAR(Time::deltaTime(), 2.0f / 60.0f, 1e-6);
+  Time::SetTimeScale(-1.0f);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  Engine::ResetAll();
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  std::string dir;
+  void SetUp() override {
+    dir = ::testing::TempDir() + "/blockhold_store_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Debug::SetSinkNone();
+  }
+  void TearDown() override {
+    PlayerPrefs::Close();
+    Resources::ClearMemory();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+TEST_F(StoreTest, PreferencesPersistTypedKeys) {
+  PlayerPrefs::Open(dir + "/prefs.json");
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("VolumeSFX", 0.75f), 0.75f);
+  PlayerPrefs::SetFloat("VolumeSFX", 0.5f);
+  PlayerPrefs::SetInt("Haptic", 0);
+  PlayerPrefs::SetString("LocalOpenID", "abc");
+  PlayerPrefs::Close();
+  PlayerPrefs::Open(dir + "/prefs.json");
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("VolumeSFX", 0.75f), 0.5f);
+  EXPECT_EQ(PlayerPrefs::GetInt("Haptic", 1), 0);
+  EXPECT_EQ(PlayerPrefs::GetString("LocalOpenID"), "abc");
+  EXPECT_EQ(PlayerPrefs::GetInt("VolumeSFX", 7), 7);  // wrong type gives the default
+  PlayerPrefs::DeleteKey("Haptic");
+  EXPECT_FALSE(PlayerPrefs::HasKey("Haptic"));
+}
+
+TEST_F(StoreTest, CorruptPreferencesAreMovedAside) {
+  ASSERT_TRUE(WriteFileAtomic(dir + "/prefs.json", std::string("{not json")));
+  LogCapture cap;
+  PlayerPrefs::Open(dir + "/prefs.json");
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "moved aside"));
+  EXPECT_TRUE(FileExists(dir + "/prefs.json.bad-1"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+}
+
+TEST_F(StoreTest, ResourcesByPathStayInsideTheFolder) {
+  std::filesystem::create_directories(dir + "/TableBinaries");
+  ASSERT_TRUE(WriteFileAtomic(dir + "/TableBinaries/TextData.bytes", std::string("abc")));
+  Resources::SetRoot(dir);
+  auto bytes = Resources::LoadBytes("TableBinaries\\TextData");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes->size(), 3u);
+  EXPECT_FALSE(Resources::LoadBytes("TableBinaries\\Missing"));
+  LogCapture cap;
+  EXPECT_FALSE(Resources::LoadBytes("../etc/passwd"));
+  EXPECT_FALSE(Resources::LoadBytes("/etc/passwd"));
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "refused"));
+  Resources::AddMemoryText("UI/Thing", "x");
+  EXPECT_EQ(*Resources::LoadText("UI\\Thing"), "x");
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+
+struct Probe : Behaviour {
+  std::string tag = "p";
+  void Awake() override { gEvents->push_back(tag + ":Awake"); }
+  void OnEnable() override { gEvents->push_back(tag + ":OnEnable"); }
+  void Start() override { gEvents->push_back(tag + ":Start"); }
+  void Update() override { ++updates; }
+  void OnDisable() override { gEvents->push_back(tag + ":OnDisable"); }
+  void OnDestroy() override { gEvents->push_back(tag + ":OnDestroy"); }
+  void OnApplicationQuit() override { gEvents->push_back(tag + ":Quit"); }
+  void OnApplicationPause(bool p) override { gEvents->push_back(tag + (p ? ":Pause" : ":Resume")); }
+  int updates = 0;
+};
+
+class ObjectTest : public EngineTest {
+ protected:
+  std::vector<std::string> events;
+  void SetUp() override {
+    EngineTest::SetUp();
+    gEvents = &events;
+  }
+};
+
+TEST_F(ObjectTest, LifecycleOrder) {
+  GameObject* go = GameObject::Create("a");
+  Probe* p = go->AddComponent<Probe>();
+  EXPECT_EQ(events, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+  Frames(2);
+  EXPECT_EQ(events.back(), "p:Start");
+  EXPECT_EQ(p->updates, 2);
+  go->SetActive(false);
+  Frames(1);
+  EXPECT_EQ(p->updates, 2);
+  go->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(p->updates, 3);
+  Engine::SetApplicationPaused(true);
+  Object::Destroy(go);
+  Frames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"p:Awake", "p:OnEnable", "p:Start", "p:OnDisable", "p:OnEnable",
+                                              "p:Pause", "p:OnDisable", "p:OnDestroy"}));
+}
+
+TEST_F(ObjectTest, InactiveObjectWakesOnFirstActivation) {
+  GameObject* parent = GameObject::Create("parent");
+  parent->SetActive(false);
+  GameObject* child = GameObject::Create("child", parent->transform());
+  child->AddComponent<Probe>();
+  EXPECT_TRUE(events.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(events, (std::vector<std::string>{"p:Awake", "p:OnEnable"}));
+}
+
+TEST_F(ObjectTest, WeakRefReadsNullAfterDestroy) {
+  GameObject* go = GameObject::Create("a");
+  Probe* p = go->AddComponent<Probe>();
+  Ref<Probe> ref(p);
+  Ref<GameObject> goRef(go);
+  Object::Destroy(go);
+  EXPECT_TRUE(ref);  // still alive until the end of the frame
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(goRef.Get(), nullptr);
+  EXPECT_TRUE(ref == nullptr);
+
+  GameObject* b = GameObject::Create("b");
+  GameObject* c = GameObject::Create("c", b->transform());
+  Ref<GameObject> cRef(c);
+  Object::DestroyImmediate(b);
+  EXPECT_FALSE(cRef);  // children go with their parent
+}
+
+TEST_F(ObjectTest, ComponentDestroyKeepsObject) {
+  GameObject* go = GameObject::Create("a");
+  Probe* p = go->AddComponent<Probe>();
+  Ref<Probe> ref(p);
+  Object::Destroy(p);
+  EXPECT_EQ(go->GetComponent<Probe>(), nullptr);  // pending destroy is invisible to lookups
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_NE(go->transform(), nullptr);
+}
+
+TEST_F(ObjectTest, HierarchyAndWorldPositions) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b", a->transform());
+  a->transform()->SetLocalPosition({10, 0, 0});
+  a->transform()->SetLocalScale({2, 2, 1});
+  b->transform()->SetLocalPosition({1, 1, 0});
+  EXPECT_EQ(b->transform()->position(), Vector3(12, 2, 0));
+  b->transform()->SetParent(nullptr, true);
+  EXPECT_EQ(b->transform()->localPosition(), Vector3(12, 2, 0));
+  b->transform()->SetParent(a->transform(), true);
+  EXPECT_EQ(b->transform()->localPosition(), Vector3(1, 1, 0));
+  EXPECT_EQ(a->transform()->Find("b"), b->transform());
+  EXPECT_EQ(a->transform()->childCount(), 1);
+  // A parent cannot become its own descendant.
+  LogCapture cap;
+  a->transform()->SetParent(b->transform());
+  EXPECT_EQ(a->transform()->parent(), nullptr);
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "loop"));
+}
+
+TEST_F(ObjectTest, SceneLoadCompletesLaterAndKeepsPersistentObjects) {
+  int built = 0;
+  SceneManager::RegisterScene(0, "Init", [&](Scene&) {
+    ++built;
+    GameObject::Create("local")->AddComponent<Probe>()->tag = "local";
+  });
+  SceneManager::RegisterScene(1, "Title", [&](Scene&) { ++built; });
+  SceneManager::LoadScene(0);
+  EXPECT_EQ(built, 0);
+  Frames(1);
+  EXPECT_EQ(built, 1);
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Init");
+
+  GameObject* keep = GameObject::Create("keep");
+  keep->AddComponent<Probe>()->tag = "keep";
+  Object::DontDestroyOnLoad(keep);
+  Ref<GameObject> keepRef(keep);
+  events.clear();
+  SceneManager::LoadScene("Title");
+  Frames(2);
+  EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), 1);
+  EXPECT_TRUE(keepRef);
+  EXPECT_EQ(events, (std::vector<std::string>{"local:OnDisable", "local:OnDestroy", "keep:Start"}));
+}
+
+TEST_F(ObjectTest, SceneObjectsWakeAfterBuildHook) {
+  std::vector<std::string> order;
+  SceneManager::RegisterScene(0, "Init", [&](Scene&) {
+    GameObject::Create("x")->AddComponent<Probe>()->tag = "x";
+    order.push_back("built");
+  });
+  SceneManager::beforeSceneWake() += [&](Scene*) { order.push_back("hook:" + std::to_string(events.size())); };
+  SceneManager::LoadScene(0);
+  Frames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"built", "hook:0"}));
+  EXPECT_EQ(events.front(), "x:Awake");
+}
+
+TEST_F(ObjectTest, AsyncLoadWaitsForActivation) {
+  SceneManager::RegisterScene(1, "Title", nullptr);
+  auto op = SceneManager::LoadSceneAsync(1);
+  op->SetAllowSceneActivation(false);
+  Frames(5);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  op->SetAllowSceneActivation(true);
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(SceneManager::GetActiveScene()->name(), "Title");
+
+  LogCapture cap;
+  EXPECT_TRUE(SceneManager::LoadSceneAsync(42)->isDone());
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "42"));
+}
+
+TEST_F(ObjectTest, ShutdownSendsQuit) {
+  GameObject::Create("a")->AddComponent<Probe>();
+  Engine::Shutdown();
+  EXPECT_NE(std::find(events.begin(), events.end(), "p:Quit"), events.end());
+}
+
+TEST_F(ObjectTest, FindObjectOfTypeSearchesScenes) {
+  EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b", a->transform());
+  Probe* p = b->AddComponent<Probe>();
+  EXPECT_EQ(FindObjectOfType<Probe>(), p);
+  a->SetActive(false);
+  EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
+  EXPECT_EQ(FindObjectOfType<Probe>(true), p);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Runner : Behaviour {
+  std::vector<std::string> log;
+  RoutineHandle self;
+};
+
+Routine CoWaitScaled(Runner* r, float s) {
+  r->log.push_back("begin");
+  co_await WaitForSeconds(s);
+  r->log.push_back("end@" + std::to_string(Time::frameCount()));
+}
+
+Routine CoWaitReal(Runner* r, float s) {
+  co_await WaitForSecondsRealtime(s);
+  r->log.push_back("real@" + std::to_string(Time::frameCount()));
+}
+
+Routine CoFrames(Runner* r, int n) {
+  for (int i = 0; i < n; ++i) {
+    co_await NextFrame{};
+    r->log.push_back("f" + std::to_string(Time::frameCount()));
+  }
+}
+
+Routine CoChild(Runner* r) {
+  r->log.push_back("child-begin");
+  co_await WaitForSeconds(0.5f);
+  r->log.push_back("child-end");
+}
+
+Routine CoParent(Runner* r) {
+  r->log.push_back("parent-begin");
+  co_await CoChild(r);
+  r->log.push_back("parent-after@" + std::to_string(Time::frameCount()));
+}
+
+Routine CoStopSelf(Runner* r) {
+  r->log.push_back("a");
+  co_await NextFrame{};
+  r->StopCoroutine(r->self);
+  r->log.push_back("b");  // runs to the next suspension point
+  co_await NextFrame{};
+  r->log.push_back("never");
+}
+
+Routine CoEndOfFrame(Runner* r) {
+  co_await WaitForEndOfFrame{};
+  r->log.push_back("eof@" + std::to_string(Time::frameCount()));
+}
+
+Routine CoUntil(Runner* r, bool* flag) {
+  co_await WaitUntil([flag] { return *flag; });
+  r->log.push_back("until@" + std::to_string(Time::frameCount()));
+}
+
+Routine CoImmediate(Runner* r) {
+  r->log.push_back("immediate");
+  co_return;
+}
+
+class RoutineTest : public EngineTest {
+ protected:
+  Runner* MakeRunner() { return GameObject::Create("runner")->AddComponent<Runner>(); }
+};
+
+TEST_F(RoutineTest, ScaledAndRealWaitsUnderTimeScale) {
+  struct Case {
+    float scale;
+    float seconds;
+    bool real;
+    int expectedFrame;  // 60 fps
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, false, 60}, {2.0f, 1.0f, false, 30}, {0.5f, 1.0f, false, 120},
+      {0.0f, 1.0f, true, 60},  {1.0f, 0.5f, true, 30},
+  };
+  for (const Case& c : cases) {
+    Engine::ResetAll();
+    Runner* r = MakeRunner();
+    Time::SetTimeScale(c.scale);
+    if (c.real) r->StartCoroutine(CoWaitReal(r, c.seconds));
+    else r->StartCoroutine(CoWaitScaled(r, c.seconds));
+    Frames(200);
+    const std::string want = (c.real ? "real@" : "end@") + std::to_string(c.expectedFrame);
+    EXPECT_EQ(r->log.back(), want) << "scale " << c.scale << " seconds " << c.seconds;
+  }
+}
+
+TEST_F(RoutineTest, TimeScaleZeroFreezesScaledWaits) {
+  Runner* r = MakeRunner();
+  Time::SetTimeScale(0.0f);
+  r->StartCoroutine(CoWaitScaled(r, 0.1f));
+  Frames(600);
+  EXPECT_EQ(r->log, std::vector<std::string>{"begin"});
+  Time::SetTimeScale(1.0f);
+  Frames(7);
+  EXPECT_EQ(r->log.size(), 2u);
+}
+
+TEST_F(RoutineTest, RunsImmediatelyUntilFirstWaitAndResumesNextFrame) {
+  Runner* r = MakeRunner();
+  r->StartCoroutine(CoFrames(r, 3));
+  EXPECT_TRUE(r->log.empty());
+  Frames(3);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"f1", "f2", "f3"}));
+  r->StartCoroutine(CoImmediate(r));
+  EXPECT_EQ(r->log.back(), "immediate");
+}
+
+TEST_F(RoutineTest, NestedRoutineResumesParentWhenDone) {
+  Runner* r = MakeRunner();
+  r->StartCoroutine(CoParent(r));
+  EXPECT_EQ(r->log, (std::vector<std::string>{"parent-begin", "child-begin"}));
+  Frames(40);
+  ASSERT_EQ(r->log.size(), 4u);
+  EXPECT_EQ(r->log[2], "child-end");
+  EXPECT_EQ(r->log[3], "parent-after@30");
+}
+
+TEST_F(RoutineTest, StopFromInsideTakesEffectAtNextWait) {
+  Runner* r = MakeRunner();
+  r->self = r->StartCoroutine(CoStopSelf(r));
+  Frames(5);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(r->self.IsRunning());
+}
+
+TEST_F(RoutineTest, StopOneStopAllAndStopWithParent) {
+  Runner* r = MakeRunner();
+  RoutineHandle a = r->StartCoroutine(CoFrames(r, 100));
+  RoutineHandle b = r->StartCoroutine(CoWaitScaled(r, 10));
+  r->StopCoroutine(a);
+  EXPECT_FALSE(a.IsRunning());
+  EXPECT_TRUE(b.IsRunning());
+  r->StopAllCoroutines();
+  EXPECT_FALSE(b.IsRunning());
+
+  r->log.clear();
+  RoutineHandle p = r->StartCoroutine(CoParent(r));
+  r->StopCoroutine(p);
+  Frames(60);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"parent-begin", "child-begin"}));  // child died with parent
+  EXPECT_EQ(RoutineScheduler::Get().liveCount(), 0u);
+}
+
+TEST_F(RoutineTest, DeactivateAndDestroyStopRoutines) {
+  Runner* r = MakeRunner();
+  RoutineHandle h = r->StartCoroutine(CoFrames(r, 100));
+  r->gameObject()->SetActive(false);
+  EXPECT_FALSE(h.IsRunning());
+  // An inactive object cannot start routines.
+  LogCapture cap;
+  EXPECT_FALSE(r->StartCoroutine(CoFrames(r, 1)).IsRunning());
+  EXPECT_TRUE(cap.Contains(LogLevel::Error, "inactive"));
+
+  r->gameObject()->SetActive(true);
+  h = r->StartCoroutine(CoFrames(r, 100));
+  Object::Destroy(r->gameObject());
+  EXPECT_TRUE(h.IsRunning());  // destruction happens at the end of the frame
+  Frames(1);
+  EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(RoutineTest, EndOfFrameAndPredicates) {
+  Runner* r = MakeRunner();
+  bool flag = false;
+  r->StartCoroutine(CoEndOfFrame(r));
+  r->StartCoroutine(CoUntil(r, &flag));
+  Frames(1);
+  EXPECT_EQ(r->log, std::vector<std::string>{"eof@1"});
+  Frames(3);
+  flag = true;
+  Frames(1);
+  EXPECT_EQ(r->log.back(), "until@5");
+}
+
+TEST_F(RoutineTest, WaitOnAnotherStartedRoutine) {
+  Runner* r = MakeRunner();
+  RoutineHandle worker = r->StartCoroutine(CoWaitScaled(r, 0.25f));
+  struct Local {
+    static Routine Watch(Runner* r, RoutineHandle h) {
+      co_await h;
+      r->log.push_back("watched@" + std::to_string(Time::frameCount()));
+    }
+  };
+  r->StartCoroutine(Local::Watch(r, worker));
+  Frames(20);
+  EXPECT_EQ(r->log.back(), "watched@15");
+}
+
+}  // namespace
