@@ -1,8 +1,6 @@
 #pragma once
 // Registers the game's scenes with the engine and boots into the first one.
-#include <cstdint>
-
-enum class SceneType : int32_t { Init = 0, Title = 1, Home = 2, Ingame = 3, Loading = 4, Intro = 5 };
+#include "game/app/scene_type.h"
 
 namespace Boot {
 void RegisterScenes();
