@@ -395,7 +395,7 @@ void GameObject::DestroyNow() {
 
 Behaviour::~Behaviour() {
   if (live_) Engine::UnregisterLive(this);
-  RoutineScheduler::Get().StopAllOf(this);
+  RoutineScheduler::Get().ForgetOwner(this);
 }
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }

@@ -296,6 +296,8 @@ class Behaviour : public Component {
   bool started_ = false;
   bool live_ = false;  // OnEnable ran and OnDisable has not
   bool destroyNotified_ = false;
+  friend class RoutineScheduler;
+  int32_t liveRoutines_ = 0;  // started routines not yet finished
 };
 
 // ---- templates needing complete types ----

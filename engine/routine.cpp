@@ -43,6 +43,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour* owner, Routine 
   auto s = std::make_shared<RoutineState>();
   s->handle = h;
   s->owner = owner;
+  if (owner) ++owner->liveRoutines_;
   s->seq = ++seq_;
   h.promise().state = s.get();
   states_.push_back(s);
@@ -56,6 +57,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::StartNested(RoutineState* parent
   auto s = std::make_shared<RoutineState>();
   s->handle = h;
   s->owner = parent ? parent->owner : nullptr;
+  if (s->owner) ++s->owner->liveRoutines_;
   s->waiter = parent;
   s->seq = ++seq_;
   h.promise().state = s.get();
@@ -94,6 +96,10 @@ void RoutineScheduler::Resume(RoutineState* s) {
 void RoutineScheduler::Finish(RoutineState* s) {
   if (s->done) return;
   s->done = true;
+  if (s->owner) {
+    --s->owner->liveRoutines_;
+    s->owner = nullptr;
+  }
   // A nested child of this routine dies with it.
   if (s->handle) {
     auto& p = s->handle.promise();
@@ -123,15 +129,21 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
 }
 
 void RoutineScheduler::StopAllOf(Behaviour* owner) {
-  if (!owner) return;
+  if (!owner || owner->liveRoutines_ == 0) return;
   // Copy: stopping can finish nested children and touch the list.
   std::vector<std::shared_ptr<RoutineState>> mine;
   for (auto& s : states_)
     if (s->owner == owner && !s->done) mine.push_back(s);
-  for (auto& s : mine) {
-    Stop(s);
-    if (!s->running) s->owner = nullptr;
-  }
+  for (auto& s : mine) Stop(s);
+}
+
+void RoutineScheduler::ForgetOwner(Behaviour* owner) {
+  StopAllOf(owner);
+  if (owner->liveRoutines_ == 0) return;
+  // Routines still executing (they stopped their own owner): finish without it.
+  for (auto& s : states_)
+    if (s->owner == owner) s->owner = nullptr;
+  owner->liveRoutines_ = 0;
 }
 
 bool RoutineScheduler::Ready(RoutineState* s, bool endOfFrame) const {

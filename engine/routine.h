@@ -191,6 +191,8 @@ class RoutineScheduler {
   std::shared_ptr<RoutineState> Start(Behaviour* owner, Routine routine);
   void Stop(const std::shared_ptr<RoutineState>& state);
   void StopAllOf(Behaviour* owner);
+  // Stops the owner's routines and drops every reference to it (the owner is going away).
+  void ForgetOwner(Behaviour* owner);
 
   // Frame phases.
   void RunFramePhase();   // next-frame, timed and predicate waits

@@ -22,10 +22,11 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 void Scene::AdoptRoot(std::unique_ptr<GameObject> go) { roots_.push_back(std::move(go)); }
 
 std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject* go) {
-  for (auto it = roots_.begin(); it != roots_.end(); ++it)
-    if (it->get() == go) {
-      std::unique_ptr<GameObject> out = std::move(*it);
-      roots_.erase(it);
+  // From the back: teardown releases the newest roots first.
+  for (size_t i = roots_.size(); i-- > 0;)
+    if (roots_[i].get() == go) {
+      std::unique_ptr<GameObject> out = std::move(roots_[i]);
+      roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(i));
       return out;
     }
   return nullptr;
