@@ -132,3 +132,22 @@ TEST(NameHash, StableDistinctHashes) {
 }
 
 }  // namespace
+
+#include "game/framework/slots.h"
+
+namespace {
+
+class SlotsTest : public EngineTest {};
+
+TEST_F(SlotsTest, ContentSlotHasContentWhileTheObjectLives) {
+  ContentSlot<engine::Behaviour> slot;
+  EXPECT_FALSE(slot.HasContent());
+  auto* go = engine::GameObject::Create("content");
+  slot.Content = go->AddComponent<engine::Behaviour>();
+  EXPECT_TRUE(slot.HasContent());
+  engine::Object::Destroy(go);
+  Frames(1);
+  EXPECT_FALSE(slot.HasContent());
+}
+
+}  // namespace
