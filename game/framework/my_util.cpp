@@ -5,6 +5,7 @@
 
 #include "engine/time.h"
 #include "game/framework/text_format.h"
+#include "game/ui_kit/module_text.h"
 
 size_t MyUtill::FloatKeyHash::operator()(float f) const {
   if (std::isnan(f)) return 0x7fc00000u;
@@ -99,4 +100,19 @@ bool MyUtill::CheckProb(float probability) { return probability >= engine::Rando
 int32_t MyUtill::GetDiffernceDayOfWeek(int32_t startDay, int32_t endDay) {
   auto mondayFirst = [](int32_t day) { return day == 0 ? 6 : day - 1; };
   return std::abs(mondayFirst(startDay) - mondayFirst(endDay));
+}
+
+std::string MyUtill::GetTimeStr(int32_t totalSeconds) {
+  const int32_t s = totalSeconds;
+  if (s >= 2592000) return ModuleText::Get(1417);
+  if (s >= 86400) {
+    int32_t days = s / 86400;
+    return textfmt::Format(ModuleText::Get(1200), days, s / 3600 - days * 24);
+  }
+  if (s >= 3600) {
+    int32_t hours = s / 3600;
+    return textfmt::Format(ModuleText::Get(1201), hours, s / 60 - hours * 60);
+  }
+  if (s >= 60) return textfmt::Format(ModuleText::Get(1202), s / 60, s % 60);
+  return textfmt::Format(ModuleText::Get(1203), s % 60);
 }
