@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/time.h"
+#include "game/framework/numeric.h"
 #include "game/framework/text_format.h"
 #include "game/ui_kit/module_text.h"
 
@@ -63,7 +64,7 @@ std::optional<std::vector<int32_t>> MyUtill::Split(int32_t total, int32_t count)
   }
   int64_t sum = 0;
   for (int32_t v : parts) sum += v;
-  parts.push_back(static_cast<int32_t>(total - sum));
+  parts.push_back(numeric::SaturateToInt32(static_cast<int64_t>(total) - sum));
   Randomize(parts);
   return parts;
 }

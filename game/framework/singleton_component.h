@@ -46,7 +46,7 @@ class SingletonComponent : public engine::Behaviour {
                                 "' already destroyed. Returning null.");
       return nullptr;
     }
-    std::lock_guard<std::mutex> lock(m_Lock);
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     if (!m_Instance) {
       m_Instance = engine::FindObjectOfType<T>();
       if (!m_Instance) {
@@ -70,6 +70,7 @@ class SingletonComponent : public engine::Behaviour {
 
  private:
   static inline bool m_ShuttingDown = false;
-  static inline std::mutex m_Lock;
+  // Re-entrant, so an InitMgr that reads Instance() gets the new instance instead of a deadlock.
+  static inline std::recursive_mutex m_Lock;
   static inline engine::Ref<T> m_Instance;
 };

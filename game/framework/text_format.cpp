@@ -49,7 +49,7 @@ Digits FromInteger(int64_t v) {
 Digits FromFloating(double v, int significant) {
   Digits d;
   d.negative = std::signbit(v);
-  char buf[64];
+  char buf[128];
   std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(v));
   // buf: "d.ddddde+XX"
   std::string s(buf);
@@ -132,7 +132,7 @@ std::string SpecialText(double v) {
 std::string General(double v, int precision) {
   if (!std::isfinite(v)) return SpecialText(v);
   if (v == 0.0) return "0";
-  char buf[64];
+  char buf[128];
   std::snprintf(buf, sizeof buf, "%.*g", precision, v);
   std::string s(buf);
   for (char& c : s) {

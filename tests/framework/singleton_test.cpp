@@ -17,6 +17,12 @@ class Tool : public SingletonComponent<Tool<N>> {
   void InitMgr() override { ++initCount; }
 };
 
+class SelfReading : public SingletonComponent<SelfReading> {
+ public:
+  SelfReading* seenInInit = nullptr;
+  void InitMgr() override { seenInInit = Instance(); }
+};
+
 }  // namespace singleton_test
 
 namespace {
@@ -71,6 +77,17 @@ TEST_F(SingletonComponentTest, ReturnsNullAfterTheInstanceIsDestroyed) {
   EXPECT_TRUE(T::IsShuttingDown());
   EXPECT_EQ(T::Instance(), nullptr);
   EXPECT_EQ(T::initCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SingletonComponentTest, InitMgrMayReadTheInstance) {
+  using singleton_test::SelfReading;
+  SelfReading* a = SelfReading::Instance();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->seenInInit, a);
 }
 
 }  // namespace

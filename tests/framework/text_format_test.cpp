@@ -17,7 +17,7 @@ using textfmt::FormatValue;
 struct ValueCase {
   FormatArg arg;
   const char* format;
-  const char* expected;
+  std::string expected;
 };
 
 void CheckValues(const std::vector<ValueCase>& cases) {
@@ -58,6 +58,8 @@ TEST(TextFormat, StandardNumberFormats) {
       {255, "X", "FF"},
       {255, "x4", "00ff"},
       {-1, "X", "FFFFFFFF"},
+      {1.0 / 3.0, "G99", "0.333333333333333314829616256247390992939472198486328125"},
+      {1e300, "F0", std::string("1") + std::string(300, '0')},
   });
 }
 
