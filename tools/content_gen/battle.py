@@ -1,0 +1,24 @@
+"""Generates every battle-side table under content/tables/ and TextData.battle.csv.
+
+Run: python3 tools/content_gen/battle.py
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from battle_common import Texts  # noqa: E402
+import battle_units  # noqa: E402
+import battle_commanders  # noqa: E402
+
+
+def main():
+    texts = Texts()
+    battle_units.build_blocks(texts)
+    battle_units.build_block_levels()
+    battle_commanders.build_commanders(texts)
+    texts.write()
+
+
+if __name__ == "__main__":
+    main()
