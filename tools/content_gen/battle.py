@@ -10,6 +10,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from battle_common import Texts  # noqa: E402
 import battle_units  # noqa: E402
 import battle_commanders  # noqa: E402
+import battle_artifacts  # noqa: E402
+import battle_stages  # noqa: E402
 
 
 def main():
@@ -17,6 +19,8 @@ def main():
     battle_units.build_blocks(texts)
     battle_units.build_block_levels()
     battle_commanders.build_commanders(texts)
+    battle_artifacts.build_artifacts(texts)
+    battle_stages.build_stages(texts)
     texts.write()
 
 

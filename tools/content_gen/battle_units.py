@@ -10,6 +10,7 @@ Text ids:
   546000 + option id * 10 (description)
 """
 from battle_common import write_table
+from battle_artifacts import ABILITY_KEYWORDS, with_keywords
 
 # --------------------------------------------------------------------------
 # Ability templates: key -> (index, name eng, name cn, desc eng, desc cn)
@@ -155,7 +156,8 @@ def build_blocks(texts):
     for key, name_en, name_cn, desc_en, desc_cn in ABILITY_TEMPLATES:
         n, d = ability_text_ids(key)
         texts.add(n, name_en, name_cn)
-        texts.add(d, desc_en, desc_cn)
+        kw = ABILITY_KEYWORDS.get(key, [])
+        texts.add(d, with_keywords(desc_en, kw), with_keywords(desc_cn, kw))
     for (bid, btype, rarity, en, cn, dkey, hp, stype, sval, rtype, rval, interval, abilities) in BLOCKS:
         n, d = block_text_ids(bid)
         texts.add(n, en, cn)
