@@ -12,6 +12,7 @@ import battle_units  # noqa: E402
 import battle_commanders  # noqa: E402
 import battle_artifacts  # noqa: E402
 import battle_stages  # noqa: E402
+import battle_check  # noqa: E402
 
 
 def main():
@@ -22,6 +23,10 @@ def main():
     battle_artifacts.build_artifacts(texts)
     battle_stages.build_stages(texts)
     texts.write()
+    errors = battle_check.check()
+    if errors:
+        print("\n".join(errors))
+        raise SystemExit(1)
 
 
 if __name__ == "__main__":

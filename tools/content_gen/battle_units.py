@@ -42,13 +42,13 @@ ABILITY_TEMPLATES = [
     ("mine_count", "Minefield", "雷区", "Lays {0} extra mines.", "额外布置{0}枚地雷。"),
     ("mine_range", "Big Blast", "大爆炸", "Mine blast range +{0}.", "地雷爆炸范围+{0}。"),
     ("mine_dmg", "Black Powder", "黑火药", "Mine damage +{1}%.", "地雷伤害+{1}%。"),
-    ("summon", "Mirror Image", "镜像", "{1}% chance to summon a copy of itself when a wave starts.", "波次开始时有{1}%的概率召唤一个自身的复制体。"),
-    ("artifact", "Treasure Sense", "寻宝", "{1}% chance to find an artifact when a wave ends.", "波次结束时有{1}%的概率找到一件神器。"),
     ("snow", "Snowstorm", "暴风雪", "Calls a snowstorm that strikes every enemy each turn for {2} turns.", "召唤暴风雪，在{2}回合内每回合打击所有敌人。"),
     ("volley", "Volley", "齐射", "Fires {0} extra arrows.", "额外发射{0}支箭。"),
     ("bash", "Shield Bash", "盾击", "{1}% chance to push the target back one tile.", "{1}%的概率将目标击退一格。"),
     ("regen", "Regeneration", "再生", "Restores {1}% of max HP every turn.", "每回合恢复{1}%最大生命值。"),
     ("execute", "Execute", "处决", "Deals {1}% more damage to enemies below half HP.", "对生命值低于一半的敌人造成的伤害提高{1}%。"),
+    ("summon_wolf", "Call of the Pack", "狼群召唤", "{1}% chance to call {0} wolves when a wave starts.",
+     "波次开始时有{1}%的概率召唤{0}只狼。"),
     ("cleanse", "Purify", "净化", "Removes harmful effects from nearby allies every {0} turns.", "每{0}回合清除附近友军的负面效果。"),
 ]
 TEMPLATE_INDEX = {k: i + 1 for i, (k, *_rest) in enumerate(ABILITY_TEMPLATES)}
@@ -60,85 +60,121 @@ def ability_text_ids(key):
 
 
 # --------------------------------------------------------------------------
-# Blocks. Rarity drives cost and merge growth; abilities are (template, v1, v2, v3).
+# Blocks. Rarity drives cost, merge growth and a stat multiplier; the role gives base stats and the description.
 RARITY_COST = {"Common": 10, "Rare": 15, "Special": 20, "Legend": 30}
 RARITY_MERGE = {"Common": 1.8, "Rare": 1.82, "Special": 1.85, "Legend": 1.9}
+RARITY_STAT = {"Common": 1.0, "Rare": 1.25, "Special": 1.5, "Legend": 1.9}
 
-DESC = {
-    "melee": ("Strikes an enemy within {0} tiles every {1} turns.", "每{1}回合攻击{0}格内的一名敌人。"),
-    "tank": ("Holds the line and strikes an enemy within {0} tiles every {1} turns.", "坚守阵线，每{1}回合攻击{0}格内的一名敌人。"),
-    "range": ("Shoots an enemy within {0} tiles every {1} turns.", "每{1}回合射击{0}格内的一名敌人。"),
-    "magic": ("Casts a spell on an enemy within {0} tiles every {1} turns.", "每{1}回合对{0}格内的一名敌人施放法术。"),
-    "coin": ("Produces silver every {1} turns.", "每{1}回合产出银币。"),
-    "buff": ("Strengthens allies within {0} tiles every {1} turns.", "每{1}回合强化{0}格内的友军。"),
-    "heal": ("Heals allies within {0} tiles every {1} turns.", "每{1}回合治疗{0}格内的友军。"),
-    "mine": ("Lays a mine on an empty tile every {1} turns.", "每{1}回合在空地上布置一枚地雷。"),
-    "summon": ("Casts a spell on an enemy within {0} tiles every {1} turns and can copy itself.", "每{1}回合对{0}格内的一名敌人施放法术，并能复制自身。"),
-    "treasure": ("Shoots an enemy within {0} tiles every {1} turns and hunts for treasure.", "每{1}回合射击{0}格内的一名敌人，并搜寻宝藏。"),
+# role -> (description eng, cn, hp, statType, statValue)
+ROLES = {
+    "melee": ("Strikes an enemy within {0} tiles every {1} turns.", "每{1}回合攻击{0}格内的一名敌人。",
+              160, "Attack", 16),
+    "tank": ("Holds the line and strikes an enemy within {0} tiles every {1} turns.",
+             "坚守阵线，每{1}回合攻击{0}格内的一名敌人。", 260, "Attack", 9),
+    "range": ("Shoots an enemy within {0} tiles every {1} turns.", "每{1}回合射击{0}格内的一名敌人。",
+              90, "Attack", 14),
+    "magic": ("Casts a spell on an enemy within {0} tiles every {1} turns.", "每{1}回合对{0}格内的一名敌人施放法术。",
+              80, "Attack", 18),
+    "coin": ("Produces silver every {1} turns.", "每{1}回合产出银币。", 120, "Coin", 3),
+    "buff": ("Strengthens allies within {0} tiles every {1} turns.", "每{1}回合强化{0}格内的友军。", 140, "Buff", 10),
+    "heal": ("Heals allies within {0} tiles every {1} turns.", "每{1}回合治疗{0}格内的友军。", 150, "Buff", 12),
+    "guard": ("Shields allies within {0} tiles every {1} turns.", "每{1}回合为{0}格内的友军提供护盾。",
+              220, "Buff", 8),
+    "mine": ("Lays a mine on an empty tile every {1} turns.", "每{1}回合在空地上布置一枚地雷。", 120, "Attack", 30),
+    "summon": ("Strikes an enemy within {0} tiles every {1} turns and calls wolves to fight.",
+               "每{1}回合攻击{0}格内的一名敌人，并召唤狼群助战。", 200, "Attack", 18),
 }
 
-# id, type, rarity, eng, cn, desc key, hp, statType, statValue, rangeType, range, interval, abilities
+# id, type, rarity, eng, cn, role, rangeType, range, interval, (hp factor, stat factor), abilities
 BLOCKS = [
-    (1, "Melee", "Common", "Swordsman", "剑士", "melee", 160, "Attack", 16, "Front", 1, 1,
-     [("atk_up", 0, 0.1, 0), ("double", 0, 0.1, 0)]),
-    (2, "Melee", "Common", "Shield Guard", "盾卫", "tank", 260, "Attack", 9, "Front", 1, 1,
-     [("dmg_red", 0, 0.1, 0), ("bash", 0, 0.1, 0)]),
-    (3, "Melee", "Rare", "Spearman", "长枪兵", "melee", 190, "Attack", 20, "Front", 2, 1,
-     [("atk_up", 0, 0.12, 0), ("pierce", 2, 0, 0), ("crit", 2, 0.15, 0)]),
-    (4, "Range", "Common", "Archer", "弓箭手", "range", 90, "Attack", 14, "Front", 3, 1,
-     [("atk_up", 0, 0.1, 0), ("range_up", 1, 0, 0)]),
-    (5, "Range", "Common", "Crossbowman", "弩手", "range", 100, "Attack", 22, "Front", 3, 2,
-     [("crit", 2, 0.1, 0), ("pierce", 2, 0, 0)]),
-    (6, "Magic", "Common", "Apprentice Mage", "见习法师", "magic", 80, "Attack", 18, "Diamond", 2, 2,
-     [("splash", 0, 0.3, 0), ("atk_up", 0, 0.1, 0)]),
-    (7, "Support", "Common", "Farmer", "农夫", "coin", 120, "Coin", 3, "Around", 1, 3,
-     [("coin_up", 0, 0.2, 0), ("lucky_coin", 0, 0.1, 0)]),
-    (8, "Support", "Rare", "Tax Collector", "税务官", "coin", 130, "Coin", 5, "Around", 1, 3,
-     [("coin_up", 0, 0.2, 0), ("coin_kill", 2, 0, 0), ("lucky_coin", 0, 0.15, 0)]),
-    (9, "Support", "Rare", "Drummer", "鼓手", "buff", 140, "Buff", 10, "Around", 1, 1,
-     [("aura_atk", 0, 0.1, 0), ("aura_hp", 0, 0.1, 0), ("hp_up", 0, 0.15, 0)]),
-    (10, "Melee", "Rare", "Berserker", "狂战士", "melee", 200, "Attack", 24, "Front", 1, 1,
-     [("lifesteal", 0, 0.1, 0), ("double", 0, 0.15, 0), ("execute", 0, 0.3, 0)]),
-    (11, "Range", "Rare", "Hunter", "猎人", "range", 110, "Attack", 18, "Front", 4, 1,
-     [("poison", 0, 0.2, 3), ("volley", 1, 0, 0), ("giant", 0, 0.2, 0)]),
-    (12, "Magic", "Rare", "Fire Mage", "火焰法师", "magic", 90, "Attack", 24, "Diamond", 2, 2,
-     [("burn", 0, 0.25, 3), ("splash", 0, 0.35, 0), ("atk_up", 0, 0.12, 0)]),
-    (13, "Melee", "Special", "Knight", "骑士", "tank", 320, "Attack", 22, "Front", 1, 1,
-     [("dmg_red", 0, 0.15, 0), ("regen", 0, 0.03, 0), ("bash", 0, 0.15, 0)]),
-    (14, "Range", "Special", "Sniper", "狙击手", "range", 110, "Attack", 40, "Front", 5, 2,
-     [("crit", 2.5, 0.2, 0), ("giant", 0, 0.3, 0), ("range_up", 1, 0, 0)]),
-    (15, "Magic", "Special", "Frost Mage", "冰霜法师", "magic", 100, "Attack", 26, "Diamond", 2, 2,
-     [("freeze", 0, 0.2, 2), ("splash", 0, 0.4, 0), ("snow", 0, 0.2, 3)]),
-    (16, "Support", "Special", "Cleric", "牧师", "heal", 150, "Buff", 12, "Around", 1, 2,
-     [("heal", 2, 0.1, 0), ("shield", 0, 0.1, 0), ("cleanse", 3, 0, 0)]),
-    (17, "Melee", "Legend", "Paladin", "圣骑士", "tank", 400, "Attack", 32, "Cross", 1, 1,
-     [("dmg_red", 0, 0.15, 0), ("aura_hp", 0, 0.1, 0), ("lifesteal", 0, 0.15, 0), ("stun", 0, 0.15, 1)]),
-    (18, "Range", "Legend", "Dragon Archer", "龙弓射手", "range", 150, "Attack", 36, "Front", 5, 1,
-     [("volley", 2, 0, 0), ("burn", 0, 0.2, 3), ("pierce", 3, 0, 0), ("crit", 2.5, 0.2, 0)]),
-    (19, "Melee", "Common", "Footman", "步兵", "melee", 180, "Attack", 13, "Front", 1, 1,
-     [("hp_up", 0, 0.1, 0), ("atk_up", 0, 0.1, 0)]),
-    (20, "Magic", "Legend", "Archmage", "大法师", "magic", 130, "Attack", 34, "Diamond", 3, 2,
-     [("chain", 2, 0, 0), ("stun", 0, 0.15, 1), ("splash", 0, 0.5, 0), ("atk_up", 0, 0.2, 0)]),
-    (21, "Support", "Legend", "Saint", "圣者", "heal", 200, "Buff", 16, "Around", 2, 2,
-     [("heal", 2, 0.15, 0), ("shield", 0, 0.15, 0), ("aura_atk", 0, 0.15, 0), ("cleanse", 2, 0, 0)]),
-    (22, "Range", "Rare", "Cannoneer", "炮手", "range", 130, "Attack", 30, "Front", 3, 3,
+    (1, "Melee", "Common", "Swordsman", "剑士", "melee", "Front", 1, 1, (1.0, 1.0),
+     [("atk_up", 0, 0.1, 0), ("double", 0, 0.1, 0), ("crit", 2, 0.1, 0)]),
+    (2, "Melee", "Common", "Spearman", "长枪兵", "melee", "Front", 2, 1, (0.9, 0.95),
+     [("pierce", 2, 0, 0), ("atk_up", 0, 0.1, 0), ("range_up", 1, 0, 0)]),
+    (3, "Melee", "Rare", "Heavy Infantry", "重装步兵", "tank", "Front", 1, 1, (1.0, 1.0),
+     [("dmg_red", 0, 0.1, 0), ("hp_up", 0, 0.15, 0), ("bash", 0, 0.1, 0)]),
+    (4, "Range", "Common", "Archer", "弓箭手", "range", "Front", 3, 1, (1.0, 1.0),
+     [("atk_up", 0, 0.1, 0), ("range_up", 1, 0, 0), ("volley", 1, 0, 0)]),
+    (5, "Range", "Common", "Crossbowman", "弩手", "range", "Front", 3, 2, (1.1, 1.6),
+     [("crit", 2, 0.1, 0), ("pierce", 2, 0, 0), ("atk_up", 0, 0.12, 0)]),
+    (6, "Range", "Rare", "Cannoneer", "炮手", "range", "Front", 3, 3, (1.3, 2.0),
      [("splash", 0, 0.5, 0), ("stun", 0, 0.1, 1), ("atk_up", 0, 0.12, 0)]),
-    (23, "Magic", "Rare", "Alchemist", "炼金术士", "magic", 95, "Attack", 20, "Diamond", 2, 2,
+    (7, "Support", "Common", "Farmer", "农夫", "coin", "Around", 1, 3, (1.0, 1.0),
+     [("coin_up", 0, 0.2, 0), ("lucky_coin", 0, 0.1, 0), ("hp_up", 0, 0.2, 0)]),
+    (8, "Support", "Rare", "Bard", "吟游诗人", "buff", "Around", 1, 1, (1.0, 1.0),
+     [("aura_atk", 0, 0.1, 0), ("aura_hp", 0, 0.1, 0), ("evasion", 0, 0.1, 0)]),
+    (9, "Support", "Rare", "Priest", "牧师", "heal", "Around", 1, 2, (1.0, 1.0),
+     [("heal", 2, 0.1, 0), ("cleanse", 3, 0, 0), ("shield", 0, 0.1, 0)]),
+    (10, "Magic", "Common", "Flame Wizard", "火焰法师", "magic", "Diamond", 2, 2, (1.0, 1.0),
+     [("burn", 0, 0.25, 3), ("splash", 0, 0.3, 0), ("atk_up", 0, 0.1, 0)]),
+    (11, "Magic", "Rare", "Lightning Wizard", "闪电法师", "magic", "Diamond", 2, 2, (0.95, 1.05),
+     [("chain", 2, 0, 0), ("stun", 0, 0.1, 1), ("atk_up", 0, 0.12, 0)]),
+    (12, "Magic", "Rare", "Ice Wizard", "冰霜法师", "magic", "Diamond", 2, 2, (1.0, 0.95),
+     [("freeze", 0, 0.2, 2), ("splash", 0, 0.35, 0), ("snow", 0, 0.2, 3)]),
+    (13, "Melee", "Rare", "Barbarian", "野蛮人", "melee", "Front", 1, 1, (1.1, 1.15),
+     [("lifesteal", 0, 0.1, 0), ("double", 0, 0.15, 0), ("execute", 0, 0.3, 0)]),
+    (14, "Range", "Rare", "Bounty Hunter", "赏金猎人", "range", "Front", 3, 1, (1.0, 1.0),
+     [("coin_kill", 2, 0, 0), ("giant", 0, 0.2, 0), ("crit", 2, 0.15, 0)]),
+    (15, "Melee", "Rare", "Mercenary", "佣兵", "melee", "Front", 1, 1, (1.0, 1.05),
+     [("atk_up", 0, 0.12, 0), ("coin_kill", 1, 0, 0), ("double", 0, 0.15, 0)]),
+    (16, "Support", "Special", "Shaman", "萨满", "heal", "Around", 1, 2, (1.0, 1.0),
+     [("heal", 2, 0.12, 0), ("aura_atk", 0, 0.1, 0), ("regen", 0, 0.02, 0)]),
+    (17, "Range", "Legend", "Sniper", "狙击手", "range", "Front", 5, 2, (0.9, 1.8),
+     [("crit", 2.5, 0.2, 0), ("giant", 0, 0.3, 0), ("range_up", 1, 0, 0), ("execute", 0, 0.3, 0)]),
+    (18, "Melee", "Special", "Royal Guard", "皇家卫兵", "tank", "Front", 1, 1, (1.1, 1.2),
+     [("dmg_red", 0, 0.15, 0), ("regen", 0, 0.03, 0), ("bash", 0, 0.15, 0)]),
+    (19, "Melee", "Common", "Varlet", "侍从", "melee", "Front", 1, 1, (1.1, 0.8),
+     [("hp_up", 0, 0.1, 0), ("atk_up", 0, 0.1, 0), ("regen", 0, 0.02, 0)]),
+    (20, "Melee", "Special", "Assassin", "刺客", "melee", "Front", 1, 1, (0.8, 1.3),
+     [("crit", 3, 0.2, 0), ("evasion", 0, 0.15, 0), ("execute", 0, 0.4, 0)]),
+    (21, "Melee", "Legend", "Werewolf", "狼人", "summon", "Front", 1, 1, (1.0, 1.0),
+     [("summon_wolf", 1, 0.2, 0), ("lifesteal", 0, 0.15, 0), ("double", 0, 0.2, 0), ("summon_wolf", 2, 0.3, 0)]),
+    (22, "Melee", "Rare", "Berserker", "狂战士", "melee", "Front", 1, 1, (1.15, 1.2),
+     [("lifesteal", 0, 0.1, 0), ("atk_up", 0, 0.15, 0), ("giant", 0, 0.2, 0)]),
+    (23, "Range", "Special", "Hawk Tamer", "驯鹰师", "range", "Front", 4, 1, (1.0, 1.0),
+     [("volley", 1, 0, 0), ("poison", 0, 0.2, 3), ("range_up", 1, 0, 0)]),
+    (24, "Support", "Rare", "Tin Golem", "锡铁魔像", "guard", "Around", 1, 2, (1.3, 1.0),
+     [("shield", 0, 0.1, 0), ("dmg_red", 0, 0.15, 0), ("aura_hp", 0, 0.1, 0)]),
+    (25, "Range", "Common", "Fisher Cat", "渔猫", "range", "Front", 2, 1, (1.1, 0.9),
+     [("evasion", 0, 0.1, 0), ("poison", 0, 0.15, 2), ("atk_up", 0, 0.1, 0)]),
+    (26, "Melee", "Common", "Militia", "民兵", "melee", "Front", 1, 1, (1.05, 0.9),
+     [("hp_up", 0, 0.12, 0), ("bash", 0, 0.08, 0), ("atk_up", 0, 0.1, 0)]),
+    (27, "Magic", "Special", "Alchemist", "炼金术士", "magic", "Diamond", 2, 2, (1.0, 1.0),
      [("poison", 0, 0.3, 3), ("splash", 0, 0.3, 0), ("execute", 0, 0.25, 0)]),
-    (24, "Support", "Common", "Banner Bearer", "旗手", "buff", 150, "Buff", 8, "Around", 1, 1,
-     [("aura_atk", 0, 0.08, 0), ("aura_hp", 0, 0.08, 0)]),
-    (28, "Magic", "Special", "Sapper", "工兵", "mine", 120, "Attack", 30, "Cross", 1, 3,
+    (28, "Support", "Special", "Engineer", "工程师", "mine", "Cross", 1, 3, (1.0, 1.0),
      [("mine_dmg", 0, 0.2, 0), ("mine_count", 1, 0, 0), ("mine_range", 1, 0, 0)]),
-    (30, "Magic", "Rare", "Illusionist", "幻术师", "summon", 90, "Attack", 20, "Diamond", 2, 2,
-     [("summon", 0, 0.1, 0), ("evasion", 0, 0.15, 0), ("summon", 0, 0.2, 0)]),
-    (31, "Range", "Special", "Treasure Hunter", "寻宝猎人", "treasure", 110, "Attack", 20, "Front", 3, 1,
-     [("artifact", 0, 0.1, 0), ("coin_kill", 3, 0, 0), ("artifact", 0, 0.2, 0)]),
-    (39, "Support", "Legend", "Goldsmith", "金匠", "coin", 180, "Coin", 8, "Around", 1, 3,
-     [("coin_up", 0, 0.3, 0), ("lucky_coin", 0, 0.2, 0), ("coin_kill", 3, 0, 0), ("aura_atk", 0, 0.1, 0)]),
+    (29, "Range", "Special", "Bomber", "投弹手", "range", "Front", 3, 2, (1.1, 1.7),
+     [("splash", 0, 0.5, 0), ("burn", 0, 0.2, 2), ("stun", 0, 0.1, 1)]),
+    (30, "Support", "Common", "Miner", "矿工", "coin", "Around", 1, 3, (1.1, 1.0),
+     [("coin_up", 0, 0.2, 0), ("coin_kill", 1, 0, 0), ("lucky_coin", 0, 0.1, 0)]),
+    (31, "Support", "Rare", "Tailor", "裁缝", "buff", "Around", 1, 1, (1.0, 1.0),
+     [("aura_hp", 0, 0.12, 0), ("shield", 0, 0.08, 0), ("aura_atk", 0, 0.06, 0)]),
+    (32, "Range", "Rare", "Acrobat", "杂技演员", "range", "Front", 2, 1, (1.0, 1.0),
+     [("evasion", 0, 0.2, 0), ("double", 0, 0.15, 0), ("crit", 2, 0.12, 0)]),
+    (33, "Melee", "Legend", "Holy Knight", "圣骑士", "tank", "Cross", 1, 1, (1.1, 1.6),
+     [("dmg_red", 0, 0.15, 0), ("aura_hp", 0, 0.1, 0), ("lifesteal", 0, 0.15, 0), ("stun", 0, 0.15, 1)]),
+    (34, "Support", "Common", "Shield Bearer", "持盾者", "guard", "Around", 1, 2, (1.0, 1.0),
+     [("shield", 0, 0.08, 0), ("dmg_red", 0, 0.1, 0), ("bash", 0, 0.08, 0)]),
+    (35, "Range", "Rare", "Gambler", "赌徒", "range", "Front", 3, 1, (0.9, 1.1),
+     [("crit", 3, 0.15, 0), ("lucky_coin", 0, 0.1, 0), ("double", 0, 0.15, 0)]),
+    (36, "Magic", "Special", "Wind Wizard", "风之法师", "magic", "Diamond", 2, 2, (1.0, 1.0),
+     [("bash", 0, 0.2, 0), ("splash", 0, 0.4, 0), ("evasion", 0, 0.15, 0)]),
+    (37, "Magic", "Common", "Rock Wizard", "岩石法师", "magic", "Diamond", 2, 2, (1.2, 0.95),
+     [("stun", 0, 0.12, 1), ("hp_up", 0, 0.15, 0), ("splash", 0, 0.3, 0)]),
+    (38, "Magic", "Legend", "Light Wizard", "光明法师", "magic", "Diamond", 3, 2, (1.0, 1.0),
+     [("chain", 2, 0, 0), ("heal", 3, 0.08, 0), ("splash", 0, 0.5, 0), ("atk_up", 0, 0.2, 0)]),
+    (39, "Support", "Special", "Chef", "厨师", "heal", "Around", 1, 2, (1.0, 1.0),
+     [("heal", 2, 0.1, 0), ("aura_hp", 0, 0.12, 0), ("lucky_coin", 0, 0.1, 0)]),
+    (40, "Support", "Legend", "Aide", "副官", "buff", "Around", 2, 1, (1.0, 1.0),
+     [("aura_atk", 0, 0.15, 0), ("aura_hp", 0, 0.15, 0), ("shield", 0, 0.12, 0), ("cleanse", 2, 0, 0)]),
 ]
 
-# Blocks outside the collection: the mine laid by the sapper and the travelling merchant.
+# Blocks outside the collection: the werewolf's wolves, the engineer's mine and the travelling merchant.
 SPECIAL_BLOCKS = [
+    (1000, "Enemy", "Common", "Wolf", "狼", ("Bites an enemy within {0} tiles every {1} turns.", "每{1}回合撕咬{0}格内的一名敌人。"),
+     120, "Attack", 14, 1.8, "Front", 1, 0, 1),
+    (1003, "Enemy", "Rare", "Dire Wolf", "恐狼", ("Bites an enemy within {0} tiles every {1} turns.", "每{1}回合撕咬{0}格内的一名敌人。"),
+     200, "Attack", 22, 1.85, "Front", 1, 0, 1),
     (1001, "None", "Common", "Mine", "地雷", ("Explodes when an enemy comes within {0} tiles.", "敌人进入{0}格内时爆炸。"),
      60, "Attack", 40, 1.85, "Cross", 1, 0, 1),
     (1002, "Trader", "Common", "Travelling Merchant", "旅行商人",
@@ -158,10 +194,14 @@ def build_blocks(texts):
         texts.add(n, name_en, name_cn)
         kw = ABILITY_KEYWORDS.get(key, [])
         texts.add(d, with_keywords(desc_en, kw), with_keywords(desc_cn, kw))
-    for (bid, btype, rarity, en, cn, dkey, hp, stype, sval, rtype, rval, interval, abilities) in BLOCKS:
+    for (bid, btype, rarity, en, cn, role, rtype, rval, interval, (hf, sf), abilities) in BLOCKS:
         n, d = block_text_ids(bid)
+        den, dcn, base_hp, stype, base_stat = ROLES[role]
         texts.add(n, en, cn)
-        texts.add(d, *DESC[dkey])
+        texts.add(d, den, dcn)
+        mult = RARITY_STAT[rarity]
+        hp = int(round(base_hp * hf * mult))
+        sval = max(1, int(round(base_stat * sf * mult)))
         ab_ids = []
         for slot, (tkey, v1, v2, v3) in enumerate(abilities, start=1):
             aid = bid * 10 + slot
@@ -170,7 +210,7 @@ def build_blocks(texts):
             ab_ids.append(aid)
         info_rows.append([bid, n, d, btype, rarity, hp, stype, sval, RARITY_MERGE[rarity], rtype, rval,
                           RARITY_COST[rarity], interval, ab_ids])
-    for (bid, btype, rarity, en, cn, desc, hp, stype, sval, merge, rtype, rval, cost, interval) in SPECIAL_BLOCKS:
+    for (bid, btype, rarity, en, cn, desc, hp, stype, sval, merge, rtype, rval, cost, interval) in sorted(SPECIAL_BLOCKS):
         n, d = block_text_ids(bid)
         texts.add(n, en, cn)
         texts.add(d, *desc)
