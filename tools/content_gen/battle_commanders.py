@@ -68,7 +68,7 @@ NOUN_CN = {"Sword": ("长剑", "战刃"), "Bow": ("短弓", "长弓"), "Harp": (
            "Staff": ("法杖", "魔杖"), "Book": ("典籍", "魔典")}
 # Merge sums: base-5 digits so the sum of four pieces names the mix of item types.
 MERGE_CODE = {"Sword": 1, "Bow": 5, "Harp": 25, "Staff": 125, "Book": 625}
-TIER_HP = {1: 10, 2: 25, 3: 60, 4: 140, 5: 320}
+TIER_HP = {1: 5, 2: 12, 3: 30, 4: 70, 5: 160}
 TIER_ATK = {1: 3, 2: 8, 3: 18, 4: 40, 5: 90}
 TIER_MAT = {1: 5, 2: 15, 3: 40, 4: 100, 5: 250}
 TYPE_STAT = {"Sword": (0.8, 1.3), "Bow": (0.7, 1.4), "Harp": (1.2, 0.8), "Staff": (0.8, 1.3), "Book": (1.4, 0.7)}

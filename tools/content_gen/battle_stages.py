@@ -195,8 +195,14 @@ ENDLESS_POOLS = [
     (66, [18, 20, 23, 27, 29, 36, 17, 21, 16, 28]),
     (86, [17, 21, 33, 38, 40, 18, 20, 27, 29, 36]),
 ]
-ENDLESS_REWARDS = [(0, 1001, 1), (50, 1001, 2), (100, 1002, 1), (150, 1002, 2), (200, 1003, 1), (300, 1003, 2),
-                   (400, 1004, 1), (550, 1004, 2), (750, 1005, 2), (1000, 1005, 3)]
+# Loot score bands (5 per cleared wave before multipliers) -> chest reward row and stars.
+ENDLESS_REWARDS = [(0, 1001, 1), (25, 1001, 2), (50, 1002, 1), (100, 1002, 2), (150, 1003, 1), (200, 1003, 2),
+                   (300, 1004, 1), (400, 1004, 2), (500, 1005, 2), (700, 1005, 3)]
+
+
+def endless_level_bonus(n):
+    # Every fifth wave while the player's block bonus level still rises (up to wave 50), then every tenth.
+    return level_bonus(n) if n <= 51 else (1 if n % 10 == 1 else 0)
 
 
 def endless_pool(wave):
@@ -216,7 +222,7 @@ def build_endless(patterns, waves):
         plist = wave_plan(rng, patterns, tier, 10 + (n - 1) % 10, 20, boss_level=min(1 + n // 20, 5))
         if n % 10 == 0:
             plist = plist + [patterns.get([0, 0, min(2 + n // 20, 6), 0, 0], False)]
-        waves.append([wid, wid + 1 if n < 100 else wid, level_bonus(n), plist])
+        waves.append([wid, wid + 1 if n < 100 else wid, endless_level_bonus(n), plist])
         deck = endless_pool(n)
         assert len(deck) <= 10 and not EXCEPT_ENEMY & set(deck)
         rows.append([n, min(1 + n // 10, 10), round(0.04 * (n - 1), 3), deck])
