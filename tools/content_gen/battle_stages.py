@@ -283,7 +283,7 @@ def build_events(texts, patterns, waves):
         wave_ids = []
         for w in range(1, total + 1):
             wid = 20000 + eid * 100 + w
-            waves.append([wid, 0, level_bonus(w), wave_plan(rng, patterns, 2 + eid, w, total, boss_level=2 + eid // 2)])
+            waves.append([wid, 0, level_bonus(w), wave_plan(rng, patterns, eid, w, total, boss_level=1 + eid // 2)])
             wave_ids.append(wid)
         level_ids = []
         for lv in range(1, EVENT_LEVELS + 1):
