@@ -13,6 +13,7 @@
 #include "engine/resources.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
+#include "game/ui_kit/module_text.h"
 
 namespace {
 
@@ -415,5 +416,39 @@ TEST_F(BattleContent, DifficultyRisesAndVariantsBracketTheStandardCurve) {
     EXPECT_GE(harder[i].hp, standard[i].hp);
     EXPECT_LE(standard[i].levelBonus, 10);
     EXPECT_LE(harder[i].levelBonus, 10);
+  }
+}
+
+// Every description goes through the reader that shows it and comes out fully filled in.
+TEST_F(BattleContent, DescriptionsFormatThroughTheirReaders) {
+  ModuleText::Init();
+  std::vector<std::pair<std::string, std::string>> shown;
+  auto keep = [&](const std::string& where, std::string text) { shown.emplace_back(where, std::move(text)); };
+  for (auto* r : *DataManager::blockInfoData()) keep("block " + std::to_string(r->id()), ConfigData::GetBlockDesc(*r));
+  for (auto* r : *DataManager::blockAbilityData())
+    keep("ability " + std::to_string(r->id()), ConfigData::GetBlockAbilityDesc(*r));
+  for (auto* r : *DataManager::artifactData())
+    for (auto type : {EArtifactPreviewType::Single, EArtifactPreviewType::Current, EArtifactPreviewType::Predict})
+      keep("artifact " + std::to_string(r->id()),
+           ModuleText::GetArtifactEffectText(*r, type, 2, std::array<bool, 3>{true, true, false}));
+  for (auto* r : *DataManager::commanderActiveData())
+    keep("active " + std::to_string(r->id()),
+         ModuleText::GetCommanderActiveDescStr(*r, {r->value1(), r->value2(), r->value3()}));
+  for (auto* r : *DataManager::commanderPassiveData())
+    keep("passive " + std::to_string(r->id()),
+         ModuleText::GetCommanderPassiveDescStr(*r, {r->value1(), r->value2(), r->value3()}));
+  for (auto* r : *DataManager::commanderBuffData())
+    for (float v : r->levelValues()) keep("buff " + std::to_string(r->id()), ModuleText::GetCommanderBuffDescStr(*r, v));
+  for (auto* r : *DataManager::commanderEquipData())
+    for (int32_t o : {r->option(), r->privateOption()})
+      keep("equipment " + std::to_string(r->id()), ModuleText::GetCommanderEquipOptionDescStr(o));
+  for (auto* r : *DataManager::eventStageRuleData())
+    keep("event rule " + std::to_string(r->id()), ModuleText::GetEventStageRuleText(*r));
+  for (auto* r : *DataManager::stageData())
+    if (r->stageUnlockType != StageUnlockType::None)
+      keep("stage unlock " + std::to_string(r->id()), ConfigData::GetStageCondDesc(*r));
+  for (const auto& [where, text] : shown) {
+    EXPECT_FALSE(text.empty()) << where;
+    EXPECT_EQ(text.find('{'), std::string::npos) << where << ": " << text;
   }
 }
