@@ -214,7 +214,8 @@ TEST_F(BattleContent, StagesChainToLevelsWavesPatternsAndEnemies) {
   std::set<int32_t> wavesUsed;
   for (auto* s : *DataManager::stageData()) {
     SCOPED_TRACE("stage " + std::to_string(s->id()));
-    ASSERT_FALSE(s->decks().empty());
+    // The stage card and entry popup read exactly four deck slots.
+    ASSERT_EQ(s->decks().size(), 4u);
     for (int32_t d : s->decks()) {
       EXPECT_NE(DataManager::blockInfoData()->Get(d), nullptr) << "deck block " << d;
       EXPECT_FALSE(ConfigData::exceptEnemySet.count(d)) << "deck block " << d;
@@ -285,6 +286,8 @@ TEST_F(BattleContent, EventStagesOneToThreeOpenOnWeekdaysWithRulesAndLevels) {
   for (int32_t id : {1, 2, 3}) EXPECT_NE(DataManager::eventStageData()->Get(id), nullptr) << "event stage " << id;
   for (auto* e : *DataManager::eventStageData()) {
     SCOPED_TRACE("event stage " + std::to_string(e->id()));
+    // The event-stage popup reads exactly three rule slots.
+    EXPECT_EQ(e->rules().size(), 3u);
     for (int32_t r : e->rules()) EXPECT_TRUE(r <= 0 || DataManager::eventStageRuleData()->Get(r) != nullptr) << r;
     ASSERT_FALSE(e->decks().empty());
     for (int32_t d : e->decks()) EXPECT_NE(DataManager::blockInfoData()->Get(d), nullptr) << "deck " << d;
