@@ -142,7 +142,7 @@ def build_stages(texts):
             k = (sid - 1) * STAGE_LEVELS + (lv - 1)
             lid = sid * 100 + lv
             level_ids.append(lid)
-            power = round(11 + 1.2 * k, 1)
+            power = round(9 + 1.25 * k, 1)
             hp = round(-0.3 + 0.05 * k, 3)
             stat = round(-0.2 + 0.03 * k, 3)
             blb = min(sid - 1 + (1 if lv >= 4 else 0), 10)
@@ -251,7 +251,7 @@ RULES = [
 EVENTS = [
     (1, ("Land Rush", "土地争夺"), ("Claim the land quickly: a gold box is buried somewhere!",
                                     "迅速占领土地：某处埋藏着一个黄金宝箱！"),
-     ("Survive 10 waves and find the gold box.", "坚持10波并找到黄金宝箱。"), "Desert", [1, 2, 0],
+     ("Survive 10 waves. Open land to find the gold box!", "坚持10波。开拓土地，找到黄金宝箱！"), "Desert", [1, 2, 0],
      [19, 2, 13, 6], 10),
     (2, ("Merchant Caravan", "商队护送"), ("A merchant caravan travels with your army.", "一支商队随你的军队同行。"),
      ("Survive 12 waves with the merchants.", "与商人一起坚持12波。"), "Forest", [3, 4, 8],
