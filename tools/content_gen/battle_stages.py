@@ -57,7 +57,7 @@ STAGES = [
     (10, "Shadow Realm", "暗影领域", "The source of the invasion. Only legends fight here.", "入侵的源头，只有传奇才能在此作战。",
      "Purple", [21, 33, 17, 38]),
 ]
-STAGE_LEVELS = 5
+STAGE_LEVELS = 7
 EXCEPT_ENEMY = {7, 8, 9, 30, 31, 39}
 
 WAVE_ENEMIES = [(1, "Normal", 0), (2, "Elite", 1), (3, "Veteran", 2), (4, "Champion", 3), (5, "Boss", 4),
@@ -139,13 +139,15 @@ def build_stages(texts):
         level_ids = []
         theme = FIELD_THEME[field]
         for lv in range(1, STAGE_LEVELS + 1):
-            k = (sid - 1) * STAGE_LEVELS + (lv - 1)
+            index = (sid - 1) * STAGE_LEVELS + (lv - 1)
+            last = len(STAGES) * STAGE_LEVELS - 1
+            k = index * 49 / last  # difficulty step 0..49 over the whole stage list
             lid = sid * 100 + lv
             level_ids.append(lid)
             power = round(9 + 1.25 * k, 1)
             hp = round(-0.3 + 0.05 * k, 3)
             stat = round(-0.2 + 0.03 * k, 3)
-            blb = min(sid - 1 + (1 if lv >= 4 else 0), 10)
+            blb = min(index * 10 // last, 10)
             reward = level_reward(sid, lv)
 
             def row(p, h, st, b):
@@ -182,7 +184,11 @@ def level_reward(sid, lv):
         return CHEST_REWARDS[min((sid - 1) // 3, 2)], 1
     if lv == 4:
         return REWARD_COIN, 500 + 200 * sid
-    return REWARD_GEM, 30 + 5 * sid
+    if lv == 5:
+        return REWARD_GEM, 20 + 4 * sid
+    if lv == 6:
+        return CHEST_REWARDS[min((sid - 1) // 3 + 1, 3)], 1
+    return REWARD_GEM, 50 + 10 * sid
 
 
 # --------------------------------------------------------------------------
@@ -256,8 +262,9 @@ EVENTS = [
     (2, ("Merchant Caravan", "商队护送"), ("A merchant caravan travels with your army.", "一支商队随你的军队同行。"),
      ("Survive 12 waves with the merchants.", "与商人一起坚持12波。"), "Forest", [3, 4, 8],
      [4, 14, 32, 23], 12),
-    (3, ("Frontier Defense", "边境防线"), ("Hold the frontier with your melee troops.", "依靠近战部队守住边境。"),
-     ("Survive 15 waves.", "坚持15波。"), "Snow", [5, 6, 7], [10, 12, 37, 18], 15),
+    (3, ("Wolf Hunt", "猎狼行动"), ("Wolf packs and their werewolf leader roam the snowfields.",
+                                     "狼群和它们的狼人首领在雪原上游荡。"),
+     ("Survive 15 waves against the pack.", "抵挡狼群，坚持15波。"), "Snow", [5, 6, 7], [1000, 1003, 21, 25], 15),
 ]
 EVENT_LEVELS = 10
 EVENT_DAYS = [("Sunday", [1, 2, 3]), ("Monday", [1]), ("Tuesday", [2]), ("Wednesday", [3]), ("Thursday", [1]),
