@@ -235,7 +235,7 @@ write_table("PlayerLevelData", ["id", "level", "xp", "blockHpBonus", "rewardId",
 # ---------------------------------------------------------------- town buildings
 
 def castle_cap(lv):
-    return nice(150 * 1.38 ** (lv - 1))
+    return nice(150 * 1.45 ** (lv - 1))
 
 
 BUILDINGS = [
