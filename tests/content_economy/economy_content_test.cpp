@@ -70,7 +70,7 @@ TEST_F(EconomyContent, LevelTablesRunFromOneWithoutGaps) {
   const auto* path = DataManager::seasonEventPathData();
   ASSERT_GE(path->size(), 30u);
   for (auto* row : *path)
-    if (row->id() < static_cast<int32_t>(path->size())) EXPECT_GT(row->xp(), 0) << "path " << row->id();
+    if (row->id() < static_cast<int32_t>(path->size())) { EXPECT_GT(row->xp(), 0) << "path " << row->id(); }
 
   // Three quest milestones with rising goals, the last one at 100 points.
   const auto& milestones = DataManager::questProgressRewardData()->dataList();
@@ -123,7 +123,7 @@ TEST_F(EconomyContent, RewardRowsNameExistingItems) {
   // Every player block has its experience reward (2000 + id), every commander its unlock
   // reward (3000 + id).
   for (auto* b : *DataManager::blockInfoData())
-    if (IsPlayerBlock(b)) EXPECT_TRUE(HasReward(2000 + b->id())) << "block " << b->id();
+    if (IsPlayerBlock(b)) { EXPECT_TRUE(HasReward(2000 + b->id())) << "block " << b->id(); }
   for (auto* c : *DataManager::commanderData())
     EXPECT_TRUE(HasReward(3000 + c->id())) << "commander " << c->id();
 }
@@ -207,8 +207,9 @@ TEST_F(EconomyContent, TownBuildingsCoverEveryBuildingType) {
       previous = lv->effectValue();
       EXPECT_GE(lv->priceValue(), 0);
       EXPECT_GT(lv->duration(), 0);
-      if (lv->buildingConditionType == UnlockConditionType::CastleLevel)
+      if (lv->buildingConditionType == UnlockConditionType::CastleLevel) {
         EXPECT_LE(static_cast<int32_t>(lv->conditionValue()), castleMax) << "building " << id;
+      }
       ++level;
     }
   }
@@ -222,7 +223,7 @@ TEST_F(EconomyContent, ShopProductsWithFixedRoles) {
   // Only the products with an ad-cooldown entry may be priced by ad.
   const std::set<int32_t> adProducts = {1, 2, 5, 8};
   for (auto* r : *shop)
-    if (r->productPriceType == CurrencyType::Ad) EXPECT_TRUE(adProducts.count(r->id())) << "shop " << r->id();
+    if (r->productPriceType == CurrencyType::Ad) { EXPECT_TRUE(adProducts.count(r->id())) << "shop " << r->id(); }
   for (int32_t id : adProducts) {
     ASSERT_NE(shop->Get(id), nullptr) << "shop " << id;
     EXPECT_EQ(shop->Get(id)->productPriceType, CurrencyType::Ad) << "shop " << id;
@@ -240,7 +241,7 @@ TEST_F(EconomyContent, ShopProductsWithFixedRoles) {
   EXPECT_EQ(packageOf(34), 17);
   // Every row above 8999 is a package reward.
   for (auto* r : *shop)
-    if (r->rewardId() > 8999) EXPECT_GT(packageOf(r->id()), 0) << "shop " << r->id();
+    if (r->rewardId() > 8999) { EXPECT_GT(packageOf(r->id()), 0) << "shop " << r->id(); }
 }
 
 // The "ShopAdCdTime" A/B value can pick the ShopData_X variant: it must load with the same
@@ -275,8 +276,9 @@ TEST_F(EconomyContent, DailyAndSaleShopPools) {
     EXPECT_GE(r->discountWeight(), 0.0f);
     EXPECT_LE(r->discountWeight(), 1.0f);
     EXPECT_GT(r->rewardValue(), 0) << "sale " << r->id();
-    if (r->shopProductType == ShopProductType::NewBlock)
+    if (r->shopProductType == ShopProductType::NewBlock) {
       EXPECT_TRUE(r->rewardId() >= 1006 && r->rewardId() <= 1009) << "sale " << r->id();
+    }
     if (r->unlockConditionType == UnlockConditionType::None && r->shopProductType != ShopProductType::BP &&
         r->shopProductType != ShopProductType::NewBlock)
       weights += r->prob();
@@ -342,8 +344,9 @@ TEST_F(EconomyContent, TipsCoverEveryScene) {
     if (t->tipCondtionType == TipConditionType::None || t->tipCondtionType == TipConditionType::AccountLink)
       ++always;
     if (t->tipCondtionType != TipConditionType::None && t->tipCondtionType != TipConditionType::AccountLink &&
-        t->tipCondtionType != TipConditionType::EnterHome && t->tipCondtionType != TipConditionType::EnterEndless)
+        t->tipCondtionType != TipConditionType::EnterHome && t->tipCondtionType != TipConditionType::EnterEndless) {
       EXPECT_LE(t->conditionValueMin(), t->conditionValueMax()) << "tip " << t->id();
+    }
   }
   EXPECT_GE(always, 2);
 }
