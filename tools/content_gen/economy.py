@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from economy_texts import UI_TEXTS  # noqa: E402
 from economy_texts_screens import SCREEN_TEXTS  # noqa: E402
+from economy_texts_tutorial import TUTORIAL_TEXTS  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TABLE_DIR = os.path.join(ROOT, "content", "tables")
@@ -89,7 +90,7 @@ class Texts:
 
 
 T = Texts()
-for tid, eng, cn in UI_TEXTS + SCREEN_TEXTS:
+for tid, eng, cn in UI_TEXTS + SCREEN_TEXTS + TUTORIAL_TEXTS:
     T.add(tid, eng, cn)
 
 # ---------------------------------------------------------------- battle-side ids
@@ -235,7 +236,7 @@ write_table("PlayerLevelData", ["id", "level", "xp", "blockHpBonus", "rewardId",
 # ---------------------------------------------------------------- town buildings
 
 def castle_cap(lv):
-    return nice(150 * 1.38 ** (lv - 1))
+    return nice(150 * 1.45 ** (lv - 1))
 
 
 BUILDINGS = [
