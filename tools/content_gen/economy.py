@@ -164,7 +164,13 @@ CHEST_NAMES = {
 CHEST_NAME_TEXT = {c: 4999 + c for c in CHEST_NAMES}  # 5000 .. 5014
 for c, (eng, cn) in CHEST_NAMES.items():
     T.add(CHEST_NAME_TEXT[c], eng, cn)
-    T.add(5020 + c, "Contains coins, units and unit experience.", "内含金币、单位和单位经验。")
+    if c <= 5 or c >= 14:
+        T.add(5020 + c, "Contains coins, units and unit experience.", "内含金币、单位和单位经验。")
+    elif c <= 9:
+        T.add(5020 + c, "Recruits a %s unit you do not own yet." % RARITIES[c - 6].lower(),
+              "招募一名尚未拥有的%s单位。" % ["普通", "稀有", "特殊", "传说"][c - 6])
+    else:
+        T.add(5020 + c, "Contains coins and commander equipment.", "内含金币和指挥官装备。")
 
 # id: coin, token, [blockToken, common, rare, special, legend, tier1..tier4], draws
 CHESTS = {
@@ -459,7 +465,8 @@ QUESTS = [
     (4, "ClearStage", 1, REWARD_GEM, 10, 20, 6, "Conquer {0}", "征服{0}", "Clear {0} {1} time.", "通关{0}{1}次。"),
     (5, "PlayGameEndless", 1, REWARD_GEM, 10, 20, 6, "No End in Sight", "永无止境", "Play {0} {1} time.", "进行{1}次{0}。"),
     (6, "OpenLootbox", 2, REWARD_COIN, 300, 10, 8, "Treasure Hunter", "寻宝者", "Open {1} {0}.", "打开{1}个{0}。"),
-    (7, "OpenLootboxSupply", 1, REWARD_COIN, 300, 10, 6, "Supplies", "补给到了", "Open {1} {0}.", "打开{1}个{0}。"),
+    (7, "OpenLootboxSupply", 1, REWARD_COIN, 300, 10, 6, "Supplies", "补给到了", "Claim {0} in the shop {1} time.",
+     "在商店领取{1}次{0}。"),
     (8, "ProgressDay", 20, REWARD_COIN, 300, 10, 8, "Hold the Line", "坚守阵地", "Survive {1} waves.", "坚持{1}波。"),
     (9, "MakeBlock", 30, REWARD_COIN, 300, 10, 8, "Recruiter", "招兵买马", "Buy {1} units in battle.", "在战斗中购买{1}个单位。"),
     (10, "MakeBlockHighCost", 5, REWARD_COIN, 400, 15, 5, "Elite Troops", "精兵强将",
@@ -507,11 +514,11 @@ T.add(6109, "Supply Chest", "补给宝箱")
 SEASONS = [
     (1, "None", "None", "Season", "赛季", "No season is running.", "当前没有赛季活动。", 1004, 1, 1005, 1),
     (2, "SeasonSpring", "Path", "Spring Festival", "春日庆典", "Flowers bloom across the kingdom.", "王国百花盛开。",
-     1014, 1, 1015, 1),
-    (3, "SeasonSummer", "Path", "Summer Games", "夏日竞技", "Heat up the battlefield.", "让战场热起来。", 1014, 1, 1015, 1),
-    (4, "SeasonAutumn", "Path", "Harvest Moon", "丰收之月", "Reap the rewards of autumn.", "收获秋天的奖励。", 1014, 1, 1015, 1),
-    (5, "SeasonWinter", "Path", "Winter Frost", "冬日冰霜", "Brave the snowstorm.", "勇闯暴风雪。", 1014, 1, 1015, 1),
-    (6, "Valentine", "Path", "Sweetheart Days", "甜蜜时光", "A season full of sweets.", "充满甜蜜的赛季。", 1014, 1, 1015, 1),
+     1014, 2, 1015, 2),
+    (3, "SeasonSummer", "Path", "Summer Games", "夏日竞技", "Heat up the battlefield.", "让战场热起来。", 1014, 2, 1015, 2),
+    (4, "SeasonAutumn", "Path", "Harvest Moon", "丰收之月", "Reap the rewards of autumn.", "收获秋天的奖励。", 1014, 2, 1015, 2),
+    (5, "SeasonWinter", "Path", "Winter Frost", "冬日冰霜", "Brave the snowstorm.", "勇闯暴风雪。", 1014, 2, 1015, 2),
+    (6, "Valentine", "Path", "Sweetheart Days", "甜蜜时光", "A season full of sweets.", "充满甜蜜的赛季。", 1014, 2, 1015, 2),
 ]
 srows = []
 for sid, key, typ, neng, ncn, deng, dcn, mr, mv, sr, sv in SEASONS:

@@ -157,7 +157,7 @@ UI_TEXTS = [
     (1259, "Endless mode", "无尽模式"),
     (12101, "battles", "战斗"),
     (12102, "loot boxes", "战利品箱"),
-    (6009, "supply chests", "补给宝箱"),
+    (6009, "free supplies", "免费补给"),
     (1411, "Open it for {0}.", "打开后获得{0}。"),
     (1412, "Open it for {0}.", "打开后获得{0}。"),
     (1413, "Open it for {0}.", "打开后获得{0}。"),
