@@ -5,6 +5,9 @@ formatting ({0}, {1}, ...); a line break is written as the two characters \\n.
 """
 
 UI_TEXTS = [
+    # Game title (notifications, share subject) and the share call to action
+    (1, "Blockhold", "方块要塞"),
+    (2, "Download it now!", "立即下载！"),
     # Toasts and purchase feedback
     (1000, "Not enough coins.", "金币不足。"),
     (1001, "No free land to place a unit.", "没有空余的领地可以放置单位。"),
