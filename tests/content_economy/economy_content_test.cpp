@@ -64,6 +64,11 @@ TEST_F(EconomyContent, LevelTablesRunFromOneWithoutGaps) {
     else
       EXPECT_GT(row->xp(), 0) << "player level " << row->id();
     EXPECT_GE(row->blockHpBonus(), 0.0f);
+    // The level-up popup shows the reward's chest picture.
+    auto* reward = DataManager::rewardData()->Get(row->rewardId());
+    ASSERT_NE(reward, nullptr) << "player level " << row->id();
+    EXPECT_EQ(reward->rewardItemType, RewardType::Chest) << "player level " << row->id();
+    EXPECT_GT(row->rewardValue(), 0) << "player level " << row->id();
   }
   // The season path holds at least 30 levels (20 and 30 carry the event's own rewards) and
   // every level below the top needs experience.
