@@ -85,6 +85,24 @@ TEST_F(EconomyContent, LevelTablesRunFromOneWithoutGaps) {
   EXPECT_EQ(milestones[2]->goalValue(), 100);
 }
 
+// Player experience comes from levelling blocks (the square of the level left) and finishing
+// building upgrades (the square of the new level less one): the top player level must be
+// reachable with what the collection and the town can give.
+TEST_F(EconomyContent, TopPlayerLevelIsReachable) {
+  int64_t needed = 0;
+  for (auto* row : *DataManager::playerLevelData()) needed += row->xp();
+  int64_t available = 0;
+  const int64_t blockTop = DataManager::blockLevelData()->maxLevel();
+  for (auto* b : *DataManager::blockInfoData()) {
+    if (!IsPlayerBlock(b)) continue;
+    for (int64_t level = 1; level < blockTop; ++level) available += level * level;
+  }
+  for (auto* b : *DataManager::buildingInfoData())
+    for (int64_t level = 2; level <= b->maxLevel(); ++level) available += (level - 1) * (level - 1);
+  EXPECT_GT(needed, 0);
+  EXPECT_LE(needed, available);
+}
+
 TEST_F(EconomyContent, RewardRowsNameExistingItems) {
   for (auto* r : *DataManager::rewardData()) {
     const int32_t item = r->itemId();
