@@ -432,6 +432,26 @@ TEST_F(EconomyContent, FixedTextsCarryTheirPlaceholders) {
   for (int32_t id = 1427; id <= 1431; ++id) EXPECT_TRUE(HasText(id)) << "equipment type text " << id;
 }
 
+// A translation must keep the placeholders of its text: the callers fill the same slots in
+// every language.
+TEST_F(EconomyContent, TranslationsKeepTheirPlaceholders) {
+  auto slots = [](const std::string& text) {
+    std::set<std::string> found;
+    for (size_t at = text.find('{'); at != std::string::npos; at = text.find('{', at + 1)) {
+      size_t end = text.find('}', at);
+      if (end == std::string::npos) break;
+      std::string inner = text.substr(at + 1, end - at - 1);
+      if (!inner.empty() && std::all_of(inner.begin(), inner.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        found.insert(inner);
+    }
+    return found;
+  };
+  for (auto* row : *DataManager::textData()) {
+    EXPECT_EQ(slots(row->eng()), slots(row->chinese())) << "text " << row->id();
+    EXPECT_FALSE(row->chinese().empty()) << "text " << row->id();
+  }
+}
+
 // The loot-box names come from the chests 2 to 5 named in the loot-box descriptions.
 TEST_F(EconomyContent, ChestsOfLootBoxesAndMilestonesHaveNames) {
   for (int32_t id = 1; id <= 15; ++id) {

@@ -430,7 +430,8 @@ sale_row(8, "Legend Recruit Sale", "传说招募特卖", "A legendary unit you d
          2.0, "NewBlock", "UserLevel", 10)
 sale_row(9, "Armory Chest Sale", "军械箱特卖", "An armory chest at a discount.", "特价军械箱。", 1011, 1, "Gem", 120, 0.7, 8.0, "Chest",
          "UserLevel", 6)
-sale_row(10, "Gem Bundle", "钻石特惠", "Gems for coins.", "用金币兑换钻石。", 2, 50, "Coin", 8000, 0.8, 6.0, "Gem", "UserLevel", 8)
+sale_row(10, "Royal Chest Sale", "皇家宝箱特卖", "A royal chest at a discount.", "特价皇家宝箱。", 1005, 1, "Gem", 300, 0.7, 4.0, "Chest",
+         "UserLevel", 8)
 write_table("SaleShopData", SALE_HEADER, sale)
 
 # ---------------------------------------------------------------- daily sign-in
