@@ -13,6 +13,7 @@
 #include "engine/resources.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
+#include "game/ui_kit/module_text.h"
 
 namespace {
 
@@ -213,7 +214,8 @@ TEST_F(BattleContent, StagesChainToLevelsWavesPatternsAndEnemies) {
   std::set<int32_t> wavesUsed;
   for (auto* s : *DataManager::stageData()) {
     SCOPED_TRACE("stage " + std::to_string(s->id()));
-    ASSERT_FALSE(s->decks().empty());
+    // The stage card and entry popup read exactly four deck slots.
+    ASSERT_EQ(s->decks().size(), 4u);
     for (int32_t d : s->decks()) {
       EXPECT_NE(DataManager::blockInfoData()->Get(d), nullptr) << "deck block " << d;
       EXPECT_FALSE(ConfigData::exceptEnemySet.count(d)) << "deck block " << d;
@@ -284,6 +286,8 @@ TEST_F(BattleContent, EventStagesOneToThreeOpenOnWeekdaysWithRulesAndLevels) {
   for (int32_t id : {1, 2, 3}) EXPECT_NE(DataManager::eventStageData()->Get(id), nullptr) << "event stage " << id;
   for (auto* e : *DataManager::eventStageData()) {
     SCOPED_TRACE("event stage " + std::to_string(e->id()));
+    // The event-stage popup reads exactly three rule slots.
+    EXPECT_EQ(e->rules().size(), 3u);
     for (int32_t r : e->rules()) EXPECT_TRUE(r <= 0 || DataManager::eventStageRuleData()->Get(r) != nullptr) << r;
     ASSERT_FALSE(e->decks().empty());
     for (int32_t d : e->decks()) EXPECT_NE(DataManager::blockInfoData()->Get(d), nullptr) << "deck " << d;
@@ -415,5 +419,39 @@ TEST_F(BattleContent, DifficultyRisesAndVariantsBracketTheStandardCurve) {
     EXPECT_GE(harder[i].hp, standard[i].hp);
     EXPECT_LE(standard[i].levelBonus, 10);
     EXPECT_LE(harder[i].levelBonus, 10);
+  }
+}
+
+// Every description goes through the reader that shows it and comes out fully filled in.
+TEST_F(BattleContent, DescriptionsFormatThroughTheirReaders) {
+  ModuleText::Init();
+  std::vector<std::pair<std::string, std::string>> shown;
+  auto keep = [&](const std::string& where, std::string text) { shown.emplace_back(where, std::move(text)); };
+  for (auto* r : *DataManager::blockInfoData()) keep("block " + std::to_string(r->id()), ConfigData::GetBlockDesc(*r));
+  for (auto* r : *DataManager::blockAbilityData())
+    keep("ability " + std::to_string(r->id()), ConfigData::GetBlockAbilityDesc(*r));
+  for (auto* r : *DataManager::artifactData())
+    for (auto type : {EArtifactPreviewType::Single, EArtifactPreviewType::Current, EArtifactPreviewType::Predict})
+      keep("artifact " + std::to_string(r->id()),
+           ModuleText::GetArtifactEffectText(*r, type, 2, std::array<bool, 3>{true, true, false}));
+  for (auto* r : *DataManager::commanderActiveData())
+    keep("active " + std::to_string(r->id()),
+         ModuleText::GetCommanderActiveDescStr(*r, {r->value1(), r->value2(), r->value3()}));
+  for (auto* r : *DataManager::commanderPassiveData())
+    keep("passive " + std::to_string(r->id()),
+         ModuleText::GetCommanderPassiveDescStr(*r, {r->value1(), r->value2(), r->value3()}));
+  for (auto* r : *DataManager::commanderBuffData())
+    for (float v : r->levelValues()) keep("buff " + std::to_string(r->id()), ModuleText::GetCommanderBuffDescStr(*r, v));
+  for (auto* r : *DataManager::commanderEquipData())
+    for (int32_t o : {r->option(), r->privateOption()})
+      keep("equipment " + std::to_string(r->id()), ModuleText::GetCommanderEquipOptionDescStr(o));
+  for (auto* r : *DataManager::eventStageRuleData())
+    keep("event rule " + std::to_string(r->id()), ModuleText::GetEventStageRuleText(*r));
+  for (auto* r : *DataManager::stageData())
+    if (r->stageUnlockType != StageUnlockType::None)
+      keep("stage unlock " + std::to_string(r->id()), ConfigData::GetStageCondDesc(*r));
+  for (const auto& [where, text] : shown) {
+    EXPECT_FALSE(text.empty()) << where;
+    EXPECT_EQ(text.find('{'), std::string::npos) << where << ": " << text;
   }
 }

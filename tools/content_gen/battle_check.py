@@ -81,6 +81,7 @@ def check():
             need(w in waves, f"{owner}: wave {w} missing")
 
     for sid, s in stages.items():
+        need(len(ints(s["decks"])) == 4, f"stage {sid}: four deck slots expected")
         for d in ints(s["decks"]):
             need(d in blocks, f"stage {sid}: deck block {d} missing")
         lv = ints(s["levelDatas"])
@@ -124,8 +125,9 @@ def check():
     for fixed in (1, 2, 3):
         need(fixed in events, f"event stage {fixed} missing")
     for eid, e in events.items():
+        need(len(ints(e["rules"])) == 3, f"event {eid}: three rule slots expected")
         for r in ints(e["rules"]):
-            need(r in rules, f"event {eid}: rule {r} missing")
+            need(r <= 0 or r in rules, f"event {eid}: rule {r} missing")
         for d in ints(e["decks"]):
             need(d in blocks, f"event {eid}: deck block {d} missing")
         for lid in ints(e["levelDatas"]):

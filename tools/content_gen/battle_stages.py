@@ -37,25 +37,25 @@ FIELD_THEME = {
 # id, eng, cn, desc eng, desc cn, field, deck
 STAGES = [
     (1, "Green Meadow", "青青草原", "Peaceful fields where the first raiders appear.", "第一批掠夺者出现的宁静原野。",
-     "Normal", [19, 1, 4]),
+     "Normal", [19, 1, 4, 26]),
     (2, "Old Farmland", "古老农田", "The raiders burn the farms. Defend the harvest!", "掠夺者正在焚烧农田，保卫收成！",
-     "Normal", [19, 1, 4, 26, 10]),
+     "Normal", [19, 26, 10, 2]),
     (3, "Border Village", "边境村庄", "A village on the border asks for help.", "边境上的村庄请求支援。",
-     "Normal", [19, 1, 2, 4, 5, 26, 37]),
+     "Normal", [1, 2, 5, 37]),
     (4, "Whispering Woods", "低语森林", "Archers and beasts hide among the trees.", "弓箭手和野兽潜伏在树林之间。",
-     "Forest", [1, 2, 4, 5, 25, 14, 10, 34]),
+     "Forest", [4, 25, 14, 34]),
     (5, "Hunter's Glade", "猎人林地", "The hunters of the woods have turned against you.", "森林里的猎人与你为敌。",
-     "Forest", [4, 5, 14, 25, 32, 23, 11, 24]),
+     "Forest", [5, 32, 23, 11]),
     (6, "Scorched Dunes", "灼热沙丘", "Fierce warriors march across the burning sand.", "凶猛的战士穿越灼热的沙地。",
-     "Desert", [2, 3, 13, 15, 22, 6, 10, 34]),
+     "Desert", [13, 15, 22, 6]),
     (7, "Sunken Oasis", "沉没绿洲", "The last water in the desert is under siege.", "沙漠中最后的水源遭到围攻。",
-     "Desert", [13, 15, 22, 18, 20, 29, 27, 16]),
+     "Desert", [18, 20, 29, 27]),
     (8, "Frozen Pass", "冰封山口", "Wizards of frost and storm guard the mountain pass.", "冰霜与风暴法师把守着山口。",
-     "Snow", [11, 12, 37, 36, 27, 3, 18, 24]),
+     "Snow", [12, 36, 37, 24]),
     (9, "Glacier Keep", "冰川要塞", "An ice fortress full of powerful foes.", "满是强敌的冰雪要塞。",
-     "Snow", [12, 36, 27, 38, 18, 20, 17, 16]),
+     "Snow", [38, 18, 17, 16]),
     (10, "Shadow Realm", "暗影领域", "The source of the invasion. Only legends fight here.", "入侵的源头，只有传奇才能在此作战。",
-     "Purple", [21, 33, 17, 38, 40, 18, 20, 29]),
+     "Purple", [21, 33, 17, 38]),
 ]
 STAGE_LEVELS = 5
 EXCEPT_ENEMY = {7, 8, 9, 30, 31, 39}
@@ -123,7 +123,7 @@ def build_stages(texts):
     waves = []
     stage_rows, levels_a, levels_b, levels_c = [], [], [], []
     for (sid, en, cn, den, dcn, field, deck) in STAGES:
-        assert not EXCEPT_ENEMY & set(deck)
+        assert len(deck) == 4 and not EXCEPT_ENEMY & set(deck)
         n = texts.add(550000 + sid * 10, en, cn)
         d = texts.add(550000 + sid * 10 + 1, den, dcn)
         bg, pat, gra = FIELD_COLORS[field]
@@ -142,7 +142,7 @@ def build_stages(texts):
             k = (sid - 1) * STAGE_LEVELS + (lv - 1)
             lid = sid * 100 + lv
             level_ids.append(lid)
-            power = round(11 + 1.2 * k, 1)
+            power = round(9 + 1.25 * k, 1)
             hp = round(-0.3 + 0.05 * k, 3)
             stat = round(-0.2 + 0.03 * k, 3)
             blb = min(sid - 1 + (1 if lv >= 4 else 0), 10)
@@ -251,13 +251,13 @@ RULES = [
 EVENTS = [
     (1, ("Land Rush", "土地争夺"), ("Claim the land quickly: a gold box is buried somewhere!",
                                     "迅速占领土地：某处埋藏着一个黄金宝箱！"),
-     ("Survive 10 waves and find the gold box.", "坚持10波并找到黄金宝箱。"), "Desert", [1, 2],
-     [19, 1, 2, 4, 5, 3, 13, 6], 10),
+     ("Survive 10 waves. Open land to find the gold box!", "坚持10波。开拓土地，找到黄金宝箱！"), "Desert", [1, 2, 0],
+     [19, 2, 13, 6], 10),
     (2, ("Merchant Caravan", "商队护送"), ("A merchant caravan travels with your army.", "一支商队随你的军队同行。"),
      ("Survive 12 waves with the merchants.", "与商人一起坚持12波。"), "Forest", [3, 4, 8],
-     [1, 4, 5, 14, 25, 32, 6, 23], 12),
+     [4, 14, 32, 23], 12),
     (3, ("Frontier Defense", "边境防线"), ("Hold the frontier with your melee troops.", "依靠近战部队守住边境。"),
-     ("Survive 15 waves.", "坚持15波。"), "Snow", [5, 6, 7], [10, 11, 12, 37, 2, 13, 16, 18], 15),
+     ("Survive 15 waves.", "坚持15波。"), "Snow", [5, 6, 7], [10, 12, 37, 18], 15),
 ]
 EVENT_LEVELS = 10
 EVENT_DAYS = [("Sunday", [1, 2, 3]), ("Monday", [1]), ("Tuesday", [2]), ("Wednesday", [3]), ("Thursday", [1]),
@@ -273,7 +273,7 @@ def build_events(texts, patterns, waves):
 
     erows, lrows = [], []
     for (eid, name, desc, goal, field, rules, deck, total) in EVENTS:
-        assert not EXCEPT_ENEMY & set(deck)
+        assert len(rules) == 3 and not EXCEPT_ENEMY & set(deck)
         base = 555000 + eid * 10
         texts.add(base, *name)
         texts.add(base + 1, *desc)

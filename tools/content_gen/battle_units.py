@@ -198,6 +198,11 @@ def build_blocks(texts):
         n, d = block_text_ids(bid)
         den, dcn, base_hp, stype, base_stat = ROLES[role]
         texts.add(n, en, cn)
+        if rval == 1:
+            den = den.replace("{0} tiles", "{0} tile")
+        if interval == 1:
+            den = den.replace("every {1} turns", "every turn")
+            dcn = dcn.replace("每{1}回合", "每回合")
         texts.add(d, den, dcn)
         mult = RARITY_STAT[rarity]
         hp = int(round(base_hp * hf * mult))
@@ -213,7 +218,13 @@ def build_blocks(texts):
     for (bid, btype, rarity, en, cn, desc, hp, stype, sval, merge, rtype, rval, cost, interval) in sorted(SPECIAL_BLOCKS):
         n, d = block_text_ids(bid)
         texts.add(n, en, cn)
-        texts.add(d, *desc)
+        den, dcn = desc
+        if rval == 1:
+            den = den.replace("{0} tiles", "{0} tile")
+        if interval == 1:
+            den = den.replace("every {1} turns", "every turn")
+            dcn = dcn.replace("每{1}回合", "每回合")
+        texts.add(d, den, dcn)
         info_rows.append([bid, n, d, btype, rarity, hp, stype, sval, merge, rtype, rval, cost, interval, []])
     write_table("BlockInfoData", ["id", "name", "desc", "type", "rarity", "hp", "statType", "statValue",
                                   "mergeValue", "rangeType", "rangeValue", "cost", "actionInterval", "ability"],
