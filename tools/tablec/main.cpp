@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "engine/fileio.h"
@@ -30,6 +31,14 @@ int Compile(const std::string& src, const std::string& out) {
     return 1;
   }
   auto sources = tablesrc::FindSources(src);
+  // Table files whose source is gone are removed, so the folder holds exactly the sources.
+  std::set<std::string> names;
+  for (const auto& source : sources) names.insert(source.name + ".bytes");
+  for (const auto& entry : fs::directory_iterator(out)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".bytes" &&
+        !names.count(entry.path().filename().string()))
+      fs::remove(entry.path(), ec);
+  }
   for (const auto& source : sources) {
     std::vector<uint8_t> bytes = tablesrc::CompileSource(source);
     const std::string path = (fs::path(out) / (source.name + ".bytes")).string();
