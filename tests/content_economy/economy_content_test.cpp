@@ -273,15 +273,26 @@ TEST_F(EconomyContent, ShopVariantKeepsTheProducts) {
   std::map<int32_t, const ShopDataRow*> standard;
   for (auto* r : *DataManager::shopData()) standard[r->id()] = r;
   std::map<int32_t, std::pair<int32_t, CurrencyType>> before;
-  for (auto [id, r] : standard) before[id] = {r->rewardId(), r->productPriceType};
+  std::map<int32_t, int32_t> cooldowns;
+  for (auto [id, r] : standard) {
+    before[id] = {r->rewardId(), r->productPriceType};
+    if (r->productPriceType == CurrencyType::Ad) cooldowns[id] = r->priceValue();
+  }
 
   DataManager::Reset();
   DataManager::LoadABConfig(R"({"ShopData":"_X"})");
   ASSERT_EQ(DataManager::GetBinarySuffix("ShopDataTable"), "_X");
   DataManager::LoadBinary();
   std::map<int32_t, std::pair<int32_t, CurrencyType>> after;
-  for (auto* r : *DataManager::shopData()) after[r->id()] = {r->rewardId(), r->productPriceType};
+  bool cooldownDiffers = false;
+  for (auto* r : *DataManager::shopData()) {
+    after[r->id()] = {r->rewardId(), r->productPriceType};
+    if (cooldowns.count(r->id()) && cooldowns[r->id()] != r->priceValue()) cooldownDiffers = true;
+  }
   EXPECT_EQ(before, after);
+  // The standard file stands in for a missing variant; a differing cooldown shows the variant
+  // file itself was read.
+  EXPECT_TRUE(cooldownDiffers);
 }
 
 TEST_F(EconomyContent, DailyAndSaleShopPools) {
