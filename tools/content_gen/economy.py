@@ -460,7 +460,7 @@ write_table("DailyReward", ["id", "day", "turn", "type", "specialType", "special
 QUESTS = [
     # id, condition, goal, reward, amount, progress points, weight, name eng/cn, desc eng/cn
     (1, "PlayGame", 1, REWARD_COIN, 200, 10, 10, "First Battle", "初次出征",
-     "Fight {1} {0}.", "进行{1}次{0}。"),
+     "Fight {1} battle.", "进行{1}次战斗。"),
     (2, "PlayGame", 3, REWARD_COIN, 400, 15, 10, "Veteran", "身经百战", "Fight {1} {0}.", "进行{1}次{0}。"),
     (3, "PlayGameStage", 2, REWARD_COIN, 400, 15, 8, "Return to {0}", "重返{0}", "Fight {1} times on {0}.", "在{0}战斗{1}次。"),
     (4, "ClearStage", 1, REWARD_GEM, 10, 20, 6, "Conquer {0}", "征服{0}", "Clear {0} {1} time.", "通关{0}{1}次。"),
