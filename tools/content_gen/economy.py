@@ -17,6 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from economy_texts import UI_TEXTS  # noqa: E402
 from economy_texts_screens import SCREEN_TEXTS  # noqa: E402
+from economy_texts_tutorial import TUTORIAL_TEXTS  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 TABLE_DIR = os.path.join(ROOT, "content", "tables")
@@ -89,7 +90,7 @@ class Texts:
 
 
 T = Texts()
-for tid, eng, cn in UI_TEXTS + SCREEN_TEXTS:
+for tid, eng, cn in UI_TEXTS + SCREEN_TEXTS + TUTORIAL_TEXTS:
     T.add(tid, eng, cn)
 
 # ---------------------------------------------------------------- battle-side ids
@@ -163,7 +164,13 @@ CHEST_NAMES = {
 CHEST_NAME_TEXT = {c: 4999 + c for c in CHEST_NAMES}  # 5000 .. 5014
 for c, (eng, cn) in CHEST_NAMES.items():
     T.add(CHEST_NAME_TEXT[c], eng, cn)
-    T.add(5020 + c, "Contains coins, units and unit experience.", "内含金币、单位和单位经验。")
+    if c <= 5 or c >= 14:
+        T.add(5020 + c, "Contains coins, units and unit experience.", "内含金币、单位和单位经验。")
+    elif c <= 9:
+        T.add(5020 + c, "Recruits a %s unit you do not own yet." % RARITIES[c - 6].lower(),
+              "招募一名尚未拥有的%s单位。" % ["普通", "稀有", "特殊", "传说"][c - 6])
+    else:
+        T.add(5020 + c, "Contains coins and commander equipment.", "内含金币和指挥官装备。")
 
 # id: coin, token, [blockToken, common, rare, special, legend, tier1..tier4], draws
 CHESTS = {
@@ -235,7 +242,7 @@ write_table("PlayerLevelData", ["id", "level", "xp", "blockHpBonus", "rewardId",
 # ---------------------------------------------------------------- town buildings
 
 def castle_cap(lv):
-    return nice(150 * 1.38 ** (lv - 1))
+    return nice(150 * 1.45 ** (lv - 1))
 
 
 BUILDINGS = [
@@ -423,7 +430,8 @@ sale_row(8, "Legend Recruit Sale", "传说招募特卖", "A legendary unit you d
          2.0, "NewBlock", "UserLevel", 10)
 sale_row(9, "Armory Chest Sale", "军械箱特卖", "An armory chest at a discount.", "特价军械箱。", 1011, 1, "Gem", 120, 0.7, 8.0, "Chest",
          "UserLevel", 6)
-sale_row(10, "Gem Bundle", "钻石特惠", "Gems for coins.", "用金币兑换钻石。", 2, 50, "Coin", 8000, 0.8, 6.0, "Gem", "UserLevel", 8)
+sale_row(10, "Royal Chest Sale", "皇家宝箱特卖", "A royal chest at a discount.", "特价皇家宝箱。", 1005, 1, "Gem", 300, 0.7, 4.0, "Chest",
+         "UserLevel", 8)
 write_table("SaleShopData", SALE_HEADER, sale)
 
 # ---------------------------------------------------------------- daily sign-in
@@ -452,13 +460,14 @@ write_table("DailyReward", ["id", "day", "turn", "type", "specialType", "special
 QUESTS = [
     # id, condition, goal, reward, amount, progress points, weight, name eng/cn, desc eng/cn
     (1, "PlayGame", 1, REWARD_COIN, 200, 10, 10, "First Battle", "初次出征",
-     "Fight {1} {0}.", "进行{1}次{0}。"),
+     "Fight {1} battle.", "进行{1}次战斗。"),
     (2, "PlayGame", 3, REWARD_COIN, 400, 15, 10, "Veteran", "身经百战", "Fight {1} {0}.", "进行{1}次{0}。"),
     (3, "PlayGameStage", 2, REWARD_COIN, 400, 15, 8, "Return to {0}", "重返{0}", "Fight {1} times on {0}.", "在{0}战斗{1}次。"),
     (4, "ClearStage", 1, REWARD_GEM, 10, 20, 6, "Conquer {0}", "征服{0}", "Clear {0} {1} time.", "通关{0}{1}次。"),
     (5, "PlayGameEndless", 1, REWARD_GEM, 10, 20, 6, "No End in Sight", "永无止境", "Play {0} {1} time.", "进行{1}次{0}。"),
     (6, "OpenLootbox", 2, REWARD_COIN, 300, 10, 8, "Treasure Hunter", "寻宝者", "Open {1} {0}.", "打开{1}个{0}。"),
-    (7, "OpenLootboxSupply", 1, REWARD_COIN, 300, 10, 6, "Supplies", "补给到了", "Open {1} {0}.", "打开{1}个{0}。"),
+    (7, "OpenLootboxSupply", 1, REWARD_COIN, 300, 10, 6, "Supplies", "补给到了", "Claim {0} in the shop {1} time.",
+     "在商店领取{1}次{0}。"),
     (8, "ProgressDay", 20, REWARD_COIN, 300, 10, 8, "Hold the Line", "坚守阵地", "Survive {1} waves.", "坚持{1}波。"),
     (9, "MakeBlock", 30, REWARD_COIN, 300, 10, 8, "Recruiter", "招兵买马", "Buy {1} units in battle.", "在战斗中购买{1}个单位。"),
     (10, "MakeBlockHighCost", 5, REWARD_COIN, 400, 15, 5, "Elite Troops", "精兵强将",
@@ -506,11 +515,11 @@ T.add(6109, "Supply Chest", "补给宝箱")
 SEASONS = [
     (1, "None", "None", "Season", "赛季", "No season is running.", "当前没有赛季活动。", 1004, 1, 1005, 1),
     (2, "SeasonSpring", "Path", "Spring Festival", "春日庆典", "Flowers bloom across the kingdom.", "王国百花盛开。",
-     1014, 1, 1015, 1),
-    (3, "SeasonSummer", "Path", "Summer Games", "夏日竞技", "Heat up the battlefield.", "让战场热起来。", 1014, 1, 1015, 1),
-    (4, "SeasonAutumn", "Path", "Harvest Moon", "丰收之月", "Reap the rewards of autumn.", "收获秋天的奖励。", 1014, 1, 1015, 1),
-    (5, "SeasonWinter", "Path", "Winter Frost", "冬日冰霜", "Brave the snowstorm.", "勇闯暴风雪。", 1014, 1, 1015, 1),
-    (6, "Valentine", "Path", "Sweetheart Days", "甜蜜时光", "A season full of sweets.", "充满甜蜜的赛季。", 1014, 1, 1015, 1),
+     1014, 2, 1015, 2),
+    (3, "SeasonSummer", "Path", "Summer Games", "夏日竞技", "Heat up the battlefield.", "让战场热起来。", 1014, 2, 1015, 2),
+    (4, "SeasonAutumn", "Path", "Harvest Moon", "丰收之月", "Reap the rewards of autumn.", "收获秋天的奖励。", 1014, 2, 1015, 2),
+    (5, "SeasonWinter", "Path", "Winter Frost", "冬日冰霜", "Brave the snowstorm.", "勇闯暴风雪。", 1014, 2, 1015, 2),
+    (6, "Valentine", "Path", "Sweetheart Days", "甜蜜时光", "A season full of sweets.", "充满甜蜜的赛季。", 1014, 2, 1015, 2),
 ]
 srows = []
 for sid, key, typ, neng, ncn, deng, dcn, mr, mv, sr, sv in SEASONS:

@@ -5,6 +5,9 @@ formatting ({0}, {1}, ...); a line break is written as the two characters \\n.
 """
 
 UI_TEXTS = [
+    # Game title (notifications, share subject) and the share call to action
+    (1, "Blockhold", "方块要塞"),
+    (2, "Download it now!", "立即下载！"),
     # Toasts and purchase feedback
     (1000, "Not enough coins.", "金币不足。"),
     (1001, "No free land to place a unit.", "没有空余的领地可以放置单位。"),
@@ -157,7 +160,7 @@ UI_TEXTS = [
     (1259, "Endless mode", "无尽模式"),
     (12101, "battles", "战斗"),
     (12102, "loot boxes", "战利品箱"),
-    (6009, "supply chests", "补给宝箱"),
+    (6009, "free supplies", "免费补给"),
     (1411, "Open it for {0}.", "打开后获得{0}。"),
     (1412, "Open it for {0}.", "打开后获得{0}。"),
     (1413, "Open it for {0}.", "打开后获得{0}。"),
