@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -272,6 +273,35 @@ TEST(AssetManifestTest, EveryBuilderKeyOverTheContentIdsIsInTheSpriteManifest) {
   }
   for (int32_t id : {0, 1, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 2000})
     add(Assets::RewardItemSpriteKey(id));
+  // Every reward row of the content (an equipment row names its picture in the equipment table).
+  {
+    std::vector<int32_t> equipIds = CsvIds("CommanderEquipData");
+    std::vector<std::string> equipSprites = CsvColumn("CommanderEquipData", "spriteName");
+    std::vector<std::string> types = CsvColumn("RewardData", "itemType");
+    std::vector<std::string> items = CsvColumn("RewardData", "itemId");
+    for (size_t i = 0; i < types.size() && i < items.size(); ++i) {
+      auto type = ParseEnum<RewardType>(types[i]);
+      ASSERT_TRUE(type.has_value()) << types[i];
+      int32_t item = std::stoi(items[i]);
+      if (*type == RewardType::Equip) {
+        auto it = std::find(equipIds.begin(), equipIds.end(), item);
+        add(Assets::CommanderEquipSpriteKeyByName(
+            it == equipIds.end() ? "equip_default_1" : equipSprites[static_cast<size_t>(it - equipIds.begin())]));
+        continue;
+      }
+      add(Assets::RewardRowIconKey(*type, item));
+      add(Assets::RewardRowImageKey(*type, item));
+    }
+    for (int32_t id : CsvIds("ShopData")) add(Assets::ShopItemSpriteKey(id));
+    for (auto& r : CsvColumn("SaleShopData", "rewardId")) add(Assets::RewardItemSpriteKey(std::stoi(r)));
+    for (int32_t id : CsvIds("ChestData")) add(Assets::ChestSpriteKey(id));
+    for (int32_t id : CsvIds("DailyShopData")) add(Assets::DailyShopItemSpriteKey(id));
+    for (int32_t id : CsvIds("StageData")) add(Assets::StageSpriteKey(id));
+    for (int32_t id : CsvIds("EventStageData")) {
+      add(Assets::EventStageSpriteKey(id));
+      add(Assets::EventStageTitleBgKey(id));
+    }
+  }
   for (int32_t b = 0; b <= 13; ++b) {
     add(Assets::TownBuildingSpriteKey(b));
     for (int32_t level = 0; level <= 12; ++level) add(Assets::TownBuildingSpriteKey(b, level));
