@@ -280,17 +280,18 @@ void TweenCore::DoComplete() {
 }
 
 void TweenCore::DoKill(bool completeFirst) {
-  if (killed) return;
+  if (killed || completing) return;  // a kill or completion under way finishes the job
   if (completeFirst && !complete) {
+    completing = true;
     if (loops < 0) {
       // An endless tween completes at the end of the loop it is in.
       double loopEnd = static_cast<double>(delay) + static_cast<double>(duration) * (completedLoops + 1);
       GotoPosition(loopEnd);
-      if (killed) return;
-      DoComplete();
+      if (!killed) DoComplete();
     } else {
       GotoPosition(FullDuration());
     }
+    completing = false;
     if (killed) return;
   }
   killed = true;
@@ -366,12 +367,15 @@ void Tween::Kill(bool complete) {
   if (Controllable(core_)) core_->DoKill(complete);
 }
 void Tween::Complete() {
-  if (!Controllable(core_) || core_->complete) return;
+  if (!Controllable(core_) || core_->complete || core_->completing) return;
   if (core_->loops < 0) {
     core_->DoKill(true);  // an endless tween completes its current loop and ends
     return;
   }
+  core_->completing = true;
   core_->GotoPosition(core_->FullDuration());
+  core_->completing = false;
+  if (core_->complete && core_->autoKill) core_->DoKill(false);
 }
 void Tween::Pause() {
   if (Controllable(core_)) core_->playing = false;

@@ -184,6 +184,7 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   bool complete = false;
   bool startedUp = false;
   bool startFired = false;
+  bool completing = false;  // jumping to the end for a Kill(true) or Complete()
   SequenceCore* parent = nullptr;
   double position = 0;  // seconds since the start, delay included
   int32_t completedLoops = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_tweens.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
@@ -103,13 +104,8 @@ void SoundManager::UpdateDuck() {
   engine::AudioMixerGroupPtr group = sfxSources[0]->outputAudioMixerGroup();
   engine::AudioMixer* mixer = group ? group->audioMixer() : nullptr;
   if (!mixer) return;  // not routed yet: effects are not ducked
-  _duckTween = engine::Tweens::To(std::function<float()>([mixer] {
-                                    float v = 0;
-                                    mixer->GetFloat(SFX_VOLUME_PARAM, v);
-                                    return v;
-                                  }),
-                                  std::function<void(float)>([mixer](float v) { mixer->SetFloat(SFX_VOLUME_PARAM, v); }),
-                                  _duckTarget, sfx_volume_tween_duration)
+  _duckTween = engine::AudioTweens::SetFloat(mixer->shared_from_this(), SFX_VOLUME_PARAM, _duckTarget,
+                                             sfx_volume_tween_duration)
                    .SetTarget(static_cast<const engine::Object*>(this));
 }
 
@@ -180,9 +176,7 @@ void SoundManager::PlayLoop(const std::string& key, float duration, bool /*ambie
   const float target = _sfxVolume * volume;
   if (duration > 0) {
     src->SetVolume(0);
-    engine::Tweens::To(std::function<float()>([src] { return src->volume(); }),
-                       std::function<void(float)>([src](float v) { src->SetVolume(v); }), target, duration)
-        .SetTarget(static_cast<const engine::Object*>(src));
+    engine::AudioTweens::Fade(src, target, duration);
   } else {
     src->SetVolume(target);
   }
@@ -210,10 +204,7 @@ void SoundManager::EndLoop(const std::string& key, float duration) {
     return;
   }
   engine::Tweens::Kill(static_cast<const engine::Object*>(src));
-  engine::Tweens::To(std::function<float()>([src] { return src->volume(); }),
-                     std::function<void(float)>([src](float v) { src->SetVolume(v); }), 0.0f, duration)
-      .SetTarget(static_cast<const engine::Object*>(src))
-      .OnComplete(release);
+  engine::AudioTweens::Fade(src, 0.0f, duration).OnComplete(release);
 }
 
 // ---- music ----

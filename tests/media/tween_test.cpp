@@ -85,6 +85,25 @@ TEST_F(TweenTest, KillStopsWhereItStandsAndKillWithCompleteJumpsToTheEnd) {
   }
 }
 
+TEST_F(TweenTest, CallbacksMayKillOrCompleteTheirOwnTween) {
+  int kills = 0, completes = 0;
+  Tween a;
+  a = FloatTo(1.0f, 1.0f).OnUpdate([&] {
+    if (value > 0.3f) a.Kill(true);
+  }).OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
+  Tween b;
+  float other = 0;
+  b = Tweens::To(std::function<float()>([&] { return other; }), std::function<void(float)>([&](float v) { other = v; }),
+                 4.0f, 1.0f)
+          .OnUpdate([&] { b.Complete(); });
+  Seconds(1);
+  EXPECT_FLOAT_EQ(value, 1.0f);
+  EXPECT_EQ(completes, 1);
+  EXPECT_EQ(kills, 1);
+  EXPECT_FLOAT_EQ(other, 4.0f);
+  EXPECT_FALSE(b.IsActive());
+}
+
 TEST_F(TweenTest, KillByTargetTouchesOnlyThatTargetAndCanComplete) {
   GameObject* a = GameObject::Create("a");
   GameObject* b = GameObject::Create("b");
