@@ -466,7 +466,10 @@ Sequence& Sequence::Prepend(const Tween& t) {
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-  if (SequenceCore* s = seq()) s->duration += std::max(0.0f, seconds);
+  if (SequenceCore* s = seq()) {
+    s->lastStart = s->duration;
+    s->duration += std::max(0.0f, seconds);
+  }
   return *this;
 }
 
@@ -480,13 +483,17 @@ Sequence& Sequence::PrependInterval(float seconds) {
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
-  if (SequenceCore* s = seq()) s->items.push_back({s->duration, nullptr, std::move(fn)});
+  if (SequenceCore* s = seq()) {
+    s->lastStart = s->duration;
+    s->items.push_back({s->duration, nullptr, std::move(fn)});
+  }
   return *this;
 }
 
 Sequence& Sequence::InsertCallback(float atPosition, std::function<void()> fn) {
   if (SequenceCore* s = seq()) {
     double at = std::max(0.0f, atPosition);
+    s->lastStart = at;
     s->items.push_back({at, nullptr, std::move(fn)});
     s->Extend(at);
   }

@@ -107,6 +107,19 @@ TEST_F(AnimatorTest, ParametersAndReenableRewind) {
   EXPECT_FLOAT_EQ(anim->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.0f);
 }
 
+TEST_F(AnimatorTest, CrossFadeSwitchesAtOnceAndReportsItsTransition) {
+  int32_t boost = Animator::StringToHash("Trader_Boost");
+  anim->CrossFade(boost, 0.25f, 0);  // a quarter of the 1 s clip
+  EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).shortNameHash, boost);
+  EXPECT_TRUE(anim->IsInTransition(0));
+  Engine::StepFrames(16);
+  EXPECT_FALSE(anim->IsInTransition(0));
+  EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).loop);
+  EXPECT_TRUE(anim->HasState(0, boost));
+  EXPECT_FALSE(anim->HasState(0, Animator::StringToHash("Nope")));
+  EXPECT_EQ(anim->playLog().back(), boost);
+}
+
 TEST(AnimatorHashTest, StringToHashIsFnv1a32) {
   EXPECT_EQ(Animator::StringToHash(""), static_cast<int32_t>(2166136261u));
   EXPECT_EQ(Animator::StringToHash("a"), static_cast<int32_t>(0xe40c292cu));

@@ -228,6 +228,21 @@ TEST_F(TweenTest, LoopingSequenceRewindsItsTweens) {
   EXPECT_FALSE(s.IsActive());
 }
 
+TEST_F(TweenTest, YoyoSequencePlaysBackThroughItsTweens) {
+  int calls = 0;
+  Sequence s = Tweens::MakeSequence();
+  s.Append(FloatTo(1.0f, 1.0f)).InsertCallback(0.5f, [&] { ++calls; });
+  s.SetLoops(2, LoopType::Yoyo);
+  Seconds(0.75);
+  EXPECT_NEAR(value, 0.75f, 1e-3f);
+  Seconds(0.75);  // 0.5 s into the way back
+  EXPECT_NEAR(value, 0.5f, 1e-3f);
+  Seconds(0.5);
+  EXPECT_NEAR(value, 0.0f, 1e-3f);
+  EXPECT_FALSE(s.IsActive());
+  EXPECT_EQ(calls, 1);  // callbacks fire on the way forward
+}
+
 TEST_F(TweenTest, DestroyedTargetEndsTheTweenSilently) {
   GameObject* go = GameObject::Create("body");
   Transform* tr = go->transform();
