@@ -24,6 +24,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/sprite.h"
+#include "game/data/enums.h"
 
 namespace Quillmarsh::Ovenrow::Libraries::AssetLoader {
 
@@ -476,3 +477,11 @@ T* Utility::GetTemplateByType(ILoader* loader) {
 }
 
 }  // namespace Quillmarsh::Ovenrow::Libraries::AssetLoader
+
+template <>
+struct EnumTraits<Quillmarsh::Ovenrow::Libraries::AssetLoader::EAssetType> {
+  using EnumType = Quillmarsh::Ovenrow::Libraries::AssetLoader::EAssetType;
+  static constexpr std::string_view typeName = "EAssetType";
+  static constexpr std::pair<std::string_view, EnumType> names[] = {
+      {"Code", EnumType::Code}, {"Template", EnumType::Template}, {"Asset", EnumType::Asset}, {"Folder", EnumType::Folder}};
+};

@@ -10,8 +10,10 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/tween/tween.h"
+#include "game/data/enums.h"
 
-enum class FadeType : int32_t { None = 0, Default = 1, Cross = 2, OutIn = 3 };
+#define BH_FADE_TYPE(X) X(None, 0) X(Default, 1) X(Cross, 2) X(OutIn, 3)
+BH_DEFINE_ENUM(FadeType, BH_FADE_TYPE)
 
 class SoundManager : public engine::Behaviour {
  public:
@@ -92,6 +94,13 @@ class SoundManager : public engine::Behaviour {
   bool _isWatchAd = false;
   engine::Tween _duckTween;
   engine::RoutineHandle _bgmTransition;
+};
+
+template <>
+struct EnumTraits<SoundManager::EMixer> {
+  using EnumType = SoundManager::EMixer;
+  static constexpr std::string_view typeName = "EMixer";
+  static constexpr std::pair<std::string_view, EnumType> names[] = {{"SFX", EnumType::SFX}, {"None", EnumType::None}};
 };
 
 // A clip and a volume set on a definition, played through the manager.

@@ -282,6 +282,13 @@ TEST_F(SoundTest, SoundPlayersAndAnimationHooksPlayThroughTheManager) {
   EXPECT_EQ(AudioLog::CountOf("sfx_get_item"), 2);
 }
 
+TEST(SoundEnumsTest, NameTablesParseExactNames) {
+  EXPECT_EQ(ParseEnum<FadeType>("OutIn"), FadeType::OutIn);
+  EXPECT_FALSE(ParseEnum<FadeType>("outin").has_value());
+  EXPECT_EQ(ParseEnum<SoundManager::EMixer>("None"), SoundManager::EMixer::None);
+  EXPECT_EQ(EnumName(AL::EAssetType::Folder), "Folder");
+}
+
 TEST(SoundManagerAbsentTest, SmallPlayersDoNothingWithoutAManager) {
   SoundElement e{engine::AudioClip::Create("x", 1.0f), 1.0f};
   e.PlayOneShot();
