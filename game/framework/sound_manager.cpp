@@ -172,7 +172,9 @@ void SoundManager::PlayLoop(const std::string& key, float duration, bool /*ambie
   }
   AudioSource* src = loopSourceList[static_cast<size_t>(index)];
   // A fade still running (an EndLoop in progress) must not free the player after this restart.
+  suppressLoopRelease_ = true;
   engine::Tweens::Kill(static_cast<const engine::Object*>(src));
+  suppressLoopRelease_ = false;
   const float target = _sfxVolume * volume;
   if (duration > 0) {
     src->SetVolume(0);
@@ -193,18 +195,21 @@ void SoundManager::EndLoop(const std::string& key, float duration) {
   AudioSource* src = loopSourceList[static_cast<size_t>(index)];
   engine::AudioClip* raw = clip.get();
   auto release = [this, src, raw, index] {
+    if (suppressLoopRelease_) return;
     src->Stop();
     src->SetClip(nullptr);
     auto e = loopSourceIndexDic.find(raw);
     if (e != loopSourceIndexDic.end() && e->second == index) loopSourceIndexDic.erase(e);
   };
+  suppressLoopRelease_ = true;  // an earlier fade stopped here must not release the player itself
+  engine::Tweens::Kill(static_cast<const engine::Object*>(src));
+  suppressLoopRelease_ = false;
   if (std::fabs(duration) < 1e-5f) {
-    engine::Tweens::Kill(static_cast<const engine::Object*>(src));
     release();
     return;
   }
-  engine::Tweens::Kill(static_cast<const engine::Object*>(src));
-  engine::AudioTweens::Fade(src, 0.0f, duration).OnComplete(release);
+  // The loop ends with its fade, also when the fade is cut short (every tween stops at a scene change).
+  engine::AudioTweens::Fade(src, 0.0f, duration).OnKill(release);
 }
 
 // ---- music ----

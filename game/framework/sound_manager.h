@@ -92,6 +92,7 @@ class SoundManager : public engine::Behaviour {
   float _fadeBgmSourceVolume = 1.0f;
   float _duckTarget = 0.0f;
   bool _isWatchAd = false;
+  bool suppressLoopRelease_ = false;
   engine::Tween _duckTween;
   engine::RoutineHandle _bgmTransition;
 };

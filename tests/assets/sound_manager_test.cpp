@@ -182,6 +182,17 @@ TEST_F(SoundTest, LoopFadesRunOnTheGameClockAndARestartCancelsAPendingRelease) {
   EXPECT_TRUE(sm->loopSourceIndexDic.empty());
 }
 
+TEST_F(SoundTest, AFadingLoopCutShortByStoppingEveryTweenStillEnds) {
+  sm->PlayLoop("sfx_blizzard_loop");
+  engine::AudioSource* p = sm->loopSourceList[0];
+  sm->EndLoop("sfx_blizzard_loop", 1.0f);
+  engine::Engine::StepSeconds(0.3);
+  engine::Tweens::KillAll();  // as a scene change does
+  EXPECT_FALSE(p->isPlaying());
+  EXPECT_EQ(p->clip(), nullptr);
+  EXPECT_TRUE(sm->loopSourceIndexDic.empty());
+}
+
 TEST_F(SoundTest, MusicTransitions) {
   // Cross: the new music rises while the old one falls; both end where they belong.
   sm->PlayBGM("bgm_title", FadeType::None, 0);
