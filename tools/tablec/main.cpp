@@ -87,6 +87,10 @@ int main(int argc, char** argv) {
   engine::Debug::SetSinkStderr(engine::LogLevel::Warning);
   if (argc < 2) return Usage();
   const std::string verb = argv[1];
+  if (verb == "--help" || verb == "-h") {
+    Usage();
+    return 0;
+  }
   try {
     if (verb == "compile" && argc == 4) return Compile(argv[2], argv[3]);
     if (verb == "dump" && (argc == 3 || argc == 4)) return Dump(argv[2], argc == 4 ? argv[3] : "");
