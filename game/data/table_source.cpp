@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include "engine/fileio.h"
 #include "game/data/data_manager.h"
@@ -210,6 +211,15 @@ std::vector<uint8_t> CompileRows(const std::vector<std::pair<std::string, CsvRec
         ParseCell(columns[i], &row, rec.fields[i]);
       } catch (const std::invalid_argument& e) {
         throw SourceError(file, rec.line, std::string(columns[i].name), e.what());
+      }
+    }
+    // Enum-name columns are checked here to point at the source line; the block level rows
+    // read their neighbours through the loaded table, so the loader checks those.
+    if constexpr (requires { row.Initialize(); } && !std::is_same_v<Row, BlockLevelDataRow>) {
+      try {
+        row.Initialize();
+      } catch (const ColumnValueError& e) {
+        throw SourceError(file, rec.line, e.column(), e.what());
       }
     }
     auto [it, fresh] = seen.emplace(row.id(), std::make_pair(file, rec.line));

@@ -142,6 +142,13 @@ TEST(TableSource, HeaderAndCellErrorsNameFileLineAndColumn) {
       {"id,name,desc\n1,2,3\n1,4,5\n", "KeywordData.csv:3: column id: repeated id 1"},
       {"", "no header row"},
   };
+  {
+    TempDir dir;
+    dir.Write("RewardData.csv", "id,itemType,itemId\n1,Coin,0\n2,coin,0\n");
+    EXPECT_NE(ErrorOf(dir).find("RewardData.csv:3: column itemType: \"coin\" names no member of RewardType"),
+              std::string::npos)
+        << ErrorOf(dir);
+  }
   for (const Case& c : cases) {
     TempDir dir;
     dir.Write("KeywordData.csv", c.text);
