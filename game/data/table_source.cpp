@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include "engine/fileio.h"
 #include "game/data/data_manager.h"
@@ -156,6 +157,41 @@ std::vector<T> ParseArray(std::string_view s, F parse) {
   return out;
 }
 
+// True for well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
+bool IsUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    uint32_t cp = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    for (size_t k = 1; k <= n; ++k) {
+      if (i + k >= s.size()) return false;
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
 std::string FloatText(float v) {
   char buf[64];
   auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -175,6 +211,15 @@ std::vector<uint8_t> CompileRows(const std::vector<std::pair<std::string, CsvRec
         ParseCell(columns[i], &row, rec.fields[i]);
       } catch (const std::invalid_argument& e) {
         throw SourceError(file, rec.line, std::string(columns[i].name), e.what());
+      }
+    }
+    // Enum-name columns are checked here to point at the source line; the block level rows
+    // read their neighbours through the loaded table, so the loader checks those.
+    if constexpr (requires { row.Initialize(); } && !std::is_same_v<Row, BlockLevelDataRow>) {
+      try {
+        row.Initialize();
+      } catch (const ColumnValueError& e) {
+        throw SourceError(file, rec.line, e.column(), e.what());
       }
     }
     auto [it, fresh] = seen.emplace(row.id(), std::make_pair(file, rec.line));
@@ -229,6 +274,7 @@ void ParseCell(const ColumnDesc& column, void* row, std::string_view text) {
     case ColumnType::Float: *static_cast<float*>(cell) = ParseFloat(text); break;
     case ColumnType::Bool: *static_cast<bool*>(cell) = ParseBool(text); break;
     case ColumnType::String: {
+      if (!IsUtf8(text)) throw std::invalid_argument("text is not valid UTF-8");
       auto* s = static_cast<StringCell*>(cell);
       s->isNull = text == kNull;
       s->value = s->isNull ? std::string() : std::string(text);

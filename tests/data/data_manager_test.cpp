@@ -43,6 +43,15 @@ TEST_F(DataManagerTest, TablesAreNullBeforeTheLoadAndSetAfter) {
   BH_ALL_TABLES(BH_EXPECT_SET_)
 #undef BH_EXPECT_SET_
   EXPECT_EQ(DataManager::eventStageOepnData()->size(), 0u);
+
+  // The run keeps its first tables: a second load changes nothing.
+  const TextDataTable* first = DataManager::textData();
+  Put("TextData", std::vector{Text(1, "", "", "x")});
+  engine::LogCapture log;
+  DataManager::LoadBinary();
+  EXPECT_EQ(DataManager::textData(), first);
+  EXPECT_EQ(first->Get(1), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "LoadBinary called again"));
 }
 
 TEST_F(DataManagerTest, MissingTableStopsTheLoadAndLeavesLaterTablesUnset) {

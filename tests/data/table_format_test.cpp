@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "data_fixture.h"
 
 namespace {
@@ -256,4 +258,32 @@ TEST(TableFormat, TableIndexerAndGetAgree) {
   EXPECT_EQ(t.Get(3), t[3]);
   EXPECT_EQ(t[4], nullptr);
   EXPECT_EQ(t.dataList().size(), 1u);
+}
+
+TEST(TableFormat, CorruptedBytesEitherLoadOrThrowNeverReadOutside) {
+  // Rows with texts, arrays and floats; every mutation must end in rows or a TableLoadError
+  // (the sanitizer build catches any read outside the buffer).
+  std::vector<StageDataRow> rows(4);
+  for (int32_t i = 0; i < 4; ++i) {
+    rows[i].SetId(i + 1);
+    rows[i].SetFieldType("Snow");
+    rows[i].SetBgColor("#ffcc00");
+    rows[i].SetDecks({1, 2, 3, i});
+    rows[i].SetLevelDatas({10 * i});
+  }
+  const auto clean = tableio::WriteTable(rows);
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 3000; ++round) {
+    auto bytes = clean;
+    const int flips = 1 + static_cast<int>(rng() % 4);
+    for (int f = 0; f < flips; ++f) {
+      const size_t at = rng() % bytes.size();
+      bytes[at] = static_cast<uint8_t>(rng() % 3 == 0 ? 0xFF : rng());
+    }
+    try {
+      auto t = Read<StageDataRow>(bytes);
+      for (const StageDataRow* r : t) EXPECT_LE(r->decks().size(), bytes.size() / 4);
+    } catch (const TableLoadError&) {
+    }
+  }
 }

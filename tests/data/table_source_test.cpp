@@ -120,6 +120,10 @@ TEST(TableSource, CellsOfEveryType) {
   for (const char* bad : {"1.5", "x", "99999999999", "1 2"}) EXPECT_THROW(tablesrc::ParseCell(cols[0], &shop, bad), std::invalid_argument) << bad;
   for (const char* bad : {"nan", "inf", "1,5"}) EXPECT_THROW(tablesrc::ParseCell(acols[5], &art, bad), std::invalid_argument) << bad;
   EXPECT_THROW(tablesrc::ParseCell(acols[6], &art, "2"), std::invalid_argument);
+  for (const char* bad : {"\xFF", "a\xC3", "\xC0\x80", "\xED\xA0\x80"})
+    EXPECT_THROW(tablesrc::ParseCell(cols[7], &shop, bad), std::invalid_argument);
+  tablesrc::ParseCell(cols[7], &shop, "가格😀");
+  EXPECT_EQ(shop.productKey(), "가格😀");
   EXPECT_THROW(tablesrc::ParseCell(ccols[8], &active, "1;;2"), std::invalid_argument);
 }
 
@@ -138,6 +142,13 @@ TEST(TableSource, HeaderAndCellErrorsNameFileLineAndColumn) {
       {"id,name,desc\n1,2,3\n1,4,5\n", "KeywordData.csv:3: column id: repeated id 1"},
       {"", "no header row"},
   };
+  {
+    TempDir dir;
+    dir.Write("RewardData.csv", "id,itemType,itemId\n1,Coin,0\n2,coin,0\n");
+    EXPECT_NE(ErrorOf(dir).find("RewardData.csv:3: column itemType: \"coin\" names no member of RewardType"),
+              std::string::npos)
+        << ErrorOf(dir);
+  }
   for (const Case& c : cases) {
     TempDir dir;
     dir.Write("KeywordData.csv", c.text);

@@ -75,7 +75,22 @@ int Check(const std::string& dir) {
   rows += DataManager::P()->size();
   BH_ALL_TABLES(BH_COUNT_)
 #undef BH_COUNT_
-  std::cout << "tablec: " << dir << " ok: " << tables << " tables, " << rows << " rows (texts "
+  // Variant files are read only through an A/B suffix; read each one here so a broken variant
+  // shows up before a player is assigned to it.
+  size_t variants = 0;
+  const std::filesystem::path folder = std::filesystem::path(dir) / "TableBinaries";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().stem().string();
+    if (entry.path().extension() != ".bytes") continue;
+    const tablesrc::TableKind* kind = tablesrc::FindTableKind(name);
+    if (!kind || kind->name == name) continue;
+    auto bytes = engine::ReadFileBytes(entry.path().string());
+    if (!bytes) throw std::runtime_error("cannot read " + entry.path().string());
+    tablesrc::DumpTable(*bytes, name);
+    ++variants;
+  }
+  std::cout << "tablec: " << dir << " ok: " << tables << " tables, " << variants << " variants, " << rows
+            << " rows (texts "
             << DataManager::textData()->size() << ", blocks " << DataManager::blockInfoData()->size()
             << ", stages " << DataManager::stageData()->size() << ")\n";
   return 0;
@@ -87,6 +102,10 @@ int main(int argc, char** argv) {
   engine::Debug::SetSinkStderr(engine::LogLevel::Warning);
   if (argc < 2) return Usage();
   const std::string verb = argv[1];
+  if (verb == "--help" || verb == "-h") {
+    Usage();
+    return 0;
+  }
   try {
     if (verb == "compile" && argc == 4) return Compile(argv[2], argv[3]);
     if (verb == "dump" && (argc == 3 || argc == 4)) return Dump(argv[2], argc == 4 ? argv[3] : "");
