@@ -176,6 +176,11 @@ void Engine::RemoveFrameHook(int32_t id) {
   h.erase(std::remove_if(h.begin(), h.end(), [id](const Hook& x) { return x.id == id; }), h.end());
 }
 
+bool Engine::HasFrameHook(int32_t id) {
+  const auto& h = L().hooks;
+  return std::any_of(h.begin(), h.end(), [id](const Hook& x) { return x.id == id; });
+}
+
 size_t Engine::liveBehaviourCount() {
   LoopState& l = L();
   return static_cast<size_t>(std::count_if(l.live.begin(), l.live.end(), [](Behaviour* b) { return b != nullptr; }));

@@ -34,6 +34,7 @@ class Engine {
   // Hooks run every frame in a phase; an id is returned for removal.
   static int32_t AddFrameHook(FramePhase phase, std::function<void()> fn);
   static void RemoveFrameHook(int32_t id);
+  static bool HasFrameHook(int32_t id);
 
   static size_t liveBehaviourCount();
   static uint64_t frameIndex();

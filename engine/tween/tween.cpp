@@ -1,0 +1,774 @@
+#include "engine/tween/tween.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/time.h"
+
+namespace engine {
+
+// ---- sequence core ----
+
+class SequenceCore : public TweenCore {
+ public:
+  struct Item {
+    double at = 0;
+    std::shared_ptr<TweenCore> tween;  // null for a callback
+    std::function<void()> callback;
+  };
+  std::vector<Item> items;
+  double lastStart = 0;
+  double lastT = -1;
+
+  bool Accepts(const Tween& t, const char* what) {
+    TweenCore* c = t.core().get();
+    if (!c || c->killed) {
+      Debug::LogWarning(std::string("Sequence: ") + what + " of a dead tween");
+      return false;
+    }
+    if (c->parent || c == this) {
+      Debug::LogWarning(std::string("Sequence: ") + what + " of a tween already nested");
+      return false;
+    }
+    if (startedUp) Debug::LogWarning(std::string("Sequence: ") + what + " after the sequence started");
+    return true;
+  }
+
+  void Adopt(TweenCore* c) {
+    c->parent = this;
+    c->autoKill = false;
+    if (c->loops < 0) {
+      Debug::LogWarning("Sequence: endless loops inside a sequence play once");
+      c->loops = 1;
+    }
+  }
+
+  void Extend(double end) { duration = static_cast<float>(std::max<double>(duration, end)); }
+
+ protected:
+  void Render(double t) override {
+    double T = t;
+    if (ease != Ease::Linear && duration > 0)
+      T = static_cast<double>(EaseValue(ease, static_cast<float>(t / duration))) * duration;
+    const bool forward = T >= lastT;
+    const double prev = lastT;
+    lastT = T;
+    auto visit = [&](size_t i) -> bool {
+      if (killed) return false;
+      Item& it = items[i];
+      if (!it.tween) {
+        if (forward && it.at > prev && it.at <= T && it.callback) it.callback();
+        return !killed;
+      }
+      TweenCore* c = it.tween.get();
+      if (c->killed) return true;
+      double local = T - it.at;
+      // Not reached yet: leave it alone unless it has to be wound back to its start.
+      if (local < 0 && (!c->startedUp || c->position <= 0)) return true;
+      double full = c->FullDuration();
+      c->GotoPosition(std::clamp(local, 0.0, full));
+      return !killed;
+    };
+    if (forward) {
+      for (size_t i = 0; i < items.size(); ++i)
+        if (!visit(i)) return;
+    } else {
+      for (size_t i = items.size(); i-- > 0;)
+        if (!visit(i)) return;
+    }
+  }
+
+  void OnLoopRestart() override { RewindChildren(); }
+  void OnRewind() override { RewindChildren(); }
+
+ private:
+  void RewindChildren() {
+    for (size_t i = items.size(); i-- > 0;)
+      if (items[i].tween && !items[i].tween->killed) items[i].tween->Rewind(true);
+    lastT = -1;
+  }
+
+  friend class TweenCore;
+};
+
+namespace {
+
+struct Registry {
+  std::vector<std::shared_ptr<TweenCore>> tweens;
+  int32_t hookId = 0;
+};
+
+Registry& Reg() {
+  static Registry* r = new Registry();
+  return *r;
+}
+
+void EnsureHook() {
+  Registry& r = Reg();
+  if (r.hookId != 0 && Engine::HasFrameHook(r.hookId)) return;
+  // The engine was reset (or never hooked): whatever is left belongs to the old run.
+  for (auto& t : r.tweens) t->KillSilently();
+  r.tweens.clear();
+  r.hookId = Engine::AddFrameHook(FramePhase::Update, [] {
+    Tweens::Update(static_cast<double>(Time::deltaTime()), static_cast<double>(Time::unscaledDeltaTime()));
+  });
+}
+
+float LerpF(float a, float b, float p) { return a + (b - a) * p; }
+
+template <class T>
+std::shared_ptr<ValueTween<T>> MakeValue(std::function<T()> get, std::function<void(T)> set, T end, float duration) {
+  auto c = std::make_shared<ValueTween<T>>();
+  c->getter = std::move(get);
+  c->setter = std::move(set);
+  c->end = end;
+  c->duration = std::max(0.0f, duration);
+  return c;
+}
+
+// Rotation by Euler angles, each axis the shorter way round.
+class EulerTween : public ValueTween<Vector3> {
+ protected:
+  void Startup() override {
+    ValueTween<Vector3>::Startup();
+    auto shortest = [](float from, float to) {
+      float d = std::fmod(to - from, 360.0f);
+      if (d > 180.0f) d -= 360.0f;
+      if (d <= -180.0f) d += 360.0f;
+      return from + d;
+    };
+    if (!relative) end = {shortest(start.x, end.x), shortest(start.y, end.y), shortest(start.z, end.z)};
+  }
+};
+
+class ShakeTween : public TweenCore {
+ public:
+  Transform* transform = nullptr;
+  Vector3 strength;
+  int32_t vibrato = 10;
+  bool fadeOut = true;
+  Vector3 origin;
+
+ protected:
+  void Startup() override { origin = transform->localPosition(); }
+  void Render(double t) override {
+    if (duration <= 0 || t >= duration) {
+      transform->SetLocalPosition(origin);
+      return;
+    }
+    double f = t / duration;
+    double swing = std::sin(f * static_cast<double>(std::max(1, vibrato)) * 2.0 * 3.141592653589793);
+    float amount = static_cast<float>(swing * (fadeOut ? 1.0 - f : 1.0));
+    transform->SetLocalPosition(origin + strength * amount);
+  }
+};
+
+class CallTween : public TweenCore {
+ protected:
+  void Render(double) override {}
+};
+
+Tween Target(Tween t, Transform* tr) {
+  t.SetTarget(static_cast<const Object*>(tr));
+  return t;
+}
+
+}  // namespace
+
+// ---- core ----
+
+double TweenCore::FullDuration() const {
+  if (loops < 0) return std::numeric_limits<double>::infinity();
+  return static_cast<double>(delay) + static_cast<double>(duration) * std::max(1, loops);
+}
+
+void TweenCore::Advance(double dt) {
+  if (killed || !playing || complete) return;
+  GotoPosition(position + std::max(0.0, dt));
+}
+
+void TweenCore::GotoPosition(double p) {
+  if (killed) return;
+  if (TargetGone()) {
+    KillSilently();
+    return;
+  }
+  const double full = FullDuration();
+  p = std::clamp(p, 0.0, full);
+  position = p;
+  if (p < full) complete = false;
+  if (p < delay) return;
+  if (!startedUp) {
+    startedUp = true;
+    Startup();
+  }
+  if (!startFired) {
+    startFired = true;
+    if (onStart) onStart();
+    if (killed) return;
+  }
+  const int32_t n = loops < 0 ? -1 : std::max(1, loops);
+  auto renderLeg = [&](int64_t loop, double leg) {
+    if (loopType == LoopType::Yoyo && (loop % 2) == 1)
+      Render(static_cast<double>(duration) - leg);
+    else
+      Render(leg);
+  };
+
+  if (duration <= 0) {
+    if (complete) return;
+    renderLeg(n > 0 ? n - 1 : 0, 0);
+    if (killed) return;
+    if (onUpdate) onUpdate();
+    if (killed) return;
+    completedLoops = n > 0 ? n : 1;
+    if (onStepComplete) onStepComplete();
+    if (killed) return;
+    DoComplete();
+    return;
+  }
+
+  const double t = p - delay;
+  const double d = duration;
+  const bool finished = n > 0 && t >= d * n - 1e-9;
+  int64_t loop;
+  double leg;
+  if (finished) {
+    loop = n - 1;
+    leg = d;
+  } else {
+    loop = static_cast<int64_t>(std::floor(t / d));
+    leg = t - static_cast<double>(loop) * d;
+  }
+  const int64_t doneAtP = finished ? n : loop;
+
+  if (doneAtP > completedLoops) {
+    while (completedLoops < loop) {
+      renderLeg(completedLoops, d);
+      if (killed) return;
+      ++completedLoops;
+      if (onStepComplete) onStepComplete();
+      if (killed) return;
+      if (loopType == LoopType::Restart) OnLoopRestart();
+    }
+  } else if (doneAtP < completedLoops) {
+    completedLoops = static_cast<int32_t>(doneAtP);
+    if (loopType == LoopType::Restart) OnLoopRestart();
+  }
+  if (finished && complete) return;  // already shown at its end
+  renderLeg(loop, leg);
+  if (killed) return;
+  if (onUpdate) onUpdate();
+  if (killed) return;
+  if (finished) {
+    completedLoops = n;
+    if (onStepComplete) onStepComplete();
+    if (killed) return;
+    DoComplete();
+  }
+}
+
+void TweenCore::DoComplete() {
+  if (killed || complete) return;
+  complete = true;
+  if (onComplete) onComplete();
+  if (killed) return;
+  if (autoKill) DoKill(false);
+}
+
+void TweenCore::DoKill(bool completeFirst) {
+  if (killed) return;
+  if (completeFirst && !complete) {
+    if (loops < 0) {
+      // An endless tween completes at the end of the loop it is in.
+      double loopEnd = static_cast<double>(delay) + static_cast<double>(duration) * (completedLoops + 1);
+      GotoPosition(loopEnd);
+      if (killed) return;
+      DoComplete();
+    } else {
+      GotoPosition(FullDuration());
+    }
+    if (killed) return;
+  }
+  killed = true;
+  playing = false;
+  if (auto* s = dynamic_cast<SequenceCore*>(this))
+    for (auto& it : s->items)
+      if (it.tween) it.tween->KillSilently();
+  if (onKill) onKill();
+}
+
+void TweenCore::KillSilently() {
+  if (killed) return;
+  killed = true;
+  playing = false;
+  if (auto* s = dynamic_cast<SequenceCore*>(this))
+    for (auto& it : s->items)
+      if (it.tween) it.tween->KillSilently();
+}
+
+void TweenCore::Rewind(bool includeDelay) {
+  if (killed) return;
+  if (startedUp && !TargetGone()) OnRewind();
+  position = includeDelay ? 0.0 : static_cast<double>(delay);
+  completedLoops = 0;
+  complete = false;
+}
+
+void TweenCore::OnRewind() { Render(0); }
+
+// ---- handle ----
+
+#define TWEEN_SET(stmt) \
+  if (core_) {          \
+    stmt;               \
+  }                     \
+  return *this
+
+Tween& Tween::SetEase(Ease e) { TWEEN_SET(core_->ease = e); }
+Tween& Tween::SetDelay(float s) { TWEEN_SET(core_->delay = std::max(0.0f, s)); }
+Tween& Tween::SetLoops(int32_t loops, LoopType type) {
+  TWEEN_SET(core_->loops = loops < 0 ? -1 : std::max(1, loops); core_->loopType = type);
+}
+Tween& Tween::SetUpdate(bool u) { TWEEN_SET(core_->unscaled = u); }
+Tween& Tween::SetRelative(bool r) { TWEEN_SET(core_->relative = r); }
+Tween& Tween::SetAutoKill(bool a) { TWEEN_SET(if (!core_->parent) core_->autoKill = a); }
+Tween& Tween::SetTarget(const Object* target) {
+  TWEEN_SET(core_->targetKey = target; core_->targetRef = Ref<Object>(const_cast<Object*>(target));
+            core_->hasTargetRef = target != nullptr);
+}
+Tween& Tween::SetTarget(const void* key) {
+  TWEEN_SET(core_->targetKey = key; core_->targetRef.Reset(); core_->hasTargetRef = false);
+}
+Tween& Tween::SetId(int32_t id) { TWEEN_SET(core_->idValue = id); }
+Tween& Tween::OnStart(std::function<void()> fn) { TWEEN_SET(core_->onStart = std::move(fn)); }
+Tween& Tween::OnUpdate(std::function<void()> fn) { TWEEN_SET(core_->onUpdate = std::move(fn)); }
+Tween& Tween::OnStepComplete(std::function<void()> fn) { TWEEN_SET(core_->onStepComplete = std::move(fn)); }
+Tween& Tween::OnComplete(std::function<void()> fn) { TWEEN_SET(core_->onComplete = std::move(fn)); }
+Tween& Tween::OnKill(std::function<void()> fn) { TWEEN_SET(core_->onKill = std::move(fn)); }
+#undef TWEEN_SET
+
+namespace {
+bool Controllable(const std::shared_ptr<TweenCore>& c) {
+  if (!c || c->killed) return false;
+  if (c->parent) {
+    Debug::LogWarning("Tween: a tween inside a sequence is controlled by the sequence");
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+void Tween::Kill(bool complete) {
+  if (Controllable(core_)) core_->DoKill(complete);
+}
+void Tween::Complete() {
+  if (!Controllable(core_) || core_->complete) return;
+  if (core_->loops < 0) {
+    core_->DoKill(true);  // an endless tween completes its current loop and ends
+    return;
+  }
+  core_->GotoPosition(core_->FullDuration());
+}
+void Tween::Pause() {
+  if (Controllable(core_)) core_->playing = false;
+}
+void Tween::Play() {
+  if (Controllable(core_)) core_->playing = true;
+}
+void Tween::Restart(bool includeDelay) {
+  if (!Controllable(core_)) return;
+  core_->Rewind(includeDelay);
+  core_->playing = true;
+}
+void Tween::Goto(float pos, bool andPlay) {
+  if (!Controllable(core_)) return;
+  core_->GotoPosition(static_cast<double>(core_->delay) + std::max(0.0f, pos));
+  if (!core_->killed) core_->playing = andPlay;
+}
+
+bool Tween::IsActive() const { return core_ && !core_->killed; }
+bool Tween::IsPlaying() const {
+  if (!IsActive() || core_->complete || !core_->playing) return false;
+  return !core_->parent || (core_->parent->playing && !core_->parent->killed);
+}
+bool Tween::IsComplete() const { return core_ && core_->complete; }
+float Tween::Duration(bool includeLoops) const {
+  if (!core_) return 0;
+  if (!includeLoops) return core_->duration;
+  if (core_->loops < 0) return std::numeric_limits<float>::infinity();
+  return core_->duration * static_cast<float>(std::max(1, core_->loops));
+}
+float Tween::Elapsed(bool includeLoops) const {
+  if (!core_) return 0;
+  double e = std::max(0.0, core_->position - core_->delay);
+  if (!includeLoops && core_->duration > 0) {
+    if (core_->complete) return core_->duration;
+    e = std::fmod(e, static_cast<double>(core_->duration));
+  }
+  return static_cast<float>(e);
+}
+int32_t Tween::CompletedLoops() const { return core_ ? core_->completedLoops : 0; }
+const void* Tween::target() const { return core_ ? core_->targetKey : nullptr; }
+int32_t Tween::id() const { return core_ ? core_->idValue : -1; }
+
+// ---- sequence handle ----
+
+SequenceCore* Sequence::seq() const {
+  auto* s = dynamic_cast<SequenceCore*>(core_.get());
+  return s && !s->killed ? s : nullptr;
+}
+
+Sequence& Sequence::Append(const Tween& t) {
+  SequenceCore* s = seq();
+  if (!s || !s->Accepts(t, "Append")) return *this;
+  TweenCore* c = t.core().get();
+  s->Adopt(c);
+  double at = s->duration;
+  s->items.push_back({at, t.core(), nullptr});
+  s->lastStart = at;
+  s->Extend(at + c->FullDuration());
+  return *this;
+}
+
+Sequence& Sequence::Join(const Tween& t) { return Insert(seq() ? static_cast<float>(seq()->lastStart) : 0.0f, t); }
+
+Sequence& Sequence::Insert(float atPosition, const Tween& t) {
+  SequenceCore* s = seq();
+  if (!s || !s->Accepts(t, "Insert")) return *this;
+  TweenCore* c = t.core().get();
+  s->Adopt(c);
+  double at = std::max(0.0f, atPosition);
+  s->items.push_back({at, t.core(), nullptr});
+  s->lastStart = at;
+  s->Extend(at + c->FullDuration());
+  return *this;
+}
+
+Sequence& Sequence::Prepend(const Tween& t) {
+  SequenceCore* s = seq();
+  if (!s || !s->Accepts(t, "Prepend")) return *this;
+  TweenCore* c = t.core().get();
+  s->Adopt(c);
+  double shift = c->FullDuration();
+  for (auto& it : s->items) it.at += shift;
+  s->items.insert(s->items.begin(), SequenceCore::Item{0, t.core(), nullptr});
+  s->lastStart = 0;
+  s->duration = static_cast<float>(s->duration + shift);
+  return *this;
+}
+
+Sequence& Sequence::AppendInterval(float seconds) {
+  if (SequenceCore* s = seq()) s->duration += std::max(0.0f, seconds);
+  return *this;
+}
+
+Sequence& Sequence::PrependInterval(float seconds) {
+  if (SequenceCore* s = seq()) {
+    double shift = std::max(0.0f, seconds);
+    for (auto& it : s->items) it.at += shift;
+    s->duration = static_cast<float>(s->duration + shift);
+  }
+  return *this;
+}
+
+Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+  if (SequenceCore* s = seq()) s->items.push_back({s->duration, nullptr, std::move(fn)});
+  return *this;
+}
+
+Sequence& Sequence::InsertCallback(float atPosition, std::function<void()> fn) {
+  if (SequenceCore* s = seq()) {
+    double at = std::max(0.0f, atPosition);
+    s->items.push_back({at, nullptr, std::move(fn)});
+    s->Extend(at);
+  }
+  return *this;
+}
+
+// ---- factory and registry ----
+
+Tween Tweens::Register(std::shared_ptr<TweenCore> core) {
+  EnsureHook();
+  core->createdFrame = Engine::frameIndex();
+  Reg().tweens.push_back(core);
+  return Tween(std::move(core));
+}
+
+Tween Tweens::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
+  auto c = MakeValue<float>(std::move(get), std::move(set), end, duration);
+  c->lerp = [](const float& a, const float& b, float p) { return LerpF(a, b, p); };
+  c->add = [](const float& a, const float& b) { return a + b; };
+  return Register(c);
+}
+
+Tween Tweens::To(std::function<int32_t()> get, std::function<void(int32_t)> set, int32_t end, float duration) {
+  auto c = MakeValue<int32_t>(std::move(get), std::move(set), end, duration);
+  c->lerp = [](const int32_t& a, const int32_t& b, float p) {
+    double v = static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * static_cast<double>(p);
+    v = std::nearbyint(v);
+    v = std::clamp(v, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                   static_cast<double>(std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(v);
+  };
+  c->add = [](const int32_t& a, const int32_t& b) { return static_cast<int32_t>(static_cast<int64_t>(a) + b); };
+  return Register(c);
+}
+
+Tween Tweens::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration) {
+  auto c = MakeValue<Vector2>(std::move(get), std::move(set), end, duration);
+  c->lerp = [](const Vector2& a, const Vector2& b, float p) { return Vector2{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p)}; };
+  c->add = [](const Vector2& a, const Vector2& b) { return a + b; };
+  return Register(c);
+}
+
+Tween Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration) {
+  auto c = MakeValue<Vector3>(std::move(get), std::move(set), end, duration);
+  c->lerp = [](const Vector3& a, const Vector3& b, float p) {
+    return Vector3{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p), LerpF(a.z, b.z, p)};
+  };
+  c->add = [](const Vector3& a, const Vector3& b) { return a + b; };
+  return Register(c);
+}
+
+Tween Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
+  auto c = MakeValue<Color>(std::move(get), std::move(set), end, duration);
+  c->lerp = [](const Color& a, const Color& b, float p) {
+    return Color{LerpF(a.r, b.r, p), LerpF(a.g, b.g, p), LerpF(a.b, b.b, p), LerpF(a.a, b.a, p)};
+  };
+  c->add = [](const Color& a, const Color& b) { return Color{a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; };
+  return Register(c);
+}
+
+Tween Tweens::ToAlpha(std::function<Color()> get, std::function<void(Color)> set, float endAlpha, float duration) {
+  auto getAlpha = [get] { return get ? get().a : 0.0f; };
+  auto setAlpha = [get, set](float a) {
+    if (!set) return;
+    Color c = get ? get() : Color{};
+    c.a = a;
+    set(c);
+  };
+  return To(std::function<float()>(getAlpha), std::function<void(float)>(setAlpha), endAlpha, duration);
+}
+
+Tween Tweens::Virtual(float from, float to, float duration, std::function<void(float)> onValue) {
+  return To(std::function<float()>([from] { return from; }), std::move(onValue), to, duration);
+}
+
+Tween Tweens::DelayedCall(float delay, std::function<void()> fn, bool unscaledTime) {
+  auto c = std::make_shared<CallTween>();
+  c->delay = std::max(0.0f, delay);
+  c->duration = 0;
+  c->ease = Ease::Linear;
+  c->unscaled = unscaledTime;
+  c->onComplete = std::move(fn);
+  return Register(c);
+}
+
+Tween Tweens::Move(Transform* t, Vector3 end, float duration) {
+  if (!t) return {};
+  return Target(To(std::function<Vector3()>([t] { return t->position(); }),
+                   std::function<void(Vector3)>([t](Vector3 v) { t->SetPosition(v); }), end, duration),
+                t);
+}
+Tween Tweens::MoveX(Transform* t, float end, float duration) {
+  if (!t) return {};
+  return Target(To(std::function<float()>([t] { return t->position().x; }), std::function<void(float)>([t](float v) {
+                     Vector3 p = t->position();
+                     p.x = v;
+                     t->SetPosition(p);
+                   }),
+                   end, duration),
+                t);
+}
+Tween Tweens::MoveY(Transform* t, float end, float duration) {
+  if (!t) return {};
+  return Target(To(std::function<float()>([t] { return t->position().y; }), std::function<void(float)>([t](float v) {
+                     Vector3 p = t->position();
+                     p.y = v;
+                     t->SetPosition(p);
+                   }),
+                   end, duration),
+                t);
+}
+Tween Tweens::LocalMove(Transform* t, Vector3 end, float duration) {
+  if (!t) return {};
+  return Target(To(std::function<Vector3()>([t] { return t->localPosition(); }),
+                   std::function<void(Vector3)>([t](Vector3 v) { t->SetLocalPosition(v); }), end, duration),
+                t);
+}
+Tween Tweens::LocalMoveX(Transform* t, float end, float duration) {
+  if (!t) return {};
+  return Target(To(std::function<float()>([t] { return t->localPosition().x; }),
+                   std::function<void(float)>([t](float v) {
+                     Vector3 p = t->localPosition();
+                     p.x = v;
+                     t->SetLocalPosition(p);
+                   }),
+                   end, duration),
+                t);
+}
+Tween Tweens::LocalMoveY(Transform* t, float end, float duration) {
+  if (!t) return {};
+  return Target(To(std::function<float()>([t] { return t->localPosition().y; }),
+                   std::function<void(float)>([t](float v) {
+                     Vector3 p = t->localPosition();
+                     p.y = v;
+                     t->SetLocalPosition(p);
+                   }),
+                   end, duration),
+                t);
+}
+Tween Tweens::Scale(Transform* t, Vector3 end, float duration) {
+  if (!t) return {};
+  return Target(To(std::function<Vector3()>([t] { return t->localScale(); }),
+                   std::function<void(Vector3)>([t](Vector3 v) { t->SetLocalScale(v); }), end, duration),
+                t);
+}
+Tween Tweens::Scale(Transform* t, float end, float duration) { return Scale(t, Vector3{end, end, end}, duration); }
+Tween Tweens::ScaleX(Transform* t, float end, float duration) {
+  if (!t) return {};
+  return Target(To(std::function<float()>([t] { return t->localScale().x; }), std::function<void(float)>([t](float v) {
+                     Vector3 s = t->localScale();
+                     s.x = v;
+                     t->SetLocalScale(s);
+                   }),
+                   end, duration),
+                t);
+}
+Tween Tweens::ScaleY(Transform* t, float end, float duration) {
+  if (!t) return {};
+  return Target(To(std::function<float()>([t] { return t->localScale().y; }), std::function<void(float)>([t](float v) {
+                     Vector3 s = t->localScale();
+                     s.y = v;
+                     t->SetLocalScale(s);
+                   }),
+                   end, duration),
+                t);
+}
+
+namespace {
+Tween MakeEuler(Transform* t, Vector3 end, float duration, bool local) {
+  auto c = std::make_shared<EulerTween>();
+  if (local) {
+    c->getter = [t] { return t->localEulerAngles(); };
+    c->setter = [t](Vector3 v) { t->SetLocalEulerAngles(v); };
+  } else {
+    c->getter = [t] { return t->eulerAngles(); };
+    c->setter = [t](Vector3 v) { t->SetEulerAngles(v); };
+  }
+  c->lerp = [](const Vector3& a, const Vector3& b, float p) {
+    return Vector3{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p), LerpF(a.z, b.z, p)};
+  };
+  c->add = [](const Vector3& a, const Vector3& b) { return a + b; };
+  c->end = end;
+  c->duration = std::max(0.0f, duration);
+  return Target(Tweens::Register(c), t);
+}
+}  // namespace
+
+Tween Tweens::Rotate(Transform* t, Vector3 endEuler, float duration) {
+  return t ? MakeEuler(t, endEuler, duration, false) : Tween{};
+}
+Tween Tweens::LocalRotate(Transform* t, Vector3 endEuler, float duration) {
+  return t ? MakeEuler(t, endEuler, duration, true) : Tween{};
+}
+
+Tween Tweens::ShakePosition(Transform* t, float duration, Vector3 strength, int32_t vibrato, float /*randomness*/,
+                            bool fadeOut) {
+  if (!t) return {};
+  auto c = std::make_shared<ShakeTween>();
+  c->transform = t;
+  c->strength = strength;
+  c->vibrato = vibrato;
+  c->fadeOut = fadeOut;
+  c->duration = std::max(0.0f, duration);
+  c->ease = Ease::Linear;
+  return Target(Register(c), t);
+}
+
+Sequence Tweens::MakeSequence() {
+  auto c = std::make_shared<SequenceCore>();
+  c->ease = Ease::Linear;
+  Tween t = Register(c);
+  return Sequence(t.core());
+}
+
+int32_t Tweens::Kill(const void* target, bool complete) {
+  if (!target) return 0;
+  auto snapshot = Reg().tweens;
+  int32_t n = 0;
+  for (auto& t : snapshot) {
+    if (t->killed || t->parent || t->targetKey != target) continue;
+    t->DoKill(complete);
+    ++n;
+  }
+  return n;
+}
+
+int32_t Tweens::KillAll(bool complete) {
+  auto snapshot = Reg().tweens;
+  int32_t n = 0;
+  for (auto& t : snapshot) {
+    if (t->killed || t->parent) continue;
+    t->DoKill(complete);
+    ++n;
+  }
+  return n;
+}
+
+int32_t Tweens::KillById(int32_t id, bool complete) {
+  auto snapshot = Reg().tweens;
+  int32_t n = 0;
+  for (auto& t : snapshot) {
+    if (t->killed || t->parent || t->idValue != id) continue;
+    t->DoKill(complete);
+    ++n;
+  }
+  return n;
+}
+
+bool Tweens::IsTweening(const void* target) {
+  for (auto& t : Reg().tweens)
+    if (!t->killed && !t->parent && t->targetKey == target && t->playing && !t->complete) return true;
+  return false;
+}
+
+int32_t Tweens::PlayingCount() {
+  int32_t n = 0;
+  for (auto& t : Reg().tweens)
+    if (!t->killed && !t->parent && t->playing && !t->complete) ++n;
+  return n;
+}
+
+int32_t Tweens::ActiveCount() {
+  int32_t n = 0;
+  for (auto& t : Reg().tweens)
+    if (!t->killed && !t->parent) ++n;
+  return n;
+}
+
+void Tweens::Update(double scaledDelta, double unscaledDelta) {
+  Registry& r = Reg();
+  const uint64_t frame = Engine::frameIndex();
+  auto snapshot = r.tweens;
+  for (auto& t : snapshot) {
+    if (t->killed || t->parent || t->createdFrame >= frame) continue;
+    t->Advance(t->unscaled ? unscaledDelta : scaledDelta);
+  }
+  auto& v = r.tweens;
+  v.erase(std::remove_if(v.begin(), v.end(), [](const std::shared_ptr<TweenCore>& t) { return t->killed || t->parent; }),
+          v.end());
+}
+
+void Tweens::Clear() {
+  Registry& r = Reg();
+  auto all = std::move(r.tweens);
+  r.tweens.clear();
+  for (auto& t : all) t->KillSilently();
+}
+
+}  // namespace engine
