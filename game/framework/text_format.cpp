@@ -384,6 +384,8 @@ std::string RenderCustom(const Digits& d, const std::vector<Token>& sec, const L
         break;
       case Token::Kind::Point:
         if (i == l.pointIndex) {
+          // Without integer placeholders the integer digits stand right before the point.
+          if (l.intPlaceholders == 0) out += intStr;
           if (!frac.empty()) out.push_back('.');
         }
         break;
@@ -391,10 +393,6 @@ std::string RenderCustom(const Digits& d, const std::vector<Token>& sec, const L
       case Token::Kind::Percent: out.push_back('%'); break;
       case Token::Kind::Literal: out += t.text; break;
     }
-  }
-  if (l.intPlaceholders == 0 && len > 0) {
-    // No integer placeholders: the integer digits lead the text.
-    out.insert(0, intStr);
   }
   if (withSign && d.negative && !d.IsZero()) out.insert(0, "-");
   return out;

@@ -89,6 +89,9 @@ TEST(TextFormat, CustomPatterns) {
       {0, "0;(0);zero", "zero"},
       {12345, "0", "12345"},
       {12345, "0-0", "1234-5"},
+      {1.5, ".00", "1.50"},
+      {0.5, "x.00", "x.50"},
+      {5, "abc", "abc"},  // no digit placeholder, no digits
   });
 }
 
@@ -99,6 +102,7 @@ TEST(TextFormat, DefaultTexts) {
       {std::string("abc"), "N0", "abc"},
       {"text", "", "text"},
       {true, "", "True"},
+      {'x', "", "x"},
       {0.1f, "", "0.1"},
       {0.1 + 0.2, "", "0.3"},
       {1.0 / 3.0, "", "0.333333333333333"},
