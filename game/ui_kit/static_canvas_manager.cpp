@@ -14,6 +14,7 @@
 #include "game/economy_ui/ui_item_quest_noti.h"
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/common_popup.h"
+#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/toast_popup.h"
 #include "game/units/block_manager.h"
 
@@ -261,6 +262,8 @@ void StaticCanvasManager::SetSave(bool isShow) {
 }
 
 // ---- toast, quest notice, popups ----
+
+void StaticCanvasManager::ShowToast(int32_t textId) { ShowToast(ModuleText::Get(textId)); }
 
 void StaticCanvasManager::ShowToast(const std::string& text) {
   StaticCanvasManager* m = instance();

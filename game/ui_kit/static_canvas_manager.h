@@ -50,6 +50,8 @@ class StaticCanvasManager : public engine::Behaviour {
   static void SetSceneChangerMaterial(engine::MaterialPtr m);
   static void SetLoading(bool isShow);
   static void SetSave(bool isShow);
+  // The text of the id (current language).
+  static void ShowToast(int32_t textId);
   static void ShowToast(const std::string& text);
   static void HideToast();
   static void ShowQuestNoti();
