@@ -20,6 +20,7 @@
 
 namespace engine {
 class Sprite;
+class Animator;
 }
 namespace engine::ui {
 class Text;
@@ -127,4 +128,7 @@ class MyUtill {
   static void SetAlpha(engine::ui::Image* img, float alpha);
   static void SetAnchorPosX(engine::ui::RectTransform* rt, float value);
   static void SetAnchorPosY(engine::ui::RectTransform* rt, float value);
+  // Waits for the end of the frame, then until the current state of layer 0 has played to
+  // `targetTime` (1 = the end of its clip); ends at once when the animator is gone.
+  static engine::Routine WaitForComplete(engine::Animator* animator, float targetTime);
 };

@@ -1,4 +1,5 @@
-// MyUtill's setters for text widgets, images and rectangles.
+// MyUtill's setters for text widgets, images and rectangles, and the animator wait.
+#include "engine/anim/animator.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/ui/graphic.h"
@@ -70,4 +71,13 @@ void MyUtill::SetAnchorPosY(engine::ui::RectTransform* rt, float value) {
     return;
   }
   rt->SetAnchoredPosition({rt->anchoredPosition().x, value});
+}
+
+engine::Routine MyUtill::WaitForComplete(engine::Animator* animator, float targetTime) {
+  engine::Ref<engine::Animator> anim(animator);
+  co_await engine::WaitForEndOfFrame{};
+  co_await engine::WaitUntil([anim, targetTime] {
+    engine::Animator* a = anim.Get();
+    return !a || a->GetCurrentAnimatorStateInfo(0).normalizedTime >= targetTime;
+  });
 }

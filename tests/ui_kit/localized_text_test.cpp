@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/ui/canvas.h"
@@ -140,4 +142,36 @@ TEST_F(EngineTest, MyUtillImageAndRectangleSetters) {
   auto* empty = engine::ui::CreateUIObject("Empty", canvas->transform())->AddComponent<engine::ui::Image>();
   MyUtill::SetPivot(empty);
   EXPECT_EQ(empty->rectTransform()->pivot(), (engine::Vector2{0.5f, 0.5f}));
+}
+
+namespace {
+class Waiter : public engine::Behaviour {
+ public:
+  bool done = false;
+  engine::Routine Co(engine::Animator* a, float t) {
+    co_await MyUtill::WaitForComplete(a, t);
+    done = true;
+  }
+};
+}  // namespace
+
+TEST_F(EngineTest, WaitForCompleteEndsWhenTheStateHasPlayedToTheTarget) {
+  auto ctl = std::make_shared<engine::AnimatorController>("Result");
+  ctl->AddState("IngameResult_Win", 1.0f, false);
+  engine::GameObject* go = engine::GameObject::Create("Result");
+  auto* anim = go->AddComponent<engine::Animator>();
+  anim->SetController(ctl);
+  auto* w = go->AddComponent<Waiter>();
+  w->StartCoroutine(w->Co(anim, 1.0f));
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(w->done);
+  engine::Engine::StepSeconds(0.6);
+  EXPECT_TRUE(w->done);
+
+  // An animator destroyed while waited on ends the wait.
+  auto* w2 = engine::GameObject::Create("Other")->AddComponent<Waiter>();
+  w2->StartCoroutine(w2->Co(anim, 5.0f));
+  engine::Object::Destroy(go);
+  Frames(3);
+  EXPECT_TRUE(w2->done);
 }
