@@ -76,8 +76,10 @@ void MyUtill::SetAnchorPosY(engine::ui::RectTransform* rt, float value) {
 engine::Routine MyUtill::WaitForComplete(engine::Animator* animator, float targetTime) {
   engine::Ref<engine::Animator> anim(animator);
   co_await engine::WaitForEndOfFrame{};
-  co_await engine::WaitUntil([anim, targetTime] {
+  // A named awaitable: the frame keeps it (and its captures) alive across the suspension.
+  engine::WaitUntil played([anim, targetTime] {
     engine::Animator* a = anim.Get();
     return !a || a->GetCurrentAnimatorStateInfo(0).normalizedTime >= targetTime;
   });
+  co_await played;
 }

@@ -164,7 +164,8 @@ engine::Routine StaticCanvasManager::CoSceneChange(SceneType load, float fadeDur
     curtain->SetEnabled(true);
     curtain->SetAlpha(0);
     engine::Tween in = UiTweens::Fade(curtain.Get(), 1, fadeDuration).SetEase(Ease::InSine).SetUpdate(true);
-    co_await engine::WaitWhile([in] { return in.IsActive(); });
+    engine::WaitWhile fading([in] { return in.IsActive(); });  // named: a temporary awaitable holding captures is unsafe
+    co_await fading;
   }
 
   if (BlockManager* bm = BlockManager::instance()) bm->Dispose();
@@ -172,7 +173,8 @@ engine::Routine StaticCanvasManager::CoSceneChange(SceneType load, float fadeDur
   CommandManager::Clear();
   const int32_t index = static_cast<int32_t>(load);
   auto op = engine::SceneManager::LoadSceneAsync(index);
-  co_await engine::WaitUntil([op] { return op->isDone(); });
+  engine::WaitUntil loaded([op] { return op->isDone(); });
+  co_await loaded;
 
   if (engine::SceneManager::GetActiveScene()->buildIndex() == index) Global::currentSceneType = load;
   Tweens::KillAll();
@@ -189,7 +191,8 @@ engine::Routine StaticCanvasManager::CoSceneChange(SceneType load, float fadeDur
   engine::Time::SetTimeScale(1);
   if (curtain) {
     engine::Tween out = UiTweens::Fade(curtain.Get(), 0, fadeDuration).SetEase(Ease::OutSine).SetUpdate(false);
-    co_await engine::WaitWhile([out] { return out.IsActive(); });
+    engine::WaitWhile fading([out] { return out.IsActive(); });
+    co_await fading;
   }
   if (curtain) curtain->SetEnabled(false);
   if (engine::GameObject* o = objBlackScreen.Get()) o->SetActive(false);
