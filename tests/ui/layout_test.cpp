@@ -162,3 +162,14 @@ TEST_F(ScrollTest, ButtonInsideTheListClicksOnlyWithoutDrag) {
   EXPECT_EQ(clicks, 1);
   EXPECT_GT(content->anchoredPosition().y, 0);
 }
+
+TEST_F(ScrollTest, WheelScrollsTheViewUnderThePointer) {
+  scroll->SetMovementType(ScrollRect::MovementType::Clamped);
+  scroll->SetScrollSensitivity(10);
+  EventSystem::Ensure()->Scroll({360, 640}, {0, -5});  // wheel down: content moves up
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 50);
+  EventSystem::Ensure()->Scroll({360, 640}, {0, 20});
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);  // clamped at the top
+  EventSystem::Ensure()->Scroll({10, 10}, {0, -5});    // not over the view
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
+}

@@ -165,11 +165,19 @@ TEST_F(UiTest, QueryFindsListsAndTaps) {
   EXPECT_EQ(UiQuery::Tap("Nope").outcome, TapOutcome::NotFound);
 
   // A full-screen blocker in front blocks the tap exactly as a finger.
-  ImageBox("Blocker", root(), {0, 0}, {720, 1280})->SetColor(Color::clear());
+  Image* blocker = ImageBox("Blocker", root(), {0, 0}, {720, 1280});
+  blocker->SetColor(Color::clear());
   TapResult r = UiQuery::Tap(btn->gameObject());
   EXPECT_EQ(r.outcome, TapOutcome::Blocked);
   EXPECT_EQ(r.hitPath, "Canvas/Blocker");
   EXPECT_EQ(ok, 1);
+  blocker->gameObject()->SetActive(false);
+
+  // Dragging from one widget to another goes over frames.
+  auto* rec = title->gameObject()->AddComponent<EventRecorder>();
+  EXPECT_TRUE(UiQuery::Drag(title->gameObject(), btn->gameObject(), 4));
+  EXPECT_EQ(rec->Count("begin"), 1);
+  EXPECT_EQ(rec->Count("end"), 1);
 
   // Hidden by a faded group: not listed.
   popup->gameObject()->AddComponent<CanvasGroup>()->SetAlpha(0);

@@ -18,6 +18,7 @@ TEST_F(UiKitTest, DirectChangeRunsTheWholeStateMachine) {
   CommandManager::Push([] {});
   StaticCanvasManager::ShowToast("saved");
   StaticCanvasManager::SetSave(true);
+  StaticCanvasManager::SetLoading(true);  // only its owner hides the spinner
   engine::Tween old = engine::Tweens::Virtual(0, 1, 100, [](float) {});  // not tied to any object
 
   StaticCanvasManager::SceneChange(SceneType::Home, 0.5f, true);
@@ -54,6 +55,8 @@ TEST_F(UiKitTest, DirectChangeRunsTheWholeStateMachine) {
   EXPECT_FALSE(m->toast->gameObject()->activeSelf());
   EXPECT_FALSE(m->objSaveGroup->activeSelf());
   EXPECT_FALSE(m->questNoti->gameObject()->activeSelf());
+  EXPECT_TRUE(m->objLoadingGroup->activeSelf());
+  StaticCanvasManager::SetLoading(false);
 
   // Idle again: a new change is accepted.
   StaticCanvasManager::SceneChange(SceneType::Title, 0.1f, true);
