@@ -112,6 +112,27 @@ class Screen {
   static inline int32_t height_ = 1280;
 };
 
+// Conversions between screen points and rectangles (screen-overlay canvases: no camera).
+class RectTransformUtility {
+ public:
+  // The point in the rectangle's local space (origin at its pivot); false when the rectangle's
+  // mapping is degenerate (a zero scale).
+  static bool ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vector2 screenPoint, Vector2& local) {
+    if (!rt) return false;
+    ScreenMap m = rt->screenMap();
+    if (m.scale.x == 0 || m.scale.y == 0) return false;
+    local = m.Inverse(screenPoint);
+    return true;
+  }
+  static bool RectangleContainsScreenPoint(const RectTransform* rt, Vector2 screenPoint) {
+    return rt && rt->ContainsScreenPoint(screenPoint);
+  }
+  // Screen position of a point given in the rectangle's local space.
+  static Vector2 LocalPointToScreenPoint(const RectTransform* rt, Vector2 local) {
+    return rt ? rt->screenMap().Apply(local) : local;
+  }
+};
+
 // A new UI object under `parent` with a rectangle.
 GameObject* CreateUIObject(std::string name, Transform* parent = nullptr);
 

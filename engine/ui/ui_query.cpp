@@ -8,6 +8,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::ui {
@@ -107,6 +108,21 @@ bool UiQuery::IsVisible(const GameObject* go) {
   for (const GameObject* a = go; a; a = a->transform()->parent() ? a->transform()->parent()->gameObject() : nullptr)
     if (Canvas* cc = a->GetComponent<Canvas>(); cc && !cc->enabled()) return false;
   if (CanvasGroup::EffectiveAlpha(go) <= 0.0f) return false;
+  // Wholly clipped away by a mask above (a list row scrolled out of its view).
+  if (auto* own = dynamic_cast<RectTransform*>(go->transform())) {
+    Rect r = own->screenRect();
+    for (Transform* p = go->transform()->parent(); p; p = p->parent()) {
+      GameObject* pg = p->gameObject();
+      auto* prt = dynamic_cast<RectTransform*>(p);
+      if (!prt) continue;
+      Mask* m = pg->GetComponent<Mask>();
+      RectMask2D* m2 = pg->GetComponent<RectMask2D>();
+      if (!((m && m->enabled()) || (m2 && m2->enabled()))) continue;
+      Rect c = prt->screenRect();
+      bool overlap = r.x < c.xMax() && c.x < r.xMax() && r.y < c.yMax() && c.y < r.yMax();
+      if (!overlap) return false;
+    }
+  }
   if (Graphic* g = go->GetComponent<Graphic>(); g && !g->IsVisible()) {
     // A widget whose own graphic is hidden still counts when it carries a control.
     if (!go->GetComponent<Selectable>()) return false;

@@ -31,6 +31,17 @@ TEST_F(UiTest, RectangleGeometryFollowsAnchorsPivotAndCanvasScale) {
   EXPECT_FLOAT_EQ(child->screenRect().width, 720);
 }
 
+TEST_F(UiTest, ScreenPointsConvertToLocalPoints) {
+  auto* panel = Box("Panel", root(), {100, 0}, {200, 100});
+  panel->SetLocalScale({2, 2, 1});
+  Vector2 local;
+  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(panel, {460 + 20, 640 - 10}, local));
+  EXPECT_EQ(local, (Vector2{10, -5}));
+  EXPECT_EQ(RectTransformUtility::LocalPointToScreenPoint(panel, local), (Vector2{480, 630}));
+  panel->SetLocalScale({0, 1, 1});
+  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(panel, {0, 0}, local));
+}
+
 TEST_F(UiTest, DirectLocalPositionMovesTheAnchoredPosition) {
   auto* box = Box("Box", root(), {10, 20}, {50, 50});
   EXPECT_EQ(Vector2(box->localPosition()), (Vector2{10, 20}));
@@ -131,6 +142,11 @@ TEST_F(UiTest, MasksClipRaycastsToTheirRectangle) {
   EXPECT_EQ(clicks, 0);
   UiQuery::TapAt({360, 640 + 90});
   EXPECT_EQ(clicks, 1);
+  // A row scrolled wholly out of the view is not listed as visible.
+  auto* gone = Box("Gone", view, {0, 300}, {100, 100});
+  gone->gameObject()->AddComponent<Text>()->SetText("hidden row");
+  EXPECT_FALSE(UiQuery::IsVisible(gone->gameObject()));
+  EXPECT_TRUE(UiQuery::IsVisible(view->GetChild(0)->gameObject()));
 }
 
 TEST_F(UiTest, EventsBubbleToTheNearestHandler) {
