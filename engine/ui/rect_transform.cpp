@@ -145,7 +145,8 @@ void RectTransform::SyncLocalPosition() {
   if (syncing_) return;
   syncing_ = true;
   Vector2 p = LocalPivotPosition();
-  SetLocalPosition(Vector3{p.x, p.y, localPosition().z});
+  lastSynced_ = Vector3{p.x, p.y, localPosition().z};
+  SetLocalPosition(lastSynced_);
   syncing_ = false;
 }
 
@@ -165,10 +166,12 @@ void RectTransform::Changed() {
 
 void RectTransform::OnTransformChanged() {
   if (syncing_) return;
-  // The local position was set directly: keep the anchored position in step with it.
-  Vector2 current = LocalPivotPosition();
   Vector3 lp = localPosition();
+  // Only a local position set directly moves the anchored position (not a scale or rotation).
+  if (lp.x == lastSynced_.x && lp.y == lastSynced_.y) return;
+  Vector2 current = LocalPivotPosition();
   anchoredPosition_ += Vector2{lp.x, lp.y} - current;
+  lastSynced_ = lp;
 }
 
 void RectTransform::OnParentChanged() {

@@ -94,6 +94,7 @@ class RectTransform : public Transform {
   Vector2 anchoredPosition_{};
   Vector2 sizeDelta_{100, 100};
   bool syncing_ = false;
+  Vector3 lastSynced_{};  // the local position last written from the anchored layout
 };
 
 // Screen size in pixels (portrait 720 x 1280 unless the host sets it).

@@ -47,6 +47,11 @@ TEST_F(UiTest, DirectLocalPositionMovesTheAnchoredPosition) {
   EXPECT_EQ(Vector2(box->localPosition()), (Vector2{10, 20}));
   box->SetLocalPosition({30, 40, 0});
   EXPECT_EQ(box->anchoredPosition(), (Vector2{30, 40}));
+  // After the screen (and so the canvas) changes size, a scale change keeps the layout.
+  box->SetAnchors({1, 1}, {1, 1});
+  Screen::SetResolution(1080, 1280);  // canvas 720 x 853: the anchor point moves down
+  box->SetLocalScale({1.5f, 1.5f, 1});
+  EXPECT_EQ(box->anchoredPosition(), (Vector2{30, 40}));
 }
 
 TEST_F(UiTest, TopmostTargetWinsByHierarchyAndSortOrder) {
