@@ -353,6 +353,8 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {
   R().rebuilding = true;
   ApplyFittersPostOrder(rt);
   LayoutPreOrder(rt);
+  // Sizes that depend on widths set by the first pass (wrapped texts) settle in a second one.
+  LayoutPreOrder(rt);
   R().rebuilding = false;
 }
 

@@ -98,6 +98,21 @@ TEST_F(UiTest, FitterTakesTheTextsPreferredHeight) {
   EXPECT_FLOAT_EQ(box->rect().height, 40);
 }
 
+TEST_F(UiTest, FittedListFollowsTextsWrappedAtTheWidthTheGroupGives) {
+  auto* content = Box("Content", root(), {0, 0}, {200, 0});
+  auto* g = content->gameObject()->AddComponent<VerticalLayoutGroup>();
+  g->SetChildControlWidth(true);
+  g->SetChildControlHeight(true);
+  g->SetChildForceExpandHeight(false);
+  content->gameObject()->AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+  auto* t = Box("Line", content, {0, 0}, {1000, 10})->gameObject()->AddComponent<Text>();
+  t->SetFontSize(20);                 // 20 narrow characters per 200 wide line
+  t->SetText(std::string(50, 'x'));   // 3 lines at the group's width, 1 at the old one
+  LayoutRebuilder::RebuildPending();
+  EXPECT_FLOAT_EQ(t->rectTransform()->rect().width, 200);
+  EXPECT_FLOAT_EQ(content->rect().height, 60);
+}
+
 class ScrollTest : public UiTest {
  protected:
   void SetUp() override {
