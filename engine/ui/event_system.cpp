@@ -18,11 +18,18 @@ Ref<EventSystem>& CurrentRef() {
   return r;
 }
 
-void CollectDrawOrder(GameObject* go, std::vector<Graphic*>& out) {
+// Graphics in drawing order. A subtree under a mask that does not contain the point is skipped
+// (everything in it is clipped there).
+void CollectDrawOrder(GameObject* go, Vector2 point, std::vector<Graphic*>& out) {
   if (!go->activeInHierarchy() || go->IsDestroyPending()) return;
   if (Canvas* c = go->GetComponent<Canvas>(); c && !c->enabled()) return;
   for (Graphic* g : go->GetComponents<Graphic>()) out.push_back(g);
-  for (GameObject* child : go->transform()->childObjects()) CollectDrawOrder(child, out);
+  if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) {
+    Mask* m = go->GetComponent<Mask>();
+    RectMask2D* m2 = go->GetComponent<RectMask2D>();
+    if (((m && m->enabled()) || (m2 && m2->enabled())) && !rt->ContainsScreenPoint(point)) return;
+  }
+  for (GameObject* child : go->transform()->childObjects()) CollectDrawOrder(child, point, out);
 }
 
 bool InsideMasks(const GameObject* go, Vector2 p) {
@@ -81,21 +88,28 @@ bool EventSystem::IsRaycastable(const Graphic* g, Vector2 p) {
   return true;
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
+namespace {
+std::vector<RaycastResult> Raycast(Vector2 p, bool firstOnly) {
   LayoutRebuilder::RebuildPending();
   std::vector<RaycastResult> out;
   for (Canvas* c : Canvas::RootCanvasesTopFirst()) {
     std::vector<Graphic*> order;
-    CollectDrawOrder(c->gameObject(), order);
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-      if (IsRaycastable(*it, p)) out.push_back(RaycastResult{(*it)->gameObject(), *it, c->sortingOrder()});
+    CollectDrawOrder(c->gameObject(), p, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      if (!EventSystem::IsRaycastable(*it, p)) continue;
+      out.push_back(RaycastResult{(*it)->gameObject(), *it, c->sortingOrder()});
+      if (firstOnly) return out;
+    }
   }
   return out;
 }
+}  // namespace
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) { return Raycast(p, false); }
 
 GameObject* EventSystem::RaycastTop(Vector2 p) {
-  auto all = RaycastAll(p);
-  return all.empty() ? nullptr : all.front().gameObject;
+  auto top = Raycast(p, true);
+  return top.empty() ? nullptr : top.front().gameObject;
 }
 
 bool EventSystem::IsPointerOverGameObject(int32_t pointerId) const {

@@ -69,71 +69,70 @@ void RectTransform::StretchToParent() {
   Changed();
 }
 
-Rect RectTransform::parentRect() const {
-  if (RectTransform* p = AsRect(parent())) return p->rect();
-  return Rect{};
-}
-
-Rect RectTransform::rect() const {
-  Vector2 size;
-  Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr;
-  if (own && own->isRootCanvas()) {
-    size = own->canvasSize();
-  } else {
-    Vector2 ps = parentRect().size();
-    size = Mul(ps, anchorMax_ - anchorMin_) + sizeDelta_;
+RectTransform::Geometry RectTransform::ComputeGeometry() const {
+  // The chain from the top of the hierarchy down to this rectangle, walked once.
+  const Transform* chain[64];
+  std::vector<const Transform*> longChain;
+  size_t n = 0;
+  for (const Transform* t = this; t; t = t->parent()) {
+    if (n < 64) chain[n] = t;
+    else longChain.push_back(t);
+    ++n;
   }
-  return Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
-}
+  auto at = [&](size_t i) { return i < 64 ? chain[i] : longChain[i - 64]; };
 
-Vector2 RectTransform::LocalPivotPosition() const {
-  Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr;
-  if (own && own->isRootCanvas()) return {};
-  if (!AsRect(parent())) return anchoredPosition_;
-  Rect pr = parentRect();
-  Vector2 ref = Vector2{pr.x, pr.y} + Mul(pr.size(), LerpV(anchorMin_, anchorMax_, pivot_));
-  return ref + anchoredPosition_;
-}
-
-ScreenMap RectTransform::screenMap() const {
-  Canvas* own = gameObject() ? gameObject()->GetComponent<Canvas>() : nullptr;
-  if (own && own->isRootCanvas()) {
-    float s = own->scaleFactor();
-    ScreenMap m;
-    m.offset = {Screen::width() * 0.5f, Screen::height() * 0.5f};
-    m.scale = {s, s};
-    Vector3 ls = localScale();
-    m.scale = {m.scale.x * ls.x, m.scale.y * ls.y};
-    return m;
-  }
-  ScreenMap pm;
-  Transform* p = parent();
-  if (RectTransform* pr = AsRect(p)) {
-    pm = pr->screenMap();
-  } else {
-    // A plain transform chain above: positions and scales in screen pixels.
-    for (Transform* t = p; t; t = t->parent()) {
-      if (RectTransform* r = AsRect(t)) {
-        ScreenMap up = r->screenMap();
-        pm = ScreenMap{up.Apply(pm.offset), Mul(up.scale, pm.scale)};
-        break;
-      }
+  Geometry g;  // of the level above while walking down
+  bool haveParentRect = false;
+  bool canvasAbove = false;
+  for (size_t k = n; k-- > 0;) {
+    const Transform* t = at(k);
+    const Vector3 ls = t->localScale();
+    auto* rt = dynamic_cast<const RectTransform*>(t);
+    if (!rt) {
+      // A plain transform: positions and scales in the units of the level above.
       Vector3 lp = t->localPosition();
-      Vector3 ls = t->localScale();
-      pm = ScreenMap{Vector2{lp.x, lp.y} + Mul(Vector2{ls.x, ls.y}, pm.offset), Mul(Vector2{ls.x, ls.y}, pm.scale)};
+      g.map = ScreenMap{g.map.Apply({lp.x, lp.y}), Mul(g.map.scale, Vector2{ls.x, ls.y})};
+      g.rect = Rect{};
+      g.parentRect = Rect{};
+      haveParentRect = false;
+      continue;
     }
+    Canvas* own = rt->gameObject() ? rt->gameObject()->GetComponent<Canvas>() : nullptr;
+    Geometry next;
+    next.parentRect = haveParentRect ? g.rect : Rect{};
+    if (own && !canvasAbove) {
+      // A canvas root covers the screen at its scale factor, centred.
+      const float s = own->scaleFactor();
+      Vector2 size = own->canvasSize();
+      next.rect = Rect{-rt->pivot_.x * size.x, -rt->pivot_.y * size.y, size.x, size.y};
+      next.localPivot = {};
+      next.map = ScreenMap{{Screen::width() * 0.5f, Screen::height() * 0.5f}, {s * ls.x, s * ls.y}};
+    } else {
+      Rect pr = next.parentRect;
+      Vector2 size = Mul(pr.size(), rt->anchorMax_ - rt->anchorMin_) + rt->sizeDelta_;
+      next.rect = Rect{-rt->pivot_.x * size.x, -rt->pivot_.y * size.y, size.x, size.y};
+      next.localPivot = haveParentRect ? Vector2{pr.x, pr.y} +
+                                             Mul(pr.size(), LerpV(rt->anchorMin_, rt->anchorMax_, rt->pivot_)) +
+                                             rt->anchoredPosition_
+                                       : rt->anchoredPosition_;
+      next.map = ScreenMap{g.map.Apply(next.localPivot), Mul(g.map.scale, Vector2{ls.x, ls.y})};
+    }
+    if (own) canvasAbove = true;
+    g = next;
+    haveParentRect = true;
   }
-  Vector2 lp = LocalPivotPosition();
-  Vector3 ls = localScale();
-  ScreenMap m;
-  m.offset = pm.Apply(lp);
-  m.scale = Mul(pm.scale, Vector2{ls.x, ls.y});
-  return m;
+  return g;
 }
+
+Rect RectTransform::parentRect() const { return ComputeGeometry().parentRect; }
+Rect RectTransform::rect() const { return ComputeGeometry().rect; }
+Vector2 RectTransform::LocalPivotPosition() const { return ComputeGeometry().localPivot; }
+ScreenMap RectTransform::screenMap() const { return ComputeGeometry().map; }
 
 Rect RectTransform::screenRect() const {
-  ScreenMap m = screenMap();
-  Rect r = rect();
+  Geometry g = ComputeGeometry();
+  const ScreenMap& m = g.map;
+  const Rect& r = g.rect;
   Vector2 a = m.Apply({r.x, r.y});
   Vector2 b = m.Apply({r.xMax(), r.yMax()});
   return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};

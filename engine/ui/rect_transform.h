@@ -86,6 +86,14 @@ class RectTransform : public Transform {
   void InternalDeactivated() override;
 
  private:
+  struct Geometry {
+    Rect rect;
+    Rect parentRect;
+    Vector2 localPivot;
+    ScreenMap map;
+  };
+  // Rectangle, parent rectangle, pivot position and screen mapping in one walk of the chain.
+  Geometry ComputeGeometry() const;
   void Changed();
   void SyncChildren();
   Vector2 anchorMin_{0.5f, 0.5f};
