@@ -350,6 +350,13 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rt) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {
   if (!rt || R().rebuilding) return;
+  // Queued layouts inside this subtree are rebuilt here.
+  auto& pending = R().pending;
+  pending.erase(std::remove_if(pending.begin(), pending.end(),
+                               [rt](const Ref<RectTransform>& r) {
+                                 return !r || r.Get() == rt || r->IsChildOf(rt);
+                               }),
+                pending.end());
   R().rebuilding = true;
   ApplyFittersPostOrder(rt);
   LayoutPreOrder(rt);
