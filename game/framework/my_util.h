@@ -18,6 +18,16 @@
 #include "game/framework/enum_parse.h"
 #include "game/framework/tuple.h"
 
+namespace engine {
+class Sprite;
+class Animator;
+}
+namespace engine::ui {
+class Text;
+class Image;
+class RectTransform;
+}  // namespace engine::ui
+
 class MyUtill {
  public:
   // Float keys compared exactly by value (0.3f and 0.30000001f are two keys); every NaN is one
@@ -107,7 +117,18 @@ class MyUtill {
     return dictionary.find(Map::key_type::Get(first, second)) != dictionary.end();
   }
 
-  // The text, sprite and rectangle setters (Set on text widgets and keyword processors,
-  // SetPivot, SetSprite, SetAlpha, SetAnchorPosX, SetAnchorPosY) and the animator wait
-  // WaitForComplete go here, next to the UI toolkit they need.
+  // UI setters (my_util_ui.cpp). A null widget is logged and left alone.
+  // The text of the id, with every backslash + 'n' shown as a line break.
+  static void Set(engine::ui::Text* txt, int32_t textId);
+  // The text unchanged.
+  static void Set(engine::ui::Text* txt, const std::string& text);
+  // Native size, then the pivot moved to the sprite's own pivot.
+  static void SetPivot(engine::ui::Image* img);
+  static void SetSprite(engine::ui::Image* img, const engine::Sprite& sprite, bool nativeSize);
+  static void SetAlpha(engine::ui::Image* img, float alpha);
+  static void SetAnchorPosX(engine::ui::RectTransform* rt, float value);
+  static void SetAnchorPosY(engine::ui::RectTransform* rt, float value);
+  // Waits for the end of the frame, then until the current state of layer 0 has played to
+  // `targetTime` (1 = the end of its clip); ends at once when the animator is gone.
+  static engine::Routine WaitForComplete(engine::Animator* animator, float targetTime);
 };

@@ -1,0 +1,280 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/mask.h"
+
+namespace engine::ui {
+
+namespace {
+
+Ref<EventSystem>& CurrentRef() {
+  static Ref<EventSystem> r;
+  return r;
+}
+
+// Graphics in drawing order. A subtree under a mask that does not contain the point is skipped
+// (everything in it is clipped there).
+void CollectDrawOrder(GameObject* go, Vector2 point, std::vector<Graphic*>& out) {
+  if (!go->activeInHierarchy() || go->IsDestroyPending()) return;
+  if (Canvas* c = go->GetComponent<Canvas>(); c && !c->enabled()) return;
+  for (Graphic* g : go->GetComponents<Graphic>()) out.push_back(g);
+  if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) {
+    Mask* m = go->GetComponent<Mask>();
+    RectMask2D* m2 = go->GetComponent<RectMask2D>();
+    if (((m && m->enabled()) || (m2 && m2->enabled())) && !rt->ContainsScreenPoint(point)) return;
+  }
+  for (GameObject* child : go->transform()->childObjects()) CollectDrawOrder(child, point, out);
+}
+
+bool InsideMasks(const GameObject* go, Vector2 p) {
+  for (const GameObject* g = go; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+    auto* rt = dynamic_cast<RectTransform*>(g->transform());
+    if (!rt) continue;
+    if (Mask* m = g->GetComponent<Mask>(); m && m->enabled()) {
+      if (!rt->ContainsScreenPoint(p)) return false;
+    }
+    if (RectMask2D* m = g->GetComponent<RectMask2D>(); m && m->enabled()) {
+      Rect r = rt->screenRect();
+      ScreenMap sm = rt->screenMap();
+      r.x += m->padding.left * sm.scale.x;
+      r.width -= m->padding.horizontal() * sm.scale.x;
+      r.y += m->padding.bottom * sm.scale.y;
+      r.height -= m->padding.vertical() * sm.scale.y;
+      if (!r.Contains(p)) return false;
+    }
+  }
+  return true;
+}
+
+GameObject* ParentObject(GameObject* go) {
+  Transform* p = go->transform()->parent();
+  return p ? p->gameObject() : nullptr;
+}
+
+}  // namespace
+
+EventSystem* EventSystem::current() {
+  EventSystem* e = CurrentRef().Get();
+  if (e && !e->IsDestroyPending()) return e;
+  return nullptr;
+}
+
+EventSystem* EventSystem::Ensure() {
+  if (EventSystem* e = current()) return e;
+  if (EventSystem* found = FindObjectOfType<EventSystem>()) {
+    CurrentRef() = found;
+    return found;
+  }
+  GameObject* go = GameObject::Create("[EventSystem]");
+  Object::DontDestroyOnLoad(go);
+  EventSystem* e = go->AddComponent<EventSystem>();
+  CurrentRef() = e;
+  return e;
+}
+
+bool EventSystem::IsRaycastable(const Graphic* g, Vector2 p) {
+  if (!g || !g->isActiveAndEnabled() || !g->raycastTarget()) return false;
+  if (!g->Raycast(p)) return false;
+  if (!CanvasGroup::EffectiveBlocksRaycasts(g->gameObject())) return false;
+  if (g->maskable() && !InsideMasks(g->gameObject(), p)) return false;
+  for (GameObject* a = g->gameObject(); a; a = ParentObject(a))
+    if (Canvas* c = a->GetComponent<Canvas>(); c && !c->enabled()) return false;
+  return true;
+}
+
+namespace {
+std::vector<RaycastResult> Raycast(Vector2 p, bool firstOnly) {
+  LayoutRebuilder::RebuildPending();
+  std::vector<RaycastResult> out;
+  for (Canvas* c : Canvas::RootCanvasesTopFirst()) {
+    std::vector<Graphic*> order;
+    CollectDrawOrder(c->gameObject(), p, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+      if (!EventSystem::IsRaycastable(*it, p)) continue;
+      out.push_back(RaycastResult{(*it)->gameObject(), *it, c->sortingOrder()});
+      if (firstOnly) return out;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) { return Raycast(p, false); }
+
+GameObject* EventSystem::RaycastTop(Vector2 p) {
+  auto top = Raycast(p, true);
+  return top.empty() ? nullptr : top.front().gameObject;
+}
+
+bool EventSystem::IsPointerOverGameObject(int32_t pointerId) const {
+  if (pointerId == -2) {
+    for (auto& [id, e] : pointers_)
+      if (RaycastTop(e.position)) return true;
+    if (pointers_.empty()) return RaycastTop(Vector2(Input::mousePosition())) != nullptr;
+    return false;
+  }
+  auto it = pointers_.find(pointerId);
+  Vector2 pos = it != pointers_.end() ? it->second.position
+                                      : (pointerId == -1 ? Vector2(Input::mousePosition()) : Vector2{-1e9f, -1e9f});
+  return RaycastTop(pos) != nullptr;
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* go) { selected_ = go; }
+
+void EventSystem::ProcessPress(PointerEventData& e) {
+  GameObject* over = RaycastTop(e.position);
+  e.pointerCurrentRaycast = over;
+  e.pointerPressRaycast = over;
+  e.pressPosition = e.position;
+  e.eligibleForClick = true;
+  e.delta = {};
+  e.dragging = false;
+  e.useDragThreshold = true;
+  e.used = false;
+  if (!over) {
+    selected_.Reset();
+    return;
+  }
+  GameObject* press = ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+  if (!press) press = GetEventHandler<IPointerClickHandler>(over);
+  e.pointerPress = press;
+  e.rawPointerPress = over;
+  e.clickCount = 1;
+  selected_ = press;
+  GameObject* drag = GetEventHandler<IDragHandler>(over);
+  e.pointerDrag = drag;
+  if (drag) ExecuteOn<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+}
+
+void EventSystem::ProcessMove(PointerEventData& e) {
+  e.pointerCurrentRaycast = RaycastTop(e.position);
+  GameObject* drag = e.pointerDrag.Get();
+  if (!drag) return;
+  if (!e.dragging) {
+    const float threshold = static_cast<float>(dragThreshold_);
+    if (!e.useDragThreshold || (e.position - e.pressPosition).sqrMagnitude() >= threshold * threshold) {
+      ExecuteOn<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+      e.dragging = true;
+    }
+  }
+  drag = e.pointerDrag.Get();
+  if (e.dragging && drag) {
+    // A press on another object than the dragged one is cancelled by the drag.
+    if (GameObject* press = e.pointerPress.Get(); press && press != drag) {
+      ExecuteOn<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+      e.eligibleForClick = false;
+      e.pointerPress.Reset();
+      e.rawPointerPress.Reset();
+    }
+    ExecuteOn<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(e); });
+  }
+}
+
+void EventSystem::ProcessRelease(PointerEventData& e) {
+  GameObject* over = RaycastTop(e.position);
+  e.pointerCurrentRaycast = over;
+  if (GameObject* press = e.pointerPress.Get())
+    ExecuteOn<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+  GameObject* clickTarget = over ? GetEventHandler<IPointerClickHandler>(over) : nullptr;
+  if (GameObject* press = e.pointerPress.Get(); press && press == clickTarget && e.eligibleForClick)
+    ExecuteOn<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+  else if (over && e.dragging)
+    ExecuteHierarchy<IDropHandler>(over, [&](IDropHandler& h) { h.OnDrop(e); });
+  if (GameObject* drag = e.pointerDrag.Get(); drag && e.dragging)
+    ExecuteOn<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+  e.dragging = false;
+  e.eligibleForClick = false;
+  e.pointerPress.Reset();
+  e.rawPointerPress.Reset();
+  e.pointerDrag.Reset();
+}
+
+void EventSystem::PointerDown(int32_t id, Vector2 pos, PointerButton button) {
+  if (pointers_.count(id)) PointerUp(id, pointers_[id].position);
+  PointerEventData e;
+  e.pointerId = id;
+  e.button = button;
+  e.position = pos;
+  pointers_[id] = e;
+  ProcessPress(pointers_[id]);
+}
+
+void EventSystem::PointerMove(int32_t id, Vector2 pos) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  PointerEventData& e = it->second;
+  e.delta = pos - e.position;
+  e.position = pos;
+  if (e.delta.sqrMagnitude() > 0 || e.dragging) ProcessMove(e);
+}
+
+void EventSystem::PointerUp(int32_t id, Vector2 pos) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  if (pos != it->second.position) PointerMove(id, pos);
+  it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  PointerEventData e = it->second;
+  pointers_.erase(it);
+  ProcessRelease(e);
+}
+
+void EventSystem::Scroll(Vector2 pos, Vector2 delta) {
+  PointerEventData e;
+  e.position = pos;
+  e.scrollDelta = delta;
+  GameObject* over = RaycastTop(pos);
+  e.pointerCurrentRaycast = over;
+  if (over) ExecuteHierarchy<IScrollHandler>(over, [&](IScrollHandler& h) { h.OnScroll(e); });
+}
+
+void EventSystem::Awake() {
+  if (!current()) CurrentRef() = this;
+}
+
+void EventSystem::Update() {
+  if (!sendNavigationEvents) return;
+  if (current() != this && current()) return;  // one event system drives input
+  const auto touches = Input::touches();
+  if (!touches.empty()) {
+    for (const Touch& t : touches) {
+      switch (t.phase) {
+        case TouchPhase::Began: PointerDown(t.fingerId, t.position); break;
+        case TouchPhase::Moved:
+          if (!IsPointerDown(t.fingerId)) PointerDown(t.fingerId, t.position);
+          PointerMove(t.fingerId, t.position);
+          break;
+        case TouchPhase::Stationary: break;
+        case TouchPhase::Ended:
+        case TouchPhase::Canceled:
+          if (!IsPointerDown(t.fingerId)) PointerDown(t.fingerId, t.position);
+          PointerUp(t.fingerId, t.position);
+          break;
+      }
+    }
+    return;
+  }
+  const Vector2 mouse(Input::mousePosition());
+  if (Input::GetMouseButtonDown(0)) PointerDown(-1, mouse);
+  if (IsPointerDown(-1)) {
+    PointerMove(-1, mouse);
+    if (Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0)) PointerUp(-1, mouse);
+  }
+  Vector2 scroll = Input::mouseScrollDelta();
+  if (scroll.sqrMagnitude() > 0) Scroll(mouse, scroll);
+}
+
+void EventSystem::OnDisable() {
+  // Drop presses in flight so no handler waits for an up that never comes.
+  std::vector<int32_t> ids;
+  for (auto& [id, e] : pointers_) ids.push_back(id);
+  for (int32_t id : ids) PointerUp(id, pointers_[id].position);
+}
+
+}  // namespace engine::ui

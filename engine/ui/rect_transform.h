@@ -1,0 +1,148 @@
+#pragma once
+// The UI rectangle: a transform placed by anchors in its parent's rectangle.
+//
+// The rectangle's size is parent size x (anchorMax - anchorMin) + sizeDelta; the pivot sits at the
+// anchor reference point (anchors lerped by the pivot) plus anchoredPosition. Screen rectangles
+// are computed on demand from the parent chain, local scale and the canvas (rotation is ignored
+// for hit tests).
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine::ui {
+
+class Canvas;
+
+// Left/right/top/bottom padding.
+struct RectOffset {
+  int32_t left = 0, right = 0, top = 0, bottom = 0;
+  int32_t horizontal() const { return left + right; }
+  int32_t vertical() const { return top + bottom; }
+};
+
+// Screen-space 2D mapping: screen = offset + local * scale.
+struct ScreenMap {
+  Vector2 offset{};
+  Vector2 scale{1, 1};
+  Vector2 Apply(Vector2 p) const { return {offset.x + p.x * scale.x, offset.y + p.y * scale.y}; }
+  Vector2 Inverse(Vector2 s) const {
+    return {scale.x != 0 ? (s.x - offset.x) / scale.x : 0.0f, scale.y != 0 ? (s.y - offset.y) / scale.y : 0.0f};
+  }
+};
+
+class RectTransform : public Transform {
+ public:
+  enum class Axis : int32_t { Horizontal = 0, Vertical = 1 };
+  enum class Edge : int32_t { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
+  Vector2 anchorMin() const { return anchorMin_; }
+  void SetAnchorMin(Vector2 v);
+  Vector2 anchorMax() const { return anchorMax_; }
+  void SetAnchorMax(Vector2 v);
+  void SetAnchors(Vector2 min, Vector2 max);
+  Vector2 pivot() const { return pivot_; }
+  void SetPivot(Vector2 v);
+  Vector2 anchoredPosition() const { return anchoredPosition_; }
+  void SetAnchoredPosition(Vector2 v);
+  Vector3 anchoredPosition3D() const { return {anchoredPosition_.x, anchoredPosition_.y, localPosition().z}; }
+  Vector2 sizeDelta() const { return sizeDelta_; }
+  void SetSizeDelta(Vector2 v);
+  // Corner offsets from the anchors: lower-left and upper-right.
+  Vector2 offsetMin() const;
+  void SetOffsetMin(Vector2 v);
+  Vector2 offsetMax() const;
+  void SetOffsetMax(Vector2 v);
+  void SetSizeWithCurrentAnchors(Axis axis, float size);
+  void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+  // Stretches to fill the parent (anchors 0..1, zero offsets).
+  void StretchToParent();
+
+  // The rectangle in local space (origin at the pivot).
+  Rect rect() const;
+  Vector2 size() const { return rect().size(); }
+  // The parent's rectangle in its local space (the canvas size for a canvas root).
+  Rect parentRect() const;
+  // Position of the pivot in the parent's local space.
+  Vector2 LocalPivotPosition() const;
+
+  // Local -> screen mapping and the rectangle on screen (pixels, origin bottom-left).
+  ScreenMap screenMap() const;
+  Rect screenRect() const;
+  Vector2 screenCenter() const { return screenRect().center(); }
+  bool ContainsScreenPoint(Vector2 screenPoint) const { return screenRect().Contains(screenPoint); }
+  Vector2 ScreenToLocal(Vector2 screenPoint) const { return screenMap().Inverse(screenPoint); }
+
+  // The nearest canvas above (or on) this object.
+  Canvas* canvas() const;
+
+  // Keeps the base transform's local position in step with the anchored layout.
+  void SyncLocalPosition();
+
+ protected:
+  void OnTransformChanged() override;
+  void OnParentChanged() override;
+  void InternalActivated() override;
+  void InternalDeactivated() override;
+
+ private:
+  struct Geometry {
+    Rect rect;
+    Rect parentRect;
+    Vector2 localPivot;
+    ScreenMap map;
+  };
+  // Rectangle, parent rectangle, pivot position and screen mapping in one walk of the chain.
+  Geometry ComputeGeometry() const;
+  void Changed();
+  void SyncChildren();
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 pivot_{0.5f, 0.5f};
+  Vector2 anchoredPosition_{};
+  Vector2 sizeDelta_{100, 100};
+  bool syncing_ = false;
+  Vector3 lastSynced_{};  // the local position last written from the anchored layout
+};
+
+// Screen size in pixels (portrait 720 x 1280 unless the host sets it).
+class Screen {
+ public:
+  static int32_t width() { return width_; }
+  static int32_t height() { return height_; }
+  static void SetResolution(int32_t w, int32_t h) {
+    width_ = w > 0 ? w : 1;
+    height_ = h > 0 ? h : 1;
+  }
+  static Rect safeArea() { return Rect{0, 0, static_cast<float>(width_), static_cast<float>(height_)}; }
+
+ private:
+  static inline int32_t width_ = 720;
+  static inline int32_t height_ = 1280;
+};
+
+// Conversions between screen points and rectangles (screen-overlay canvases: no camera).
+class RectTransformUtility {
+ public:
+  // The point in the rectangle's local space (origin at its pivot); false when the rectangle's
+  // mapping is degenerate (a zero scale).
+  static bool ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vector2 screenPoint, Vector2& local) {
+    if (!rt) return false;
+    ScreenMap m = rt->screenMap();
+    if (m.scale.x == 0 || m.scale.y == 0) return false;
+    local = m.Inverse(screenPoint);
+    return true;
+  }
+  static bool RectangleContainsScreenPoint(const RectTransform* rt, Vector2 screenPoint) {
+    return rt && rt->ContainsScreenPoint(screenPoint);
+  }
+  // Screen position of a point given in the rectangle's local space.
+  static Vector2 LocalPointToScreenPoint(const RectTransform* rt, Vector2 local) {
+    return rt ? rt->screenMap().Apply(local) : local;
+  }
+};
+
+// A new UI object under `parent` with a rectangle.
+GameObject* CreateUIObject(std::string name, Transform* parent = nullptr);
+
+}  // namespace engine::ui

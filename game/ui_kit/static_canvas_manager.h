@@ -1,0 +1,75 @@
+#pragma once
+// The persistent overlay drawn above every scene: the scene-change curtain (the only way scenes
+// change after start-up), the loading spinner, the saving mark, the toast and the quest notice.
+#include <string>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "game/app/scene_type.h"
+
+class ToastPopup;
+class UIItemQuestNoti;
+class CommonPopup;
+
+class StaticCanvasManager : public engine::Behaviour {
+ public:
+  static constexpr const char* kTemplatePath = "StaticCanvas";
+
+  static StaticCanvasManager* instance() { return instance_.Get(); }
+  static void InitializeOnStartup();
+  // Makes the overlay from the template "StaticCanvas", named "[StaticCanvas]", kept across loads.
+  static StaticCanvasManager* CreateInstance();
+  // Registers the overlay's default template under "StaticCanvas".
+  static void RegisterDefaultTemplate();
+
+  // Fields, set on the template.
+  engine::Ref<engine::ui::Image> blackScreen;
+  engine::Ref<engine::GameObject> objBlackScreen;
+  engine::Ref<engine::ui::CanvasGroup> loadingGroup;
+  engine::Ref<engine::GameObject> objLoadingGroup;
+  engine::Ref<engine::ui::CanvasGroup> saveGroup;
+  engine::Ref<engine::GameObject> objSaveGroup;
+  engine::Ref<ToastPopup> toast;
+  engine::Ref<UIItemQuestNoti> questNoti;
+  engine::Ref<engine::ui::RectTransform> rectCanvas;
+  engine::Ref<CommonPopup> commonPopup;
+
+  // The scene change: curtain in (real time), dispose the battle, time scale 1, back stack
+  // emptied, load the target (direct) or the Loading scene, settle one frame, curtain out (game
+  // clock). Refused with a developer log while another change runs.
+  static void SceneChange(SceneType sceneType, float fadeDuration, bool isDirect);
+  static SceneType targetSceneType();
+  static void SetTargetSceneType(SceneType t);
+  static bool ChangingNow();
+  static void SetChangingNow(bool v);
+
+  static void SetSceneChangeColor(engine::Color c);
+  static void SetSceneChangerMaterial(engine::MaterialPtr m);
+  static void SetLoading(bool isShow);
+  static void SetSave(bool isShow);
+  // The text of the id (current language).
+  static void ShowToast(int32_t textId);
+  static void ShowToast(const std::string& text);
+  static void HideToast();
+  static void ShowQuestNoti();
+  static void HideQuestNoti();
+  // Overlay position of a viewport point (both axes 0..1).
+  static engine::Vector2 GetCanvasPos(engine::Vector2 viewPos);
+  static CommonPopup* CommonPopupInstance();
+  // Opens the app-wide quit popup on the shared popup.
+  static void ShowQuitPopup();
+
+  void OnDestroy() override;
+
+ private:
+  engine::Routine CoSceneChange(SceneType load, float fadeDuration);
+
+  static inline engine::Ref<StaticCanvasManager> instance_;
+  engine::RoutineHandle sceneChange_;
+  bool sceneChangeRunning_ = false;
+  SceneType targetSceneType_ = SceneType::Init;
+  bool changingNow_ = false;
+};
