@@ -340,3 +340,33 @@ TEST_F(EntityTest, QuestTargetsByCondition) {
 }
 
 }  // namespace
+
+namespace {
+
+TextDataRow Text(int32_t id, const std::string& text) {
+  TextDataRow r;
+  r.SetId(id);
+  r.SetKr(text);
+  r.SetEng(text);
+  r.SetChinese(text);
+  return r;
+}
+
+TEST_F(ProfileTest, QuestTextsNameTheirTargets) {
+  fixture::Tables t = fixture::Standard();
+  QuestDataRow low = fixture::Quest(2, QuestConditionType::MakeBlockLowCost, 3);
+  low.SetName(70);
+  low.SetDesc(71);
+  t.Put("QuestData", std::vector<QuestDataRow>{low});
+  t.Put("TextData", std::vector<TextDataRow>{Text(70, "Cheap builds"), Text(71, "Build {1} blocks of cost {0} or less")});
+  t.Load();
+  UserDataManager::Init();
+  UserQuestData q;
+  q.SetInfo(2);
+  EXPECT_EQ(q.name(), "Cheap builds");
+  EXPECT_EQ(q.desc(), "Build 3 blocks of cost 9 or less");
+  q.id = 0;
+  EXPECT_EQ(q.desc(), "");
+}
+
+}  // namespace
