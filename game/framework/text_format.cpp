@@ -49,7 +49,7 @@ Digits FromInteger(int64_t v) {
 Digits FromFloating(double v, int significant) {
   Digits d;
   d.negative = std::signbit(v);
-  char buf[64];
+  char buf[128];
   std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(v));
   // buf: "d.ddddde+XX"
   std::string s(buf);
@@ -132,7 +132,7 @@ std::string SpecialText(double v) {
 std::string General(double v, int precision) {
   if (!std::isfinite(v)) return SpecialText(v);
   if (v == 0.0) return "0";
-  char buf[64];
+  char buf[128];
   std::snprintf(buf, sizeof buf, "%.*g", precision, v);
   std::string s(buf);
   for (char& c : s) {
@@ -384,6 +384,8 @@ std::string RenderCustom(const Digits& d, const std::vector<Token>& sec, const L
         break;
       case Token::Kind::Point:
         if (i == l.pointIndex) {
+          // Without integer placeholders the integer digits stand right before the point.
+          if (l.intPlaceholders == 0) out += intStr;
           if (!frac.empty()) out.push_back('.');
         }
         break;
@@ -391,10 +393,6 @@ std::string RenderCustom(const Digits& d, const std::vector<Token>& sec, const L
       case Token::Kind::Percent: out.push_back('%'); break;
       case Token::Kind::Literal: out += t.text; break;
     }
-  }
-  if (l.intPlaceholders == 0 && len > 0) {
-    // No integer placeholders: the integer digits lead the text.
-    out.insert(0, intStr);
   }
   if (withSign && d.negative && !d.IsZero()) out.insert(0, "-");
   return out;

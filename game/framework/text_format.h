@@ -16,7 +16,8 @@
 
 namespace textfmt {
 
-// One formatting argument: an integer, a float, a double, a text or a flag.
+// One formatting argument: an integer, a float, a double, a text (a char is a one-letter
+// text) or a flag.
 class FormatArg {
  public:
   using Value = std::variant<int32_t, int64_t, float, double, std::string, bool>;
@@ -27,8 +28,9 @@ class FormatArg {
   FormatArg(const char* v) : value_(std::string(v ? v : "")) {}
   FormatArg(std::string v) : value_(std::move(v)) {}
   FormatArg(std::string_view v) : value_(std::string(v)) {}
+  FormatArg(char v) : value_(std::string(1, v)) {}
   template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
   FormatArg(T v) {
     if constexpr (std::is_signed_v<T> && sizeof(T) <= sizeof(int32_t)) {
       value_ = static_cast<int32_t>(v);

@@ -17,7 +17,7 @@ using textfmt::FormatValue;
 struct ValueCase {
   FormatArg arg;
   const char* format;
-  const char* expected;
+  std::string expected;
 };
 
 void CheckValues(const std::vector<ValueCase>& cases) {
@@ -58,6 +58,8 @@ TEST(TextFormat, StandardNumberFormats) {
       {255, "X", "FF"},
       {255, "x4", "00ff"},
       {-1, "X", "FFFFFFFF"},
+      {1.0 / 3.0, "G99", "0.333333333333333314829616256247390992939472198486328125"},
+      {1e300, "F0", std::string("1") + std::string(300, '0')},
   });
 }
 
@@ -89,6 +91,9 @@ TEST(TextFormat, CustomPatterns) {
       {0, "0;(0);zero", "zero"},
       {12345, "0", "12345"},
       {12345, "0-0", "1234-5"},
+      {1.5, ".00", "1.50"},
+      {0.5, "x.00", "x.50"},
+      {5, "abc", "abc"},  // no digit placeholder, no digits
   });
 }
 
@@ -99,6 +104,7 @@ TEST(TextFormat, DefaultTexts) {
       {std::string("abc"), "N0", "abc"},
       {"text", "", "text"},
       {true, "", "True"},
+      {'x', "", "x"},
       {0.1f, "", "0.1"},
       {0.1 + 0.2, "", "0.3"},
       {1.0 / 3.0, "", "0.333333333333333"},

@@ -1,0 +1,48 @@
+#pragma once
+// Exact-name lookups over an enum's name table. A table is any range of entries that hold the
+// value and its name, either as `value`/`name` members or as a pair (value, name).
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+namespace enum_names {
+
+template <class Entry>
+constexpr auto EntryValue(const Entry& e) {
+  if constexpr (requires { e.value; }) {
+    return e.value;
+  } else {
+    return e.first;
+  }
+}
+
+template <class Entry>
+constexpr std::string_view EntryName(const Entry& e) {
+  if constexpr (requires { e.name; }) {
+    return e.name;
+  } else {
+    return e.second;
+  }
+}
+
+// The value of `name` (case-sensitive), or nothing.
+template <class Table>
+constexpr auto Find(const Table& table, std::string_view name)
+    -> std::optional<decltype(EntryValue(*std::begin(table)))> {
+  for (const auto& e : table) {
+    if (EntryName(e) == name) return EntryValue(e);
+  }
+  return std::nullopt;
+}
+
+// The name of `value`, or an empty view.
+template <class Table, class E>
+constexpr std::string_view NameOf(const Table& table, E value) {
+  for (const auto& e : table) {
+    if (EntryValue(e) == value) return EntryName(e);
+  }
+  return {};
+}
+
+}  // namespace enum_names

@@ -1,0 +1,61 @@
+#pragma once
+// Value selectors, comparisons and small rule helpers shared by abilities, artifacts,
+// commanders and battle conditions.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Transform;
+}
+
+enum class ECompareMethod : int32_t { LessOrEqual = 0, Equal = 1, MoreOrEqual = 2, NotEqual = 3 };
+
+inline constexpr std::array<std::pair<ECompareMethod, std::string_view>, 4> kECompareMethodNames{{
+    {ECompareMethod::LessOrEqual, "LessOrEqual"},
+    {ECompareMethod::Equal, "Equal"},
+    {ECompareMethod::MoreOrEqual, "MoreOrEqual"},
+    {ECompareMethod::NotEqual, "NotEqual"},
+}};
+
+// Which of a table row's three ability values a parameter takes.
+enum class EAbilityValuType : int32_t { Value1 = 0, Value2 = 1, Value3 = 2 };
+
+inline constexpr std::array<std::pair<EAbilityValuType, std::string_view>, 3> kEAbilityValuTypeNames{{
+    {EAbilityValuType::Value1, "Value1"},
+    {EAbilityValuType::Value2, "Value2"},
+    {EAbilityValuType::Value3, "Value3"},
+}};
+
+class ParameterUtil {
+ public:
+  // values[0..2] for Value1..Value3; 0 for an empty array. An undefined selector logs an
+  // error and gives 0; so does a selector past the end of a short array.
+  static float GetValue(EAbilityValuType selector, std::span<const float> values);
+};
+
+class ProbabilityUtil {
+ public:
+  // Index i is drawn when r in [0, sum] lies in (weights before i, weights up to i].
+  // An empty list or all-zero weights give 0.
+  static int32_t GetWeightedRandomIndex(std::span<const float> weights);
+  static int32_t GetWeightedRandomIndex(const std::vector<float>& weights) {
+    return GetWeightedRandomIndex(std::span<const float>(weights));
+  }
+};
+
+class CompareUtil {
+ public:
+  static bool Compare(int32_t a, ECompareMethod method, int32_t b);
+  static bool Compare(float a, ECompareMethod method, float b);
+};
+
+class TransformEx {
+ public:
+  // Destroys every child's object, last child first; at once when `immediate`, else at the
+  // end of the frame.
+  static void ClearChildren(engine::Transform* root, bool immediate);
+};
