@@ -120,7 +120,7 @@ void UserDataManager::ClearCachedRewardData() {
 }
 
 void UserDataManager::AddCachedRewardData(const CachedRewardData& data) {
-  auto key = std::make_pair(static_cast<int32_t>(data.rewardType), data.rewardId);
+  auto key = Tuple<RewardType, int32_t>::Get(data.rewardType, data.rewardId);
   auto it = cachedRewardDic.find(key);
   if (it == cachedRewardDic.end()) {
     cachedRewardDic.emplace(key, data);

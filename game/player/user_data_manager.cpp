@@ -37,7 +37,7 @@ std::vector<int32_t> UserDataManager::equipIdList;
 std::array<float, 9> UserDataManager::chestProbs{};
 std::vector<int32_t> UserDataManager::tipIdList;
 std::vector<CachedRewardData> UserDataManager::cachedRewardDataList;
-std::map<std::pair<int32_t, int32_t>, CachedRewardData> UserDataManager::cachedRewardDic;
+std::unordered_map<Tuple<RewardType, int32_t>, CachedRewardData> UserDataManager::cachedRewardDic;
 std::vector<EquipItemType> UserDataManager::equipItemTypeList;
 std::vector<int32_t> UserDataManager::cachedEquipIdList;
 std::map<int32_t, float> UserDataManager::commanderBuffDic;

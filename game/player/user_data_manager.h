@@ -13,6 +13,8 @@
 #include "engine/action.h"
 #include "engine/record_time.h"
 #include "game/app/scene_type.h"
+#include "game/data/enums.h"
+#include "game/framework/tuple.h"
 #include "game/player/data_fwd.h"
 #include "game/player/ingame_records.h"
 #include "game/player/user_data.h"
@@ -61,7 +63,7 @@ class UserDataManager {
   static std::array<float, 9> chestProbs;
   static std::vector<int32_t> tipIdList;
   static std::vector<CachedRewardData> cachedRewardDataList;
-  static std::map<std::pair<int32_t, int32_t>, CachedRewardData> cachedRewardDic;  // (RewardType, id)
+  static std::unordered_map<Tuple<RewardType, int32_t>, CachedRewardData> cachedRewardDic;  // (type, id)
   static std::vector<EquipItemType> equipItemTypeList;
   static std::vector<int32_t> cachedEquipIdList;
   static std::map<int32_t, float> commanderBuffDic;  // BlockType -> bonus

@@ -370,3 +370,37 @@ TEST_F(ProfileTest, QuestTextsNameTheirTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EntityTest, GrantsByRewardType) {
+  // Reward 50: experience of block 4.
+  UserBlockData* b = UserDataManager::GetUserBlockData(4);
+  UserDataManager::GetReward(50, 50, 0);
+  EXPECT_EQ(b->level, 1);
+  EXPECT_TRUE(b->isNew);
+  EXPECT_EQ(b->xp, 49);
+  b->totalXp = 1560;
+  b->xp = 0;
+  UserDataManager::GetReward(50, 50, 0);
+  EXPECT_EQ(b->xp, 27);
+  const int32_t coins = u->coin;
+  UserDataManager::GetReward(9999, 10, 0);  // no row: nothing
+  UserDataManager::GetRewardAndCaching(1, 10);
+  EXPECT_EQ(u->coin, coins + 10);
+  ASSERT_EQ(UserDataManager::cachedRewardDataList.size(), 1u);
+  EXPECT_EQ(UserDataManager::cachedRewardDataList[0].afterValue, 10);
+
+  // One opening's records merge per (type, id): first before value and new flag, last after value.
+  UserDataManager::ClearCachedRewardData();
+  UserDataManager::AddCachedRewardData(CachedRewardData(RewardType::Block, 2, 0, 0, true));
+  UserDataManager::AddCachedRewardData(CachedRewardData(RewardType::Block, 2, 5, 40, false));
+  UserDataManager::AddCachedRewardData(CachedRewardData(RewardType::Coin, 0, 10, 20, false));
+  ASSERT_EQ(UserDataManager::cachedRewardDic.size(), 2u);
+  const CachedRewardData& merged = UserDataManager::cachedRewardDic.at(Tuple<RewardType, int32_t>::Get(RewardType::Block, 2));
+  EXPECT_EQ(merged.beforeValue, 0);
+  EXPECT_EQ(merged.afterValue, 40);
+  EXPECT_TRUE(merged.isNew);
+}
+
+}  // namespace
