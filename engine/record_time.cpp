@@ -72,7 +72,7 @@ int64_t DateTime::ToUnixMilliseconds() const {
 
 DateTime DateTime::AddTicks(int64_t t) const {
   if (t > 0 && ticks_ > kMaxTicks - t) return MaxValue();
-  if (t < 0 && ticks_ < -t) return MinValue();
+  if (t < 0 && ticks_ + t < 0) return MinValue();  // ticks_ >= 0, so the sum cannot overflow
   return DateTime(ticks_ + t);
 }
 
