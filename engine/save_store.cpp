@@ -126,6 +126,12 @@ bool SaveStore::SetJson(const std::string& key, nlohmann::json value) {
   return Flush();
 }
 
+bool SaveStore::SetJsonMany(std::vector<std::pair<std::string, nlohmann::json>> values) {
+  EnsureOpen();
+  for (auto& [key, value] : values) S().doc[key] = std::move(value);
+  return Flush();
+}
+
 std::vector<uint8_t> SaveStore::ReadAllBytes() {
   EnsureOpen();
   StoreState& s = S();

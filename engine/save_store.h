@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +34,8 @@ class SaveStore {
   static std::optional<nlohmann::json> GetJson(const std::string& key);
   // Sets a key and writes the file; false (with a log line) when the write failed.
   static bool SetJson(const std::string& key, nlohmann::json value);
+  // Sets several keys with one write of the file, so a crash keeps all or none of them.
+  static bool SetJsonMany(std::vector<std::pair<std::string, nlohmann::json>> values);
 
   template <class T>
   static bool Save(const std::string& key, const T& value) {

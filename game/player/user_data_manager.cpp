@@ -597,9 +597,11 @@ UserSpecialShopData* UserDataManager::GetSpeicalShopData(int32_t id) { return Lo
 
 void UserDataManager::SaveUserData(bool /*isServer*/) {
   if (!userData_) return;
-  engine::SaveStore::Save(GetTableName(UserDataType::UserData), *userData_);
+  // The profile and its save time go to the file in one write; the profile written carries the
+  // previous save's time and version, the copy in memory the current ones.
   const engine::DateTime now = Infra::serverTime();
-  SetSaveTime(now);
+  engine::SaveStore::SetJsonMany({{GetTableName(UserDataType::UserData), engine::record::ToJson(*userData_)},
+                                  {SAVETIME_KEY, engine::record::ToJson(now)}});
   userData_->saveTime = now;
   userData_->saveVersion = Infra::appVersion();
 }
