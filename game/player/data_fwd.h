@@ -1,21 +1,8 @@
 #pragma once
-// Table rows and shared enumerations of the data layer, as the profile's headers name them.
+// Table rows named by the profile's headers, and the shared enumerations.
 #include <cstdint>
 
-enum class RewardType : int32_t;
-enum class CurrencyType : int32_t;
-enum class BlockType : int32_t;
-enum class RarityType : int32_t;
-enum class QuestConditionType : int32_t;
-enum class UnlockConditionType : int32_t;
-enum class EquipItemType : int32_t;
-enum class BuildingType : int32_t;
-enum class SeasonEventKey : int32_t;
-enum class SeasonEventUserType : int32_t;
-enum class StageDifficulty : int32_t;
-enum class MenuType : int32_t;
-enum class BlockStatType : int32_t;
-enum class TechType : int32_t;
+#include "game/data/enums.h"
 
 class ArtifactDataRow;
 class BlockAbilityDataRow;
