@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/fileio.h"
 #include "engine/log.h"
 #include "engine/record.h"
 #include "engine/time.h"
@@ -451,6 +452,34 @@ TEST_F(ProfileTest, UnreadableStoredProfileStartsNew) {
   UserDataManager::Init();
   EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "Stored profile"));
   EXPECT_EQ(UserDataManager::userData()->coin, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// A save file that does not parse is set aside untouched and the game starts as on a first run.
+TEST_F(ProfileTest, CorruptSaveFileStartsNewAndKeepsTheBadCopy) {
+  fixture::Standard().Load();
+  auto dir = std::filesystem::temp_directory_path() / ("bh_corrupt_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "save.json").string();
+  const std::string torn = R"({"UserData":{"level":12,"coin":99)";
+  engine::WriteFileAtomic(path, torn);
+  engine::LogCapture cap;
+  engine::SaveStore::Open(path);
+  UserDataManager::Init();
+  EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "moved aside"));
+  EXPECT_EQ(UserDataManager::userData()->level, 1);
+  UserDataManager::SaveUserData();
+  bool kept = false;
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().find(".bad-") != std::string::npos)
+      kept = engine::ReadFileText(e.path().string()) == torn;
+  EXPECT_TRUE(kept);
+  engine::SaveStore::Close();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
