@@ -10,6 +10,7 @@ namespace {
 
 struct DataState {
   std::unique_ptr<std::map<std::string, std::string>> abDict;
+  bool loaded = false;
 #define BH_DM_FIELD_(T, R, N, P) std::unique_ptr<T> P;
   BH_ALL_TABLES(BH_DM_FIELD_)
 #undef BH_DM_FIELD_
@@ -129,6 +130,11 @@ void DataManager::Reset() {
 
 void DataManager::LoadBinary() {
   DataState& s = S();
+  // Rows are shared by pointer for the whole run; a second load would leave them dangling.
+  if (s.loaded) {
+    engine::Debug::LogWarning("DataManager.LoadBinary called again: ignored");
+    return;
+  }
   s.textData = LoadOne<TextDataTable>();
   for (auto* row : *s.textData) row->ApplyChineseLineBreaks();
   s.playerLevelData = LoadOne<PlayerLevelDataTable>();
@@ -205,4 +211,5 @@ void DataManager::LoadBinary() {
   s.keywordData = LoadOne<KeywordDataTable>();
   s.dailyRewardData = LoadOne<DailyRewardTable>();
   s.chestOrderData = LoadOne<ChestOrderTable>();
+  s.loaded = true;
 }

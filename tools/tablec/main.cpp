@@ -1,0 +1,118 @@
+// tablec: compiles the table sources (CSV) into table files, dumps table files back to CSV and
+// checks a resource folder by loading it through the game's data manager.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+
+#include "engine/fileio.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "game/data/data_manager.h"
+#include "game/data/table_source.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage:\n"
+               "  tablec compile SRC_DIR OUT_DIR   write OUT_DIR/<Name>.bytes for every SRC_DIR/<Name>[.<part>].csv\n"
+               "  tablec dump FILE [NAME]          print a table file as CSV (NAME defaults to the file's stem)\n"
+               "  tablec check DIR                 load DIR/TableBinaries through the data manager\n";
+  return 2;
+}
+
+int Compile(const std::string& src, const std::string& out) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) {
+    std::cerr << "tablec: cannot create " << out << ": " << ec.message() << "\n";
+    return 1;
+  }
+  auto sources = tablesrc::FindSources(src);
+  // Table files whose source is gone are removed, so the folder holds exactly the sources.
+  std::set<std::string> names;
+  for (const auto& source : sources) names.insert(source.name + ".bytes");
+  for (const auto& entry : fs::directory_iterator(out)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".bytes" &&
+        !names.count(entry.path().filename().string()))
+      fs::remove(entry.path(), ec);
+  }
+  for (const auto& source : sources) {
+    std::vector<uint8_t> bytes = tablesrc::CompileSource(source);
+    const std::string path = (fs::path(out) / (source.name + ".bytes")).string();
+    // Unchanged output is left alone so dependants are not rebuilt.
+    auto old = engine::ReadFileBytes(path);
+    if (old && *old == bytes) continue;
+    if (!engine::WriteFileAtomic(path, bytes)) {
+      std::cerr << "tablec: cannot write " << path << "\n";
+      return 1;
+    }
+  }
+  std::cout << "tablec: " << sources.size() << " tables compiled into " << out << "\n";
+  return 0;
+}
+
+int Dump(const std::string& file, std::string name) {
+  auto bytes = engine::ReadFileBytes(file);
+  if (!bytes) {
+    std::cerr << "tablec: cannot read " << file << "\n";
+    return 1;
+  }
+  if (name.empty()) name = std::filesystem::path(file).stem().string();
+  std::cout << tablesrc::DumpTable(*bytes, name);
+  return 0;
+}
+
+int Check(const std::string& dir) {
+  engine::Resources::SetRoot(dir);
+  DataManager::LoadBinary();
+  size_t rows = 0;
+  size_t tables = 0;
+#define BH_COUNT_(T, R, N, P) \
+  ++tables;                   \
+  rows += DataManager::P()->size();
+  BH_ALL_TABLES(BH_COUNT_)
+#undef BH_COUNT_
+  // Variant files are read only through an A/B suffix; read each one here so a broken variant
+  // shows up before a player is assigned to it.
+  size_t variants = 0;
+  const std::filesystem::path folder = std::filesystem::path(dir) / "TableBinaries";
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().stem().string();
+    if (entry.path().extension() != ".bytes") continue;
+    const tablesrc::TableKind* kind = tablesrc::FindTableKind(name);
+    if (!kind || kind->name == name) continue;
+    auto bytes = engine::ReadFileBytes(entry.path().string());
+    if (!bytes) throw std::runtime_error("cannot read " + entry.path().string());
+    tablesrc::DumpTable(*bytes, name);
+    ++variants;
+  }
+  std::cout << "tablec: " << dir << " ok: " << tables << " tables, " << variants << " variants, " << rows
+            << " rows (texts "
+            << DataManager::textData()->size() << ", blocks " << DataManager::blockInfoData()->size()
+            << ", stages " << DataManager::stageData()->size() << ")\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::Debug::SetSinkStderr(engine::LogLevel::Warning);
+  if (argc < 2) return Usage();
+  const std::string verb = argv[1];
+  if (verb == "--help" || verb == "-h") {
+    Usage();
+    return 0;
+  }
+  try {
+    if (verb == "compile" && argc == 4) return Compile(argv[2], argv[3]);
+    if (verb == "dump" && (argc == 3 || argc == 4)) return Dump(argv[2], argc == 4 ? argv[3] : "");
+    if (verb == "check" && argc == 3) return Check(argv[2]);
+  } catch (const std::exception& e) {
+    std::cerr << "tablec: " << e.what() << "\n";
+    return 1;
+  }
+  return Usage();
+}
