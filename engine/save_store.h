@@ -1,0 +1,66 @@
+#pragma once
+// The save-file store: objects kept by key in one JSON file, whose whole bytes can also be read
+// and replaced (the cloud-save payload). Every change rewrites the file atomically (temporary
+// file, fsync, rename), so a crash leaves the old or the new save, never a torn one. A file that
+// does not parse is moved aside with a log line and the store starts empty; keys the game does not
+// know are kept as they are.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/record.h"
+
+namespace engine {
+
+class SaveStore {
+ public:
+  static constexpr const char* kFileName = "save.json";
+
+  // Opens the store file (missing = empty store). Without an explicit Open, the first use opens
+  // Application::persistentDataPath()/save.json, or keeps the store in memory when no data path is set.
+  static void Open(const std::string& path);
+  static void Close();  // forgets the file and every key (tests)
+  static const std::string& path();
+
+  static bool HasKey(const std::string& key);
+  static bool DeleteKey(const std::string& key);
+  static std::vector<std::string> Keys();
+
+  // The raw JSON value of a key, if present.
+  static std::optional<nlohmann::json> GetJson(const std::string& key);
+  // Sets a key and writes the file; false (with a log line) when the write failed.
+  static bool SetJson(const std::string& key, nlohmann::json value);
+  // Sets several keys with one write of the file, so a crash keeps all or none of them.
+  static bool SetJsonMany(std::vector<std::pair<std::string, nlohmann::json>> values);
+
+  template <class T>
+  static bool Save(const std::string& key, const T& value) {
+    return SetJson(key, record::ToJson(value));
+  }
+  // Reads a key into value; false when the key is missing.
+  template <class T>
+  static bool Load(const std::string& key, T& value) {
+    auto j = GetJson(key);
+    if (!j) return false;
+    record::FromJson(*j, value, key);
+    return true;
+  }
+
+  // The whole store file as bytes (what an upload sends).
+  static std::vector<uint8_t> ReadAllBytes();
+  // Replaces the whole store with bytes (a downloaded copy). Bytes that do not parse as a store
+  // are refused with a log line and the current save is kept.
+  static bool ReplaceAllBytes(const std::vector<uint8_t>& bytes);
+  // Whether bytes parse as a store, optionally one holding requiredKey.
+  static bool IsStoreBytes(const std::vector<uint8_t>& bytes, const std::string& requiredKey = "");
+
+ private:
+  static void EnsureOpen();
+  static bool Flush();
+};
+
+}  // namespace engine

@@ -1,0 +1,307 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "engine/fileio.h"
+#include "engine/log.h"
+#include "engine/record.h"
+#include "engine/save_store.h"
+
+namespace fs = std::filesystem;
+using engine::DateTime;
+using engine::SaveStore;
+
+namespace {
+
+enum class Kind : int32_t { A = 0, B = 5 };
+
+struct Inner {
+  int32_t id = 0;
+  DateTime when;
+  template <class V>
+  void Fields(V& v) {
+    v("id", id);
+    v("when", when);
+  }
+};
+
+struct Sample {
+  int32_t count = 0;
+  int64_t big = 0;
+  float ratio = 0;
+  bool flag = false;
+  std::string name;
+  Kind kind = Kind::A;
+  DateTime at;
+  std::vector<int32_t> ints;
+  std::vector<std::shared_ptr<Inner>> items;
+  std::shared_ptr<Inner> lazy;
+  std::vector<std::string> missing;
+  template <class V>
+  void Fields(V& v) {
+    v("count", count);
+    v("big", big);
+    v("ratio", ratio);
+    v("flag", flag);
+    v("name", name);
+    v("kind", kind);
+    v("at", at);
+    v("ints", ints);
+    v("items", items);
+    v("lazy", lazy);
+  }
+  void OnFieldMissing(const char* n) { missing.emplace_back(n); }
+};
+
+class SaveStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Debug::SetSinkNone();
+    dir_ = fs::temp_directory_path() / ("bh_store_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    file_ = (dir_ / "save.json").string();
+  }
+  void TearDown() override {
+    SaveStore::Close();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  static void WriteRaw(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  fs::path dir_;
+  std::string file_;
+};
+
+TEST_F(SaveStoreTest, RecordRoundTripKeepsEveryFieldType) {
+  Sample s;
+  s.count = -7;
+  s.big = 9007199254740993LL;  // not representable as a double
+  s.ratio = 0.2f;
+  s.flag = true;
+  s.name = "기사 knight";
+  s.kind = Kind::B;
+  s.at = DateTime::FromParts(2024, 2, 29, 23, 59, 58).AddTicks(1234567);
+  s.ints = {1, 0, 0, 0};
+  s.items.push_back(std::make_shared<Inner>(Inner{3, DateTime::MinValue()}));
+  s.items.push_back(std::make_shared<Inner>(Inner{4, DateTime::MaxValue()}));
+
+  SaveStore::Open(file_);
+  ASSERT_TRUE(SaveStore::Save("UserData", s));
+  SaveStore::Close();
+
+  SaveStore::Open(file_);
+  Sample r;
+  ASSERT_TRUE(SaveStore::Load("UserData", r));
+  EXPECT_EQ(r.count, -7);
+  EXPECT_EQ(r.big, 9007199254740993LL);
+  EXPECT_EQ(r.ratio, 0.2f);
+  EXPECT_TRUE(r.flag);
+  EXPECT_EQ(r.name, s.name);
+  EXPECT_EQ(r.kind, Kind::B);
+  EXPECT_EQ(r.at, s.at);
+  EXPECT_EQ(r.ints, s.ints);
+  ASSERT_EQ(r.items.size(), 2u);
+  EXPECT_EQ(r.items[0]->id, 3);
+  EXPECT_EQ(r.items[1]->when, DateTime::MaxValue());
+  EXPECT_EQ(r.lazy, nullptr);
+  // Only the null pointer counts as missing.
+  EXPECT_EQ(r.missing, std::vector<std::string>{"lazy"});
+}
+
+TEST_F(SaveStoreTest, OlderAndNewerRecordsLoad) {
+  // An older record lacks fields; a newer one has fields this build does not know, and a
+  // field of the wrong type keeps its default with a warning.
+  nlohmann::json j = {{"count", 3}, {"future", {{"x", 1}}}, {"name", 12}, {"ints", nullptr}};
+  Sample r;
+  r.name = "default";
+  engine::LogCapture cap;
+  engine::record::FromJson(j, r, "UserData");
+  EXPECT_EQ(r.count, 3);
+  EXPECT_EQ(r.name, "default");
+  EXPECT_TRUE(cap.Contains("UserData.name"));
+  EXPECT_NE(std::find(r.missing.begin(), r.missing.end(), "ints"), r.missing.end());
+  EXPECT_NE(std::find(r.missing.begin(), r.missing.end(), "at"), r.missing.end());
+}
+
+TEST_F(SaveStoreTest, OutOfRangeNumbersSaturate) {
+  nlohmann::json j = {{"count", 99999999999LL}, {"big", 1e300}, {"at", -5}};
+  Sample r;
+  engine::record::FromJson(j, r);
+  EXPECT_EQ(r.count, INT32_MAX);
+  EXPECT_EQ(r.big, INT64_MAX);
+  EXPECT_EQ(r.at, DateTime::MinValue());
+}
+
+TEST_F(SaveStoreTest, UnknownKeysSurviveWrites) {
+  WriteRaw(file_, R"({"SomethingNew":{"a":[1,2]},"SaveTime":5})");
+  SaveStore::Open(file_);
+  ASSERT_TRUE(SaveStore::SetJson("UserData", {{"level", 2}}));
+  SaveStore::Close();
+  auto text = engine::ReadFileText(file_);
+  ASSERT_TRUE(text);
+  auto doc = nlohmann::json::parse(*text);
+  EXPECT_EQ(doc["SomethingNew"]["a"][1], 2);
+  EXPECT_EQ(doc["SaveTime"], 5);
+  EXPECT_EQ(doc["UserData"]["level"], 2);
+}
+
+TEST_F(SaveStoreTest, KeyExistsAndDelete) {
+  SaveStore::Open(file_);
+  EXPECT_FALSE(SaveStore::HasKey("UserData"));
+  EXPECT_FALSE(SaveStore::DeleteKey("UserData"));
+  SaveStore::SetJson("UserData", 1);
+  SaveStore::SetJson("SaveTime", 2);
+  EXPECT_TRUE(SaveStore::HasKey("UserData"));
+  EXPECT_TRUE(SaveStore::DeleteKey("UserData"));
+  SaveStore::Close();
+  SaveStore::Open(file_);
+  EXPECT_FALSE(SaveStore::HasKey("UserData"));
+  EXPECT_TRUE(SaveStore::HasKey("SaveTime"));
+}
+
+TEST_F(SaveStoreTest, UnparsableFileIsMovedAsideNotOverwritten) {
+  const std::string garbage = "{\"UserData\": {\"level\": 3";  // torn
+  for (const std::string& bad : {garbage, std::string("[1,2,3]"), std::string("\x00\x01", 2)}) {
+    WriteRaw(file_, bad);
+    engine::LogCapture cap;
+    SaveStore::Open(file_);
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "moved aside"));
+    EXPECT_FALSE(SaveStore::HasKey("UserData"));
+    EXPECT_FALSE(fs::exists(file_));
+    SaveStore::SetJson("UserData", 1);  // the fresh save does not touch the bad copy
+    SaveStore::Close();
+    bool foundBad = false;
+    for (auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename().string().find(".bad-") == std::string::npos) continue;
+      if (engine::ReadFileText(e.path().string()) == bad) foundBad = true;
+    }
+    EXPECT_TRUE(foundBad);
+    fs::remove(file_);
+  }
+}
+
+TEST_F(SaveStoreTest, WholeFileReadAndReplace) {
+  SaveStore::Open(file_);
+  SaveStore::SetJson("UserData", {{"level", 1}});
+  auto bytes = SaveStore::ReadAllBytes();
+  EXPECT_TRUE(SaveStore::IsStoreBytes(bytes, "UserData"));
+  EXPECT_FALSE(SaveStore::IsStoreBytes(bytes, "UserTutorialData"));
+
+  std::string other = R"({"UserData":{"level":9},"SaveTime":1})";
+  ASSERT_TRUE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(other.begin(), other.end())));
+  EXPECT_EQ((*SaveStore::GetJson("UserData"))["level"], 9);
+  EXPECT_EQ(engine::ReadFileText(file_), other);
+
+  for (std::string junk : {std::string("not json"), std::string("42"), std::string()}) {
+    engine::LogCapture cap;
+    EXPECT_FALSE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(junk.begin(), junk.end())));
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "refused"));
+    EXPECT_EQ(engine::ReadFileText(file_), other);
+    EXPECT_EQ((*SaveStore::GetJson("UserData"))["level"], 9);
+  }
+}
+
+TEST_F(SaveStoreTest, MemoryOnlyStoreWithoutDataPath) {
+  SaveStore::Open("");
+  EXPECT_TRUE(SaveStore::SetJson("UserData", 1));
+  EXPECT_TRUE(SaveStore::HasKey("UserData"));
+  auto bytes = SaveStore::ReadAllBytes();
+  EXPECT_TRUE(SaveStore::IsStoreBytes(bytes, "UserData"));
+}
+
+// A child writes saves in a loop and is killed at random moments; every time, the file left
+// behind parses and holds one complete save.
+TEST_F(SaveStoreTest, KilledWriterAlwaysLeavesAReadableSave) {
+  SaveStore::Open(file_);
+  ASSERT_TRUE(SaveStore::SetJson("UserData", {{"n", 0}, {"pad", std::vector<int>()}}));
+  SaveStore::Close();
+
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> delayUs(0, 4000);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int rounds = 0;
+  int lastSeen = 0;
+  for (; rounds < 200 && std::chrono::steady_clock::now() < deadline; ++rounds) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      SaveStore::Open(file_);
+      for (int n = lastSeen + 1;; ++n) {
+        // The payload's size varies with n, so a torn write cannot look whole.
+        std::vector<int> pad(static_cast<size_t>(200 + n % 500), n);
+        SaveStore::SetJson("UserData", {{"n", n}, {"pad", pad}});
+      }
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    auto text = engine::ReadFileText(file_);
+    ASSERT_TRUE(text) << "round " << rounds;
+    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << "round " << rounds;
+    const auto& ud = doc["UserData"];
+    int n = ud["n"].get<int>();
+    ASSERT_GE(n, lastSeen);
+    if (n > 0) {
+      ASSERT_EQ(ud["pad"].size(), static_cast<size_t>(200 + n % 500));
+      ASSERT_EQ(ud["pad"].back().get<int>(), n);
+    }
+    lastSeen = n;
+  }
+  EXPECT_GT(rounds, 20);
+  // Opening afterwards finds the save and clears the temporaries of cut-short writes.
+  SaveStore::Open(file_);
+  EXPECT_TRUE(SaveStore::HasKey("UserData"));
+  for (auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+TEST(DateTimeTest, CalendarAndArithmetic) {
+  DateTime epoch = DateTime::UnixEpoch();
+  EXPECT_EQ(epoch, DateTime::FromParts(1970, 1, 1));
+  EXPECT_EQ(epoch.ToUnixMilliseconds(), 0);
+  EXPECT_EQ(epoch.DayOfWeek(), 4);  // Thursday
+  EXPECT_EQ(DateTime::FromUnixMilliseconds(1700000000123).ToUnixMilliseconds(), 1700000000123);
+  DateTime leap = DateTime::FromParts(2024, 12, 31, 13, 5, 9);
+  EXPECT_EQ(leap.DayOfYear(), 366);
+  EXPECT_EQ(leap.Year(), 2024);
+  EXPECT_EQ(leap.Month(), 12);
+  EXPECT_EQ(leap.Day(), 31);
+  EXPECT_EQ(leap.Date(), DateTime::FromParts(2024, 12, 31));
+  EXPECT_EQ(DateTime::FromParts(2025, 3, 1).DayOfYear(), 60);
+  EXPECT_EQ(DateTime::FromParts(2026, 12, 26).DayOfWeek(), 6);
+  EXPECT_EQ(leap.ToIsoString(), "2024-12-31T13:05:09.0000000Z");
+  EXPECT_EQ(DateTime::FromParts(2024, 2, 30), DateTime::FromParts(2024, 3, 1));
+}
+
+TEST(DateTimeTest, NotSetValueNeverOverflows) {
+  DateTime now = DateTime::FromParts(2025, 6, 1);
+  EXPECT_EQ(DateTime::MinValue().AddSeconds(-3600), DateTime::MinValue());
+  EXPECT_EQ(DateTime::MaxValue().AddDays(1), DateTime::MaxValue());
+  EXPECT_EQ(DateTime::MinValue().AddTicks(INT64_MIN), DateTime::MinValue());
+  EXPECT_EQ(DateTime::MaxValue().AddTicks(INT64_MAX), DateTime::MaxValue());
+  EXPECT_EQ(engine::RemainSeconds(DateTime::MinValue(), now), INT32_MIN);
+  EXPECT_EQ(engine::RemainSeconds(DateTime::MaxValue(), now), INT32_MAX);
+  struct Case {
+    double offsetMs;
+    int32_t want;
+  } cases[] = {{0, 0}, {1, 1}, {999, 1}, {1000, 1}, {1001, 2}, {-1, 0}, {-999, 0}, {-1000, -1}, {-1500, -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::RemainSeconds(now.AddMilliseconds(c.offsetMs), now), c.want) << c.offsetMs;
+}
+
+}  // namespace
