@@ -423,7 +423,7 @@ std::string FormatCustom(const Number& n, std::string_view fmt) {
 }
 
 bool LooksStandard(std::string_view fmt) {
-  char letter;
+  char letter = 0;
   int precision;
   return ParseStandard(fmt, letter, precision);
 }
@@ -431,7 +431,7 @@ bool LooksStandard(std::string_view fmt) {
 std::string FormatNumber(const Number& n, std::string_view fmt) {
   if (fmt.empty()) return DefaultText(n);
   if (LooksStandard(fmt)) {
-    char letter;
+    char letter = 0;
     int precision;
     ParseStandard(fmt, letter, precision);
     std::string out;
