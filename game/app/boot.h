@@ -1,8 +1,22 @@
 #pragma once
-// Registers the game's scenes with the engine and boots into the first one.
+// Start-up of the app: registers the scenes and runs the boot sequence of the Init scene
+// (persistent services, data tables, texts, preferences, the profile), then the title.
+#include <string>
+
 #include "game/app/scene_type.h"
 
 namespace Boot {
+
+struct Options {
+  std::string dataDir = "save";  // saves and preferences
+  float titleSeconds = 1.0f;     // how long the title shows before the lobby
+};
+
 void RegisterScenes();
-void Start();
+// Registers the scenes, applies the options and requests the Init scene.
+void Start(const Options& options = {});
+// Whether the boot sequence stopped on an error (a data table that does not load).
+bool failed();
+const std::string& failure();
+
 }  // namespace Boot

@@ -2,12 +2,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "engine/application.h"
+#include "engine/fileio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -15,6 +17,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "game/app/boot.h"
+#include "game/app/terminal_view.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ void PrintHelp() {
                "  --seed N           seed the random sources\n"
                "  --resources DIR    folder the game reads its resources from\n"
                "  --data DIR         folder for saves and preferences\n"
+               "  --script FILE      run the commands in FILE and exit\n"
                "Without --frames the game runs interactively: type 'help' at the prompt.\n";
 }
 
@@ -34,26 +38,19 @@ std::string SceneName() {
   return s ? s->name() : "(none)";
 }
 
-void Interactive() {
-  std::cout << "Blockhold " << BLOCKHOLD_VERSION << " - type 'help' for commands\n";
+// Commands from a stream; interactive when prompting. Returns when the input ends or asks to quit.
+void RunCommands(std::istream& in, bool prompt) {
+  TerminalView view(std::cout);
+  if (prompt) {
+    std::cout << "Blockhold " << BLOCKHOLD_VERSION << " - type 'help' for commands\n";
+    engine::Engine::StepFrames(1);
+  }
   std::string line;
   while (!engine::Application::quitRequested()) {
-    std::cout << "[" << SceneName() << "] > " << std::flush;
-    if (!std::getline(std::cin, line)) break;
-    if (line == "quit" || line == "exit") break;
-    if (line == "help") {
-      std::cout << "  wait SECONDS   let game time pass\n  scene          show the current scene\n  quit           leave\n";
-    } else if (line.rfind("wait", 0) == 0) {
-      double secs = 1.0;
-      if (line.size() > 5) secs = std::atof(line.c_str() + 5);
-      engine::Engine::StepSeconds(secs);
-      std::cout << "  t=" << engine::Time::unscaledTime() << "s frame " << engine::Time::frameCount() << "\n";
-    } else if (line == "scene") {
-      std::cout << "  " << SceneName() << "\n";
-    } else if (!line.empty()) {
-      std::cout << "  unknown command: " << line << "\n";
-    }
-    engine::Engine::Step(engine::Engine::kFixedFrame);
+    if (prompt) std::cout << "[" << SceneName() << "] > " << std::flush;
+    if (!std::getline(in, line)) break;
+    if (!prompt && !line.empty() && line[0] != '#') std::cout << "> " << line << "\n";
+    if (!view.Execute(line)) break;
   }
 }
 
@@ -70,6 +67,7 @@ int main(int argc, char** argv) {
     if (!ec) resources = (exe.parent_path() / "resources").string();
   }
   std::string data = "save";
+  std::string script;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -93,6 +91,8 @@ int main(int argc, char** argv) {
       resources = next();
     } else if (a == "--data") {
       data = next();
+    } else if (a == "--script") {
+      script = next();
     } else {
       std::cerr << "unknown option: " << a << " (try --help)\n";
       return 2;
@@ -101,15 +101,30 @@ int main(int argc, char** argv) {
 
   engine::Random::InitState(seed);
   engine::Resources::SetRoot(resources);
-  engine::Application::SetPersistentDataPath(data);
-  Boot::Start();
+  engine::EnsureDirectory(data);
+  engine::Debug::SetSinkFile(data + "/blockhold.log");
+  Boot::Options options;
+  options.dataDir = data;
+  Boot::Start(options);
 
   if (frames) {
     engine::Engine::StepFrames(static_cast<int32_t>(*frames));
     std::cout << "ran " << engine::Time::frameCount() << " frames, " << engine::Time::unscaledTime()
               << " s, scene " << SceneName() << "\n";
+  } else if (!script.empty()) {
+    std::ifstream in(script);
+    if (!in) {
+      std::cerr << "cannot read script: " << script << "\n";
+      return 2;
+    }
+    RunCommands(in, false);
   } else {
-    Interactive();
+    RunCommands(std::cin, true);
+  }
+  if (Boot::failed()) {
+    std::cerr << "start-up failed: " << Boot::failure() << "\n";
+    engine::Engine::Shutdown();
+    return 1;
   }
   engine::Engine::Shutdown();
   return 0;

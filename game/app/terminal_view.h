@@ -1,0 +1,19 @@
+#pragma once
+// The terminal view of the running game: prints the current screen (scene, visible texts and
+// buttons) and takes commands that act as a player would (tap a widget, drag, the back key,
+// wait). The same commands drive scripted runs.
+#include <iosfwd>
+#include <string>
+
+class TerminalView {
+ public:
+  explicit TerminalView(std::ostream& out) : out_(out) {}
+
+  // Runs one command line; false when it asks to quit.
+  bool Execute(const std::string& line);
+  void PrintScreen();
+  void PrintHelp();
+
+ private:
+  std::ostream& out_;
+};
