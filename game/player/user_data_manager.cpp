@@ -68,6 +68,27 @@ std::unordered_set<int32_t> IdsOf(const EntityList<T>& list) {
   return ids;
 }
 
+// Appends an entity for every table row whose id the list lacks, in table order. `make` builds
+// the entity for a row, or returns null to leave the row out.
+template <class T, class Table, class Make>
+void AddMissing(EntityList<T>& list, Table* table, Make make) {
+  auto have = IdsOf(list);
+  ForEach(table, [&](const auto& row) {
+    if (have.count(row.id())) return;
+    if (std::shared_ptr<T> e = make(row)) {
+      list.push_back(std::move(e));
+      have.insert(row.id());
+    }
+  });
+}
+
+template <class T>
+std::shared_ptr<T> WithId(int32_t id) {
+  auto e = std::make_shared<T>();
+  e->id = id;
+  return e;
+}
+
 void PadTo(std::vector<int32_t>& list, size_t n) {
   if (list.size() < n) list.resize(n, 0);
 }
@@ -273,76 +294,38 @@ void UserDataManager::MigrationUserData() {
   if (u.WasAbsent("deckList3")) u.deckList3 = {1, 0, 0, 0};
 
   // 4-8: entities for rows the profile lacks, matched by id.
-  {
-    auto have = IdsOf(u.blockList);
-    ForEach(DataManager::blockInfoData(), [&](const BlockInfoDataRow& row) {
-      if (IsUsableBlockType(row.blockType) && !have.count(row.id())) {
-        u.blockList.push_back(NewBlock(row.id(), 0));
-        have.insert(row.id());
-      }
-    });
-  }
-  {
-    auto have = IdsOf(u.commanderList);
-    ForEach(DataManager::commanderData(), [&](const CommanderDataRow& row) {
-      if (have.count(row.id())) return;
-      auto c = std::make_shared<UserCommanderData>();
-      c->id = row.id();
-      if (SetHas(ConfigData::defaultCommanderIdSet, row.id())) {
-        c->level = 1;
-        u.currentCommander = row.id();
-      }
-      u.commanderList.push_back(c);
-      have.insert(row.id());
-    });
-    for (auto& c : u.commanderList)
-      if (c && c->level == 0 && c->equip > 0) c->equip = 0;
-  }
-  {
-    auto have = IdsOf(u.commanderEquipList);
-    ForEach(DataManager::commanderEquipData(), [&](const CommanderEquipDataRow& row) {
-      if (have.count(row.id())) return;
-      auto e = std::make_shared<UserCommanderEquipData>();
-      e->id = row.id();
-      u.commanderEquipList.push_back(e);
-      have.insert(row.id());
-    });
-  }
-  {
-    auto have = IdsOf(u.stageList);
-    ForEach(DataManager::stageData(), [&](const StageDataRow& row) {
-      if (have.count(row.id())) return;
-      auto s = std::make_shared<UserStageData>();
-      s->id = row.id();
-      if (row.id() == 1) s->level = 1;
-      u.stageList.push_back(s);
-      have.insert(row.id());
-    });
-  }
-  {
-    auto have = IdsOf(u.eventStageList);
-    ForEach(DataManager::eventStageData(), [&](const EventStageDataRow& row) {
-      if (have.count(row.id())) return;
-      auto s = std::make_shared<UserEventStageData>();
-      s->id = row.id();
-      s->level = 1;
-      s->selectLevel = 1;
-      u.eventStageList.push_back(s);
-      have.insert(row.id());
-    });
-  }
-  {
-    auto have = IdsOf(u.buildingList);
-    ForEach(DataManager::buildingInfoData(), [&](const BuildingInfoDataRow& row) {
-      if (have.count(row.id())) return;
-      auto b = std::make_shared<UserBuildingData>();
-      b->id = row.id();
-      b->level = SetHas(ConfigData::defaultBuildingIdSet, row.id()) ? 1 : 0;
-      b->upgradeCompleteTime = engine::DateTime::UnixEpoch();
-      u.buildingList.push_back(b);
-      have.insert(row.id());
-    });
-  }
+  AddMissing(u.blockList, DataManager::blockInfoData(), [](const BlockInfoDataRow& row) {
+    return IsUsableBlockType(row.blockType) ? NewBlock(row.id(), 0) : nullptr;
+  });
+  AddMissing(u.commanderList, DataManager::commanderData(), [&](const CommanderDataRow& row) {
+    auto c = WithId<UserCommanderData>(row.id());
+    if (SetHas(ConfigData::defaultCommanderIdSet, row.id())) {
+      c->level = 1;
+      u.currentCommander = row.id();
+    }
+    return c;
+  });
+  for (auto& c : u.commanderList)
+    if (c && c->level == 0 && c->equip > 0) c->equip = 0;
+  AddMissing(u.commanderEquipList, DataManager::commanderEquipData(),
+             [](const CommanderEquipDataRow& row) { return WithId<UserCommanderEquipData>(row.id()); });
+  AddMissing(u.stageList, DataManager::stageData(), [](const StageDataRow& row) {
+    auto s = WithId<UserStageData>(row.id());
+    if (row.id() == 1) s->level = 1;
+    return s;
+  });
+  AddMissing(u.eventStageList, DataManager::eventStageData(), [](const EventStageDataRow& row) {
+    auto s = WithId<UserEventStageData>(row.id());
+    s->level = 1;
+    s->selectLevel = 1;
+    return s;
+  });
+  AddMissing(u.buildingList, DataManager::buildingInfoData(), [](const BuildingInfoDataRow& row) {
+    auto b = WithId<UserBuildingData>(row.id());
+    b->level = SetHas(ConfigData::defaultBuildingIdSet, row.id()) ? 1 : 0;
+    b->upgradeCompleteTime = engine::DateTime::UnixEpoch();
+    return b;
+  });
   if (u.WasAbsent("tradeList")) {
     for (int32_t i = 0; i < ConfigData::tradeMaxCount; ++i) {
       auto t = std::make_shared<UserTradeData>();
@@ -376,16 +359,8 @@ void UserDataManager::MigrationUserData() {
 
   // 12: purchase counters for shop rows without one, matched by id so a reordered or edited
   // shop table neither duplicates nor skips products.
-  {
-    auto have = IdsOf(u.purchasedProductList);
-    ForEach(DataManager::shopData(), [&](const ShopDataRow& row) {
-      if (have.count(row.id())) return;
-      auto p = std::make_shared<UserPurchasedProductData>();
-      p->id = row.id();
-      u.purchasedProductList.push_back(p);
-      have.insert(row.id());
-    });
-  }
+  AddMissing(u.purchasedProductList, DataManager::shopData(),
+             [](const ShopDataRow& row) { return WithId<UserPurchasedProductData>(row.id()); });
 
   // 13-14: pending lists; special offers rebuilt with no cooldown.
   u.specialShopDataList.clear();
@@ -420,23 +395,12 @@ void UserDataManager::MigrationUserData() {
   }
 
   // 17-18: encyclopedia entries.
-  if (u.WasAbsent("encyclopArtifactDataList")) {
-    u.encyclopArtifactDataList.clear();
-    ForEach(DataManager::artifactData(), [&](const ArtifactDataRow& row) {
-      if (row.isLegacy()) return;
-      auto e = std::make_shared<UserEncyclopArtifactData>();
-      e->id = row.id();
-      u.encyclopArtifactDataList.push_back(e);
-    });
-  } else {
-    auto have = IdsOf(u.encyclopArtifactDataList);
-    ForEach(DataManager::artifactData(), [&](const ArtifactDataRow& row) {
-      if (have.count(row.id()) || row.isLegacy()) return;
-      auto e = std::make_shared<UserEncyclopArtifactData>();
-      e->id = row.id();
-      u.encyclopArtifactDataList.push_back(e);
-      have.insert(row.id());
-    });
+  const bool artifactsAbsent = u.WasAbsent("encyclopArtifactDataList");
+  if (artifactsAbsent) u.encyclopArtifactDataList.clear();
+  AddMissing(u.encyclopArtifactDataList, DataManager::artifactData(), [](const ArtifactDataRow& row) {
+    return row.isLegacy() ? nullptr : WithId<UserEncyclopArtifactData>(row.id());
+  });
+  if (!artifactsAbsent) {
     auto& list = u.encyclopArtifactDataList;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [](const std::shared_ptr<UserEncyclopArtifactData>& e) {
@@ -446,27 +410,17 @@ void UserDataManager::MigrationUserData() {
                               }),
                list.end());
   }
-  if (u.WasAbsent("encyclopEquipDataList")) {
-    u.encyclopEquipDataList.clear();
-    ForEach(DataManager::commanderEquipData(), [&](const CommanderEquipDataRow& row) {
-      auto e = std::make_shared<UserEncyclopEquipData>();
-      e->id = row.id();
-      u.encyclopEquipDataList.push_back(e);
-    });
+  const bool equipAbsent = u.WasAbsent("encyclopEquipDataList");
+  if (equipAbsent) u.encyclopEquipDataList.clear();
+  AddMissing(u.encyclopEquipDataList, DataManager::commanderEquipData(),
+             [](const CommanderEquipDataRow& row) { return WithId<UserEncyclopEquipData>(row.id()); });
+  if (equipAbsent) {
+    // A new encyclopedia marks what the collection already holds.
     for (const auto& e : u.commanderEquipList) {
       if (!e || e->count <= 0) continue;
       for (auto& entry : u.encyclopEquipDataList)
         if (entry->id == e->id) entry->isCollected = true;
     }
-  } else {
-    auto have = IdsOf(u.encyclopEquipDataList);
-    ForEach(DataManager::commanderEquipData(), [&](const CommanderEquipDataRow& row) {
-      if (have.count(row.id())) return;
-      auto e = std::make_shared<UserEncyclopEquipData>();
-      e->id = row.id();
-      u.encyclopEquipDataList.push_back(e);
-      have.insert(row.id());
-    });
   }
 
   // 19-20.
