@@ -579,86 +579,60 @@ Tween Tweens::DelayedCall(float delay, std::function<void()> fn, bool unscaledTi
   return Register(c);
 }
 
-Tween Tweens::Move(Transform* t, Vector3 end, float duration) {
+namespace {
+
+using Vec3Getter = Vector3 (Transform::*)() const;
+using Vec3Setter = void (Transform::*)(Vector3);
+
+// A tween of a transform's vector property, or of one axis of it.
+Tween VectorTween(Transform* t, Vec3Getter get, Vec3Setter set, Vector3 end, float duration) {
   if (!t) return {};
-  return Target(To(std::function<Vector3()>([t] { return t->position(); }),
-                   std::function<void(Vector3)>([t](Vector3 v) { t->SetPosition(v); }), end, duration),
+  return Target(Tweens::To(std::function<Vector3()>([t, get] { return (t->*get)(); }),
+                           std::function<void(Vector3)>([t, set](Vector3 v) { (t->*set)(v); }), end, duration),
                 t);
+}
+
+Tween AxisTween(Transform* t, Vec3Getter get, Vec3Setter set, float Vector3::*axis, float end, float duration) {
+  if (!t) return {};
+  return Target(Tweens::To(std::function<float()>([t, get, axis] { return (t->*get)().*axis; }),
+                           std::function<void(float)>([t, get, set, axis](float v) {
+                             Vector3 p = (t->*get)();
+                             p.*axis = v;
+                             (t->*set)(p);
+                           }),
+                           end, duration),
+                t);
+}
+
+}  // namespace
+
+Tween Tweens::Move(Transform* t, Vector3 end, float duration) {
+  return VectorTween(t, &Transform::position, &Transform::SetPosition, end, duration);
 }
 Tween Tweens::MoveX(Transform* t, float end, float duration) {
-  if (!t) return {};
-  return Target(To(std::function<float()>([t] { return t->position().x; }), std::function<void(float)>([t](float v) {
-                     Vector3 p = t->position();
-                     p.x = v;
-                     t->SetPosition(p);
-                   }),
-                   end, duration),
-                t);
+  return AxisTween(t, &Transform::position, &Transform::SetPosition, &Vector3::x, end, duration);
 }
 Tween Tweens::MoveY(Transform* t, float end, float duration) {
-  if (!t) return {};
-  return Target(To(std::function<float()>([t] { return t->position().y; }), std::function<void(float)>([t](float v) {
-                     Vector3 p = t->position();
-                     p.y = v;
-                     t->SetPosition(p);
-                   }),
-                   end, duration),
-                t);
+  return AxisTween(t, &Transform::position, &Transform::SetPosition, &Vector3::y, end, duration);
 }
 Tween Tweens::LocalMove(Transform* t, Vector3 end, float duration) {
-  if (!t) return {};
-  return Target(To(std::function<Vector3()>([t] { return t->localPosition(); }),
-                   std::function<void(Vector3)>([t](Vector3 v) { t->SetLocalPosition(v); }), end, duration),
-                t);
+  return VectorTween(t, &Transform::localPosition, &Transform::SetLocalPosition, end, duration);
 }
 Tween Tweens::LocalMoveX(Transform* t, float end, float duration) {
-  if (!t) return {};
-  return Target(To(std::function<float()>([t] { return t->localPosition().x; }),
-                   std::function<void(float)>([t](float v) {
-                     Vector3 p = t->localPosition();
-                     p.x = v;
-                     t->SetLocalPosition(p);
-                   }),
-                   end, duration),
-                t);
+  return AxisTween(t, &Transform::localPosition, &Transform::SetLocalPosition, &Vector3::x, end, duration);
 }
 Tween Tweens::LocalMoveY(Transform* t, float end, float duration) {
-  if (!t) return {};
-  return Target(To(std::function<float()>([t] { return t->localPosition().y; }),
-                   std::function<void(float)>([t](float v) {
-                     Vector3 p = t->localPosition();
-                     p.y = v;
-                     t->SetLocalPosition(p);
-                   }),
-                   end, duration),
-                t);
+  return AxisTween(t, &Transform::localPosition, &Transform::SetLocalPosition, &Vector3::y, end, duration);
 }
 Tween Tweens::Scale(Transform* t, Vector3 end, float duration) {
-  if (!t) return {};
-  return Target(To(std::function<Vector3()>([t] { return t->localScale(); }),
-                   std::function<void(Vector3)>([t](Vector3 v) { t->SetLocalScale(v); }), end, duration),
-                t);
+  return VectorTween(t, &Transform::localScale, &Transform::SetLocalScale, end, duration);
 }
 Tween Tweens::Scale(Transform* t, float end, float duration) { return Scale(t, Vector3{end, end, end}, duration); }
 Tween Tweens::ScaleX(Transform* t, float end, float duration) {
-  if (!t) return {};
-  return Target(To(std::function<float()>([t] { return t->localScale().x; }), std::function<void(float)>([t](float v) {
-                     Vector3 s = t->localScale();
-                     s.x = v;
-                     t->SetLocalScale(s);
-                   }),
-                   end, duration),
-                t);
+  return AxisTween(t, &Transform::localScale, &Transform::SetLocalScale, &Vector3::x, end, duration);
 }
 Tween Tweens::ScaleY(Transform* t, float end, float duration) {
-  if (!t) return {};
-  return Target(To(std::function<float()>([t] { return t->localScale().y; }), std::function<void(float)>([t](float v) {
-                     Vector3 s = t->localScale();
-                     s.y = v;
-                     t->SetLocalScale(s);
-                   }),
-                   end, duration),
-                t);
+  return AxisTween(t, &Transform::localScale, &Transform::SetLocalScale, &Vector3::y, end, duration);
 }
 
 namespace {
