@@ -141,6 +141,10 @@ struct WaitForSecondsRealtime {
   void await_resume() const noexcept {}
 };
 
+// GCC 12 destroys a lambda written inside a co_await expression twice. With captures that have
+// destructors (a shared_ptr, a Ref, a std::function) that frees them early, so name the wait first:
+//   engine::WaitUntil ready([ref] { return ref.Get() != nullptr; });
+//   co_await ready;
 struct WaitUntil {
   std::function<bool()> predicate;
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
