@@ -59,27 +59,30 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* p) {
+  Ref(T* p) : p_(p) {
     if (p) c_ = p->control();
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& o) : c_(o.controlBlock()) {}
+  Ref(const Ref<U>& o) : c_(o.controlBlock()), p_(o.rawPointer()) {}
 
-  T* Get() const {
-    if (!c_ || !c_->ptr) return nullptr;
-    return static_cast<T*>(static_cast<std::remove_cv_t<T>*>(dynamic_cast<std::remove_cv_t<T>*>(c_->ptr)));
-  }
+  T* Get() const { return c_ && c_->ptr ? p_ : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* p) const { return Get() == p; }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
-  void Reset() { c_.reset(); }
+  void Reset() {
+    c_.reset();
+    p_ = nullptr;
+  }
   const std::shared_ptr<ObjectControl>& controlBlock() const { return c_; }
+  // The pointer as stored, without the liveness check.
+  T* rawPointer() const { return p_; }
 
  private:
   std::shared_ptr<ObjectControl> c_;
+  T* p_ = nullptr;
 };
 
 class Component : public Object {
