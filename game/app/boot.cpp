@@ -90,6 +90,8 @@ class LoadingSequence : public engine::Behaviour {
       engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Init));
       return;
     }
+    StaticCanvasManager::HideToast();
+    if (SoundManager::instance) SoundManager::instance->StopBgm(FadeType::Default, 1.0f);
     StartCoroutine(CoLoading());
   }
 

@@ -12,6 +12,7 @@
 #include "game/data/data_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/command_manager.h"
+#include "game/ui_kit/static_canvas_manager.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -55,6 +56,21 @@ TEST_F(BootTest, BootsThroughTitleIntoTheLobbyWithAProfile) {
 
   UserDataManager::SaveUserData();
   EXPECT_TRUE(engine::FileExists(dataDir + "/" + engine::SaveStore::kFileName));
+}
+
+TEST_F(BootTest, AnIndirectChangeWaitsInLoadingThenReachesItsTarget) {
+  Boot::Options opt;
+  opt.dataDir = dataDir;
+  Boot::Start(opt);
+  ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  engine::Engine::StepSeconds(2.0);
+  StaticCanvasManager::SceneChange(SceneType::Ingame, 0.5f, false);
+  ASSERT_TRUE(RunUntilScene(SceneType::Loading));
+  const double entered = engine::Time::unscaledTimeAsDouble();
+  EXPECT_EQ(StaticCanvasManager::targetSceneType(), SceneType::Ingame);
+  ASSERT_TRUE(RunUntilScene(SceneType::Ingame, 600));
+  EXPECT_GE(engine::Time::unscaledTimeAsDouble() - entered, 3.0);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Ingame");
 }
 
 TEST_F(BootTest, ABrokenTableStopsStartUpWithItsName) {
