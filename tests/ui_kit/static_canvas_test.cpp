@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/log.h"
+#include "engine/tween/ease.h"
 #include "engine/ui/ui_tweens.h"
 #include "ui_kit_fixture.h"
 
@@ -152,4 +155,44 @@ TEST_F(UiKitTest, CanvasPosMapsViewportPointsAroundTheCentre) {
   engine::Vector2 p = StaticCanvasManager::GetCanvasPos({1, 0.25f});
   EXPECT_FLOAT_EQ(p.x, 360);
   EXPECT_FLOAT_EQ(p.y, -320);
+}
+
+// The body's moves carry the circular eases; the fades keep the default ease. Both tweens of a
+// phase start together with the same length, so the body's height gives the shared progress.
+TEST_F(UiKitTest, ToastFadesKeepTheDefaultEaseWhileTheBodyMovesOnCircularEases) {
+  StaticCanvasManager* m = StaticCanvasManager::instance();
+  ToastPopup* t = m->toast.Get();
+  StaticCanvasManager::ShowToast("ease");
+  Frames(7);
+  {
+    const float v = (t->rtBody->anchoredPosition().y - 100) / 20;  // OutCirc(p)
+    ASSERT_GT(v, 0.1f);
+    ASSERT_LT(v, 0.99f);
+    const float p = 1 - std::sqrt(1 - v * v);
+    EXPECT_NEAR(t->canvasGroup->alpha(), engine::EaseValue(engine::Ease::OutQuad, p), 1e-3);
+  }
+  Engine::StepSeconds(1.4);  // into the fade-out
+  Frames(1);
+  ASSERT_FALSE(t->isShow);
+  {
+    const float v = (t->rtBody->anchoredPosition().y - 140) / 20;  // InCirc(p)
+    ASSERT_GT(v, 0.0f);
+    ASSERT_LT(v, 0.99f);
+    const float p = std::sqrt(1 - (1 - v) * (1 - v));
+    EXPECT_NEAR(t->canvasGroup->alpha(), 1 - engine::EaseValue(engine::Ease::OutQuad, p), 1e-3);
+  }
+
+  // Hide by code follows the same curves.
+  StaticCanvasManager::ShowToast("again");
+  Engine::StepSeconds(0.5);
+  StaticCanvasManager::HideToast();
+  const float y0 = t->rtBody->anchoredPosition().y;
+  Frames(6);
+  {
+    const float v = (t->rtBody->anchoredPosition().y - y0) / (160 - y0);  // InCirc(p)
+    ASSERT_GT(v, 0.0f);
+    ASSERT_LT(v, 0.99f);
+    const float p = std::sqrt(1 - (1 - v) * (1 - v));
+    EXPECT_NEAR(t->canvasGroup->alpha(), 1 - engine::EaseValue(engine::Ease::OutQuad, p), 1e-3);
+  }
 }
