@@ -196,3 +196,32 @@ TEST_F(UiKitTest, ToastFadesKeepTheDefaultEaseWhileTheBodyMovesOnCircularEases) 
     EXPECT_NEAR(t->canvasGroup->alpha(), 1 - engine::EaseValue(engine::Ease::OutQuad, p), 1e-3);
   }
 }
+
+// The saving mark waits 0.2 s and fades in over 0.5 s, the spinner fades in over 0.2 s, both on real
+// time and from the first show on; each fades out before its object goes.
+TEST_F(UiKitTest, SavingMarkAndSpinnerFadeOnRealTimeFromTheFirstShow) {
+  StaticCanvasManager* m = StaticCanvasManager::instance();
+  Time::SetTimeScale(0);
+  StaticCanvasManager::SetSave(true);
+  StaticCanvasManager::SetLoading(true);
+  EXPECT_TRUE(m->objSaveGroup->activeSelf());
+  EXPECT_TRUE(m->objLoadingGroup->activeSelf());
+  Engine::StepSeconds(0.1);
+  EXPECT_LT(m->saveGroup->alpha(), 0.01f);  // still in its delay
+  EXPECT_GT(m->loadingGroup->alpha(), 0.1f);
+  EXPECT_LT(m->loadingGroup->alpha(), 0.95f);
+  Engine::StepSeconds(0.35);  // 0.25 s into the mark's fade
+  EXPECT_GT(m->saveGroup->alpha(), 0.1f);
+  EXPECT_LT(m->saveGroup->alpha(), 0.95f);
+  EXPECT_NEAR(m->loadingGroup->alpha(), 1, 1e-4);
+  Engine::StepSeconds(0.35);
+  EXPECT_NEAR(m->saveGroup->alpha(), 1, 1e-4);
+
+  StaticCanvasManager::SetSave(false);
+  Engine::StepSeconds(0.25);
+  EXPECT_TRUE(m->objSaveGroup->activeSelf());
+  EXPECT_GT(m->saveGroup->alpha(), 0.05f);
+  EXPECT_LT(m->saveGroup->alpha(), 0.95f);
+  Engine::StepSeconds(0.35);
+  EXPECT_FALSE(m->objSaveGroup->activeSelf());
+}
