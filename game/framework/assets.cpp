@@ -184,7 +184,7 @@ std::shared_ptr<CommanderSystem::Equipment> Assets::GetEquipmentData(int32_t id)
 
 // ---- names ----
 
-std::string Assets::BlockUnitName(int32_t blockId) {
+std::string Assets::GetBlockUnitName(int32_t blockId) {
   static const char* names[] = {"sword",         "spear",          "heavy-amor",  "bow",          "crossbow",
                                 "cannon",        "farmer",         "bard",        "priest",       "flame-wizard",
                                 "lightning-wizard", "ice-wizard",  "barbarian",   "bounty-hunter", "mercenary",
@@ -203,14 +203,14 @@ std::string Assets::BlockUnitName(int32_t blockId) {
   }
 }
 
-std::string Assets::BuildingName(int32_t buildingId) {
+std::string Assets::GetBuildingName(int32_t buildingId) {
   static const char* names[] = {"castle_dummy", "statue",     "motel",           "taxoffice", "gem-mine",   "hospital",
                                 "guard-post",   "magic-tower", "monastery", "training-school", "stall", "supply-base"};
   if (buildingId >= 1 && buildingId <= 12) return names[buildingId - 1];
   return "build_00";
 }
 
-std::string Assets::CommanderUnitName(int32_t commanderId) {
+std::string Assets::GetCommanderUnitName(int32_t commanderId) {
   static const char* names[] = {"knight", "ranger", "bard", "wizard", "priest", "viking", "ninja", "king"};
   if (commanderId >= 1 && commanderId <= 8) return names[commanderId - 1];
   return "sword";
@@ -221,7 +221,7 @@ std::string Assets::CommanderUnitName(int32_t commanderId) {
 std::string Assets::IconKey(const std::string& shortName) { return "UI/Icon/ui_icon_" + shortName; }
 
 std::string Assets::BlockUnitSpriteKey(int32_t blockId, int32_t tier) {
-  return "Block/Unit/cha_" + BlockUnitName(blockId) + "_0" + Num(std::min(tier, 3));
+  return "Block/Unit/cha_" + GetBlockUnitName(blockId) + "_0" + Num(std::min(tier, 3));
 }
 
 std::string Assets::BlockTileSpriteKey(BlockType type, int32_t tier) {
@@ -383,7 +383,7 @@ std::string Assets::RewardItemSpriteKey(int32_t rewardId) {
   }
 }
 
-std::string Assets::TownBuildingSpriteKey(int32_t buildingId) { return "Town/town_" + BuildingName(buildingId); }
+std::string Assets::TownBuildingSpriteKey(int32_t buildingId) { return "Town/town_" + GetBuildingName(buildingId); }
 
 std::string Assets::TownBuildingSpriteKey(int32_t buildingId, int32_t level) {
   if (buildingId == static_cast<int32_t>(BuildingType::GemMine))
@@ -559,7 +559,7 @@ std::string Assets::EventStageTitleBgKey(int32_t eventStageId) {
 std::string Assets::EventStageRuleIconKey(int32_t ruleId) { return IconKey("ES_abilty_" + Num(ruleId)); }
 
 std::string Assets::CommanderUnitSpriteKey(int32_t commanderId, int32_t tier) {
-  return "Commander/Unit/cha_" + CommanderUnitName(commanderId) + "_" + Num(tier);
+  return "Commander/Unit/cha_" + GetCommanderUnitName(commanderId) + "_" + Num(tier);
 }
 
 std::string Assets::CommanderEquipSpriteKeyByName(const std::string& spriteName) {

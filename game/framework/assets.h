@@ -58,9 +58,9 @@ class Assets {
 
   // Picture keys (empty: no picture).
   static std::string IconKey(const std::string& shortName);
-  static std::string BlockUnitName(int32_t blockId);  // GetBlockUnitName
-  static std::string BuildingName(int32_t buildingId);  // GetBuildingName
-  static std::string CommanderUnitName(int32_t commanderId);  // GetCommanderUnitName
+  static std::string GetBlockUnitName(int32_t blockId);
+  static std::string GetBuildingName(int32_t buildingId);
+  static std::string GetCommanderUnitName(int32_t commanderId);
   static std::string BlockUnitSpriteKey(int32_t blockId, int32_t tier);
   static std::string BlockTileSpriteKey(BlockType type, int32_t tier);
   static std::string BlockStatIconSpriteKey(BlockStatType type);

@@ -91,6 +91,7 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     save->AddComponent<ui::Image>()->SetRaycastTarget(false);
     mgr->saveGroup = save->AddComponent<ui::CanvasGroup>();
     mgr->saveGroup->SetBlocksRaycasts(false);
+    mgr->saveGroup->SetAlpha(0);  // every show fades in, the first one too
     mgr->objSaveGroup = save;
     save->SetActive(false);
 
@@ -102,6 +103,7 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     engine::GameObject* loading = FullScreen("LoadingGroup", root->transform());
     loading->AddComponent<ui::Image>()->SetColor(engine::Color(0, 0, 0, 0.5f));  // blocks every tap
     mgr->loadingGroup = loading->AddComponent<ui::CanvasGroup>();
+    mgr->loadingGroup->SetAlpha(0);
     mgr->objLoadingGroup = loading;
     engine::GameObject* spinner = ui::CreateUIObject("Spinner", loading->transform());
     Rect(spinner)->SetSizeDelta({120, 120});

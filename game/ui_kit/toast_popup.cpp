@@ -20,7 +20,7 @@ void ToastPopup::Show(const std::string& text) {
   StopTweens();
   if (cg) cg->SetAlpha(0);
   if (body) body->SetAnchoredPosition({0, 100});
-  if (cg) UiTweens::Fade(cg, 1, kStepDuration).SetEase(Ease::OutCirc).SetUpdate(true);
+  if (cg) UiTweens::Fade(cg, 1, kStepDuration).SetUpdate(true);  // the fades keep the default ease
   if (!body) return;
   engine::Ref<ToastPopup> self(this);
   UiTweens::AnchorPosY(body, 120, kStepDuration)
@@ -49,7 +49,7 @@ void ToastPopup::Leave() {
     gameObject()->SetActive(false);
     return;
   }
-  UiTweens::Fade(cg, 0, kStepDuration).SetEase(Ease::InCirc).SetUpdate(true).OnComplete([self] {
+  UiTweens::Fade(cg, 0, kStepDuration).SetUpdate(true).OnComplete([self] {
     if (ToastPopup* m = self.Get()) m->gameObject()->SetActive(false);
   });
 }

@@ -120,6 +120,16 @@ TEST(AssetKeysTest, BuildersFollowTheNamingContract) {
       {Assets::EventStageRuleIconKey(2), "UI/Icon/ui_icon_ES_abilty_2"},
       {Assets::ArtifactSpriteKey(12), "Ingame/Artifact/ui_artifact_12"},
       {Assets::BlockTypeIconKey(BlockType::Trader), "UI/Icon/ui_icon_sub"},
+      {Assets::GetBlockUnitName(3), "heavy-amor"},
+      {Assets::GetBlockUnitName(40), "aide"},
+      {Assets::GetBlockUnitName(41), "sword"},
+      {Assets::GetBlockUnitName(1000), "wolf"},
+      {Assets::GetBlockUnitName(1001), "mine"},
+      {Assets::GetBlockUnitName(1002), "trade"},
+      {Assets::GetBuildingName(1), "castle_dummy"},
+      {Assets::GetBuildingName(12), "supply-base"},
+      {Assets::GetBuildingName(0), "build_00"},
+      {Assets::GetCommanderUnitName(0), "sword"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
 }
@@ -369,7 +379,7 @@ TEST(AssetManifestTest, EverySoundKeyIsInTheSoundManifest) {
   for (const char* b : {"castle", "goddess_statue", "Inn", "tax_office", "gem_mine", "hospital", "bow_shot",
                         "wizard_tower", "monastery", "weapon_hit", "stall", "supply_base", "touch"})
     wanted.push_back(std::string("sfx_") + b);
-  for (int32_t c = 1; c <= 8; ++c) wanted.push_back("sfx_active_" + Assets::CommanderUnitName(c));
+  for (int32_t c = 1; c <= 8; ++c) wanted.push_back("sfx_active_" + Assets::GetCommanderUnitName(c));
   for (auto& k : wanted) EXPECT_TRUE(clips.count(k)) << k;
 }
 

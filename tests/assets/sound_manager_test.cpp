@@ -249,6 +249,39 @@ TEST_F(SoundTest, MusicTransitions) {
   EXPECT_EQ(sm->bgmSource->clip()->name(), "bgm_intro");
 }
 
+// Stopping by cross-fade: the old music falls while the music player rises over nothing; a default
+// change fades the handed-over factor and starts the new music at full factor only at its end.
+TEST_F(SoundTest, StopByCrossFadeAndTheDefaultFadeFactor) {
+  sm->PlayBGM("bgm_title", FadeType::None, 0);
+  sm->StopBgm(FadeType::Cross, 1.0f);
+  EXPECT_EQ(sm->fadeBgmSource->clip()->name(), "bgm_title");
+  EXPECT_TRUE(sm->fadeBgmSource->isPlaying());
+  EXPECT_FALSE(sm->bgmSource->isPlaying());
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_NEAR(sm->FadeBgmSourceVolume(), 0.5f, 0.05f);
+  EXPECT_FALSE(sm->bgmSource->isPlaying());
+  engine::Engine::StepSeconds(0.6);
+  EXPECT_FALSE(sm->transitionRunning());
+  EXPECT_FALSE(sm->fadeBgmSource->isPlaying());
+  EXPECT_FALSE(sm->bgmSource->isPlaying());
+
+  // A default change from a music factor of 0.5: the outgoing factor runs 0.5 -> 0.
+  sm->PlayBGM("bgm_town", FadeType::None, 0);
+  sm->SetBgmSourceVolume(0.5f);
+  sm->PlayBGM("bgm_ingame", FadeType::Default, 1.0f);
+  EXPECT_EQ(sm->fadeBgmSource->clip()->name(), "bgm_town");
+  EXPECT_FALSE(sm->bgmSource->isPlaying());
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_NEAR(sm->FadeBgmSourceVolume(), 0.25f, 0.03f);
+  EXPECT_NEAR(sm->fadeBgmSource->volume(), 0.7f * sm->FadeBgmSourceVolume(), 1e-5f);
+  EXPECT_FLOAT_EQ(sm->BgmSourceVolume(), 0.5f);
+  engine::Engine::StepSeconds(0.6);
+  EXPECT_FALSE(sm->fadeBgmSource->isPlaying());
+  EXPECT_EQ(sm->bgmSource->clip()->name(), "bgm_ingame");
+  EXPECT_TRUE(sm->bgmSource->isPlaying());
+  EXPECT_FLOAT_EQ(sm->BgmSourceVolume(), 1.0f);
+}
+
 TEST_F(SoundTest, ACrossFadeOfZeroLengthStillEndsAtFullVolume) {
   sm->PlayBGM("bgm_title", FadeType::None, 0);
   sm->PlayBGM("bgm_town", FadeType::Cross, 0.0f);

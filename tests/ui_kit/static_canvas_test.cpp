@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/log.h"
+#include "engine/tween/ease.h"
 #include "engine/ui/ui_tweens.h"
 #include "ui_kit_fixture.h"
 
@@ -152,4 +155,73 @@ TEST_F(UiKitTest, CanvasPosMapsViewportPointsAroundTheCentre) {
   engine::Vector2 p = StaticCanvasManager::GetCanvasPos({1, 0.25f});
   EXPECT_FLOAT_EQ(p.x, 360);
   EXPECT_FLOAT_EQ(p.y, -320);
+}
+
+// The body's moves carry the circular eases; the fades keep the default ease. Both tweens of a
+// phase start together with the same length, so the body's height gives the shared progress.
+TEST_F(UiKitTest, ToastFadesKeepTheDefaultEaseWhileTheBodyMovesOnCircularEases) {
+  StaticCanvasManager* m = StaticCanvasManager::instance();
+  ToastPopup* t = m->toast.Get();
+  StaticCanvasManager::ShowToast("ease");
+  Frames(7);
+  {
+    const float v = (t->rtBody->anchoredPosition().y - 100) / 20;  // OutCirc(p)
+    ASSERT_GT(v, 0.1f);
+    ASSERT_LT(v, 0.99f);
+    const float p = 1 - std::sqrt(1 - v * v);
+    EXPECT_NEAR(t->canvasGroup->alpha(), engine::EaseValue(engine::Ease::OutQuad, p), 1e-3);
+  }
+  Engine::StepSeconds(1.4);  // into the fade-out
+  Frames(1);
+  ASSERT_FALSE(t->isShow);
+  {
+    const float v = (t->rtBody->anchoredPosition().y - 140) / 20;  // InCirc(p)
+    ASSERT_GT(v, 0.0f);
+    ASSERT_LT(v, 0.99f);
+    const float p = std::sqrt(1 - (1 - v) * (1 - v));
+    EXPECT_NEAR(t->canvasGroup->alpha(), 1 - engine::EaseValue(engine::Ease::OutQuad, p), 1e-3);
+  }
+
+  // Hide by code follows the same curves.
+  StaticCanvasManager::ShowToast("again");
+  Engine::StepSeconds(0.5);
+  StaticCanvasManager::HideToast();
+  const float y0 = t->rtBody->anchoredPosition().y;
+  Frames(6);
+  {
+    const float v = (t->rtBody->anchoredPosition().y - y0) / (160 - y0);  // InCirc(p)
+    ASSERT_GT(v, 0.0f);
+    ASSERT_LT(v, 0.99f);
+    const float p = std::sqrt(1 - (1 - v) * (1 - v));
+    EXPECT_NEAR(t->canvasGroup->alpha(), 1 - engine::EaseValue(engine::Ease::OutQuad, p), 1e-3);
+  }
+}
+
+// The saving mark waits 0.2 s and fades in over 0.5 s, the spinner fades in over 0.2 s, both on real
+// time and from the first show on; each fades out before its object goes.
+TEST_F(UiKitTest, SavingMarkAndSpinnerFadeOnRealTimeFromTheFirstShow) {
+  StaticCanvasManager* m = StaticCanvasManager::instance();
+  Time::SetTimeScale(0);
+  StaticCanvasManager::SetSave(true);
+  StaticCanvasManager::SetLoading(true);
+  EXPECT_TRUE(m->objSaveGroup->activeSelf());
+  EXPECT_TRUE(m->objLoadingGroup->activeSelf());
+  Engine::StepSeconds(0.1);
+  EXPECT_LT(m->saveGroup->alpha(), 0.01f);  // still in its delay
+  EXPECT_GT(m->loadingGroup->alpha(), 0.1f);
+  EXPECT_LT(m->loadingGroup->alpha(), 0.95f);
+  Engine::StepSeconds(0.35);  // 0.25 s into the mark's fade
+  EXPECT_GT(m->saveGroup->alpha(), 0.1f);
+  EXPECT_LT(m->saveGroup->alpha(), 0.95f);
+  EXPECT_NEAR(m->loadingGroup->alpha(), 1, 1e-4);
+  Engine::StepSeconds(0.35);
+  EXPECT_NEAR(m->saveGroup->alpha(), 1, 1e-4);
+
+  StaticCanvasManager::SetSave(false);
+  Engine::StepSeconds(0.25);
+  EXPECT_TRUE(m->objSaveGroup->activeSelf());
+  EXPECT_GT(m->saveGroup->alpha(), 0.05f);
+  EXPECT_LT(m->saveGroup->alpha(), 0.95f);
+  Engine::StepSeconds(0.35);
+  EXPECT_FALSE(m->objSaveGroup->activeSelf());
 }
