@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "engine/record_time.h"
 #include "game/data/enums.h"
 
 class BlockInfoDataRow;
@@ -42,8 +43,8 @@ class ConfigData {
   static constexpr int32_t eventStageTokenAdCountMax = 5;
   static constexpr int32_t seasonEventChallangeReward = 1;
 
-  // Lobby, town and economy. epochTime is 1970-01-01 00:00 UTC, as Unix seconds.
-  static constexpr int64_t epochTime = 0;
+  // Lobby, town and economy. epochTime is the "never" time: 1970-01-01 00:00 UTC.
+  static constexpr engine::DateTime epochTime = engine::DateTime::UnixEpoch();
   static constexpr int32_t idleRewardCoinTime = 14400;
   static constexpr int32_t idleRewardGemTime = 28800;
   static constexpr float idleRewardAdBonusWeight = 3.0f;

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/ui/graphic.h"
 #include "game/data/data_manager.h"
 #include "game/framework/numeric.h"
 #include "game/framework/text_format.h"
@@ -63,6 +64,22 @@ std::string ModuleText::ReplaceLineBreaks(const std::string& text) {
     }
   }
   return out;
+}
+
+void ModuleText::Set(engine::ui::Text* txt, int32_t id) {
+  if (!txt) {
+    engine::Debug::LogWarning("ModuleText.Set null text widget " + std::to_string(id));
+    return;
+  }
+  txt->SetText(ReplaceLineBreaks(Get(id)));
+}
+
+void ModuleText::Set(engine::ui::Text* txt, const std::string& text) {
+  if (!txt) {
+    engine::Debug::LogWarning("ModuleText.Set null text widget " + text);
+    return;
+  }
+  txt->SetText(text);
 }
 
 std::string ModuleText::GetRarityText(RarityType type) {

@@ -7,6 +7,10 @@
 
 #include "game/data/enums.h"
 
+namespace engine::ui {
+class Text;
+}
+
 class ArtifactDataRow;
 class CommanderActiveDataRow;
 class CommanderPassiveDataRow;
@@ -34,6 +38,10 @@ class ModuleText {
   static void SetFont() {}
   // The text with every backslash + 'n' turned into a line break (what Set(widget, id) shows).
   static std::string ReplaceLineBreaks(const std::string& text);
+  // Puts the current language's text of the id into the widget, line breaks applied.
+  static void Set(engine::ui::Text* txt, int32_t id);
+  // Puts the text into the widget unchanged.
+  static void Set(engine::ui::Text* txt, const std::string& text);
 
   static std::string GetRarityText(RarityType type);
   static std::string GetMenuName(MenuType type);

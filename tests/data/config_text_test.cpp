@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "data_fixture.h"
+#include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/data/config_data.h"
 #include "game/ui_kit/module_text.h"
 
@@ -21,6 +24,11 @@ TEST(ConfigData, ShopReportInfoAndCurrencies) {
   EXPECT_EQ(undefined[0], "物品_未定义");
   EXPECT_EQ(undefined[1], "物品");
   EXPECT_EQ(ConfigData::GetCurrencyTypeByProductType(1), CurrencyType::None);
+}
+
+TEST(ConfigData, EpochTimeIsTheUnixEpochDate) {
+  EXPECT_EQ(ConfigData::epochTime, engine::DateTime::FromParts(1970, 1, 1, 0, 0));
+  EXPECT_EQ(ConfigData::epochTime.ToUnixMilliseconds(), 0);
 }
 
 TEST(ConfigData, CitizenRewardsAreGemsEveryFifthStartingAtTheFirst) {
@@ -116,6 +124,23 @@ TEST_F(TextTest, ChangeCountryStoresThePreferenceAndInitSetsChineseBack) {
 TEST_F(TextTest, LineBreaksOnlyWhenSetById) {
   EXPECT_EQ(ModuleText::ReplaceLineBreaks("a\\nb\\n"), "a\nb\n");
   EXPECT_EQ(ModuleText::ReplaceLineBreaks("a\\b"), "a\\b");
+}
+
+TEST_F(TextTest, SetFillsTheWidgetByIdWithLineBreaksAndByTextUnchanged) {
+  LoadTexts({Text(5, "k\\nr", "e\\nn", "")});
+  DataManager::LoadBinary();
+  ModuleText::mCountry = Country::KR;  // the kr column keeps the stored backslash + n
+  auto* txt = engine::ui::CreateUIObject("Label")->AddComponent<engine::ui::Text>();
+  ModuleText::Set(txt, 5);
+  EXPECT_EQ(txt->text(), "k\nr");
+  ModuleText::Set(txt, std::string("k\\nr"));
+  EXPECT_EQ(txt->text(), "k\\nr");
+  ModuleText::Set(txt, 999);
+  EXPECT_EQ(txt->text(), "");
+  engine::LogCapture log;
+  ModuleText::Set(nullptr, 5);
+  ModuleText::Set(nullptr, std::string("x"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "ModuleText.Set null text widget"));
 }
 
 TEST_F(TextTest, EnumFormatters) {
