@@ -304,7 +304,7 @@ bool UserStageData::isGetableReward() const {
   return rewardIndex < level - 1;
 }
 void UserStageData::LevelUp() {
-  if (isMaxLevel()) return;
+  if (level >= maxLevel()) return;
   level += 1;
   bestScore = 0;
 }

@@ -140,6 +140,11 @@ TEST_F(EntityTest, StageRewardsAndDifficulty) {
   s->LevelUp();  // at the top: nothing, and the best score stays
   EXPECT_EQ(s->level, 5);
   EXPECT_EQ(s->bestScore, 8);
+  s->level = 7;  // past the top of a table that lost level rows: nothing either
+  s->LevelUp();
+  EXPECT_EQ(s->level, 7);
+  EXPECT_EQ(s->bestScore, 8);
+  s->level = 5;
   s->rewardIndex = 0;
   EXPECT_EQ(s->currentRewardData(), nullptr);  // entry 0 has no reward
 
