@@ -6,6 +6,7 @@
 
 #include "engine/application.h"
 #include "game/app/infra.h"
+#include "game/app/pelorin_reporter.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
 
@@ -63,6 +64,7 @@ void UserData::SetXp(int32_t value) {
     if (need <= 0 && !Find(DataManager::playerLevelData(), level + 1)) break;
     xp -= need;
     level += 1;
+    PelorinReporter::ReportLevelUp("玩家等级", level, level - 1);
     // The flag list grows with the table so every reachable level has an entry.
     if (static_cast<int32_t>(levelRewardList.size()) < level) levelRewardList.resize(static_cast<size_t>(level), 0);
     int32_t& flag = levelRewardList[static_cast<size_t>(level - 1)];

@@ -440,9 +440,10 @@ void UserDataManager::HandleLootBoxTicket() {
   int64_t gems = 0;
   for (int i = 0; i < 4; ++i)
     if (tickets[i] != 0) gems += static_cast<int64_t>(tickets[i]) * worth[i];
+  // The balance itself, not the setter: converting at load raises no change notice.
   if (gems != 0)
-    u.SetGem(static_cast<int32_t>(std::clamp<int64_t>(u.gem + gems, std::numeric_limits<int32_t>::min(),
-                                                      std::numeric_limits<int32_t>::max())));
+    u.gem = static_cast<int32_t>(std::clamp<int64_t>(u.gem + gems, std::numeric_limits<int32_t>::min(),
+                                                     std::numeric_limits<int32_t>::max()));
   u.lootBoxTicket1 = u.lootBoxTicket2 = u.lootBoxTicket3 = u.lootBoxTicket4 = 0;
 }
 

@@ -142,6 +142,33 @@ int32_t UserCommanderData::tier() const {
   const CommanderLevelDataRow* r = levelData();
   return r ? r->tier() : 0;
 }
+CommanderActiveData* UserCommanderData::activeData() {
+  if (!_activeData) {
+    const CommanderDataRow* info = infoData();
+    _activeData = std::make_shared<CommanderActiveData>(
+        info ? Find(DataManager::commanderActiveData(), info->active()) : nullptr);
+  }
+  _activeData->SetTier(tier());
+  return _activeData.get();
+}
+CommanderPassiveData* UserCommanderData::passiveData() {
+  if (!_passiveData) {
+    const CommanderDataRow* info = infoData();
+    _passiveData = std::make_shared<CommanderPassiveData>(
+        info ? Find(DataManager::commanderPassiveData(), info->passive()) : nullptr);
+  }
+  _passiveData->SetTier(tier());
+  return _passiveData.get();
+}
+CommanderBuffData* UserCommanderData::buffData() {
+  if (!_buffData) {
+    const CommanderDataRow* info = infoData();
+    _buffData =
+        std::make_shared<CommanderBuffData>(info ? Find(DataManager::commanderBuffData(), info->buff()) : nullptr);
+  }
+  _buffData->tier = level < 0 ? 0 : level / 10;
+  return _buffData.get();
+}
 UserCommanderEquipData* UserCommanderData::equipData() const {
   return equip == 0 ? nullptr : UserDataManager::GetUserCommanderEquipData(equip);
 }
@@ -304,7 +331,7 @@ bool UserStageData::isGetableReward() const {
   return rewardIndex < level - 1;
 }
 void UserStageData::LevelUp() {
-  if (isMaxLevel()) return;
+  if (level >= maxLevel()) return;
   level += 1;
   bestScore = 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/record_time.h"
+#include "game/abilities/commander_tier_data.h"
 #include "game/player/data_fwd.h"
 #include "game/player/profile_enums.h"
 
@@ -78,6 +79,10 @@ class UserCommanderData {
   int32_t id = 0;
   int32_t level = 0;
   int32_t equip = 0;
+  // Skill views built on first read, never saved.
+  std::shared_ptr<CommanderActiveData> _activeData;
+  std::shared_ptr<CommanderPassiveData> _passiveData;
+  std::shared_ptr<CommanderBuffData> _buffData;
 
   template <class V>
   void Fields(V& v) {
@@ -91,6 +96,11 @@ class UserCommanderData {
   const CommanderDataRow* infoData() const;
   const CommanderLevelDataRow* levelData() const;
   int32_t tier() const;
+  // The skill views at the commander's current tier (active and passive: the level row's tier;
+  // buff: the band of ten levels).
+  CommanderActiveData* activeData();
+  CommanderPassiveData* passiveData();
+  CommanderBuffData* buffData();
   UserCommanderEquipData* equipData() const;
   int32_t reqXp() const;
   int32_t reqCoin() const;

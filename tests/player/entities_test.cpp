@@ -96,6 +96,82 @@ TEST_F(EntityTest, CommanderViews) {
   EXPECT_FALSE(owned->isUpgradeble());
 }
 
+// Skill views follow the commander's tier: the level row's tier for the active and passive skill
+// (a locked commander reads level 1), the band of ten levels for the buff.
+TEST_F(EntityTest, CommanderSkillViewsFollowTheTier) {
+  fixture::Tables t = fixture::Standard();
+  CommanderDataRow c1 = fixture::Commander(1), c2 = fixture::Commander(2);
+  c1.SetActive(31);
+  c1.SetPassive(41);
+  c2.SetActive(32);
+  c2.SetPassive(41);
+  t.Put("CommanderData", std::vector<CommanderDataRow>{c1, c2});
+  auto active = [](int32_t id, const char* growth, std::vector<float> levels) {
+    CommanderActiveDataRow r;
+    r.SetId(id);
+    r.SetCooltime(5);
+    r.SetValue1(1.0f);
+    r.SetValue2(2.0f);
+    r.SetValue3(3.0f);
+    r.SetGrowthValue(growth);
+    r.SetLevelValues(std::move(levels));
+    return r;
+  };
+  t.Put("CommanderActiveData", std::vector<CommanderActiveDataRow>{active(31, "Cooltime", {0.0f, 1.7f, 2.9f}),
+                                                                   active(32, "Value2", {0.5f, 1.0f, 1.5f})});
+  CommanderPassiveDataRow p;
+  p.SetId(41);
+  p.SetValue1(1.0f);
+  p.SetValue2(2.0f);
+  p.SetValue3(3.0f);
+  p.SetLevelValues({0.1f, 0.2f, 0.3f});
+  t.Put("CommanderPassiveData", std::vector<CommanderPassiveDataRow>{p});
+  ProfileTest::Reset();
+  t.Load();
+  Infra::SetServerTime(T0());
+  UserDataManager::Init();
+
+  UserCommanderData* cool = UserDataManager::GetUserCommanderData(1);
+  UserCommanderData* val = UserDataManager::GetUserCommanderData(2);
+  // Fixture tiers: levels 1-9 tier 1, 10-19 tier 2, 20-25 tier 3.
+  struct Case {
+    int32_t level;
+    int32_t tier;
+    int32_t cooltime;        // commander 1: cooldown grows by trunc(g)
+    float value2;            // commander 2: value 2 grows by g, refilled each time
+    float passiveMain;       // passive entry 1 grows by g
+    int32_t buffBand;
+  } cases[] = {
+      {0, 1, 5, 2.5f, 2.1f, 0}, {9, 1, 5, 2.5f, 2.1f, 0},  {10, 2, 6, 3.0f, 2.2f, 1},
+      {19, 2, 6, 3.0f, 2.2f, 1}, {20, 3, 7, 3.5f, 2.3f, 2}, {25, 3, 7, 3.5f, 2.3f, 2},
+  };
+  for (const Case& c : cases) {
+    cool->level = c.level;
+    val->level = c.level;
+    EXPECT_EQ(cool->activeData()->tier(), c.tier) << c.level;
+    EXPECT_EQ(cool->activeData()->cooltime, c.cooltime) << c.level;
+    EXPECT_FLOAT_EQ(cool->activeData()->value[1], 2.0f) << c.level;
+    EXPECT_EQ(val->activeData()->cooltime, 5) << c.level;
+    EXPECT_FLOAT_EQ(val->activeData()->value[1], c.value2) << c.level;
+    EXPECT_FLOAT_EQ(val->passiveData()->mainValue(), c.passiveMain) << c.level;
+    EXPECT_FLOAT_EQ(val->passiveData()->value[0], 1.0f) << c.level;
+    EXPECT_EQ(val->buffData()->tier, c.buffBand) << c.level;
+    EXPECT_FLOAT_EQ(val->buffData()->value(), val->GetBuffValueByLevel(c.level)) << c.level;
+  }
+  // One view per commander, and a read at the same tier does not evaluate again.
+  CommanderActiveData* view = val->activeData();
+  EXPECT_EQ(val->activeData(), view);
+  view->value[0] = 42.0f;
+  EXPECT_FLOAT_EQ(val->activeData()->value[0], 42.0f);
+  EXPECT_EQ(view->id(), 32);
+  // A commander row naming no skill rows gives empty views.
+  UserCommanderData stray;
+  stray.id = 999;
+  EXPECT_EQ(stray.activeData()->data, nullptr);
+  EXPECT_EQ(stray.activeData()->cooltime, 0);
+  EXPECT_FLOAT_EQ(stray.buffData()->value(), 0.0f);
+}
+
 TEST_F(EntityTest, BuildingLevelsAtTheEdges) {
   UserBuildingData* inn = UserDataManager::GetUserBuildingData(3);
   EXPECT_EQ(inn->level, 0);
@@ -140,6 +216,11 @@ TEST_F(EntityTest, StageRewardsAndDifficulty) {
   s->LevelUp();  // at the top: nothing, and the best score stays
   EXPECT_EQ(s->level, 5);
   EXPECT_EQ(s->bestScore, 8);
+  s->level = 7;  // past the top of a table that lost level rows: nothing either
+  s->LevelUp();
+  EXPECT_EQ(s->level, 7);
+  EXPECT_EQ(s->bestScore, 8);
+  s->level = 5;
   s->rewardIndex = 0;
   EXPECT_EQ(s->currentRewardData(), nullptr);  // entry 0 has no reward
 

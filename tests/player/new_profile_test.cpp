@@ -3,6 +3,7 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/record.h"
+#include "game/app/pelorin_reporter.h"
 #include "profile_fixture.h"
 
 namespace {
@@ -115,15 +116,26 @@ TEST_F(ProfileTest, XpStepsSeveralLevelsAtOnce) {
   UserData* u = UserDataManager::userData();
   std::vector<int32_t> added;
   UserDataManager::onValueChangeUserExp.Add([&](int32_t v) { added.push_back(v); });
+  std::vector<AnalyticsEvent> events;
+  PelorinReporter::onEvent.Add([&](const AnalyticsEvent& e) { events.push_back(e); });
 
   u->SetXp(0);  // the same value: nothing happens
   EXPECT_TRUE(added.empty());
+  EXPECT_TRUE(events.empty());
 
   // Leaving levels 1, 2, 3 needs 20, 30, 40.
   u->SetXp(95);
   EXPECT_EQ(u->level, 4);
   EXPECT_EQ(u->xp, 5);
   EXPECT_EQ(added, std::vector<int32_t>{95});
+  // One level-up event per level step, each naming the level after and the one before.
+  ASSERT_EQ(events.size(), 3u);
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].name, "pelorin_game_levelup");
+    EXPECT_EQ(events[i].Param("uptype"), "玩家等级");
+    EXPECT_EQ(events[i].Param("aflevel"), std::to_string(i + 2));
+    EXPECT_EQ(events[i].Param("beflevel"), std::to_string(i + 1));
+  }
   ASSERT_EQ(u->cachedPackageDataList.size(), 3u);
   EXPECT_EQ(u->cachedPackageDataList[0]->rewardId, 102);
   EXPECT_EQ(u->cachedPackageDataList[0]->rewardType, RewardType::Gem);

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/record.h"
 #include "engine/time.h"
+#include "game/app/pelorin_reporter.h"
 #include "profile_fixture.h"
 
 namespace {
@@ -77,6 +78,9 @@ TEST_F(ProfileTest, MigrationWithoutLevelFlagsQueuesEveryReachedLevel) {
   nlohmann::json old = OldRecord();
   old["blockList"].push_back({{"id", 2}, {"level", 5}});
   old["blockList"].push_back({{"id", 4}, {"level", 4}});
+  int32_t expNotices = 0, events = 0;
+  UserDataManager::onValueChangeUserExp.Add([&](int32_t) { ++expNotices; });
+  PelorinReporter::onEvent.Add([&](const AnalyticsEvent&) { ++events; });
   StartWith(old);
   UserData* u = UserDataManager::userData();
   // 14 + 30 + 14 + 5 = 63: leaves levels 1 (20) and 2 (30), 13 left at level 3.
@@ -87,6 +91,9 @@ TEST_F(ProfileTest, MigrationWithoutLevelFlagsQueuesEveryReachedLevel) {
   EXPECT_EQ(u->cachedPackageDataList[1]->rewardId, 103);
   EXPECT_EQ((std::vector<int32_t>(u->levelRewardList.begin(), u->levelRewardList.begin() + 4)),
             (std::vector<int32_t>{1, 1, 1, 0}));
+  // The recomputed level is silent: no experience notice, no level-up event.
+  EXPECT_EQ(expNotices, 0);
+  EXPECT_EQ(events, 0);
 }
 
 TEST_F(ProfileTest, MigrationPadsPresentListsAndKeepsFlags) {
@@ -115,9 +122,12 @@ TEST_F(ProfileTest, MigrationTurnsTicketsIntoGems) {
   old["gem"] = 5;
   old["lootBoxTicket1"] = 2;
   old["lootBoxTicket4"] = 1;
+  int32_t gemNotices = 0;
+  UserDataManager::onValueChangeGem.Add([&](int32_t) { ++gemNotices; });
   StartWith(old);
   UserData* u = UserDataManager::userData();
   EXPECT_EQ(u->gem, 605);
+  EXPECT_EQ(gemNotices, 0);  // the load converts the balance silently
   EXPECT_EQ(u->lootBoxTicket1 + u->lootBoxTicket2 + u->lootBoxTicket3 + u->lootBoxTicket4, 0);
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// The game's analytics calls. Each call builds one named event with its text parameters and hands
+// it to the listeners of onEvent (where the publisher SDK picks events up).
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/action.h"
+
+struct AnalyticsEvent {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> params;  // in the order they are sent
+
+  // The value of a parameter, empty when the event has none of that name.
+  std::string Param(const std::string& key) const;
+};
+
+class PelorinReporter {
+ public:
+  static constexpr const char* kLevelUpEvent = "pelorin_game_levelup";
+
+  // A level gained: uptype names what levelled up, aflevel the level after, beflevel the one before.
+  static void ReportLevelUp(const std::string& type, int32_t newLevel, int32_t oldLevel);
+
+  static engine::Action<const AnalyticsEvent&> onEvent;
+};
