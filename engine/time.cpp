@@ -1,9 +1,12 @@
 #include "engine/time.h"
 
+#include <cmath>
+
 namespace engine {
 
 void Time::Advance(double realDelta) {
-  if (realDelta < 0) realDelta = 0;
+  // A negative, NaN or infinite frame time counts as none, so the clocks stay finite.
+  if (!(realDelta >= 0) || std::isinf(realDelta)) realDelta = 0;
   ++frameCount_;
   unscaledDeltaTime_ = realDelta;
   unscaledTime_ += realDelta;

@@ -15,7 +15,8 @@ class Time {
   static float unscaledDeltaTime() { return static_cast<float>(unscaledDeltaTime_); }
   static float realtimeSinceStartup() { return static_cast<float>(unscaledTime_); }
   static float timeScale() { return timeScale_; }
-  static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0.0f : scale; }
+  // Negative and NaN scales pause scaled time.
+  static void SetTimeScale(float scale) { timeScale_ = scale > 0 ? scale : 0.0f; }
   static int32_t frameCount() { return frameCount_; }
   static float fixedDeltaTime() { return 0.02f; }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The studio library's extension helpers: collections, components, text parsing, math,
 // strings, object destruction, 2D launches and transforms.
-// (Animations.GetClip, Inputs.IsAllPointerOverSceneNode and Ui.RefreshLayout live with the
-// UI toolkit.)
+// (Animations.GetClip, Inputs.IsAllPointerOverSceneNode and Ui.RefreshLayout are in
+// extensions_ui.h.)
 #include <compare>
 #include <cstdint>
 #include <string>

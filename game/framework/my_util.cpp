@@ -58,12 +58,15 @@ std::optional<std::vector<int32_t>> MyUtill::Split(int32_t total, int32_t count)
   parts.reserve(static_cast<size_t>(count));
   const int32_t spread = total - count;
   parts.push_back(engine::Random::Range(0, spread) + 1);
+  int64_t sum = parts.back();
   for (int32_t i = 0; i + 1 < count - 1; ++i) {
-    int32_t p = parts[static_cast<size_t>(i)];
+    // p is the running cut point (the parts so far less one per part after the first), not
+    // part i alone: with part i the later parts could outgrow the total and leave the last
+    // part at zero or below. For the first step both are the first part.
+    int32_t p = numeric::SaturateToInt32(sum - i);
     parts.push_back(engine::Random::Range(p, spread) - p + 1);
+    sum += parts.back();
   }
-  int64_t sum = 0;
-  for (int32_t v : parts) sum += v;
   parts.push_back(numeric::SaturateToInt32(static_cast<int64_t>(total) - sum));
   Randomize(parts);
   return parts;

@@ -61,8 +61,8 @@ class MyUtill {
   // (cos a, sin a) for an angle in degrees.
   static engine::Vector2 GetDirectionVector2D(float angle);
 
-  // Splits `total` into `count` random parts in shuffled order; nothing when total < count
-  // or count <= 0.
+  // Splits `total` into `count` random parts of at least 1 each, in shuffled order; nothing
+  // when total < count or count <= 0.
   static std::optional<std::vector<int32_t>> Split(int32_t total, int32_t count);
 
   // Compact number text: 999, 1.5K, 1.23M, 2.147B (and T, Q for 64-bit values).

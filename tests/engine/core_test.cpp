@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <set>
 
 #include "engine/action.h"
@@ -94,6 +95,23 @@ TEST(TimeTest, ScaledAndRealClocks) {
   EXPECT_NEAR(Time::deltaTime(), 2.0f / 60.0f, 1e-6);
   Time::SetTimeScale(-1.0f);
   EXPECT_EQ(Time::timeScale(), 0.0f);
+  Engine::ResetAll();
+}
+
+TEST(TimeTest, BadFrameTimesAndScalesKeepTheClocksFinite) {
+  Engine::ResetAll();
+  Time::SetTimeScale(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  Time::SetTimeScale(1.0f);
+  for (double bad : {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    Engine::Step(bad);
+    EXPECT_EQ(Time::unscaledDeltaTime(), 0.0f) << bad;
+    EXPECT_EQ(Time::deltaTime(), 0.0f) << bad;
+  }
+  Engine::Step(0.5);
+  EXPECT_FLOAT_EQ(Time::time(), 0.5f);
+  EXPECT_FLOAT_EQ(Time::unscaledTime(), 0.5f);
+  EXPECT_EQ(Time::frameCount(), 4);
   Engine::ResetAll();
 }
 

@@ -68,6 +68,31 @@ Routine CoImmediate(Runner* r) {
   co_return;
 }
 
+Routine CoDestroyOwner(Runner* r, bool immediate, std::vector<std::string>* log) {
+  co_await NextFrame{};
+  log->push_back("destroying");
+  if (immediate) {
+    Object::DestroyImmediate(r->gameObject());
+  } else {
+    Object::Destroy(r->gameObject());
+  }
+  // The owner may be gone: only the outside log is touched from here on.
+  co_await NextFrame{};
+  log->push_back("never");
+}
+
+Routine CoChildDestroysOwner(Runner* r, bool* after) {
+  co_await NextFrame{};
+  Object::DestroyImmediate(r->gameObject());
+  co_await NextFrame{};
+  *after = true;
+}
+
+Routine CoParentOfDestroyer(Runner* r, bool* after) {
+  co_await CoChildDestroysOwner(r, after);
+  *after = true;
+}
+
 class RoutineTest : public EngineTest {
  protected:
   Runner* MakeRunner() { return GameObject::Create("runner")->AddComponent<Runner>(); }
@@ -169,6 +194,25 @@ TEST_F(RoutineTest, DeactivateAndDestroyStopRoutines) {
   EXPECT_TRUE(h.IsRunning());  // destruction happens at the end of the frame
   Frames(1);
   EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(RoutineTest, DestroyingTheOwnerFromInsideEndsTheRoutine) {
+  for (bool immediate : {true, false}) {
+    Runner* r = MakeRunner();
+    std::vector<std::string> log;
+    RoutineHandle h = r->StartCoroutine(CoDestroyOwner(r, immediate, &log));
+    Frames(4);
+    EXPECT_EQ(log, std::vector<std::string>{"destroying"}) << immediate;
+    EXPECT_FALSE(h.IsRunning()) << immediate;
+    EXPECT_EQ(RoutineScheduler::Get().liveCount(), 0u) << immediate;
+  }
+  // A nested child that destroys the owner takes its parent with it.
+  bool after = false;
+  Runner* r = MakeRunner();
+  r->StartCoroutine(CoParentOfDestroyer(r, &after));
+  Frames(4);
+  EXPECT_FALSE(after);
+  EXPECT_EQ(RoutineScheduler::Get().liveCount(), 0u);
 }
 
 TEST_F(RoutineTest, EndOfFrameAndPredicates) {

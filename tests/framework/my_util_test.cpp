@@ -153,6 +153,34 @@ TEST(MyUtill, SplitFollowsTheDrawsAndShuffles) {
   EXPECT_EQ(even, (std::vector<int32_t>{1, 1, 1}));
 }
 
+TEST(MyUtill, SplitKeepsEveryPartPositiveForManyParts) {
+  // total 10 in 4 parts, spread 6: first = 5 + 1. Stepping from part 0 alone would then allow
+  // 1 + 5 and a last part of -2; stepping from the cut point leaves 1, 1 and 2.
+  engine::Random::ScriptInts({5, 0, 1, 2, 3});  // the cut steps draw from empty ranges
+  auto parts = MyUtill::Split(10, 4);
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(*parts, (std::vector<int32_t>{6, 1, 1, 2}));
+  engine::Random::ClearScript();
+
+  struct Case {
+    int32_t total, count;
+  } cases[] = {{10, 4}, {12, 5}, {30, 8}, {9, 9}, {100, 3}, {7, 6}};
+  engine::Random::InitState(11);
+  for (const auto& c : cases) {
+    for (int round = 0; round < 200; ++round) {
+      auto p = MyUtill::Split(c.total, c.count);
+      ASSERT_TRUE(p.has_value());
+      ASSERT_EQ(p->size(), static_cast<size_t>(c.count));
+      int32_t sum = 0;
+      for (int32_t v : *p) {
+        EXPECT_GE(v, 1) << c.total << "/" << c.count;
+        sum += v;
+      }
+      EXPECT_EQ(sum, c.total) << c.total << "/" << c.count;
+    }
+  }
+}
+
 TEST(MyUtill, StringToEnumParseIsExactAndThrows) {
   EXPECT_EQ(MyUtill::StringToEnumParse(kECompareMethodNames, "NotEqual"), ECompareMethod::NotEqual);
   EXPECT_EQ(MyUtill::StringToEnumParse(kEAbilityValuTypeNames, "Value2"), EAbilityValuType::Value2);
