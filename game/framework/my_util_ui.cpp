@@ -7,21 +7,9 @@
 #include "game/framework/my_util.h"
 #include "game/ui_kit/module_text.h"
 
-void MyUtill::Set(engine::ui::Text* txt, int32_t textId) {
-  if (!txt) {
-    engine::Debug::LogWarning("MyUtill.Set null text widget " + std::to_string(textId));
-    return;
-  }
-  txt->SetText(ModuleText::ReplaceLineBreaks(ModuleText::Get(textId)));
-}
+void MyUtill::Set(engine::ui::Text* txt, int32_t textId) { ModuleText::Set(txt, textId); }
 
-void MyUtill::Set(engine::ui::Text* txt, const std::string& text) {
-  if (!txt) {
-    engine::Debug::LogWarning("MyUtill.Set null text widget " + text);
-    return;
-  }
-  txt->SetText(text);
-}
+void MyUtill::Set(engine::ui::Text* txt, const std::string& text) { ModuleText::Set(txt, text); }
 
 void MyUtill::SetPivot(engine::ui::Image* img) {
   if (!img || !img->overrideSprite() || !img->rectTransform()) {
