@@ -11,6 +11,7 @@
 #include "game/app/global.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
+#include "game/data/definitions.h"
 #include "game/framework/asset_loader.h"
 #include "game/framework/sound_manager.h"
 #include "game/player/user_data_manager.h"
@@ -48,6 +49,13 @@ class InitSequence : public engine::Behaviour {
     } catch (const std::exception& e) {
       gFailure = e.what();
       engine::Debug::LogError(std::string("Data tables failed to load: ") + e.what());
+      co_return;
+    }
+    try {
+      Definitions::Load();
+    } catch (const std::exception& e) {
+      gFailure = e.what();
+      engine::Debug::LogError(std::string("Definitions failed to load: ") + e.what());
       co_return;
     }
     ModuleText::Init();
