@@ -33,8 +33,7 @@
 #include <string_view>
 
 #include "engine/data_asset.h"
-
-class TextDataTable;
+#include "game/data/tables.h"
 
 namespace defs {
 
@@ -51,15 +50,17 @@ class Definition : public engine::DataAsset {
   Definition& operator=(const Definition&) = delete;
   ~Definition() override = default;
 
+  // (These accessors carry a "definition" prefix so that fields named as in the game's classes,
+  // such as `id`, never hide them.)
   // The id of a shared definition (its key in the file); empty for a piece written inline inside
   // another definition.
-  const std::string& id() const { return id_; }
+  const std::string& definitionId() const { return id_; }
   bool isInline() const { return id_.empty(); }
   // The registered class name (the file's "$type").
-  const std::string& typeName() const { return typeName_; }
+  const std::string& definitionType() const { return typeName_; }
   // The file it was read from and the JSON pointer of its object there ("/Knight/_motion").
-  const std::string& file() const { return file_; }
-  const std::string& location() const { return location_; }
+  const std::string& definitionFile() const { return file_; }
+  const std::string& definitionPath() const { return location_; }
 
   // Definition has no fields of its own; derived classes start their lists with Base::Fields(v).
   template <class V>

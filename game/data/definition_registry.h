@@ -299,8 +299,8 @@ class Reader {
     }
     const P* typed = dynamic_cast<const P*>(d);
     if (!typed) {
-      const std::string what = d->isInline() ? "the inline piece" : "\"" + d->id() + "\"";
-      return ctx_.Error(path, "wrong kind: " + what + " is a " + d->typeName() + ", not a " + TypeLabel(typeid(P)));
+      const std::string what = d->isInline() ? "the inline piece" : "\"" + d->definitionId() + "\"";
+      return ctx_.Error(path, "wrong kind: " + what + " is a " + d->definitionType() + ", not a " + TypeLabel(typeid(P)));
     }
     out = typed;
   }
@@ -354,7 +354,7 @@ class Writer {
       return v ? Write(*v) : Json(nullptr);
     } else if constexpr (PiecePointer<T>) {
       if (!v) return Json(nullptr);
-      return v->isInline() ? WritePiece(*v) : Json(v->id());
+      return v->isInline() ? WritePiece(*v) : Json(v->definitionId());
     } else if constexpr (Record<T>) {
       Json o = Json::object();
       Writer w(o);

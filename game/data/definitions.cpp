@@ -173,7 +173,7 @@ bool Reader::ReadNumbers(const Json& j, float* out, size_t n, const std::string&
 
 Json WritePiece(const Definition& d) {
   Json o = Json::object();
-  o["$type"] = d.typeName();
+  o["$type"] = d.definitionType();
   if (const TypeInfo* info = Types::Of(typeid(d))) {
     Writer w(o);
     info->write(d, w);
@@ -191,7 +191,7 @@ void Walker::WalkInline(const Definition& d, const std::string& path) {
 void LogMissing(std::string_view id) { engine::Debug::LogError("Definition not found: " + std::string(id)); }
 
 void LogWrongKind(const Definition& d, const std::type_info& expected) {
-  engine::Debug::LogError("Definition of another kind: " + d.id() + " is a " + d.typeName() + ", not a " +
+  engine::Debug::LogError("Definition of another kind: " + d.definitionId() + " is a " + d.definitionType() + ", not a " +
                           Demangled(expected.name()));
 }
 
@@ -304,7 +304,7 @@ bool ValidId(std::string_view id) {
 
 void WalkDefinition(const Definition& d, detail::WalkHooks& hooks) {
   if (const TypeInfo* info = Types::Of(typeid(d))) {
-    detail::Walker w(hooks, d.location());
+    detail::Walker w(hooks, d.definitionPath());
     info->walk(d, w);
   }
 }
@@ -433,10 +433,10 @@ void FindCycles(const Library::State& st, std::vector<Issue>& issues) {
         bool on = false;
         for (const auto& [node, unused] : stack) {
           if (node == e.to) on = true;
-          if (on) chain += st.shared[node]->id() + " -> ";
+          if (on) chain += st.shared[node]->definitionId() + " -> ";
         }
-        chain += st.shared[e.to]->id();
-        issues.push_back({st.shared[u]->file(), e.path, "reference cycle: " + chain});
+        chain += st.shared[e.to]->definitionId();
+        issues.push_back({st.shared[u]->definitionFile(), e.path, "reference cycle: " + chain});
       }
     }
   }
@@ -503,7 +503,7 @@ Library Library::Load(const std::vector<SourceFile>& files) {
       const TypeInfo* info = ctx.TypeOf(*it, path);
       if (!info) continue;
       if (auto prev = st->byId.find(id); prev != st->byId.end()) {
-        ctx.Error(path, "the id \"" + id + "\" is already defined in " + prev->second->file());
+        ctx.Error(path, "the id \"" + id + "\" is already defined in " + prev->second->definitionFile());
         continue;
       }
       Definition* d = ctx.Make(*info, id, path);
@@ -518,7 +518,7 @@ Library Library::Load(const std::vector<SourceFile>& files) {
   // Pass 2: read the fields; references resolve to the definitions made above.
   for (const Pending& p : pending) {
     ctx.file = files[p.file].name;
-    ctx.ReadFields(*p.d, *p.info, *p.value, p.d->location());
+    ctx.ReadFields(*p.d, *p.info, *p.value, p.d->definitionPath());
   }
   if (!issues.empty()) throw DefinitionError(std::move(issues));
 
@@ -527,7 +527,7 @@ Library Library::Load(const std::vector<SourceFile>& files) {
 
   for (const auto& d : st->pieces) {
     std::string problem = d->Validate();
-    if (!problem.empty()) issues.push_back({d->file(), d->location(), std::move(problem)});
+    if (!problem.empty()) issues.push_back({d->definitionFile(), d->definitionPath(), std::move(problem)});
   }
   if (!issues.empty()) throw DefinitionError(std::move(issues));
 
@@ -567,7 +567,7 @@ std::vector<std::string> Library::files() const { return s_->files; }
 nlohmann::ordered_json Library::Write(const std::string& file) const {
   Json doc = Json::object();
   for (const Definition* d : s_->shared)
-    if (d->file() == file) doc[d->id()] = detail::WritePiece(*d);
+    if (d->definitionFile() == file) doc[d->definitionId()] = detail::WritePiece(*d);
   return doc;
 }
 
@@ -584,7 +584,7 @@ std::vector<Issue> Library::Check() const {
   c.checks = true;
   c.out = &issues;
   for (const Definition* d : s_->shared) {
-    c.file = d->file();
+    c.file = d->definitionFile();
     WalkDefinition(*d, c);
   }
   return issues;

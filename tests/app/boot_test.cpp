@@ -87,6 +87,20 @@ TEST_F(BootTest, ABrokenTableStopsStartUpWithItsName) {
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Init");
 }
 
+TEST_F(BootTest, ABrokenDefinitionStopsStartUpWithItsFileAndPlace) {
+  engine::Resources::AddMemoryText("definitions/broken.json", R"({"X": {"$type": "NoSuchClass"}})");
+  Boot::Options opt;
+  opt.dataDir = dataDir;
+  Boot::Start(opt);
+  engine::Engine::StepFrames(30);
+  engine::Resources::ClearMemory();
+  EXPECT_TRUE(Boot::failed());
+  EXPECT_NE(Boot::failure().find("definitions/broken.json: /X/$type: unknown type \"NoSuchClass\""), std::string::npos)
+      << Boot::failure();
+  EXPECT_FALSE(UserDataManager::isInit());
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Init");
+}
+
 TEST_F(BootTest, ScenesStartedWithoutAProfileGoBackToInit) {
   Boot::RegisterScenes();
   engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Home));
