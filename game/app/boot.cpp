@@ -11,6 +11,7 @@
 #include "game/app/global.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
+#include "game/data/definitions.h"
 #include "game/framework/asset_loader.h"
 #include "game/framework/sound_manager.h"
 #include "game/player/user_data_manager.h"
@@ -48,6 +49,17 @@ class InitSequence : public engine::Behaviour {
     } catch (const std::exception& e) {
       gFailure = e.what();
       engine::Debug::LogError(std::string("Data tables failed to load: ") + e.what());
+      co_return;
+    }
+    try {
+      Definitions::Load();
+    } catch (const defs::DefinitionError& e) {
+      gFailure = e.what();  // "definitions failed to load (N problems):" and each problem
+      engine::Debug::LogError(gFailure);
+      co_return;
+    } catch (const std::exception& e) {
+      gFailure = std::string("definitions failed to load: ") + e.what();
+      engine::Debug::LogError(gFailure);
       co_return;
     }
     ModuleText::Init();

@@ -15,7 +15,7 @@ struct Options {
 void RegisterScenes();
 // Registers the scenes, applies the options and requests the Init scene.
 void Start(const Options& options = {});
-// Whether the boot sequence stopped on an error (a data table that does not load).
+// Whether the boot sequence stopped on an error (a data table or a definition that does not load).
 bool failed();
 const std::string& failure();
 
