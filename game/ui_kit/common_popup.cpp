@@ -57,6 +57,8 @@ CommonPopup* CommonPopup::SetButton2(const ButtonSetup& setup, Callback action) 
 CommonPopup* CommonPopup::SetImage(const engine::Sprite& sprite, bool nativeSize) {
   if (rtImage) rtImage->gameObject()->SetActive(true);
   if (imgMain) MyUtill::SetSprite(imgMain.Get(), sprite, nativeSize);
+  // The picture area takes the picture's native size.
+  if (nativeSize && rtImage && imgMain && sprite) rtImage->SetSizeDelta(imgMain->nativeSize());
   return this;
 }
 

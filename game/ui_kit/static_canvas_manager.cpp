@@ -17,6 +17,7 @@
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/toast_popup.h"
 #include "game/ui_kit/ui_build.h"
+#include "game/ui_kit/ui_kit_templates.h"
 #include "game/units/block_manager.h"
 
 using engine::Ease;
@@ -126,6 +127,7 @@ StaticCanvasManager* StaticCanvasManager::CreateInstance() {
 }
 
 void StaticCanvasManager::InitializeOnStartup() {
+  UiKitTemplates::RegisterAll();
   instance_ = CreateInstance();
   if (!instance_) engine::Debug::LogError("StaticCanvasManager is null");
 }
