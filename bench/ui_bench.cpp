@@ -11,7 +11,10 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_query.h"
+#include "engine/template.h"
+#include "game/ui_kit/sui_loop_scroll.h"
 
 namespace {
 
@@ -66,5 +69,61 @@ void BM_ListVisible(benchmark::State& state) {
   Engine::ResetAll();
 }
 BENCHMARK(BM_ListVisible)->Arg(400);
+
+// The same 400 rows on a recycling list: a scroll of one row re-binds the handful of cells, then
+// a raycast at the centre.
+struct BenchItem : ISUIScrollData {
+  int n = 0;
+};
+class BenchRow : public Behaviour, public ISUIScrollItem {
+ public:
+  Text* label = nullptr;
+  void DisplayItem(const ScrollItem& data) override {
+    label->SetText("Row " + std::to_string(std::static_pointer_cast<BenchItem>(data)->n));
+  }
+};
+
+void BM_RecycledListScroll(benchmark::State& state) {
+  Engine::ResetAll();
+  Debug::SetSinkNone();
+  Canvas* canvas = CreateCanvas("Canvas");
+  auto* view = static_cast<RectTransform*>(CreateUIObject("View", canvas->transform())->transform());
+  view->SetSizeDelta({600, 1000});
+  view->gameObject()->AddComponent<Image>();
+  view->gameObject()->AddComponent<RectMask2D>();
+  auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
+  scroll->SetHorizontal(false);
+  scroll->SetContent(static_cast<RectTransform*>(CreateUIObject("Content", view)->transform()));
+  auto* list = view->gameObject()->AddComponent<SUILoopScroll>();
+  list->spacing = {0, 4};
+  list->cellTemplate = engine::Template("Bench/Row", [](Transform* parent) {
+    GameObject* row = CreateUIObject("Row", parent);
+    static_cast<RectTransform*>(row->transform())->SetSizeDelta({600, 120});
+    row->AddComponent<Image>();
+    row->AddComponent<Button>();
+    CreateUIObject("Icon", row->transform())->AddComponent<Image>();
+    auto* r = row->AddComponent<BenchRow>();
+    r->label = CreateUIObject("Name", row->transform())->AddComponent<Text>();
+    CreateUIObject("Desc", row->transform())->AddComponent<Text>()->SetText("<color=#ffcc00>+10</color> 攻击");
+    return row;
+  });
+  std::vector<ScrollItem> items;
+  for (int i = 0; i < state.range(0); ++i) {
+    auto item = std::make_shared<BenchItem>();
+    item->n = i;
+    items.push_back(item);
+  }
+  list->SetData(items);
+  list->UpdateAll();
+  int row = 0;
+  for (auto _ : state) {
+    row = (row + 1) % (static_cast<int>(state.range(0)) - 10);
+    list->SetPos(124.0f * static_cast<float>(row));
+    list->OnScrollPosChanged({});
+    benchmark::DoNotOptimize(EventSystem::RaycastTop({360, 640}));
+  }
+  Engine::ResetAll();
+}
+BENCHMARK(BM_RecycledListScroll)->Arg(400);
 
 }  // namespace

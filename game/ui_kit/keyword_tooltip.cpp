@@ -154,7 +154,11 @@ bool KeywordBehavior::HasTag(const std::string& tag) const {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-void KeywordBehavior::Awake() { m_panel = GetComponent<SimplePanel>(); }
+void KeywordBehavior::Awake() {
+  m_panel = GetComponent<SimplePanel>();
+  // The kit's own card when none was set.
+  if (!_keywordAddonTemplate) _keywordAddonTemplate = engine::Templates::Get(SimplePanel::kTemplatePath);
+}
 
 void KeywordBehavior::OnDisable() {
   if (clearOnDisable) ClearTags();

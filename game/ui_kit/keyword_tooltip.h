@@ -67,6 +67,7 @@ class KeywordBehavior : public engine::Behaviour {
  public:
   std::vector<std::string> tags;
   bool clearOnDisable = true;
+  // The keyword card (the registered SimplePanel template when left empty).
   engine::Template _keywordAddonTemplate;
   bool tweenElement = false;
   engine::Vector3 startScale{0.95f, 0.95f, 0.95f};
