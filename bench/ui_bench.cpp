@@ -1,5 +1,5 @@
 // Raycast and layout costs of a long list screen (a scroll view of 400 rows, each a button with
-// an icon and two texts, in a vertical group).
+// an icon and two texts, in a vertical group), and of the same rows on a recycling list.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -21,7 +21,20 @@ namespace {
 using namespace engine;
 using namespace engine::ui;
 
-RectTransform* BuildList(int rows) {
+// One row: a button with an icon and two texts.
+GameObject* BuildRow(Transform* parent, const std::string& name, const std::string& label) {
+  auto* row = static_cast<RectTransform*>(CreateUIObject(name, parent)->transform());
+  row->SetSizeDelta({600, 120});
+  row->gameObject()->AddComponent<Image>();
+  row->gameObject()->AddComponent<Button>();
+  CreateUIObject("Icon", row)->AddComponent<Image>();
+  CreateUIObject("Name", row)->AddComponent<Text>()->SetText(label);
+  CreateUIObject("Desc", row)->AddComponent<Text>()->SetText("<color=#ffcc00>+10</color> 攻击");
+  return row->gameObject();
+}
+
+// A fresh engine with a 600 x 1000 masked view at the screen centre.
+RectTransform* BuildView() {
   Engine::ResetAll();
   Debug::SetSinkNone();
   Canvas* canvas = CreateCanvas("Canvas");
@@ -29,6 +42,11 @@ RectTransform* BuildList(int rows) {
   view->SetSizeDelta({600, 1000});
   view->gameObject()->AddComponent<Image>();
   view->gameObject()->AddComponent<RectMask2D>();
+  return view;
+}
+
+RectTransform* BuildList(int rows) {
+  RectTransform* view = BuildView();
   auto* content = static_cast<RectTransform*>(CreateUIObject("Content", view)->transform());
   content->SetAnchors({0, 1}, {1, 1});
   content->SetPivot({0.5f, 1});
@@ -36,15 +54,7 @@ RectTransform* BuildList(int rows) {
   group->SetChildControlHeight(false);
   group->SetSpacing(4);
   content->gameObject()->AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
-  for (int i = 0; i < rows; ++i) {
-    auto* row = static_cast<RectTransform*>(CreateUIObject("Row" + std::to_string(i), content)->transform());
-    row->SetSizeDelta({600, 120});
-    row->gameObject()->AddComponent<Image>();
-    row->gameObject()->AddComponent<Button>();
-    CreateUIObject("Icon", row)->AddComponent<Image>();
-    CreateUIObject("Name", row)->AddComponent<Text>()->SetText("Row " + std::to_string(i));
-    CreateUIObject("Desc", row)->AddComponent<Text>()->SetText("<color=#ffcc00>+10</color> 攻击");
-  }
+  for (int i = 0; i < rows; ++i) BuildRow(content, "Row" + std::to_string(i), "Row " + std::to_string(i));
   LayoutRebuilder::ForceRebuildLayoutImmediate(content);
   return content;
 }
@@ -84,27 +94,15 @@ class BenchRow : public Behaviour, public ISUIScrollItem {
 };
 
 void BM_RecycledListScroll(benchmark::State& state) {
-  Engine::ResetAll();
-  Debug::SetSinkNone();
-  Canvas* canvas = CreateCanvas("Canvas");
-  auto* view = static_cast<RectTransform*>(CreateUIObject("View", canvas->transform())->transform());
-  view->SetSizeDelta({600, 1000});
-  view->gameObject()->AddComponent<Image>();
-  view->gameObject()->AddComponent<RectMask2D>();
+  RectTransform* view = BuildView();
   auto* scroll = view->gameObject()->AddComponent<ScrollRect>();
   scroll->SetHorizontal(false);
   scroll->SetContent(static_cast<RectTransform*>(CreateUIObject("Content", view)->transform()));
   auto* list = view->gameObject()->AddComponent<SUILoopScroll>();
   list->spacing = {0, 4};
   list->cellTemplate = engine::Template("Bench/Row", [](Transform* parent) {
-    GameObject* row = CreateUIObject("Row", parent);
-    static_cast<RectTransform*>(row->transform())->SetSizeDelta({600, 120});
-    row->AddComponent<Image>();
-    row->AddComponent<Button>();
-    CreateUIObject("Icon", row->transform())->AddComponent<Image>();
-    auto* r = row->AddComponent<BenchRow>();
-    r->label = CreateUIObject("Name", row->transform())->AddComponent<Text>();
-    CreateUIObject("Desc", row->transform())->AddComponent<Text>()->SetText("<color=#ffcc00>+10</color> 攻击");
+    GameObject* row = BuildRow(parent, "Row", "");
+    row->AddComponent<BenchRow>()->label = row->transform()->Find("Name")->gameObject()->GetComponent<Text>();
     return row;
   });
   std::vector<ScrollItem> items;

@@ -31,20 +31,7 @@ void NumberEffect::Play(const engine::Sprite* icon, int64_t value, engine::Vecto
   if (canvasGroup) canvasGroup->SetAlpha(1);
   if (icon && imgIcon) imgIcon->SetSprite(*icon);
   if (txtNum) txtNum->SetText(value < 0 ? MyUtill::ToKMB(value) : "+" + MyUtill::ToKMB(value));
-  engine::Ref<engine::GameObject> self(gameObject());
-  if (canvasGroup)
-    UiTweens::Fade(canvasGroup.Get(), 0, duration * 0.7f)
-        .SetDelay(duration * 0.3f)
-        .SetEase(Ease::OutCirc)
-        .SetUpdate(true)
-        .OnComplete([self] {
-          if (self) self->SetActive(false);
-        });
-  if (body) {
-    const engine::Vector3 at = body->position();
-    body->SetPosition({position.x, position.y, at.z});
-    UiTweens::AnchorPosY(body, body->anchoredPosition().y + 50, duration).SetEase(Ease::OutCirc).SetUpdate(true);
-  }
+  uibuild::FloatUpAndFade(gameObject(), canvasGroup.Get(), body, {position.x, position.y}, duration);
 }
 
 engine::GameObject* NumberEffect::Build(engine::Transform* parent, const std::string& name) {

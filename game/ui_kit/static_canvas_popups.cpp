@@ -50,6 +50,15 @@ Callback ClosePath(CommonPopup* p) {
   };
 }
 
+// Runs `fn`, then the close path.
+Callback ThenClose(CommonPopup* p, Callback fn) {
+  engine::Ref<CommonPopup> ref(p);
+  return [ref, fn = std::move(fn)] {
+    if (fn) fn();
+    if (CommonPopup* q = ref.Get()) q->OnClick_Close();
+  };
+}
+
 // The close action that only takes the popup's own entry off the stack.
 Callback PopOwn(CommonPopup* p) {
   engine::Ref<CommonPopup> ref(p);
@@ -304,12 +313,10 @@ void StaticCanvasManager::ShowAllowNotiPopup(LocalNotiType type) {
   if (!p) return;
   p->InitPopup();
   p->SetCloseAction(PopOwn(p));
-  engine::Ref<CommonPopup> ref(p);
-  p->SetButton1(Label(T(1064), 0), [ref, type, nameId] {
-    ShowToast(textfmt::Format(T(1439), T(nameId)));
-    Global::SetLocalNoti(type, true);
-    if (CommonPopup* q = ref.Get()) q->OnClick_Close();
-  });
+  p->SetButton1(Label(T(1064), 0), ThenClose(p, [type, nameId] {
+                  ShowToast(textfmt::Format(T(1439), T(nameId)));
+                  Global::SetLocalNoti(type, true);
+                }));
   p->SetButton2(Label(T(1049), 1), ClosePath(p));
   p->PushBackEntry(p->QuietCloseEntry());
   p->OpenPopup(T(1104), T(contentId));
@@ -328,11 +335,7 @@ void StaticCanvasManager::ShowFastStartPopup(StageReadyResult result, std::funct
   if (!p) return;
   p->InitPopup();
   p->SetCloseAction(PopOwn(p));
-  engine::Ref<CommonPopup> ref(p);
-  p->SetButton1(Label(T(1064), 0), [ref, action] {
-    if (action) action();
-    if (CommonPopup* q = ref.Get()) q->OnClick_Close();
-  });
+  p->SetButton1(Label(T(1064), 0), ThenClose(p, action));
   p->PushBackEntry(p->QuietCloseEntry());
   p->OpenPopup(T(1029), textfmt::Format(T(1440), T(reasonId)));
 }
@@ -353,7 +356,9 @@ void StaticCanvasManager::ShowDisassemblePopup(int32_t itemCount, const std::str
   p->OpenPopup(T(1458), textfmt::Format(T(1459), itemCount, material, warning ? T(1460) : std::string()));
 }
 
-void StaticCanvasManager::ShowSessionConflictPopup() {
+namespace {
+// A forced notice whose button, close action and back key all quit the app.
+void ShowForcedQuit(const std::string& title, const std::string& content) {
   CommonPopup* p = Popup();
   if (!p) return;
   auto quit = [] { engine::Application::Quit(); };
@@ -361,18 +366,14 @@ void StaticCanvasManager::ShowSessionConflictPopup() {
   p->SetCloseAction(quit);
   p->SetButton1(Label(T(1231), 0), quit);
   p->PushBackEntry(Entry(p, kQuit, quit));
-  p->OpenPopup(T(1471), T(1472));
+  p->OpenPopup(title, content);
 }
+}  // namespace
+
+void StaticCanvasManager::ShowSessionConflictPopup() { ShowForcedQuit(T(1471), T(1472)); }
 
 void StaticCanvasManager::ShowBanPopup(const std::string& reason) {
-  CommonPopup* p = Popup();
-  if (!p) return;
-  auto quit = [] { engine::Application::Quit(); };
-  p->InitPopup()->SetForce();
-  p->SetCloseAction(quit);
-  p->SetButton1(Label(T(1231), 0), quit);
-  p->PushBackEntry(Entry(p, kQuit, quit));
-  p->OpenPopup(T(1471), reason.empty() ? T(1473) : textfmt::Format("{0}\n\n{1}", T(1473), reason));
+  ShowForcedQuit(T(1471), reason.empty() ? T(1473) : textfmt::Format("{0}\n\n{1}", T(1473), reason));
 }
 
 void StaticCanvasManager::ShowQuickCompleteUseGem(int32_t titleId, int32_t textId, int32_t price,

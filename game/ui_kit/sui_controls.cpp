@@ -36,9 +36,7 @@ void SUIPressable::OnPointerClick(engine::ui::PointerEventData&) {
   Click();
 }
 
-// ---- SUIButton ----
-
-void SUIButton::Init() {
+void SUIPressable::Init() {
   if (mInit) return;
   mInit = true;
   mRectTrn = uibuild::RectOf(this);
@@ -46,10 +44,12 @@ void SUIButton::Init() {
   if (mImage) mOriColor = mImage->color();
 }
 
-void SUIButton::SetDim(bool isDim) {
+void SUIPressable::SetDim(bool isDim) {
   Init();
   if (mImage) mImage->SetColor(isDim ? kDim : mOriColor);
 }
+
+// ---- SUIButton ----
 
 void SUIButton::Press() {
   Init();
@@ -71,19 +71,6 @@ void SUIButton::Click() {
 }
 
 // ---- SUIButtonDownUp ----
-
-void SUIButtonDownUp::Init() {
-  if (mInit) return;
-  mInit = true;
-  mRectTrn = uibuild::RectOf(this);
-  mImage = GetComponent<engine::ui::Image>();
-  if (mImage) mOriColor = mImage->color();
-}
-
-void SUIButtonDownUp::SetDim(bool isDim) {
-  Init();
-  if (mImage) mImage->SetColor(isDim ? kDim : mOriColor);
-}
 
 void SUIButtonDownUp::Press() {
   Init();
@@ -280,8 +267,9 @@ void SUISlider::SetDirection(int32_t d) {
 // ---- SUITab ----
 
 void SUITab::Init() {
-  if (mInit) return;
-  mInit = true;
+  SUIPressable::Init();
+  if (tabInit_) return;
+  tabInit_ = true;
   if (targetImage) sprOff = targetImage->sprite();
   if (targetText) colorOff = targetText->color();
 }
@@ -303,12 +291,13 @@ void SUITab::Deselect() {
 void SUITab::Press() {
   Init();
   mTweener.Kill();
-  if (auto* rt = uibuild::RectOf(this)) mTweener = ScaleTo(rt, scale, mSpeed, false);
+  if (mRectTrn) mTweener = ScaleTo(mRectTrn.Get(), scale, mSpeed, false);
 }
 
 void SUITab::Release() {
+  Init();
   mTweener.Kill();
-  if (auto* rt = uibuild::RectOf(this)) rt->SetLocalScale({1, 1, 1});
+  if (mRectTrn) mRectTrn->SetLocalScale({1, 1, 1});
 }
 
 void SUITab::Click() {
@@ -322,18 +311,6 @@ engine::ui::RectTransform* SUIToggle::Target() {
   return targetRectTrn.Get();
 }
 
-void SUIToggle::Init() {
-  if (mInit) return;
-  mInit = true;
-  mImage = GetComponent<engine::ui::Image>();
-  if (mImage) mOriColor = mImage->color();
-  Target();
-}
-
-void SUIToggle::SetDim(bool isDim) {
-  Init();
-  if (mImage) mImage->SetColor(isDim ? kDim : mOriColor);
-}
 
 void SUIToggle::SetToggle(bool state) {
   mCurrentCheck = state;

@@ -34,6 +34,11 @@ class SUIPressable : public engine::Behaviour,
   void OnPointerUp(engine::ui::PointerEventData& e) override;
   void OnPointerClick(engine::ui::PointerEventData& e) override;
 
+  // Looks up the own rectangle and image (and the image's colour) once.
+  virtual void Init();
+  // Grey image (0.5, 0.5, 0.5) or back to the colour it had at first use; nothing without one.
+  void SetDim(bool isDim);
+
  protected:
   virtual void Press() {}
   virtual void Release() {}
@@ -41,6 +46,10 @@ class SUIPressable : public engine::Behaviour,
   virtual bool gated() const { return true; }
   bool mIsDown = false;
   engine::Tween mTweener;
+  engine::Ref<engine::ui::RectTransform> mRectTrn;
+  engine::Ref<engine::ui::Image> mImage;
+  engine::Color mOriColor = engine::Color::white();
+  bool mInit = false;
 };
 
 class SUIButton : public SUIPressable {
@@ -50,20 +59,11 @@ class SUIButton : public SUIPressable {
   engine::Ease ease = engine::Ease::OutElastic;
 
   SUIButton() { scale = 0.9f; }
-  void Init();
-  // Grey image (0.5, 0.5, 0.5) or back to the colour it had at first use.
-  void SetDim(bool isDim);
 
  protected:
   void Press() override;
   void Release() override;
   void Click() override;
-
- private:
-  engine::Ref<engine::ui::RectTransform> mRectTrn;
-  engine::Ref<engine::ui::Image> mImage;
-  engine::Color mOriColor = engine::Color::white();
-  bool mInit = false;
 };
 
 class SUIButtonDownUp : public SUIPressable {
@@ -71,18 +71,9 @@ class SUIButtonDownUp : public SUIPressable {
   engine::Action<> onClickDown;
   engine::Action<> onClickUp;
 
-  void Init();
-  void SetDim(bool isDim);
-
  protected:
   void Press() override;
   void Release() override;
-
- private:
-  engine::Ref<engine::ui::RectTransform> mRectTrn;
-  engine::Ref<engine::ui::Image> mImage;
-  engine::Color mOriColor = engine::Color::white();
-  bool mInit = false;
 };
 
 // Reports the slider's value once, when the finger lifts.
@@ -181,7 +172,7 @@ class SUITab : public SUIPressable {
   engine::Color colorOn = engine::Color::white();
   engine::Action<> onClick;
 
-  void Init();
+  void Init() override;
   void Select();
   void Deselect();
   bool isOn() const { return mIsOn; }
@@ -196,7 +187,7 @@ class SUITab : public SUIPressable {
   engine::Sprite sprOff;
   engine::Color colorOff = engine::Color::white();
   bool mIsOn = false;
-  bool mInit = false;
+  bool tabInit_ = false;
 };
 
 class SUIToggle : public SUIPressable {
@@ -205,8 +196,6 @@ class SUIToggle : public SUIPressable {
   engine::Ref<engine::ui::RectTransform> targetRectTrn;
   engine::Action<bool> onValueChange;
 
-  void Init();
-  void SetDim(bool isDim);
   // Sets the check and its mark without the event.
   void SetToggle(bool state);
   bool isOn() const { return mCurrentCheck; }
@@ -219,7 +208,4 @@ class SUIToggle : public SUIPressable {
  private:
   engine::ui::RectTransform* Target();
   bool mCurrentCheck = false;
-  engine::Ref<engine::ui::Image> mImage;
-  engine::Color mOriColor = engine::Color::white();
-  bool mInit = false;
 };

@@ -1,5 +1,8 @@
 #include "game/ui_kit/ui_build.h"
 
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_tweens.h"
 #include "game/framework/sound_manager.h"
 
 namespace uibuild {
@@ -53,6 +56,26 @@ ui::Button* AddButton(engine::GameObject* go, engine::Delegate<> onClick) {
 
 void PlaySfx(const std::string& key) {
   if (SoundManager* s = SoundManager::instance.Get()) s->PlaySFX(key);
+}
+
+void FloatUpAndFade(engine::GameObject* owner, ui::CanvasGroup* layer, ui::RectTransform* body,
+                    engine::Vector2 position, float duration) {
+  if (layer) {
+    engine::Ref<engine::GameObject> self(owner);
+    ui::UiTweens::Fade(layer, 0, duration * 0.7f)
+        .SetDelay(duration * 0.3f)
+        .SetEase(engine::Ease::OutCirc)
+        .SetUpdate(true)
+        .OnComplete([self] {
+          if (self) self->SetActive(false);
+        });
+  }
+  if (body) {
+    body->SetPosition({position.x, position.y, body->position().z});
+    ui::UiTweens::AnchorPosY(body, body->anchoredPosition().y + 50, duration)
+        .SetEase(engine::Ease::OutCirc)
+        .SetUpdate(true);
+  }
 }
 
 }  // namespace uibuild

@@ -10,6 +10,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 
+namespace engine::ui {
+class CanvasGroup;
+}
+
 namespace uibuild {
 
 // The object's rectangle; null when it has none.
@@ -32,5 +36,11 @@ engine::ui::Button* AddButton(engine::GameObject* go, engine::Delegate<> onClick
 
 // Plays a one-shot effect through the sound manager, when there is one.
 void PlaySfx(const std::string& key);
+
+// The floating-label motion (real time): the body is placed at the position's x and y (its z
+// kept) and rises 50 units over `duration` while the layer fades out over its last 70 %, after
+// which `owner` is deactivated. Out-circ eases.
+void FloatUpAndFade(engine::GameObject* owner, engine::ui::CanvasGroup* layer, engine::ui::RectTransform* body,
+                    engine::Vector2 position, float duration);
 
 }  // namespace uibuild

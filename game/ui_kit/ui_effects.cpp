@@ -57,21 +57,8 @@ void UIEffectUseAbility::Show(engine::Vector2 position, const engine::Sprite& ic
   if (imgBg) imgBg->SetColor(c);
   if (shadow) shadow->SetEffectColor(c);
   gameObject()->SetActive(true);
-  if (canvasGroup) {
-    canvasGroup->SetAlpha(1);
-    engine::Ref<engine::GameObject> self(gameObject());
-    UiTweens::Fade(canvasGroup.Get(), 0, duration * 0.7f)
-        .SetDelay(duration * 0.3f)
-        .SetEase(Ease::OutCirc)
-        .SetUpdate(true)
-        .OnComplete([self] {
-          if (self) self->SetActive(false);
-        });
-  }
-  if (body) {
-    body->SetPosition({position.x, position.y, body->position().z});
-    UiTweens::AnchorPosY(body, body->anchoredPosition().y + 50, duration).SetEase(Ease::OutCirc).SetUpdate(true);
-  }
+  if (canvasGroup) canvasGroup->SetAlpha(1);
+  uibuild::FloatUpAndFade(gameObject(), canvasGroup.Get(), body, position, duration);
 }
 
 engine::GameObject* UIEffectUseAbility::Build(engine::Transform* parent) {

@@ -12,26 +12,19 @@
 #include "game/ui_kit/sui_controls.h"
 #include "game/ui_kit/ui_build.h"
 #include "game/ui_kit/ui_effects.h"
-#include "ui_kit_fixture.h"
+#include "ui/ui_fixture.h"
 
 using engine::Engine;
 using engine::Vector2;
 using engine::ui::UiQuery;
 
 namespace {
-class ControlsTest : public EngineTest {
+class ControlsTest : public UiTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::Input::Reset();
-    engine::ui::Screen::SetResolution(720, 1280);
+    UiTest::SetUp();
     engine::SystemInfo::SetSystemMemorySize(8192);
     engine::SystemInfo::SetProcessorFrequency(2800);
-    canvas = engine::ui::CreateCanvas("Screen");
-  }
-  void TearDown() override {
-    engine::Input::Reset();
-    EngineTest::TearDown();
   }
   // A control on an image taking raycasts.
   template <class T>
@@ -40,7 +33,6 @@ class ControlsTest : public EngineTest {
     uibuild::AddImage(go, engine::Color(0.2f, 0.4f, 0.6f, 1), true);
     return go->AddComponent<T>();
   }
-  engine::ui::Canvas* canvas = nullptr;
 };
 }  // namespace
 
@@ -117,7 +109,7 @@ TEST_F(ControlsTest, PressableControlsThroughTheEventSystem) {
   int clicks = 0, downs = 0, ups = 0;
   auto* button = Control<SUIButton>("Button", {0, 300});
   button->onClick.Add([&clicks] { ++clicks; });
-  ASSERT_TRUE(UiQuery::Tap("Screen/Button").ok());
+  ASSERT_TRUE(UiQuery::Tap("Canvas/Button").ok());
   EXPECT_EQ(clicks, 1);
   Engine::StepSeconds(0.5);
   EXPECT_FLOAT_EQ(button->transform()->localScale().x, 1);
@@ -128,7 +120,7 @@ TEST_F(ControlsTest, PressableControlsThroughTheEventSystem) {
   es->PointerUp(0, {360, 940});
   EXPECT_EQ(clicks, 2);
   button->enableButton = false;
-  ASSERT_TRUE(UiQuery::Tap("Screen/Button").ok());
+  ASSERT_TRUE(UiQuery::Tap("Canvas/Button").ok());
   EXPECT_EQ(clicks, 2);
   button->SetDim(true);
   EXPECT_EQ(button->GetComponent<engine::ui::Image>()->color(), engine::Color(0.5f, 0.5f, 0.5f, 1));
@@ -138,7 +130,7 @@ TEST_F(ControlsTest, PressableControlsThroughTheEventSystem) {
   auto* downUp = Control<SUIButtonDownUp>("DownUp", {0, 100});
   downUp->onClickDown.Add([&downs] { ++downs; });
   downUp->onClickUp.Add([&ups] { ++ups; });
-  ASSERT_TRUE(UiQuery::Tap("Screen/DownUp").ok());
+  ASSERT_TRUE(UiQuery::Tap("Canvas/DownUp").ok());
   EXPECT_EQ(downs, 1);
   EXPECT_EQ(ups, 1);
 
@@ -147,8 +139,8 @@ TEST_F(ControlsTest, PressableControlsThroughTheEventSystem) {
   toggle->checkObj = uibuild::Node("Check", toggle->transform());
   toggle->onValueChange.Add([&changes](bool on) { changes.push_back(on); });
   toggle->SetToggle(false);
-  ASSERT_TRUE(UiQuery::Tap("Screen/Toggle").ok());
-  ASSERT_TRUE(UiQuery::Tap("Screen/Toggle").ok());
+  ASSERT_TRUE(UiQuery::Tap("Canvas/Toggle").ok());
+  ASSERT_TRUE(UiQuery::Tap("Canvas/Toggle").ok());
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
   EXPECT_FALSE(toggle->checkObj->activeSelf());
   toggle->SetToggle(true);
@@ -160,10 +152,10 @@ TEST_F(ControlsTest, PressableControlsThroughTheEventSystem) {
   tab->targetImage = tab->GetComponent<engine::ui::Image>();
   tab->sprOn = engine::Sprite::Make("TabOn");
   tab->onClick.Add([&tabClicks] { ++tabClicks; });
-  ASSERT_TRUE(UiQuery::Tap("Screen/Tab").ok());
+  ASSERT_TRUE(UiQuery::Tap("Canvas/Tab").ok());
   tab->Select();
   EXPECT_EQ(tab->targetImage->spriteName(), "TabOn");
-  ASSERT_TRUE(UiQuery::Tap("Screen/Tab").ok());  // a selected tab does not click again
+  ASSERT_TRUE(UiQuery::Tap("Canvas/Tab").ok());  // a selected tab does not click again
   EXPECT_EQ(tabClicks, 1);
   tab->Deselect();
   EXPECT_EQ(tab->targetImage->spriteName(), "");

@@ -6,7 +6,7 @@
 #include "engine/ui/mask.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 #include "game/ui_kit/ui_build.h"
-#include "ui_kit_fixture.h"
+#include "ui/ui_fixture.h"
 
 using engine::Engine;
 using engine::Rect;
@@ -53,13 +53,10 @@ std::vector<ScrollItem> Items(int count) {
   return out;
 }
 
-class ScrollListTest : public EngineTest {
+class ScrollListTest : public UiTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::Input::Reset();
-    engine::ui::Screen::SetResolution(720, 1280);
-    canvas = engine::ui::CreateCanvas("Canvas");
+    UiTest::SetUp();
     Row::displays = 0;
     Row::tapped = &taps;
   }
@@ -91,7 +88,6 @@ class ScrollListTest : public EngineTest {
     return out;
   }
 
-  engine::ui::Canvas* canvas = nullptr;
   std::vector<int> taps;
 };
 
