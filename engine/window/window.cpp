@@ -83,7 +83,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SetError(error, std::string("Window failed: ") + SDL_GetError());
     return nullptr;
   }
-  w->presenter_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  // Without a display there is nothing to accelerate: the window's own frame buffer is enough.
+  const std::string driver = w->videoDriver() ? w->videoDriver() : "";
+  const bool headless = driver == "offscreen" || driver == "dummy";
+  if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!headless) w->presenter_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!w->presenter_) w->presenter_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->presenter_) {
     SetError(error, std::string("Window renderer failed: ") + SDL_GetError());

@@ -22,6 +22,7 @@
 #include "game/ui_kit/static_canvas_manager.h"
 #include "game/ui_kit/toast_popup.h"
 #include "support/engine_fixture.h"
+#include "support/scene_steps.h"
 
 namespace {
 
@@ -53,14 +54,6 @@ class AppWindowTest : public EngineTest {
     Boot::Options opt;
     opt.dataDir = dataDir;
     Boot::Start(opt);
-  }
-  bool RunUntilScene(SceneType type, int maxFrames = 3000) {
-    return engine::Engine::StepUntil(
-        [&] {
-          engine::Scene* s = engine::SceneManager::GetActiveScene();
-          return s && s->buildIndex() == static_cast<int32_t>(type) && !engine::SceneManager::loadPending();
-        },
-        maxFrames);
   }
   // One frame as the window runs it.
   void Frame() {
