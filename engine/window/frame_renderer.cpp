@@ -119,7 +119,7 @@ void FrameRenderer::Draw() {
   SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
   SDL_RenderClear(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  if (cam) DrawWorld();
+  if (cam) DrawWorld(*cam);
 
   auto canvases = ui::Canvas::RootCanvasesTopFirst();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
@@ -131,7 +131,9 @@ void FrameRenderer::Draw() {
         tints_[s->targetGraphic()] = Color(std::min(1.0f, t.r * m), std::min(1.0f, t.g * m), std::min(1.0f, t.b * m),
                                            std::min(1.0f, t.a * m));
       }
-    DrawCanvasTree((*it)->gameObject(), Clip{});
+    GameObject* rootGo = (*it)->gameObject();
+    Transform* above = rootGo->transform()->parent();
+    DrawCanvasTree(rootGo, Clip{}, above ? ui::CanvasGroup::EffectiveAlpha(above->gameObject()) : 1.0f);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   text_.EndFrame();
@@ -139,8 +141,7 @@ void FrameRenderer::Draw() {
 
 // ---- world ----
 
-void FrameRenderer::DrawWorld() {
-  Camera* cam = Camera::main();
+void FrameRenderer::DrawWorld(const Camera& cam) {
   struct Item {
     const SpriteRenderer* r;
     int32_t layer, order;
@@ -148,7 +149,7 @@ void FrameRenderer::DrawWorld() {
     size_t index;
   };
   std::vector<Item> items;
-  const float camZ = cam->transform()->position().z;
+  const float camZ = cam.transform()->position().z;
   auto all = FindObjectsOfType<SpriteRenderer>();
   for (size_t i = 0; i < all.size(); ++i) {
     SpriteRenderer* r = all[i];
@@ -163,21 +164,20 @@ void FrameRenderer::DrawWorld() {
     if (a.depth != b.depth) return a.depth > b.depth;
     return a.index < b.index;
   });
-  for (const Item& it : items) DrawSprite(*it.r);
+  for (const Item& it : items) DrawSprite(cam, *it.r);
 }
 
-void FrameRenderer::DrawSprite(const SpriteRenderer& r) {
-  Camera* cam = Camera::main();
+void FrameRenderer::DrawSprite(const Camera& cam, const SpriteRenderer& r) {
   const Sprite& sprite = r.sprite();
   const float ppu = sprite.pixelsPerUnit() > 0 ? sprite.pixelsPerUnit() : 100.0f;
   const Vector3 scale = r.transform()->lossyScale();
   const float w = sprite.size().x / ppu * std::fabs(scale.x);
   const float h = sprite.size().y / ppu * std::fabs(scale.y);
   if (!(w > 0) || !(h > 0)) return;
-  const float upp = cam->unitsPerPixel();
+  const float upp = cam.unitsPerPixel();
   const Vector2 pivot = sprite.normalizedPivot();
   const Vector3 pos = r.transform()->position();
-  const Vector3 screen = cam->WorldToScreenPoint(pos);
+  const Vector3 screen = cam.WorldToScreenPoint(pos);
   const float pw = w / upp, ph = h / upp;
   const float sh = static_cast<float>(ui::Screen::height());
   const bool flipX = r.flipX() != (scale.x < 0);
@@ -210,21 +210,41 @@ void FrameRenderer::DrawSprite(const SpriteRenderer& r) {
 
 // ---- UI ----
 
-void FrameRenderer::DrawCanvasTree(GameObject* go, Clip clip) {
-  if (!go->activeInHierarchy() || go->IsDestroyPending()) return;
-  if (ui::Canvas* c = go->GetComponent<ui::Canvas>(); c && !c->enabled()) return;
+void FrameRenderer::DrawCanvasTree(GameObject* go, Clip clip, float parentAlpha) {
+  // The caller has checked that the parent chain is active: only this object's own flag counts.
+  if (!go->activeSelf() || go->IsDestroyPending()) return;
+  // One pass over the components: what draws, what clips and what fades.
+  ui::Mask* mask = nullptr;
+  ui::RectMask2D* mask2 = nullptr;
+  float ownGroups = 1.0f;
+  bool ignoreParents = false;
+  graphics_.clear();
+  for (const auto& c : go->components()) {
+    Component* comp = c.get();
+    if (comp->IsDestroyPending()) continue;
+    if (auto* g = dynamic_cast<ui::Graphic*>(comp)) {
+      graphics_.push_back(g);
+    } else if (auto* cg = dynamic_cast<ui::CanvasGroup*>(comp)) {
+      if (!cg->enabled()) continue;
+      ownGroups *= cg->alpha();
+      ignoreParents = ignoreParents || cg->ignoreParentGroups();
+    } else if (auto* canvas = dynamic_cast<ui::Canvas*>(comp)) {
+      if (!canvas->enabled()) return;
+    } else if (auto* m = dynamic_cast<ui::Mask*>(comp)) {
+      if (m->enabled() && !mask) mask = m;
+    } else if (auto* m2 = dynamic_cast<ui::RectMask2D*>(comp)) {
+      if (m2->enabled() && !mask2) mask2 = m2;
+    }
+  }
+  const float groupAlpha = (ignoreParents ? 1.0f : parentAlpha) * ownGroups;
   auto* rt = dynamic_cast<ui::RectTransform*>(go->transform());
-  ui::Mask* mask = go->GetComponent<ui::Mask>();
-  ui::RectMask2D* mask2 = go->GetComponent<ui::RectMask2D>();
-  const bool masking = (mask && mask->enabled()) || (mask2 && mask2->enabled());
   if (rt) {
     const Rect screen = rt->screenRect();
     const SDL_FRect rect = ToPixels(screen);
     const float scale = std::fabs(rt->screenMap().scale.y);
-    const float groupAlpha = ui::CanvasGroup::EffectiveAlpha(go);
-    for (ui::Graphic* g : go->GetComponents<ui::Graphic>()) {
-      if (!g->isActiveAndEnabled() || groupAlpha <= 0.0f) continue;
-      if (mask && mask->enabled() && !mask->showMaskGraphic()) continue;
+    for (ui::Graphic* g : graphics_) {
+      if (!g->enabled() || groupAlpha <= 0.0f) continue;
+      if (mask && !mask->showMaskGraphic()) continue;
       Color color = g->color();
       if (auto t = tints_.find(g); t != tints_.end()) color = Multiply(color, t->second);
       color.a *= groupAlpha;
@@ -238,9 +258,9 @@ void FrameRenderer::DrawCanvasTree(GameObject* go, Clip clip) {
         DrawText(*text, rect, color, scale);
       }
     }
-    if (masking) {
+    if (mask || mask2) {
       Rect r = screen;
-      if (mask2 && mask2->enabled() && !(mask && mask->enabled())) {
+      if (mask2 && !mask) {
         const ui::ScreenMap sm = rt->screenMap();
         r.x += static_cast<float>(mask2->padding.left) * sm.scale.x;
         r.width -= static_cast<float>(mask2->padding.horizontal()) * sm.scale.x;
@@ -260,7 +280,7 @@ void FrameRenderer::DrawCanvasTree(GameObject* go, Clip clip) {
       clip.rect = m;
     }
   }
-  for (GameObject* child : go->transform()->childObjects()) DrawCanvasTree(child, clip);
+  for (GameObject* child : go->transform()->childObjects()) DrawCanvasTree(child, clip, groupAlpha);
 }
 
 void FrameRenderer::DrawImage(const ui::Image& image, const SDL_FRect& rect, Color color, float scale) {

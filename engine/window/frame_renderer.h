@@ -14,6 +14,7 @@
 #include "engine/window/text_painter.h"
 
 namespace engine {
+class Camera;
 class GameObject;
 class SpriteRenderer;
 }  // namespace engine
@@ -43,9 +44,10 @@ class FrameRenderer {
     bool on = false;
     SDL_Rect rect{};
   };
-  void DrawWorld();
-  void DrawSprite(const SpriteRenderer& r);
-  void DrawCanvasTree(GameObject* go, Clip clip);
+  void DrawWorld(const Camera& cam);
+  void DrawSprite(const Camera& cam, const SpriteRenderer& r);
+  // The subtree of an active object; parentAlpha is the canvas-group alpha above it.
+  void DrawCanvasTree(GameObject* go, Clip clip, float parentAlpha);
   void DrawImage(const ui::Image& image, const SDL_FRect& rect, Color color, float scale);
   void DrawRawImage(const ui::RawImage& image, const SDL_FRect& rect, Color color);
   void DrawText(const ui::Text& text, const SDL_FRect& rect, Color color, float scale);
@@ -61,7 +63,8 @@ class FrameRenderer {
   SpriteArt& art_;
   TextPainter& text_;
   FrameStats stats_;
-  std::unordered_map<const ui::Graphic*, Color> tints_;  // button tints of this frame
+  std::unordered_map<const ui::Graphic*, Color> tints_;
+  std::vector<ui::Graphic*> graphics_;  // scratch: the graphics of the object being drawn  // button tints of this frame
 };
 
 }  // namespace engine::window

@@ -87,7 +87,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
   const std::string driver = w->videoDriver() ? w->videoDriver() : "";
   const bool headless = driver == "offscreen" || driver == "dummy";
   if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (!headless) w->presenter_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  // The host keeps the display's pace itself: a vsync wait can block for good where the display
+  // sends no vertical blank (virtual and remote displays). SDL_RENDER_VSYNC=1 asks for it anyway.
+  if (!headless) w->presenter_ = SDL_CreateRenderer(w->window_, -1, 0);
   if (!w->presenter_) w->presenter_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->presenter_) {
     SetError(error, std::string("Window renderer failed: ") + SDL_GetError());

@@ -150,7 +150,10 @@ void Quit() {
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
   const bool inBattle = scene && scene->buildIndex() == static_cast<int32_t>(SceneType::Ingame);
   // A battle keeps the profile as its own saves left it; its snapshot is what resumes it.
-  if (UserDataManager::isInit() && !inBattle) UserDataManager::SaveUserData();
+  if (UserDataManager::isInit() && !inBattle) {
+    UserDataManager::SaveUserData();
+    engine::Debug::Log("Quit: profile saved");
+  }
   engine::PlayerPrefs::Save();
   engine::Engine::Shutdown();
 }

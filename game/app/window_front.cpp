@@ -9,6 +9,7 @@
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/time.h"
 #include "engine/window/window.h"
 #include "game/app/terminal_view.h"
 
@@ -23,7 +24,9 @@ constexpr double kMaxFrameSeconds = 0.1;
 
 void PlayInRealTime(engine::window::Window& window) {
   const double period = 1.0 / window.refreshRate();
-  auto last = Clock::now();
+  const auto start = Clock::now();
+  const int32_t startFrame = engine::Time::frameCount();
+  auto last = start;
   while (window.PumpEvents() && !engine::Application::quitRequested()) {
     const auto now = Clock::now();
     const double dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, kMaxFrameSeconds);
@@ -36,6 +39,9 @@ void PlayInRealTime(engine::window::Window& window) {
     if (!window.vsync() && spent < period)
       std::this_thread::sleep_for(std::chrono::duration<double>(period - spent));
   }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const int32_t frames = engine::Time::frameCount() - startFrame;
+  engine::Debug::Log("Window closed after " + std::to_string(frames) + " frames in " + std::to_string(seconds) + " s");
 }
 
 void ReplayScript(engine::window::Window& window, std::istream& in) {
