@@ -64,6 +64,23 @@ TEST_F(WindowTest, ImagesShowTheirColourAlphaGroupsAndTints) {
   EXPECT_EQ(window->stats().images, 5);  // the backdrop and the four shown
 }
 
+TEST_F(WindowTest, GroupAlphaMultipliesDownTheTreeUnlessAGroupIgnoresItsParents) {
+  Backdrop(Color(0, 0, 0));
+  auto* outer = Box("Outer", root(), {0, 0}, {720, 1280});
+  outer->gameObject()->AddComponent<ui::CanvasGroup>()->SetAlpha(0.5f);
+  auto* inner = Box("Inner", outer, {0, 0}, {720, 1280});
+  inner->gameObject()->AddComponent<ui::CanvasGroup>()->SetAlpha(0.5f);
+  ImageBox("Nested", inner, {-200, 0}, {100, 100});
+  auto* own = Box("Own", outer, {0, 0}, {720, 1280});
+  auto* ownGroup = own->gameObject()->AddComponent<ui::CanvasGroup>();
+  ownGroup->SetAlpha(0.5f);
+  ownGroup->SetIgnoreParentGroups(true);
+  ImageBox("Alone", own, {200, 0}, {100, 100});
+  Render();
+  EXPECT_TRUE(Near(At(C({-200, 0})), Expect(Color(0.25f, 0.25f, 0.25f))));
+  EXPECT_TRUE(Near(At(C({200, 0})), Expect(Color(0.5f, 0.5f, 0.5f))));
+}
+
 TEST_F(WindowTest, AHigherSortingOrderDrawsOnTopWhateverWasMadeFirst) {
   ui::Canvas* top = ui::CreateCanvas("Top", 5);
   ImageBox("TopBox", top->transform(), {0, 0}, {200, 200})->SetColor(Color(0, 1, 0));
