@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/fileio.h"
@@ -18,6 +19,9 @@
 #include "engine/time.h"
 #include "game/app/boot.h"
 #include "game/app/terminal_view.h"
+#if BLOCKHOLD_WINDOW
+#include "game/app/window_front.h"
+#endif
 
 namespace {
 
@@ -30,6 +34,11 @@ void PrintHelp() {
                "  --resources DIR    folder the game reads its resources from\n"
                "  --data DIR         folder for saves and preferences\n"
                "  --script FILE      run the commands in FILE and exit\n"
+#if BLOCKHOLD_WINDOW
+               "  --window           play in a window, by mouse (Escape is the back key)\n"
+               "  --screenshot FILE  with --window and --script: write the last frame as a PNG\n"
+               "  --font FILE        with --window: a font file to draw texts with (repeatable)\n"
+#endif
                "Without --frames the game runs interactively: type 'help' at the prompt.\n";
 }
 
@@ -68,6 +77,9 @@ int main(int argc, char** argv) {
   }
   std::string data = "save";
   std::string script;
+  bool window = false;
+  std::string screenshot;
+  std::vector<std::string> fonts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -93,10 +105,27 @@ int main(int argc, char** argv) {
       data = next();
     } else if (a == "--script") {
       script = next();
+#if BLOCKHOLD_WINDOW
+    } else if (a == "--window") {
+      window = true;
+    } else if (a == "--screenshot") {
+      screenshot = next();
+    } else if (a == "--font") {
+      fonts.push_back(next());
+#endif
     } else {
       std::cerr << "unknown option: " << a << " (try --help)\n";
       return 2;
     }
+  }
+
+  if (!screenshot.empty() && (!window || script.empty())) {
+    std::cerr << "--screenshot needs --window and --script\n";
+    return 2;
+  }
+  if (window && frames) {
+    std::cerr << "--window and --frames do not go together\n";
+    return 2;
   }
 
   engine::Random::InitState(seed);
@@ -107,7 +136,16 @@ int main(int argc, char** argv) {
   options.dataDir = data;
   Boot::Start(options);
 
-  if (frames) {
+  int code = 0;
+  if (window) {
+#if BLOCKHOLD_WINDOW
+    WindowFront::Options wo;
+    wo.script = script;
+    wo.screenshot = screenshot;
+    wo.fontFiles = fonts;
+    code = WindowFront::Run(wo);
+#endif
+  } else if (frames) {
     engine::Engine::StepFrames(static_cast<int32_t>(*frames));
     std::cout << "ran " << engine::Time::frameCount() << " frames, " << engine::Time::unscaledTime()
               << " s, scene " << SceneName() << "\n";
@@ -123,9 +161,9 @@ int main(int argc, char** argv) {
   }
   if (Boot::failed()) {
     std::cerr << "start-up failed: " << Boot::failure() << "\n";
-    engine::Engine::Shutdown();
+    Boot::Quit();
     return 1;
   }
-  engine::Engine::Shutdown();
-  return 0;
+  Boot::Quit();
+  return code;
 }

@@ -14,6 +14,7 @@
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/static_canvas_manager.h"
 #include "support/engine_fixture.h"
+#include "support/scene_steps.h"
 
 namespace {
 
@@ -38,14 +39,6 @@ class BootTest : public EngineTest {
     engine::Engine::StepFrames(30);
     engine::Resources::ClearMemory();
     EXPECT_TRUE(Boot::failed());
-  }
-  bool RunUntilScene(SceneType type, int maxFrames = 2000) {
-    return engine::Engine::StepUntil(
-        [&] {
-          engine::Scene* s = engine::SceneManager::GetActiveScene();
-          return s && s->buildIndex() == static_cast<int32_t>(type) && !engine::SceneManager::loadPending();
-        },
-        maxFrames);
   }
 };
 
