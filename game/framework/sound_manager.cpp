@@ -104,7 +104,7 @@ void SoundManager::UpdateDuck() {
   engine::AudioMixerGroupPtr group = sfxSources[0]->outputAudioMixerGroup();
   engine::AudioMixer* mixer = group ? group->audioMixer() : nullptr;
   if (!mixer) return;  // not routed yet: effects are not ducked
-  _duckTween = engine::AudioTweens::SetFloat(mixer->shared_from_this(), SFX_VOLUME_PARAM, _duckTarget,
+  _duckTween = engine::AudioTweens::SetFloat(this, mixer->shared_from_this(), SFX_VOLUME_PARAM, _duckTarget,
                                              sfx_volume_tween_duration)
                    .SetTarget(static_cast<const engine::Object*>(this));
 }
