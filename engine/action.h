@@ -166,8 +166,9 @@ class Action {
 
  private:
   void DropDestroyed() const {
-    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return h.ownerDestroyed(); }),
-                    handlers_.end());
+    handlers_.erase(
+        std::remove_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return h.ownerDestroyed(); }),
+        handlers_.end());
   }
 
   mutable std::vector<Handler> handlers_;

@@ -25,12 +25,12 @@ class TweenTest : public EngineTest {
 
 TEST_F(TweenTest, ScaledTweensFreezeAtTimeScaleZeroWhileRealTimeTweensRun) {
   float scaled = 0, real = 0;
-  Tweens::To(kNoOwner, std::function<float()>([&] { return scaled; }), std::function<void(float)>([&](float v) { scaled = v; }),
-             1.0f, 1.0f)
+  Tweens::To(kNoOwner, std::function<float()>([&] { return scaled; }),
+             std::function<void(float)>([&](float v) { scaled = v; }), 1.0f, 1.0f)
       .SetEase(Ease::Linear);
   bool realDone = false;
-  Tweens::To(kNoOwner, std::function<float()>([&] { return real; }), std::function<void(float)>([&](float v) { real = v; }),
-             1.0f, 1.0f)
+  Tweens::To(kNoOwner, std::function<float()>([&] { return real; }),
+             std::function<void(float)>([&](float v) { real = v; }), 1.0f, 1.0f)
       .SetEase(Ease::Linear)
       .SetUpdate(true)
       .OnComplete([&] { realDone = true; });
@@ -93,8 +93,8 @@ TEST_F(TweenTest, CallbacksMayKillOrCompleteTheirOwnTween) {
   }).OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
   Tween b;
   float other = 0;
-  b = Tweens::To(kNoOwner, std::function<float()>([&] { return other; }), std::function<void(float)>([&](float v) { other = v; }),
-                 4.0f, 1.0f)
+  b = Tweens::To(kNoOwner, std::function<float()>([&] { return other; }),
+                 std::function<void(float)>([&](float v) { other = v; }), 4.0f, 1.0f)
           .OnUpdate([&] { b.Complete(); });
   Seconds(1);
   EXPECT_FLOAT_EQ(value, 1.0f);
@@ -185,14 +185,14 @@ TEST_F(TweenTest, SequencePlacesTweensIntervalsAndCallbacks) {
   float x = 0, y = 0;
   std::vector<std::string> log;
   auto fx = [&](float end, float d) {
-    return Tweens::To(kNoOwner, std::function<float()>([&] { return x; }), std::function<void(float)>([&](float v) { x = v; }),
-                      end, d)
+    return Tweens::To(kNoOwner, std::function<float()>([&] { return x; }),
+                      std::function<void(float)>([&](float v) { x = v; }), end, d)
         .SetEase(Ease::Linear);
   };
   Sequence s = Tweens::MakeSequence(kNoOwner);
   s.Append(fx(1.0f, 1.0f))
-      .Join(Tweens::To(kNoOwner, std::function<float()>([&] { return y; }), std::function<void(float)>([&](float v) { y = v; }),
-                       2.0f, 0.5f)
+      .Join(Tweens::To(kNoOwner, std::function<float()>([&] { return y; }),
+                       std::function<void(float)>([&](float v) { y = v; }), 2.0f, 0.5f)
                 .SetEase(Ease::Linear))
       .AppendCallback([&] { log.push_back("after first " + std::to_string(x)); })
       .AppendInterval(0.5f)
