@@ -199,13 +199,13 @@ TEST_F(SaveStoreTest, WholeFileReadAndReplace) {
   EXPECT_FALSE(SaveStore::IsStoreBytes(bytes, "UserTutorialData"));
 
   std::string other = R"({"UserData":{"level":9},"SaveTime":1})";
-  ASSERT_TRUE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(other.begin(), other.end())));
+  ASSERT_TRUE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(other.begin(), other.end()), "UserData"));
   EXPECT_EQ((*SaveStore::GetJson("UserData"))["level"], 9);
   EXPECT_EQ(engine::ReadFileText(file_), other);
 
   for (std::string junk : {std::string("not json"), std::string("42"), std::string()}) {
     engine::LogCapture cap;
-    EXPECT_FALSE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(junk.begin(), junk.end())));
+    EXPECT_FALSE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(junk.begin(), junk.end()), "UserData"));
     EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "refused"));
     EXPECT_EQ(engine::ReadFileText(file_), other);
     EXPECT_EQ((*SaveStore::GetJson("UserData"))["level"], 9);
@@ -214,7 +214,7 @@ TEST_F(SaveStoreTest, WholeFileReadAndReplace) {
 
 TEST_F(SaveStoreTest, MemoryOnlyStoreWithoutDataPath) {
   SaveStore::Open("");
-  EXPECT_TRUE(SaveStore::SetJson("UserData", 1));
+  EXPECT_TRUE(SaveStore::SetJson("UserData", {{"level", 1}}));
   EXPECT_TRUE(SaveStore::HasKey("UserData"));
   auto bytes = SaveStore::ReadAllBytes();
   EXPECT_TRUE(SaveStore::IsStoreBytes(bytes, "UserData"));
