@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "game/app/infra.h"
+#include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
 
@@ -92,8 +93,8 @@ void UserDataManager::GetQuestProgressReward(const QuestProgressRewardDataRow* r
   GetReward(row->rewardId(), row->rewardValue(), 0.0f);
   auto& flags = u->questProgressRewardList;
   if (flags.size() < 3) flags.resize(3, 0);
-  int32_t index = row->id() - 1;
-  if (index >= 0 && static_cast<size_t>(index) < flags.size()) flags[static_cast<size_t>(index)] = 1;
+  const int64_t index = int64_t{row->id()} - 1;
+  if (index >= 0 && static_cast<uint64_t>(index) < flags.size()) flags[static_cast<size_t>(index)] = 1;
   if (std::all_of(flags.begin(), flags.end(), [](int32_t f) { return f == 1; })) {
     u->questProgressScore = 0;
     std::fill(flags.begin(), flags.end(), 0);
@@ -105,7 +106,7 @@ int32_t UserDataManager::GetLastStageID() {
   UserData* u = userData();
   if (!u) return 1;
   for (const auto& s : u->stageList)
-    if (s && s->isLock()) return s->id - 1;
+    if (s && s->isLock()) return numeric::SaturatingSub(s->id, 1);
   return 1;
 }
 

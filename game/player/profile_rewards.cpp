@@ -7,17 +7,15 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
+#include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
 
 using profile_tables::Find;
 
-namespace {
-int32_t AddSat(int32_t a, int64_t b) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+using numeric::SaturatingAdd;
 
+namespace {
 std::vector<int32_t>* RarityList(RarityType r) {
   switch (r) {
     case RarityType::Common: return &UserDataManager::commonBlockIdList;
@@ -42,36 +40,36 @@ void UserDataManager::GetReward(const RewardDataRow* row, int32_t amount, float 
   UserData* u = userData();
   if (!row || !u) return;
   switch (row->rewardItemType) {
-    case RewardType::Coin: u->SetCoin(AddSat(u->Coin(), amount)); break;
-    case RewardType::Gem: u->SetGem(AddSat(u->Gem(), amount)); break;
+    case RewardType::Coin: u->SetCoin(SaturatingAdd(u->Coin(), amount)); break;
+    case RewardType::Gem: u->SetGem(SaturatingAdd(u->Gem(), amount)); break;
     case RewardType::LootBoxTicket:
       switch (row->itemId()) {
-        case 1: u->lootBoxTicket1 = AddSat(u->lootBoxTicket1, amount); break;
-        case 2: u->lootBoxTicket2 = AddSat(u->lootBoxTicket2, amount); break;
-        case 3: u->lootBoxTicket3 = AddSat(u->lootBoxTicket3, amount); break;
-        case 4: u->lootBoxTicket4 = AddSat(u->lootBoxTicket4, amount); break;
+        case 1: u->lootBoxTicket1 = SaturatingAdd(u->lootBoxTicket1, amount); break;
+        case 2: u->lootBoxTicket2 = SaturatingAdd(u->lootBoxTicket2, amount); break;
+        case 3: u->lootBoxTicket3 = SaturatingAdd(u->lootBoxTicket3, amount); break;
+        case 4: u->lootBoxTicket4 = SaturatingAdd(u->lootBoxTicket4, amount); break;
         default: break;
       }
       break;
     case RewardType::Block: {
       UserBlockData* b = GetUserBlockData(row->itemId());
       if (!b) break;
-      int32_t rest = amount;
+      int64_t rest = amount;
       if (b->level == 0) {
         b->level = 1;
         b->isNew = true;
         rest -= 1;
       }
-      if (rest > 0) b->AddXp(rest);
+      if (rest > 0) b->AddXp(static_cast<int32_t>(rest));
       break;
     }
     case RewardType::Chest:
       for (int32_t i = 0; i < amount; ++i) OpenChest(row->itemId(), bonusWeight);
       break;
     case RewardType::Package: GetPackage(row->itemId()); break;
-    case RewardType::LootScore: u->lootScore = AddSat(u->lootScore, amount); break;
-    case RewardType::QuestProgressScore: u->questProgressScore = AddSat(u->questProgressScore, amount); break;
-    case RewardType::Honor: u->honor = AddSat(u->honor, amount); break;
+    case RewardType::LootScore: u->lootScore = SaturatingAdd(u->lootScore, amount); break;
+    case RewardType::QuestProgressScore: u->questProgressScore = SaturatingAdd(u->questProgressScore, amount); break;
+    case RewardType::Honor: u->honor = SaturatingAdd(u->honor, amount); break;
     case RewardType::Commander:
       if (UserCommanderData* c = GetUserCommanderData(row->itemId()))
         if (c->level == 0) c->level = 1;
@@ -79,7 +77,7 @@ void UserDataManager::GetReward(const RewardDataRow* row, int32_t amount, float 
     case RewardType::Equip:
       if (UserCommanderEquipData* e = GetUserCommanderEquipData(row->itemId())) e->AddEquipCount(amount);
       break;
-    case RewardType::Iron: u->iron = AddSat(u->iron, amount); break;
+    case RewardType::Iron: u->iron = SaturatingAdd(u->iron, amount); break;
     case RewardType::SeasonEventToken:
       if (u->seasonEventPathData) u->seasonEventPathData->AddXp(amount);
       break;
@@ -122,7 +120,7 @@ void UserDataManager::OpenChestRecord(int32_t chestId) {
   if (!u) return;
   for (auto& r : u->OpenChestDatas()) {
     if (r.chestId == chestId) {
-      r.openCount += 1;
+      r.openCount = SaturatingAdd(r.openCount, 1);
       return;
     }
   }
@@ -220,7 +218,7 @@ int32_t UserDataManager::GetRandomEquipmentId(EquipItemType type, int32_t tier) 
 
 int32_t UserDataManager::GetMaxLootBoxScore() {
   UserData* u = userData();
-  if (u && u->humbleBoxCount <= 4) return u->humbleBoxCount * 5 + 10;
+  if (u && u->humbleBoxCount <= 4) return SaturatingAdd(10, int64_t{u->humbleBoxCount} * 5);
   return ConfigData::lootBoxScoreMax;
 }
 

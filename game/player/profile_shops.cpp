@@ -2,6 +2,7 @@
 // profile unchanged.
 #include <algorithm>
 
+#include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
 
@@ -28,7 +29,7 @@ bool UserDataManager::CheckFirstPurchase(int32_t productId) {
 
 void UserDataManager::AddPurchaseCount(int32_t productId, int32_t count) {
   if (UserPurchasedProductData* p = GetPurchasedProductData(productId)) {
-    p->count += count;
+    p->count = numeric::SaturatingAdd(p->count, count);
     p->cachedCount = count;
   }
 }

@@ -5,9 +5,11 @@
 #include <limits>
 
 #include "game/app/infra.h"
+#include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
 
+using numeric::SaturatingAdd;
 using profile_tables::Find;
 
 namespace {
@@ -21,11 +23,6 @@ constexpr int32_t kMonasteryId = 9;
 constexpr int32_t kBarracksId = 10;
 
 int32_t RoundHalfEven(double v) { return engine::SaturateToInt32(std::nearbyint(v)); }
-
-int32_t AddSat(int32_t a, int64_t b) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 }  // namespace
 
 // ---- town ----
@@ -74,7 +71,7 @@ int32_t UserDataManager::CollectIdleRewardCoin(float bonusWeight) {
   if (!u) return 0;
   int32_t v = engine::SaturateToInt32(
       std::trunc(static_cast<double>(static_cast<float>(GetCurrentIdleRewardCoin()) * bonusWeight)));
-  u->SetCoin(AddSat(u->Coin(), v));
+  u->SetCoin(SaturatingAdd(u->Coin(), v));
   u->idleRewardTimeCoin = Infra::serverTime();
   ReportQuest(QuestConditionType::GetTax, v, 0);
   return v;
@@ -84,7 +81,7 @@ int32_t UserDataManager::CollectIdleRewardGem() {
   UserData* u = userData();
   if (!u) return 0;
   int32_t v = GetCurrentIdleRewardGem();
-  u->SetGem(AddSat(u->Gem(), v));
+  u->SetGem(SaturatingAdd(u->Gem(), v));
   u->idleRewardTimeGem = Infra::serverTime();
   return v;
 }
@@ -113,9 +110,9 @@ bool UserDataManager::BuildingLevelUp(int32_t id) {
     b->isBuildProcess = false;
     b->level += 1;
     b->upgradeCompleteTime = engine::DateTime::UnixEpoch();
-    townLevel_ += 1;
+    townLevel_ = SaturatingAdd(townLevel_, 1);
     int64_t gain = static_cast<int64_t>(b->level - 1) * (b->level - 1);
-    u->SetXp(AddSat(u->Xp(), gain));
+    u->SetXp(SaturatingAdd(u->Xp(), gain));
     return true;
   }
   if (b->level >= top) b->isBuildProcess = false;
