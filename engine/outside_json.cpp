@@ -4,25 +4,41 @@
 
 namespace engine {
 
+namespace {
+
+// Whether brackets outside strings nest deeper than maxDepth. For valid JSON this is its nesting;
+// text that is not valid JSON may read either way and then fails the parse that follows. A scan of
+// the bytes, because the parser's own depth callback slows to quadratic time on long lists.
+bool NestsDeeperThan(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> ParseOutsideJson(std::string_view text, std::string* error, int maxDepth) {
-  using Event = nlohmann::json::parse_event_t;
-  bool tooDeep = false;
-  // The parser itself keeps its nesting on the heap; refusing a container past the limit here
-  // also keeps the discarded part out of memory.
-  auto limit = [&](int depth, Event event, nlohmann::json&) {
-    if ((event == Event::object_start || event == Event::array_start) && depth >= maxDepth) {
-      tooDeep = true;
-      return false;
-    }
-    return true;
-  };
+  if (NestsDeeperThan(text, maxDepth)) {
+    if (error) *error = "nested deeper than " + std::to_string(maxDepth) + " levels";
+    return std::nullopt;
+  }
+  // The parser itself keeps its nesting on the heap; only what is done with the value later
+  // recurses.
   try {
-    nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), limit, true);
-    if (tooDeep) {
-      if (error) *error = "nested deeper than " + std::to_string(maxDepth) + " levels";
-      return std::nullopt;
-    }
-    return value;
+    return nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {
     if (error) {
       // "[json.exception.parse_error.101] parse error at ..." reads better without the tag.

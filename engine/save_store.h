@@ -22,7 +22,7 @@ class SaveStore {
  public:
   static constexpr const char* kFileName = "save.json";
   // A save this large is not one the game wrote (a profile takes tens of kilobytes).
-  static constexpr size_t kMaxFileBytes = 8u << 20;
+  static constexpr size_t kMaxFileBytes = 4u << 20;
 
   // Opens the store file (missing = empty store). Without an explicit Open, the first use opens
   // Application::persistentDataPath()/save.json, or keeps the store in memory when no data path is set.
