@@ -1,6 +1,8 @@
 #include "engine/resources.h"
 
+#include <filesystem>
 #include <map>
+#include <set>
 
 #include "engine/fileio.h"
 #include "engine/log.h"
@@ -80,6 +82,26 @@ bool Resources::Exists(const std::string& path) {
     if (FileExists(s.root + "/" + rel + ext)) return true;
   }
   return false;
+}
+
+std::vector<std::string> Resources::List(const std::string& folder) {
+  const std::string rel = Normalize(folder);
+  if (rel.empty()) return {};
+  const std::string prefix = rel + "/";
+  std::set<std::string> found;
+  ResState& s = R();
+  for (const auto& [path, bytes] : s.memory)
+    if (path.compare(0, prefix.size(), prefix) == 0) found.insert(path);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path base = fs::path(s.root);
+  fs::recursive_directory_iterator it(base / rel, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string name = Normalize(it->path().lexically_relative(base).generic_string());
+    if (!name.empty()) found.insert(name);
+  }
+  return {found.begin(), found.end()};
 }
 
 void Resources::AddMemory(const std::string& path, std::vector<uint8_t> bytes) {

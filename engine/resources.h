@@ -16,6 +16,9 @@ class Resources {
   static std::optional<std::vector<uint8_t>> LoadBytes(const std::string& path);
   static std::optional<std::string> LoadText(const std::string& path);
   static bool Exists(const std::string& path);
+  // Every resource file below the folder (recursive), as normalized paths with their extensions,
+  // sorted; memory resources included. Empty for an unsafe or missing folder.
+  static std::vector<std::string> List(const std::string& folder);
 
   static void AddMemory(const std::string& path, std::vector<uint8_t> bytes);
   static void AddMemoryText(const std::string& path, const std::string& text);

@@ -12,6 +12,7 @@
 #include "game/app/global.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
+#include "game/data/definitions.h"
 #include "game/framework/asset_loader.h"
 #include "game/framework/sound_manager.h"
 #include "game/player/user_data_manager.h"
@@ -37,8 +38,8 @@ class InitSequence : public engine::Behaviour {
  private:
   engine::Routine CoBoot() {
     co_await engine::NextFrame{};
-    // Whatever stops a step (a table that does not load, running out of memory) ends start-up
-    // with its reason, rather than leaving the game on Init.
+    // Whatever stops a step (a table or a definition that does not load, running out of memory)
+    // ends start-up with its reason, rather than leaving the game on Init.
     const char* step = "Start-up";
     try {
       const std::string dir = gOptions.dataDir;
@@ -50,6 +51,15 @@ class InitSequence : public engine::Behaviour {
       step = "Data tables";
       DataManager::LoadABConfig("{}");
       DataManager::LoadBinary();
+      step = "Definitions";
+      try {
+        Definitions::Load();
+      } catch (const defs::DefinitionError& e) {
+        // "definitions failed to load (N problems):" and each problem
+        Fail(e.what());
+        co_return;
+      }
+      step = "Texts";
       ModuleText::Init();
 
       step = "Profile";
@@ -67,9 +77,10 @@ class InitSequence : public engine::Behaviour {
     engine::SceneManager::LoadScene("Title");
   }
 
-  static void Fail(const char* step, const std::string& why) {
+  static void Fail(const char* step, const std::string& why) { Fail(std::string(step) + " failed to load: " + why); }
+  static void Fail(const std::string& failure) {
     UserDataManager::ResetInitState();
-    gFailure = std::string(step) + " failed to load: " + why;
+    gFailure = failure;
     engine::Debug::LogError(gFailure);
   }
 

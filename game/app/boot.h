@@ -23,8 +23,8 @@ struct Options {
 void RegisterScenes();
 // Registers the scenes, applies the options and requests the Init scene.
 void Start(const Options& options = {});
-// Whether the boot sequence stopped on an error (a data table that does not load, a profile that
-// runs out of memory), and its reason.
+// Whether the boot sequence stopped on an error (a data table or a definition that does not load,
+// a profile that runs out of memory), and its reason.
 bool failed();
 const std::string& failure();
 // Whether the data and the profile have loaded.

@@ -10,14 +10,26 @@ struct EnumTraits;  // specialised by BH_DEFINE_ENUM: `names` lists every member
 
 #define BH_ENUM_MEMBER_(name, value) name = value,
 #define BH_ENUM_NAME_(name, value) std::pair<std::string_view, EnumType>{#name, EnumType::name},
-#define BH_DEFINE_ENUM(Enum, LIST)                                   \
-  enum class Enum : int32_t { LIST(BH_ENUM_MEMBER_) };               \
-  template <>                                                        \
-  struct EnumTraits<Enum> {                                          \
-    using EnumType = Enum;                                           \
-    static constexpr std::string_view typeName = #Enum;              \
+// The name table of an enum declared elsewhere (inside a namespace or a class); use it at global
+// scope with the enum's qualified name.
+#define BH_DEFINE_ENUM_NAMES(Enum, LIST)                                                \
+  template <>                                                                           \
+  struct EnumTraits<Enum> {                                                             \
+    using EnumType = Enum;                                                              \
+    static constexpr std::string_view typeName = #Enum;                                 \
     static constexpr std::pair<std::string_view, Enum> names[] = {LIST(BH_ENUM_NAME_)}; \
   };
+#define BH_DEFINE_ENUM(Enum, LIST)                     \
+  enum class Enum : int32_t { LIST(BH_ENUM_MEMBER_) }; \
+  BH_DEFINE_ENUM_NAMES(Enum, LIST)
+
+// Marks an enum whose members are bits that combine (EBlockTypeFlag); definitions then accept a
+// list of member names as well as one name. Use at global scope after the enum's names.
+template <typename E>
+inline constexpr bool kEnumIsFlags = false;
+#define BH_ENUM_FLAGS(Enum) \
+  template <>               \
+  inline constexpr bool kEnumIsFlags<Enum> = true;
 
 // The member named exactly `name`, or nothing.
 template <typename E>

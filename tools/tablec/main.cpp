@@ -1,5 +1,6 @@
 // tablec: compiles the table sources (CSV) into table files, dumps table files back to CSV and
-// checks a resource folder by loading it through the game's data manager.
+// checks a resource folder: its tables through the game's data manager, then its definitions
+// with every field check (table and text ids) run against those tables.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "game/data/data_manager.h"
+#include "game/data/definitions.h"
 #include "game/data/table_source.h"
 
 namespace {
@@ -18,7 +20,8 @@ int Usage() {
   std::cerr << "usage:\n"
                "  tablec compile SRC_DIR OUT_DIR   write OUT_DIR/<Name>.bytes for every SRC_DIR/<Name>[.<part>].csv\n"
                "  tablec dump FILE [NAME]          print a table file as CSV (NAME defaults to the file's stem)\n"
-               "  tablec check DIR                 load DIR/TableBinaries through the data manager\n";
+               "  tablec check DIR                 load DIR/TableBinaries through the data manager, then\n"
+               "                                   DIR/definitions, and check the ids between them\n";
   return 2;
 }
 
@@ -65,6 +68,27 @@ int Dump(const std::string& file, std::string name) {
   return 0;
 }
 
+int PrintIssues(const std::vector<defs::Issue>& issues) {
+  for (const defs::Issue& issue : issues) std::cerr << "tablec: " << issue.ToString() << "\n";
+  std::cerr << "tablec: definitions: " << issues.size() << " problem" << (issues.size() == 1 ? "" : "s") << "\n";
+  return 1;
+}
+
+// Loads the definitions below the resource root (the tables are loaded) and runs their checks.
+int CheckDefinitions(const std::string& dir) {
+  defs::Library library;
+  try {
+    library = defs::Library::LoadResources(Definitions::kFolder);
+  } catch (const defs::DefinitionError& e) {
+    return PrintIssues(e.issues());
+  }
+  std::vector<defs::Issue> issues = library.Check();
+  if (!issues.empty()) return PrintIssues(issues);
+  std::cout << "tablec: " << dir << " definitions ok: " << library.shared().size() << " definitions ("
+            << library.pieceCount() << " pieces) in " << library.files().size() << " files\n";
+  return 0;
+}
+
 int Check(const std::string& dir) {
   engine::Resources::SetRoot(dir);
   DataManager::LoadBinary();
@@ -93,7 +117,7 @@ int Check(const std::string& dir) {
             << " rows (texts "
             << DataManager::textData()->size() << ", blocks " << DataManager::blockInfoData()->size()
             << ", stages " << DataManager::stageData()->size() << ")\n";
-  return 0;
+  return CheckDefinitions(dir);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#include "test_pieces.h"
+
+#include "game/data/definition_registry.h"
+
+namespace testpieces {
+
+BH_DEFINITION(TestMotion);
+BH_DEFINITION(TestHit);
+BH_DEFINITION(TestHeal);
+BH_DEFINITION(TestCondition);
+BH_DEFINITION_NAMED(TestBlock, "TestBlockData");
+
+}  // namespace testpieces
