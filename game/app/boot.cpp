@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/application.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/save_store.h"
@@ -171,6 +172,19 @@ void Start(const Options& options) {
   Quillmarsh::Ovenrow::Libraries::AssetLoader::GameInitializer::InstallStartupHook();
   RegisterScenes();
   engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Init));
+}
+
+void Quit() {
+  engine::Engine::SetApplicationPaused(true);
+  engine::Scene* scene = engine::SceneManager::GetActiveScene();
+  const bool inBattle = scene && scene->buildIndex() == static_cast<int32_t>(SceneType::Ingame);
+  // A battle keeps the profile as its own saves left it; its snapshot is what resumes it.
+  if (UserDataManager::isInit() && !inBattle) {
+    UserDataManager::SaveUserData();
+    engine::Debug::Log("Quit: profile saved");
+  }
+  engine::PlayerPrefs::Save();
+  engine::Engine::Shutdown();
 }
 
 bool failed() { return !gFailure.empty(); }

@@ -23,6 +23,10 @@ struct Options {
 void RegisterScenes();
 // Registers the scenes, applies the options and requests the Init scene.
 void Start(const Options& options = {});
+// The app's quit, whichever front end runs: the app is paused as a phone leaving it would be, the
+// profile (when one is loaded, outside a battle) and the preferences are saved, and the engine
+// shuts down (every behaviour hears OnApplicationQuit).
+void Quit();
 // Whether the boot sequence stopped on an error (a data table or a definition that does not load,
 // a profile that runs out of memory), and its reason.
 bool failed();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/fileio.h"
@@ -21,6 +22,9 @@
 #include "engine/time.h"
 #include "game/app/boot.h"
 #include "game/app/terminal_view.h"
+#if BLOCKHOLD_WINDOW
+#include "game/app/window_front.h"
+#endif
 
 namespace {
 
@@ -37,6 +41,11 @@ void PrintHelp() {
                "  --resources DIR    folder the game reads its resources from\n"
                "  --data DIR         folder for the save, the preferences and the log (default: save)\n"
                "  --script FILE      run the commands in FILE and exit\n"
+#if BLOCKHOLD_WINDOW
+               "  --window           play in a window, by mouse (Escape is the back key)\n"
+               "  --screenshot FILE  with --window and --script: write the last frame as a PNG\n"
+               "  --font FILE        with --window: a font file to draw texts with (repeatable)\n"
+#endif
                "Without --frames the game runs interactively: type 'help' at the prompt.\n";
 }
 
@@ -54,10 +63,12 @@ std::optional<uint64_t> ParseCount(const std::string& text, uint64_t max) {
   return value;
 }
 
-// Start-up failures show as soon as they happen; the exit code then is 1.
+// Start-up failures show (once) as soon as they happen; the exit code then is 1.
 bool ReportedStartFailure() {
+  static bool reported = false;
   if (!Boot::failed()) return false;
-  std::cerr << "start-up failed: " << Boot::failure() << "\n";
+  if (!reported) std::cerr << "start-up failed: " << Boot::failure() << "\n";
+  reported = true;
   return true;
 }
 
@@ -103,6 +114,9 @@ int main(int argc, char** argv) {
   }
   std::string data = "save";
   std::string script;
+  bool window = false;
+  std::string screenshot;
+  std::vector<std::string> fonts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -136,9 +150,26 @@ int main(int argc, char** argv) {
       data = path();
     } else if (a == "--script") {
       script = path();
+#if BLOCKHOLD_WINDOW
+    } else if (a == "--window") {
+      window = true;
+    } else if (a == "--screenshot") {
+      screenshot = path();
+    } else if (a == "--font") {
+      fonts.push_back(path());
+#endif
     } else {
       Refuse("unknown option: " + a);
     }
+  }
+
+  if (!screenshot.empty() && (!window || script.empty())) {
+    std::cerr << "--screenshot needs --window and --script\n";
+    return 2;
+  }
+  if (window && frames) {
+    std::cerr << "--window and --frames do not go together\n";
+    return 2;
   }
 
   engine::Random::InitState(seed);
@@ -150,7 +181,15 @@ int main(int argc, char** argv) {
   Boot::Start(options);
 
   int code = 0;
-  if (frames) {
+  if (window) {
+#if BLOCKHOLD_WINDOW
+    WindowFront::Options wo;
+    wo.script = script;
+    wo.screenshot = screenshot;
+    wo.fontFiles = fonts;
+    code = WindowFront::Run(wo);
+#endif
+  } else if (frames) {
     engine::Engine::StepUntil([] { return Boot::failed(); }, *frames);
     if (ReportedStartFailure()) {
       code = 1;
@@ -162,13 +201,13 @@ int main(int argc, char** argv) {
     std::ifstream in(script);
     if (!in) {
       std::cerr << "cannot read script: " << script << "\n";
-      engine::Engine::Shutdown();
       return 2;
     }
     code = RunCommands(in, false);
   } else {
     code = RunCommands(std::cin, true);
   }
-  engine::Engine::Shutdown();
+  if (ReportedStartFailure()) code = 1;
+  Boot::Quit();
   return code;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -72,7 +73,9 @@ void TerminalView::PrintScreen() {
 }
 
 bool TerminalView::Execute(const std::string& line) {
-  auto words = Words(line);
+  // A script saved with a byte-order mark still starts with its first command.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  auto words = Words(line.rfind(kBom, 0) == 0 ? line.substr(kBom.size()) : line);
   if (words.empty() || words[0][0] == '#') return true;
   const std::string& cmd = words[0];
   using engine::Engine;

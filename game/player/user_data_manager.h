@@ -40,6 +40,8 @@ class UserDataManager {
   static int32_t townLevel() { return townLevel_; }
   static void SetTownLevel(int32_t v) { townLevel_ = v; }
 
+  // Currency and experience notices. A screen subscribes bound to itself (Delegate::Bind(this, ...)
+  // or Delegate::Owned(this, ...)), so a destroyed screen is skipped and dropped.
   static engine::Action<int32_t> onValueChangeCoin;
   static engine::Action<int32_t> onValueChangeGem;
   static engine::Action<int32_t> onValueChangeUserExp;

@@ -17,6 +17,7 @@
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/static_canvas_manager.h"
 #include "support/engine_fixture.h"
+#include "support/scene_steps.h"
 
 namespace {
 
@@ -41,14 +42,6 @@ class BootTest : public EngineTest {
     engine::Engine::StepFrames(30);
     engine::Resources::ClearMemory();
     EXPECT_TRUE(Boot::failed());
-  }
-  bool RunUntilScene(SceneType type, int maxFrames = 2000) {
-    return engine::Engine::StepUntil(
-        [&] {
-          engine::Scene* s = engine::SceneManager::GetActiveScene();
-          return s && s->buildIndex() == static_cast<int32_t>(type) && !engine::SceneManager::loadPending();
-        },
-        maxFrames);
   }
 };
 
@@ -174,7 +167,7 @@ TEST_F(BootTest, TerminalViewRefusesSpansItCannotRun) {
     EXPECT_NE(out.str().find(", not '"), std::string::npos) << line << ": " << out.str();
   }
   EXPECT_TRUE(view.Execute("wait 0.5"));
-  EXPECT_TRUE(view.Execute("frames 3"));
+  EXPECT_TRUE(view.Execute("\xEF\xBB\xBF" "frames 3"));  // a script's byte-order mark is skipped
   EXPECT_EQ(engine::Time::frameCount(), 33);
 }
 

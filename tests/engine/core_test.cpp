@@ -51,6 +51,63 @@ TEST(ActionTest, RemoveTakesFirstEqualAndInvokeWalksSnapshot) {
   EXPECT_EQ(calls, 2);
 }
 
+// A screen subscribed to an event, the way screens subscribe to the profile's static notices.
+struct Screen : Behaviour {
+  int seen = 0;
+  GameObject* destroyOnNotice = nullptr;
+  void OnNotice(int v) {
+    seen += v;
+    if (destroyOnNotice) Object::DestroyImmediate(destroyOnNotice);
+  }
+};
+
+class ActionOwnerTest : public EngineTest {};
+
+TEST_F(ActionOwnerTest, SubscribersOfADestroyedOwnerAreNeverCalledAndAreDropped) {
+  Action<int> notice;
+  GameObject* goA = GameObject::Create("a");
+  GameObject* goB = GameObject::Create("b");
+  Screen* a = goA->AddComponent<Screen>();
+  Screen* b = goB->AddComponent<Screen>();
+  int lambdaCalls = 0;
+  notice += Delegate<int>::Bind(a, &Screen::OnNotice);
+  notice += Delegate<int>::Owned(b, [&lambdaCalls](int) { ++lambdaCalls; });
+  notice += Delegate<int>::Bind(b, &Screen::OnNotice);
+  notice += Delegate<int>::Keyed(b, 7, [&lambdaCalls](int) { ++lambdaCalls; });
+  notice.Invoke(1);
+  EXPECT_EQ(a->seen, 1);
+  EXPECT_EQ(b->seen, 1);
+  EXPECT_EQ(lambdaCalls, 2);
+
+  // The first subscriber destroys the other screen in the middle of the walk.
+  a->destroyOnNotice = goB;
+  notice.Invoke(1);
+  EXPECT_EQ(a->seen, 2);
+  EXPECT_EQ(lambdaCalls, 2);
+  EXPECT_EQ(notice.size(), 1u);
+
+  // A delegate kept elsewhere does nothing once its owner is gone.
+  Delegate<int> kept = Delegate<int>::Bind(a, &Screen::OnNotice);
+  Func<int()> answer = Func<int()>::Owned(a, [] { return 42; });
+  EXPECT_EQ(answer(), 42);
+  Object::Destroy(goA);
+  Frames(1);
+  EXPECT_TRUE(kept.ownerDestroyed());
+  kept(5);
+  EXPECT_EQ(answer(), 0);
+  notice.Invoke(1);
+  EXPECT_TRUE(notice.empty());
+
+  // Plain callables and non-object owners are never dropped.
+  Listener plain;
+  notice += Delegate<int>::Bind(&plain, &Listener::OnHit);
+  notice += [&lambdaCalls](int) { ++lambdaCalls; };
+  notice.Invoke(1);
+  EXPECT_EQ(plain.hits, 1);
+  EXPECT_EQ(lambdaCalls, 3);
+  EXPECT_EQ(notice.size(), 2u);
+}
+
 TEST(RandomTest, SeededSequencesRepeatAndRangesHold) {
   Random::InitState(7);
   std::vector<int> first;
