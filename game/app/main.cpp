@@ -78,7 +78,8 @@ int RunCommands(std::istream& in, bool prompt) {
   TerminalView view(std::cout);
   if (prompt) {
     std::cout << "Blockhold " << BLOCKHOLD_VERSION << " - type 'help' for commands\n";
-    engine::Engine::StepUntil([] { return Boot::ready() || Boot::failed(); }, kBootFrames);
+    engine::Engine::StepUntil(
+        [] { return Boot::failed() || (Boot::ready() && !engine::SceneManager::loadPending()); }, kBootFrames);
   }
   std::string line;
   bool first = true;
