@@ -2,16 +2,14 @@
 // The lobby's screen manager.
 #include <cstdint>
 
-#include "engine/object.h"
 #include "engine/sprite.h"
+#include "game/framework/scene_singleton.h"
 
 class ModuleBlurPanel;
 class UIItemCurrency;
 
-class UIManager_Outgame : public engine::Behaviour {
+class UIManager_Outgame : public SceneSingleton<UIManager_Outgame> {
  public:
-  static UIManager_Outgame* instance() { return instance_.Get(); }
-
   // The lobby's blur panel and its coin and gem counter bar.
   engine::Ref<ModuleBlurPanel> blur;
   engine::Ref<UIItemCurrency> currency;
@@ -27,12 +25,4 @@ class UIManager_Outgame : public engine::Behaviour {
   // Closes every back-stack entry and moves to the shop's coin section; ignored at player level 1
   // or below and while the last tutorial step is due.
   virtual void MoveCoinShop();
-
-  void Awake() override { instance_ = this; }
-  void OnDestroy() override {
-    if (instance_.Get() == this) instance_.Reset();
-  }
-
- private:
-  static inline engine::Ref<UIManager_Outgame> instance_;
 };

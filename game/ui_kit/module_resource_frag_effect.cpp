@@ -11,7 +11,7 @@ std::deque<ModuleResourceFragEffect::ResourceFragShowEvent>& ModuleResourceFragE
 }
 
 void ModuleResourceFragEffect::Awake() {
-  instance_ = this;
+  SceneSingleton::Awake();
   if (!src) {
     if (!engine::Templates::Has(ItemResourceFrag::kTemplatePath))
       engine::Templates::Register(ItemResourceFrag::kTemplatePath, &ItemResourceFrag::Build);
@@ -35,10 +35,6 @@ void ModuleResourceFragEffect::Awake() {
 }
 
 void ModuleResourceFragEffect::Update() { mEffectPool.removeObjectUpdate(); }
-
-void ModuleResourceFragEffect::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
-}
 
 void ModuleResourceFragEffect::AddShowEvent(engine::Vector3 startPos, engine::Transform* trnTarget,
                                             const engine::Sprite& icon, int32_t count,

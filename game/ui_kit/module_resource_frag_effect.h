@@ -11,9 +11,10 @@
 #include "engine/sprite.h"
 #include "engine/template.h"
 #include "game/framework/object_pool.h"
+#include "game/framework/scene_singleton.h"
 #include "game/ui_kit/item_resource_frag.h"
 
-class ModuleResourceFragEffect : public engine::Behaviour {
+class ModuleResourceFragEffect : public SceneSingleton<ModuleResourceFragEffect> {
  public:
   static constexpr int32_t kPoolSize = 20;
   static constexpr int32_t kBatch = 5;
@@ -26,7 +27,6 @@ class ModuleResourceFragEffect : public engine::Behaviour {
     std::function<void(ItemResourceFrag*)> impactCallback;
   };
 
-  static ModuleResourceFragEffect* instance() { return instance_.Get(); }
   static std::deque<ResourceFragShowEvent>& showEventQ();
 
   SceneObjectPool<ItemResourceFrag> mEffectPool;
@@ -45,12 +45,10 @@ class ModuleResourceFragEffect : public engine::Behaviour {
 
   void Awake() override;
   void Update() override;
-  void OnDestroy() override;
 
   static engine::GameObject* Build(engine::Transform* parent);
 
  private:
   engine::Routine CoSpawn(engine::Vector2 start, engine::Vector2 target, engine::Sprite icon, int32_t count,
                           std::function<void(ItemResourceFrag*)> impact);
-  static inline engine::Ref<ModuleResourceFragEffect> instance_;
 };

@@ -1,19 +1,16 @@
 #pragma once
-// The battle scene's roster of blocks.
+// The battle scene's roster of blocks; none outside the battle scene.
 #include <vector>
 
 #include "engine/math.h"
-#include "engine/object.h"
+#include "game/framework/scene_singleton.h"
 
 namespace engine::ui {
 class RectTransform;
 }
 
-class BlockManager : public engine::Behaviour {
+class BlockManager : public SceneSingleton<BlockManager> {
  public:
-  // The battle's manager; none outside the battle scene.
-  static BlockManager* instance() { return instance_.Get(); }
-
   // Removes every block of the battle from the board.
   virtual void Dispose();
 
@@ -21,12 +18,4 @@ class BlockManager : public engine::Behaviour {
   // c = 0.5 s); any other count changes nothing. The list must hold at least count rectangles.
   static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center, float size,
                              int32_t count);
-
-  void Awake() override { instance_ = this; }
-  void OnDestroy() override {
-    if (instance_.Get() == this) instance_.Reset();
-  }
-
- private:
-  static inline engine::Ref<BlockManager> instance_;
 };
