@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/data/enums.h"
+
 namespace engine {
 class Transform;
 }
-
-enum class ECompareMethod : int32_t { LessOrEqual = 0, Equal = 1, MoreOrEqual = 2, NotEqual = 3 };
 
 inline constexpr std::array<std::pair<ECompareMethod, std::string_view>, 4> kECompareMethodNames{{
     {ECompareMethod::LessOrEqual, "LessOrEqual"},
@@ -21,9 +21,8 @@ inline constexpr std::array<std::pair<ECompareMethod, std::string_view>, 4> kECo
     {ECompareMethod::NotEqual, "NotEqual"},
 }};
 
-// Which of a table row's three ability values a parameter takes.
-enum class EAbilityValuType : int32_t { Value1 = 0, Value2 = 1, Value3 = 2 };
-
+// EAbilityValuType (which of a table row's three ability values a parameter takes) and
+// ECompareMethod are declared with the data enums.
 inline constexpr std::array<std::pair<EAbilityValuType, std::string_view>, 3> kEAbilityValuTypeNames{{
     {EAbilityValuType::Value1, "Value1"},
     {EAbilityValuType::Value2, "Value2"},
