@@ -53,9 +53,13 @@ class InitSequence : public engine::Behaviour {
     }
     try {
       Definitions::Load();
+    } catch (const defs::DefinitionError& e) {
+      gFailure = e.what();  // "definitions failed to load (N problems):" and each problem
+      engine::Debug::LogError(gFailure);
+      co_return;
     } catch (const std::exception& e) {
-      gFailure = e.what();
-      engine::Debug::LogError(std::string("Definitions failed to load: ") + e.what());
+      gFailure = std::string("definitions failed to load: ") + e.what();
+      engine::Debug::LogError(gFailure);
       co_return;
     }
     ModuleText::Init();

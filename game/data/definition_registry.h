@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/math.h"
+#include "engine/record.h"
 #include "game/data/definition.h"
 #include "game/data/enums.h"
 #include "game/data/tables.h"
@@ -82,18 +83,12 @@ std::string KindOf(const Json& j);
 // A float as the JSON number of its shortest decimal form, so 0.1f is written 0.1.
 Json FloatJson(float value);
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
+using engine::record::detail::IsOptional;
+using engine::record::detail::IsVector;
 template <class T>
 struct IsStdArray : std::false_type {};
 template <class T, size_t N>
 struct IsStdArray<std::array<T, N>> : std::true_type {};
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
 
 struct Probe {
   template <class T, class... O>

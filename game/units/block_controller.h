@@ -12,6 +12,7 @@
 #include "engine/sprite.h"
 #include "engine/template.h"
 #include "engine/tween/tween.h"
+#include "game/framework/object_pool.h"
 #include "game/units/ability_pieces.h"
 
 class HudBlock;
@@ -31,13 +32,15 @@ class BlockShieldEffect : public engine::Behaviour {
   bool flag = false;
 };
 
-class BlockController : public engine::Behaviour {
+class BlockController : public engine::Behaviour, public IPooledObject {
  public:
   static constexpr const char* kTemplatePath = "Block/BlockBase";
   static constexpr int32_t kUnitCount = 5;
   // Registers the block object template: the view, the block, its aura and its shooter.
   static void RegisterTemplate();
 
+  bool isInPool() const override { return _isInPool; }
+  void SetIsInPool(bool value) override { _isInPool = value; }
   void OnDisable() override;
 
   engine::Vector3 blockPosition() const { return transform()->position(); }
@@ -70,10 +73,12 @@ class BlockController : public engine::Behaviour {
   std::string cleanse;
   BlockShieldEffect* shieldEffect = nullptr;
   std::string ShieldBreak;
-  bool isInPool = false;
   // The last unit animation asked for, and how often.
   BlockUnitAnimType lastUnitAnim = BlockUnitAnimType::RoundJump;
   int32_t unitAnimCount = 0;
+
+ private:
+  bool _isInPool = false;
 };
 
 }  // namespace BlockSystem

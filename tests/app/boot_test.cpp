@@ -30,6 +30,15 @@ class BootTest : public EngineTest {
     EngineTest::TearDown();
     std::filesystem::remove_all(dataDir);
   }
+  // Boots over the memory resources a test placed, which are then dropped; start-up must fail.
+  void BootAndFail() {
+    Boot::Options opt;
+    opt.dataDir = dataDir;
+    Boot::Start(opt);
+    engine::Engine::StepFrames(30);
+    engine::Resources::ClearMemory();
+    EXPECT_TRUE(Boot::failed());
+  }
   bool RunUntilScene(SceneType type, int maxFrames = 2000) {
     return engine::Engine::StepUntil(
         [&] {
@@ -77,24 +86,14 @@ TEST_F(BootTest, ABrokenTableStopsStartUpWithItsName) {
   // A table whose row count announces rows that are not there.
   engine::Resources::AddMemory("TableBinaries/PlayerLevelData", {5, 0, 0, 0});
   engine::LogCapture cap;
-  Boot::Options opt;
-  opt.dataDir = dataDir;
-  Boot::Start(opt);
-  engine::Engine::StepFrames(30);
-  engine::Resources::ClearMemory();
-  EXPECT_TRUE(Boot::failed());
+  BootAndFail();
   EXPECT_NE(Boot::failure().find("PlayerLevelData"), std::string::npos) << Boot::failure();
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Init");
 }
 
 TEST_F(BootTest, ABrokenDefinitionStopsStartUpWithItsFileAndPlace) {
   engine::Resources::AddMemoryText("definitions/broken.json", R"({"X": {"$type": "NoSuchClass"}})");
-  Boot::Options opt;
-  opt.dataDir = dataDir;
-  Boot::Start(opt);
-  engine::Engine::StepFrames(30);
-  engine::Resources::ClearMemory();
-  EXPECT_TRUE(Boot::failed());
+  BootAndFail();
   EXPECT_NE(Boot::failure().find("definitions/broken.json: /X/$type: unknown type \"NoSuchClass\""), std::string::npos)
       << Boot::failure();
   EXPECT_FALSE(UserDataManager::isInit());

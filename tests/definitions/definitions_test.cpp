@@ -38,7 +38,7 @@ const char* kBlocks = R"({
                   "_motion": {"$type": "TestMotion", "_onComplete": "Motion.Land"}}},
       {"action": "Hit.Double"}
     ],
-    "condition": {"$type": "TestCondition", "method": "MoreOrEqual"},
+    "condition": {"$type": "TestCondition", "method": "MoreOrEqual", "_mode": "Exclude"},
     "icons": ["knight_0", "knight_1"],
     "abilityRows": [101]
   },
@@ -101,6 +101,7 @@ TEST_F(DefinitionsTest, AGoodLoadLinksSharedAndInlinePieces) {
   EXPECT_EQ(inlineHit->_motion->_onComplete, lib.Get<TestMotion>("Motion.Land"));
   ASSERT_NE(knight->condition, nullptr);
   EXPECT_EQ(knight->condition->method, ECompareMethod::MoreOrEqual);
+  EXPECT_EQ(knight->condition->_mode, EMode::Exclude);  // an enum declared in a namespace
 
   const TestHeal* heal = lib.Get<TestHeal>("Heal.Small");
   ASSERT_NE(heal, nullptr);

@@ -16,6 +16,12 @@ BH_DEFINE_ENUM(TestTargetFlag, BH_TEST_TARGET_FLAG)
 BH_ENUM_FLAGS(TestTargetFlag)
 
 namespace testpieces {
+#define BH_TEST_MODE(X) X(Select, 0) X(Exclude, 1)
+enum class EMode : int32_t { BH_TEST_MODE(BH_ENUM_MEMBER_) };
+}  // namespace testpieces
+BH_DEFINE_ENUM_NAMES(testpieces::EMode, BH_TEST_MODE)
+
+namespace testpieces {
 
 class TestMotion : public defs::Definition {
  public:
@@ -76,10 +82,12 @@ class TestCondition : public defs::Definition {
  public:
   bool isInvert = false;
   ECompareMethod method = ECompareMethod::Equal;
+  EMode _mode = EMode::Select;
   template <class V>
   void Fields(V& v) {
     v("isInvert", isInvert, defs::optional);
     v("method", method);
+    v("_mode", _mode, defs::optional);
   }
 };
 
