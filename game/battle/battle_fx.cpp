@@ -1,5 +1,6 @@
 #include "game/battle/battle_fx.h"
 
+#include "game/framework/object_pool_manager.h"
 #include "game/framework/sound_manager.h"
 
 namespace battle_fx {
@@ -20,6 +21,10 @@ void EndLoop(const std::string& key) {
 
 namespace battle_fx {
 
-engine::GameObject* ShowEffect(Effect, engine::Vector3) { return nullptr; }
+engine::GameObject* ShowEffect(EffectType type, engine::Vector3 position) {
+  ObjectPoolManager* pools = ObjectPoolManager::instance();
+  Effect_Obj* effect = pools ? pools->ShowEffect(type, position) : nullptr;
+  return effect ? effect->gameObject() : nullptr;
+}
 
 }  // namespace battle_fx

@@ -1,24 +1,20 @@
 #pragma once
-// Small shared presentation calls of the battle: sounds through the sound manager when one exists.
+// Small shared presentation calls of the battle: sounds through the sound manager and pooled
+// effects through the pool manager, each doing nothing while its service is absent.
 #include <string>
+
+#include "engine/math.h"
+#include "engine/object.h"
+#include "game/framework/effect_type.h"
 
 namespace battle_fx {
 
-// A one-shot effect sound at volume 1 on the effect channel; nothing without a sound manager.
+// A one-shot effect sound at volume 1 on the effect channel.
 void PlaySFX(const std::string& key);
 void PlayLoop(const std::string& key);
 void EndLoop(const std::string& key);
 
-}  // namespace battle_fx
-
-#include "engine/math.h"
-#include "engine/object.h"
-
-namespace battle_fx {
-
-// The pooled one-shot battle effects the battle core shows.
-enum class Effect : int32_t { PolymorphDust = 0, BlockDefense = 1, BlockLight = 2, Heal = 4, TileExp = 16, Silver = 20 };
-// Shows the pooled effect at the position and returns it, or none without a pool.
-engine::GameObject* ShowEffect(Effect type, engine::Vector3 position);
+// Shows the pooled one-shot effect at the position and returns its object.
+engine::GameObject* ShowEffect(EffectType type, engine::Vector3 position);
 
 }  // namespace battle_fx

@@ -135,7 +135,7 @@ int64_t IngameLogic::ApplyHeal(BlockActor* target, int64_t amount, BlockActor*) 
   target->SetHP(SaturatingAdd(before, amount));
   if (UIManager_Ingame* ui = UIManager_Ingame::instance())
     ui->ShowDamageEffect(amount, target->blockPosition2D() + engine::Vector2{0.0f, 0.1f});
-  battle_fx::ShowEffect(battle_fx::Effect::Heal, target->blockPosition() + engine::Vector3{0.0f, 0.0f, -1.2f});
+  battle_fx::ShowEffect(EffectType::Heal, target->blockPosition() + engine::Vector3{0.0f, 0.0f, -1.2f});
   target->UpdateHud();
   target->OnHeal();
   return target->HP() - before;

@@ -258,7 +258,7 @@ void TileManager::BuyTile(TileBase* tile) {
   battle_fx::PlaySFX("sfx_get_item");
   tile->SetType(TileType::Possession);
   if (GameManager* gm = GameManager::instance()) gm->SetTileOpenCount(gm->tileOpenCount() - 1);
-  battle_fx::ShowEffect(battle_fx::Effect::TileExp, tile->position() + engine::Vector3{0.0f, 0.0f, -1.2f});
+  battle_fx::ShowEffect(EffectType::TileExp, tile->position() + engine::Vector3{0.0f, 0.0f, -1.2f});
   buyTileCallback.Invoke(tile);
   UpdateTileState();
 }

@@ -274,7 +274,7 @@ void BlockActor::SetBlock(TileBase* targetTile, UserBlockData* record, int32_t s
     c->SetBlockShape(this, -1);
     c->ResetState();
     if (c->shieldEffect) c->shieldEffect->gameObject()->SetActive(false);
-    if (engine::GameObject* light = battle_fx::ShowEffect(battle_fx::Effect::BlockLight, blockPosition())) {
+    if (engine::GameObject* light = battle_fx::ShowEffect(EffectType::BlockLight, blockPosition())) {
       light->transform()->SetParent(c->trnSpritePivot, true);
       light->transform()->SetLocalScale({1, 1, 1});
     }

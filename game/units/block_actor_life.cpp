@@ -14,6 +14,7 @@
 #include "game/data/config_data.h"
 #include "game/data/rows.h"
 #include "game/framework/numeric.h"
+#include "game/framework/object_pool_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/units/aura_behavior.h"
 #include "game/units/block_actor.h"
@@ -42,7 +43,7 @@ void BlockActor::LevelUp(int32_t adder) {
   UpdateAura();
   UpdateBonusAttackInfo();
   if (BlockController* c = Controller()) {
-    if (engine::GameObject* light = battle_fx::ShowEffect(battle_fx::Effect::BlockLight, c->blockPosition())) {
+    if (engine::GameObject* light = battle_fx::ShowEffect(EffectType::BlockLight, c->blockPosition())) {
       light->transform()->SetParent(c->trnSpritePivot, true);
       light->transform()->SetLocalScale({1, 1, 1});
     }
@@ -183,6 +184,11 @@ void BlockActor::Dead(bool invokeOnDead) {
   if (invokeOnDead) OnDead();
   BlockManager* manager = BlockManager::instance();
   if (manager && manager->selectedBlock.Get() == this) manager->CancelDrag();
+  if (ObjectPoolManager* pools = ObjectPoolManager::instance()) {
+    BlockController* c = Controller();
+    pools->ShowBlockFrag(c ? c->blockPosition() : blockPosition(), infoData(), level,
+                         defaultMaterial);
+  }
   if (m_team == TeamType::Player) {
     if (manager) manager->AddDeadBlock(this);
   } else {
@@ -211,7 +217,7 @@ void BlockActor::GetMoney(float rewardWeight) {
     ui->ShowMoneyGain(bounty, at, 1.0f);
   }
   if (BlockController* c = Controller())
-    battle_fx::ShowEffect(battle_fx::Effect::Silver, c->blockPosition() + engine::Vector3{0.0f, 0.0f, -1.5f});
+    battle_fx::ShowEffect(EffectType::Silver, c->blockPosition() + engine::Vector3{0.0f, 0.0f, -1.5f});
 }
 
 void BlockActor::RemoveBlock() {

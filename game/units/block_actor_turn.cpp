@@ -104,7 +104,7 @@ void BlockActor::ShapeShift(const ShapeShiftInfo* info, bool isActive) {
     engine::Debug::LogError("ShapeShift without a form");
     return;
   }
-  battle_fx::ShowEffect(battle_fx::Effect::PolymorphDust, blockPosition() + engine::Vector3{0.0f, 0.1f, -1.2f});
+  battle_fx::ShowEffect(EffectType::PolymorphDust, blockPosition() + engine::Vector3{0.0f, 0.1f, -1.2f});
   if (isActive) {
     AddTag(info->tag);
     BasicActionSlot = AdditionalSlot.get();
@@ -308,7 +308,7 @@ void BlockActor::OnEvade() {
   if (!overrideEvasionEffect.empty())
     engine::SpawnPool::Spawn(engine::Templates::Get(overrideEvasionEffect), blockPosition());
   else
-    battle_fx::ShowEffect(battle_fx::Effect::BlockDefense, blockPosition() + engine::Vector3{0.0f, 0.0f, -1.2f});
+    battle_fx::ShowEffect(EffectType::BlockDefense, blockPosition() + engine::Vector3{0.0f, 0.0f, -1.2f});
 }
 
 bool BlockActor::CheckDeathdoor() {

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/template.h"
+#include "game/framework/object_pool_manager.h"
 #include "game/battle/battle_fx.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
@@ -54,10 +55,13 @@ UserBlockData* BlockManager::GetUserBlockData(int32_t id) {
 }
 
 BlockActor* BlockManager::GetBlock(int32_t) {
-  engine::GameObject* go = engine::Templates::Instantiate(BlockSystem::BlockController::kTemplatePath);
-  if (!go) return nullptr;
-  go->SetActive(false);
-  return go->GetComponent<BlockActor>();
+  ObjectPoolManager* pools = ObjectPoolManager::instance();
+  BlockSystem::BlockController* view = pools ? pools->GetBlock() : nullptr;
+  if (!view) {
+    engine::Debug::LogError("No block view: the block pool is missing or empty");
+    return nullptr;
+  }
+  return view->GetComponent<BlockActor>();
 }
 
 BlockActor* BlockManager::MakeBlock(UserBlockData* data, int32_t level, int32_t x, int32_t y, int64_t curHp,
@@ -89,6 +93,8 @@ void BlockManager::RemoveBlock(BlockActor* block) {
   allBlocks.erase(it);
   OnBlockCompositionChanged(block->Team());
   OnBlockPlacementChanged(block->Team());
+  if (ObjectPoolManager* pools = ObjectPoolManager::instance())
+    if (BlockSystem::BlockController* view = block->Controller()) pools->ReturnBlock(view);
 }
 
 void BlockManager::AddDeadBlock(BlockActor* block) {
