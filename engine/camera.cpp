@@ -1,23 +1,62 @@
 #include "engine/camera.h"
 
+#include <cmath>
+
+#include "engine/scene.h"
+#include "engine/ui/rect_transform.h"
+
 namespace engine {
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+namespace {
+constexpr float kMinSize = 1e-4f;
+}
+
+Camera* Camera::main() {
+  Camera* first = nullptr;
+  for (Camera* c : FindObjectsOfType<Camera>()) {
+    if (!c->isActiveAndEnabled() || c->IsDestroyPending()) continue;
+    if (c->CompareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+void Camera::SetOrthographicSize(float size) {
+  orthographicSize_ = std::isfinite(size) && size > kMinSize ? size : kMinSize;
+}
+
+float Camera::aspect() {
+  return static_cast<float>(ui::Screen::width()) / static_cast<float>(ui::Screen::height());
+}
+
+Rect Camera::worldRect() const {
   const Vector3 p = transform()->position();
-  const float halfH = orthographicSize;
-  const float halfW = halfH * aspect();
-  const float nx = pixelWidth > 0 ? screen.x / static_cast<float>(pixelWidth) : 0.5f;
-  const float ny = pixelHeight > 0 ? screen.y / static_cast<float>(pixelHeight) : 0.5f;
-  return {p.x + (nx * 2.0f - 1.0f) * halfW, p.y + (ny * 2.0f - 1.0f) * halfH, p.z + screen.z};
+  const float h = orthographicSize_ * 2.0f;
+  const float w = h * aspect();
+  return Rect{p.x - w * 0.5f, p.y - h * 0.5f, w, h};
+}
+
+float Camera::unitsPerPixel() const { return orthographicSize_ * 2.0f / static_cast<float>(ui::Screen::height()); }
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+  const Rect r = worldRect();
+  const float z = world.z - transform()->position().z;
+  return {(world.x - r.x) / r.width, (world.y - r.y) / r.height, z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+  const Rect r = worldRect();
+  return {r.x + v.x * r.width, r.y + v.y * r.height, transform()->position().z + v.z};
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  const Vector3 p = transform()->position();
-  const float halfH = orthographicSize;
-  const float halfW = halfH * aspect();
-  const float nx = halfW > 0 ? ((world.x - p.x) / halfW + 1.0f) * 0.5f : 0.5f;
-  const float ny = halfH > 0 ? ((world.y - p.y) / halfH + 1.0f) * 0.5f : 0.5f;
-  return {nx * static_cast<float>(pixelWidth), ny * static_cast<float>(pixelHeight), world.z - p.z};
+  Vector3 v = WorldToViewportPoint(world);
+  return {v.x * static_cast<float>(ui::Screen::width()), v.y * static_cast<float>(ui::Screen::height()), v.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  return ViewportToWorldPoint({screen.x / static_cast<float>(ui::Screen::width()),
+                               screen.y / static_cast<float>(ui::Screen::height()), screen.z});
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
-// An orthographic camera: its size is half the visible height in world units; screen points (pixels
-// from the bottom-left corner) map to world points through its position.
+// The scene camera: an orthographic view of the world, placed by its transform (rotation is
+// ignored). It turns world points into screen and viewport points and back; the window draws the
+// world through the main camera. The screen is engine::ui::Screen; screen points have their
+// origin at the bottom-left corner, viewport points run 0..1 across the screen.
 #include "engine/math.h"
 #include "engine/object.h"
 
@@ -8,15 +10,36 @@ namespace engine {
 
 class Camera : public Behaviour {
  public:
-  float orthographicSize = 5.0f;
-  bool orthographic = true;
-  int32_t pixelWidth = 720;
-  int32_t pixelHeight = 1280;
+  // The enabled camera tagged "MainCamera", else the first enabled camera; none when there is none.
+  static Camera* main();
 
-  float aspect() const { return pixelHeight > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight) : 1.0f; }
-  // The world point under a screen point, at the camera's depth plus the point's z.
-  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  bool orthographic() const { return true; }
+  // Half the view's height in world units; never below a small positive size.
+  float orthographicSize() const { return orthographicSize_; }
+  void SetOrthographicSize(float size);
+  // Width / height of the screen.
+  static float aspect();
+  Color backgroundColor() const { return backgroundColor_; }
+  void SetBackgroundColor(Color c) { backgroundColor_ = c; }
+  // Higher depth draws later (on top); the main camera is the one chosen by main().
+  float depth() const { return depth_; }
+  void SetDepth(float d) { depth_ = d; }
+
+  // The world rectangle the camera sees at its current position and size.
+  Rect worldRect() const;
+  // World units per screen pixel (the same on both axes).
+  float unitsPerPixel() const;
+
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  // Screen points in pixels; z carries the distance in front of the camera.
   Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+
+ private:
+  float orthographicSize_ = 5.0f;
+  Color backgroundColor_ = Color(0.19f, 0.30f, 0.47f, 1.0f);
+  float depth_ = 0.0f;
 };
 
 }  // namespace engine

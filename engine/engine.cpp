@@ -1,6 +1,8 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/random.h"
@@ -8,7 +10,15 @@
 #include "engine/time.h"
 
 namespace engine {
-void RunStartsFor(Behaviour* b);
+
+namespace detail {
+// The live behaviours of one execution order, in the order enabled; nulls are holes, compacted
+// after each frame.
+struct LiveBucket {
+  std::vector<Behaviour*> live;
+  bool holes = false;
+};
+}  // namespace detail
 
 namespace {
 
@@ -19,9 +29,9 @@ struct Hook {
 };
 
 struct LoopState {
-  std::vector<Behaviour*> live;  // nulls are holes, compacted after each frame
+  std::map<int32_t, detail::LiveBucket> buckets;  // by execution order
   bool liveHoles = false;
-  size_t liveCount = 0;
+  std::vector<std::pair<detail::LiveBucket*, size_t>> phase;  // reused by each phase
   std::vector<Ref<Behaviour>> startQueue;
   std::vector<Ref<Object>> destroyQueue;
   std::vector<Hook> hooks;
@@ -45,34 +55,62 @@ void RunHooks(FramePhase phase) {
     }
 }
 
-void RunStarts() {
+}  // namespace
+
+void Engine::RunStarts() {
   LoopState& l = L();
   if (l.startQueue.empty()) return;
   auto queue = std::move(l.startQueue);
   l.startQueue.clear();
+  std::stable_sort(queue.begin(), queue.end(), [](const Ref<Behaviour>& a, const Ref<Behaviour>& b) {
+    return (a ? a->executionOrder() : 0) < (b ? b->executionOrder() : 0);
+  });
   // A behaviour disabled before its Start is queued again when it is enabled.
   for (auto& r : queue) {
     Behaviour* b = r.Get();
-    if (!b || b->started() || !b->isActiveAndEnabled() || b->IsDestroyPending()) continue;
-    RunStartsFor(b);
+    if (!b || b->started_ || !b->isActiveAndEnabled() || b->IsDestroyPending()) continue;
+    b->started_ = true;
+    b->Start();
   }
 }
 
-void CompactLive() {
+// Sends a message to every started behaviour live when the phase begins, by execution order.
+// Behaviours enabled during the phase wait for the next frame.
+template <class F>
+void Engine::RunPhase(F&& message) {
+  LoopState& l = L();
+  auto phase = std::move(l.phase);
+  phase.clear();
+  for (auto& [order, bucket] : l.buckets) phase.emplace_back(&bucket, bucket.live.size());
+  for (auto [bucket, n] : phase)
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = bucket->live[i];
+      if (b && b->started_) message(b);
+    }
+  l.phase = std::move(phase);
+}
+
+void Engine::CompactLive() {
   LoopState& l = L();
   if (!l.liveHoles) return;
-  size_t w = 0;
-  for (size_t i = 0; i < l.live.size(); ++i) {
-    Behaviour* b = l.live[i];
-    if (!b) continue;
-    b->updateSlot = static_cast<int32_t>(w);
-    l.live[w++] = b;
+  for (auto it = l.buckets.begin(); it != l.buckets.end();) {
+    detail::LiveBucket& bucket = it->second;
+    if (bucket.holes) {
+      size_t w = 0;
+      for (Behaviour* b : bucket.live) {
+        if (!b) continue;
+        b->liveSlot_ = static_cast<int32_t>(w);
+        bucket.live[w++] = b;
+      }
+      bucket.live.resize(w);
+      bucket.holes = false;
+    }
+    it = bucket.live.empty() ? l.buckets.erase(it) : std::next(it);
   }
-  l.live.resize(w);
   l.liveHoles = false;
 }
 
-void ProcessDestroyQueue() {
+void Engine::ProcessDestroyQueue() {
   LoopState& l = L();
   while (!l.destroyQueue.empty()) {
     auto queue = std::move(l.destroyQueue);
@@ -89,35 +127,18 @@ void ProcessDestroyQueue() {
   }
 }
 
-}  // namespace
-
-void RunStartsFor(Behaviour* b) {
-  b->started_ = true;
-  b->Start();
-}
-
 void Engine::Step(double realDelta) {
   LoopState& l = L();
   ++l.frames;
   Time::Advance(realDelta);
   SceneManager::ProcessPendingLoads();
   RunStarts();
-
-  const size_t n = l.live.size();
-  for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = l.live[i];
-    if (b && b->started_) b->Update();
-  }
+  RunPhase([](Behaviour* b) { b->Update(); });
   RunHooks(FramePhase::Update);
-  RoutineScheduler::Get().RunFramePhase();
-
-  const size_t n2 = l.live.size();
-  for (size_t i = 0; i < n2; ++i) {
-    Behaviour* b = l.live[i];
-    if (b && b->started_) b->LateUpdate();
-  }
+  detail::RoutineScheduler::Get().RunFramePhase();
+  RunPhase([](Behaviour* b) { b->LateUpdate(); });
   RunHooks(FramePhase::LateUpdate);
-  RoutineScheduler::Get().RunEndOfFrame();
+  detail::RoutineScheduler::Get().RunEndOfFrame();
   RunHooks(FramePhase::EndOfFrame);
   ProcessDestroyQueue();
   CompactLive();
@@ -148,7 +169,7 @@ void Engine::SetApplicationPaused(bool paused) {
 void Engine::Shutdown() {
   ForEachLive([](Behaviour* b) { b->OnApplicationQuit(); });
   SceneManager::Reset();
-  RoutineScheduler::Get().Clear();
+  detail::RoutineScheduler::Get().Clear();
   L().startQueue.clear();
   L().destroyQueue.clear();
 }
@@ -156,7 +177,13 @@ void Engine::Shutdown() {
 void Engine::ResetAll() {
   Shutdown();
   LoopState& l = L();
-  l.live.clear();
+  for (auto& [order, bucket] : l.buckets)
+    for (Behaviour* b : bucket.live)
+      if (b) {
+        b->liveBucket_ = nullptr;
+        b->liveSlot_ = -1;
+      }
+  l.buckets.clear();
   l.liveHoles = false;
   l.hooks.clear();
   l.frames = 0;
@@ -182,26 +209,33 @@ bool Engine::HasFrameHook(int32_t id) {
 }
 
 size_t Engine::liveBehaviourCount() {
-  LoopState& l = L();
-  return static_cast<size_t>(std::count_if(l.live.begin(), l.live.end(), [](Behaviour* b) { return b != nullptr; }));
+  size_t n = 0;
+  for (auto& [order, bucket] : L().buckets)
+    n += static_cast<size_t>(std::count_if(bucket.live.begin(), bucket.live.end(), [](Behaviour* b) { return b; }));
+  return n;
 }
+
+size_t Engine::liveRoutineCount() { return detail::RoutineScheduler::Get().liveCount(); }
 
 uint64_t Engine::frameIndex() { return L().frames; }
 
 void Engine::RegisterLive(Behaviour* b) {
-  LoopState& l = L();
-  b->updateSlot = static_cast<int32_t>(l.live.size());
-  l.live.push_back(b);
+  detail::LiveBucket& bucket = L().buckets[b->executionOrder_];
+  b->liveBucket_ = &bucket;
+  b->liveSlot_ = static_cast<int32_t>(bucket.live.size());
+  bucket.live.push_back(b);
 }
 
 void Engine::UnregisterLive(Behaviour* b) {
-  LoopState& l = L();
-  if (b->updateSlot >= 0 && static_cast<size_t>(b->updateSlot) < l.live.size() &&
-      l.live[static_cast<size_t>(b->updateSlot)] == b) {
-    l.live[static_cast<size_t>(b->updateSlot)] = nullptr;
-    l.liveHoles = true;
+  detail::LiveBucket* bucket = b->liveBucket_;
+  const auto slot = static_cast<size_t>(b->liveSlot_);
+  if (bucket && b->liveSlot_ >= 0 && slot < bucket->live.size() && bucket->live[slot] == b) {
+    bucket->live[slot] = nullptr;
+    bucket->holes = true;
+    L().liveHoles = true;
   }
-  b->updateSlot = -1;
+  b->liveBucket_ = nullptr;
+  b->liveSlot_ = -1;
 }
 
 void Engine::QueueStart(Behaviour* b) { L().startQueue.push_back(Ref<Behaviour>(b)); }
@@ -209,9 +243,13 @@ void Engine::QueueStart(Behaviour* b) { L().startQueue.push_back(Ref<Behaviour>(
 void Engine::QueueDestroy(Object* o) { L().destroyQueue.push_back(Ref<Object>(o)); }
 
 void Engine::ForEachLive(const std::function<void(Behaviour*)>& fn) {
-  auto copy = L().live;
-  for (Behaviour* b : copy)
-    if (b) fn(b);
+  // By handle: a message may destroy other behaviours.
+  std::vector<Ref<Behaviour>> copy;
+  for (auto& [order, bucket] : L().buckets)
+    for (Behaviour* b : bucket.live)
+      if (b) copy.emplace_back(b);
+  for (auto& r : copy)
+    if (Behaviour* b = r.Get()) fn(b);
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // The frame loop. The host calls Step(realDelta) once per frame; each frame runs, in order:
 // clocks, pending scene loads, Start of new behaviours, Update, frame hooks (tweens and the like),
 // routines, LateUpdate, end-of-frame routines and hooks, then the destruction of objects marked
-// with Destroy().
+// with Destroy(). Start, Update and LateUpdate reach behaviours by execution order (see Behaviour).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,14 +37,22 @@ class Engine {
   static bool HasFrameHook(int32_t id);
 
   static size_t liveBehaviourCount();
+  static size_t liveRoutineCount();
   static uint64_t frameIndex();
 
-  // Internals used by objects.
+ private:
+  friend class Object;
+  friend class Behaviour;
   static void RegisterLive(Behaviour* b);
   static void UnregisterLive(Behaviour* b);
   static void QueueStart(Behaviour* b);
   static void QueueDestroy(Object* o);
   static void ForEachLive(const std::function<void(Behaviour*)>& fn);
+  static void RunStarts();
+  template <class F>
+  static void RunPhase(F&& message);
+  static void CompactLive();
+  static void ProcessDestroyQueue();
 };
 
 }  // namespace engine

@@ -17,7 +17,18 @@ uint64_t NextInstanceId() {
 
 // ---------------- Object ----------------
 
-Object::Object() : control_(std::make_shared<ObjectControl>()), instanceId_(NextInstanceId()) { control_->ptr = this; }
+namespace detail {
+void ReportDeadRef(uint64_t instanceId) {
+  if (instanceId == 0)
+    Debug::LogError("Ref: use of an empty reference");
+  else
+    Debug::LogError("Ref: use of a destroyed object, instance id " + std::to_string(instanceId));
+}
+}  // namespace detail
+
+Object::Object() : control_(std::make_shared<detail::ObjectControl>()), instanceId_(NextInstanceId()) {
+  control_->ptr = this;
+}
 
 Object::~Object() { control_->ptr = nullptr; }
 
@@ -93,23 +104,23 @@ int32_t Transform::GetSiblingIndex() const {
   std::vector<GameObject*> roots;
   if (parent_) {
     list = &parent_->children_;
-  } else if (gameObject_->scene()) {
-    roots = gameObject_->scene()->GetRootGameObjects();
+  } else if (gameObject()->scene()) {
+    roots = gameObject()->scene()->GetRootGameObjects();
     list = &roots;
   }
   if (!list) return 0;
-  auto it = std::find(list->begin(), list->end(), gameObject_);
+  auto it = std::find(list->begin(), list->end(), gameObject());
   return it == list->end() ? 0 : static_cast<int32_t>(it - list->begin());
 }
 
 void Transform::SetSiblingIndex(int32_t index) {
   if (!parent_) return;  // root order is creation order
   auto& v = parent_->children_;
-  auto it = std::find(v.begin(), v.end(), gameObject_);
+  auto it = std::find(v.begin(), v.end(), gameObject());
   if (it == v.end()) return;
   v.erase(it);
   index = std::clamp<int32_t>(index, 0, static_cast<int32_t>(v.size()));
-  v.insert(v.begin() + index, gameObject_);
+  v.insert(v.begin() + index, gameObject());
   parent_->OnParentChanged();
 }
 
@@ -187,7 +198,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Debug::LogError("SetParent would make a loop: " + name());
     return;
   }
-  GameObject* go = gameObject_;
+  GameObject* go = gameObject();
   const bool wasActive = go->activeInHierarchy();
   Vector3 worldPos = position();
   Quaternion worldRot = rotation();
@@ -195,7 +206,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
   std::unique_ptr<GameObject> owned;
   if (parent_) {
-    GameObject* pg = parent_->gameObject_;
+    GameObject* pg = parent_->gameObject();
     auto& v = parent_->children_;
     v.erase(std::remove(v.begin(), v.end(), go), v.end());
     for (auto it = pg->ownedChildren_.begin(); it != pg->ownedChildren_.end(); ++it)
@@ -212,7 +223,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
   parent_ = newParent;
   if (newParent) {
-    GameObject* pg = newParent->gameObject_;
+    GameObject* pg = newParent->gameObject();
     pg->ownedChildren_.push_back(std::move(owned));
     newParent->children_.push_back(go);
     if (go->scene() != pg->scene()) go->SetSceneRecursive(pg->scene());
@@ -301,7 +312,6 @@ void GameObject::PropagateActivation(bool wasActive) {
 
 void GameObject::ActivateComponents() {
   if (destroying_) return;
-  awakened_ = true;
   // Index loop: callbacks may add components.
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
@@ -395,15 +405,26 @@ void GameObject::DestroyNow() {
 
 Behaviour::~Behaviour() {
   if (live_) Engine::UnregisterLive(this);
-  RoutineScheduler::Get().ForgetOwner(this);
+  detail::RoutineScheduler::Get().ForgetOwner(this);
 }
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject() && gameObject()->activeInHierarchy(); }
+
+void Behaviour::SetExecutionOrder(int32_t order) {
+  if (order == executionOrder_) return;
+  if (!live_) {
+    executionOrder_ = order;
+    return;
+  }
+  Engine::UnregisterLive(this);
+  executionOrder_ = order;
+  Engine::RegisterLive(this);
+}
 
 void Behaviour::SetEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
-  if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_ || IsDestroyPending()) return;
+  if (!gameObject() || !gameObject()->activeInHierarchy() || !awoken_ || IsDestroyPending()) return;
   if (e) {
     InternalActivated();
   } else if (live_) {
@@ -448,18 +469,18 @@ void Behaviour::InternalDestroy() {
 }
 
 RoutineHandle Behaviour::StartCoroutine(Routine routine) {
-  if (!gameObject_ || !gameObject_->activeInHierarchy() || IsDestroyPending()) {
+  if (!gameObject() || !gameObject()->activeInHierarchy() || IsDestroyPending()) {
     Debug::LogError("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
     return {};
   }
-  return RoutineHandle(RoutineScheduler::Get().Start(this, std::move(routine)));
+  return RoutineHandle(detail::RoutineScheduler::Get().Start(this, std::move(routine)));
 }
 
 void Behaviour::StopCoroutine(const RoutineHandle& handle) {
   auto s = handle.lock();
-  if (s && s->owner == this) RoutineScheduler::Get().Stop(s);
+  if (s && s->owner == this) detail::RoutineScheduler::Get().Stop(s);
 }
 
-void Behaviour::StopAllCoroutines() { RoutineScheduler::Get().StopAllOf(this); }
+void Behaviour::StopAllCoroutines() { detail::RoutineScheduler::Get().StopAllOf(this); }
 
 }  // namespace engine

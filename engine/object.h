@@ -4,6 +4,9 @@
 // A scene owns its root objects; an object owns its components and its children. Destroy()
 // takes effect at the end of the frame, DestroyImmediate() at once. Ref<T> reads null once the
 // target is destroyed.
+#include <compare>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -18,10 +21,19 @@ class Object;
 class GameObject;
 class Transform;
 class Scene;
+class SceneManager;
+class Engine;
 
+namespace detail {
+// Shared between an object and the references to it; `ptr` is cleared when the object goes.
 struct ObjectControl {
   Object* ptr = nullptr;
 };
+struct LiveBucket;
+class RoutineScheduler;
+// Debug builds: a dead or empty Ref was used through -> or *.
+void ReportDeadRef(uint64_t instanceId);
+}  // namespace detail
 
 class Object {
  public:
@@ -33,7 +45,6 @@ class Object {
   const std::string& name() const;
   void SetName(std::string n);
   uint64_t GetInstanceID() const { return instanceId_; }
-  const std::shared_ptr<ObjectControl>& control() const { return control_; }
   bool IsDestroyPending() const { return destroyPending_; }
 
   // Destroys the object (a GameObject, or a single component) at the end of the frame.
@@ -42,47 +53,71 @@ class Object {
   // Moves the root of the object's hierarchy into the persistent scene.
   static void DontDestroyOnLoad(Object* obj);
 
- protected:
-  std::string name_;
-  bool destroyPending_ = false;
+ private:
   friend class GameObject;
   friend class Engine;
+  friend class Behaviour;
+  template <class>
+  friend class Ref;
+  const std::shared_ptr<detail::ObjectControl>& control() const { return control_; }
 
- private:
-  std::shared_ptr<ObjectControl> control_;
+  std::string name_;
+  bool destroyPending_ = false;
+  std::shared_ptr<detail::ObjectControl> control_;
   uint64_t instanceId_;
 };
 
-// Weak handle: null once the target is destroyed.
+// Weak handle: null once the target is destroyed. Two handles are equal, and ordered, by their
+// target's instance id (0 for an empty handle), so they can key maps of live objects; comparing
+// with a pointer or nullptr compares what Get() returns.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* p) : p_(p) {
-    if (p) c_ = p->control();
+  Ref(T* p) {
+    if (!p) return;
+    const Object* o = p;
+    c_ = o->control();
+    p_ = p;
+    id_ = o->GetInstanceID();
   }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& o) : c_(o.controlBlock()), p_(o.rawPointer()) {}
+  Ref(const Ref<U>& o) : c_(o.c_), p_(o.p_), id_(o.id_) {}
 
   T* Get() const { return c_ && c_->ptr ? p_ : nullptr; }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return Get() != nullptr; }
-  bool operator==(const Ref& o) const { return Get() == o.Get(); }
+  // The instance id of the target, also after it is destroyed; 0 for an empty handle.
+  uint64_t instanceId() const { return id_; }
+  // Whether the handle named a target that has since been destroyed.
+  bool IsDestroyed() const { return c_ && !c_->ptr; }
+
+  bool operator==(const Ref& o) const { return id_ == o.id_; }
+  std::strong_ordering operator<=>(const Ref& o) const { return id_ <=> o.id_; }
   bool operator==(const T* p) const { return Get() == p; }
   bool operator==(std::nullptr_t) const { return Get() == nullptr; }
   void Reset() {
     c_.reset();
     p_ = nullptr;
+    id_ = 0;
   }
-  const std::shared_ptr<ObjectControl>& controlBlock() const { return c_; }
-  // The pointer as stored, without the liveness check.
-  T* rawPointer() const { return p_; }
 
  private:
-  std::shared_ptr<ObjectControl> c_;
+  template <class>
+  friend class Ref;
+  T* Checked() const {
+    T* t = Get();
+#ifndef NDEBUG
+    if (!t) detail::ReportDeadRef(id_);
+#endif
+    return t;
+  }
+
+  std::shared_ptr<detail::ObjectControl> c_;
   T* p_ = nullptr;
+  uint64_t id_ = 0;
 };
 
 class Component : public Object {
@@ -95,7 +130,7 @@ class Component : public Object {
   template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   bool CompareTag(const std::string& tag) const;
 
- protected:
+ private:
   friend class GameObject;
   GameObject* gameObject_ = nullptr;
   // Lifecycle hooks reached through the owning object.
@@ -145,13 +180,12 @@ class Transform : public Component {
 
   const std::vector<GameObject*>& childObjects() const { return children_; }
 
- protected:
-  virtual void OnTransformChanged() {}
-  virtual void OnParentChanged() {}
-
  private:
   friend class GameObject;
   friend class Scene;
+  // Hooks for derived transforms: the local values changed; children were added, removed or moved.
+  virtual void OnTransformChanged() {}
+  virtual void OnParentChanged() {}
   Transform* parent_ = nullptr;
   std::vector<GameObject*> children_;  // owned by the GameObject
   Vector3 localPosition_{};
@@ -230,18 +264,17 @@ class GameObject : public Object {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // Engine internals.
-  void DestroyNow();
-  void RemoveComponentNow(Component* c);
-  void SetSceneRecursive(Scene* s);
-  bool awakened() const { return awakened_; }
-  void RunPendingAwake();
-
  private:
   friend class Transform;
   friend class Scene;
+  friend class SceneManager;
   friend class Object;
+  friend class Engine;
   GameObject() = default;
+  void DestroyNow();
+  void RemoveComponentNow(Component* c);
+  void SetSceneRecursive(Scene* s);
+  void RunPendingAwake();
   static GameObject* CreateImpl(std::string name, Transform* parent, std::unique_ptr<Transform> t);
   void AttachComponent(std::unique_ptr<Component> c);
   void PropagateActivation(bool wasActive);
@@ -255,11 +288,14 @@ class GameObject : public Object {
   std::string tag_ = "Untagged";
   int32_t layer_ = 0;
   bool activeSelf_ = true;
-  bool awakened_ = false;
   bool destroying_ = false;
 };
 
 // A component with lifecycle messages, per-frame updates and routines.
+//
+// Each frame phase (Start, Update, LateUpdate, and the pause and quit messages) reaches the live
+// behaviours by execution order, lower first; behaviours of one order run in the order they were
+// enabled. The default order is 0.
 class Behaviour : public Component {
  public:
   ~Behaviour() override;
@@ -282,25 +318,30 @@ class Behaviour : public Component {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
 
-  bool started() const { return started_; }
-  int32_t updateSlot = -1;  // index in the frame loop's update list
+  int32_t executionOrder() const { return executionOrder_; }
 
  protected:
+  // Declares where this behaviour runs among the others (normally from the constructor). Changed
+  // while enabled, the behaviour moves to the end of its new order, as if enabled again.
+  void SetExecutionOrder(int32_t order);
+
+ private:
+  friend class Engine;
+  friend class detail::RoutineScheduler;
   void InternalAwake() override;
   void InternalActivated() override;
   void InternalDeactivated() override;
   void InternalDestroy() override;
 
- private:
-  friend class Engine;
-  friend void RunStartsFor(Behaviour*);
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool live_ = false;  // OnEnable ran and OnDisable has not
   bool destroyNotified_ = false;
-  friend class RoutineScheduler;
-  int32_t liveRoutines_ = 0;  // started routines not yet finished
+  int32_t executionOrder_ = 0;
+  detail::LiveBucket* liveBucket_ = nullptr;  // the frame loop's list for this order
+  int32_t liveSlot_ = -1;                     // index in that list
+  int32_t liveRoutines_ = 0;                  // started routines not yet finished
 };
 
 // ---- templates needing complete types ----
@@ -319,3 +360,8 @@ template <class T> std::vector<T*> Component::GetComponentsInChildren(bool inc) 
 }
 
 }  // namespace engine
+
+template <class T>
+struct std::hash<engine::Ref<T>> {
+  size_t operator()(const engine::Ref<T>& r) const noexcept { return std::hash<uint64_t>{}(r.instanceId()); }
+};

@@ -12,6 +12,10 @@ namespace {
 constexpr double kTimeSlack = 1e-9;
 }
 
+using detail::RoutineScheduler;
+using detail::RoutineState;
+using detail::WaitKind;
+
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
   h.promise().wait = WaitKind::ScaledUntil;
   h.promise().until = Time::timeAsDouble() + static_cast<double>(seconds);
@@ -30,6 +34,8 @@ void WaitRoutine::await_suspend(Routine::Handle h) const {
 Routine::promise_type::ChildAwaiter Routine::promise_type::await_transform(Routine&& nested) {
   return ChildAwaiter{RoutineScheduler::Get().StartNested(state, std::move(nested))};
 }
+
+namespace detail {
 
 RoutineScheduler& RoutineScheduler::Get() {
   // Never destroyed: objects torn down at exit may still stop their routines.
@@ -200,5 +206,7 @@ void RoutineScheduler::Clear() {
   for (auto& s : all) Stop(s);
   states_.clear();
 }
+
+}  // namespace detail
 
 }  // namespace engine

@@ -18,10 +18,14 @@
 namespace engine {
 
 class Behaviour;
+struct WaitUntil;
+struct WaitWhile;
+
+namespace detail {
 class RoutineScheduler;
 struct RoutineState;
-
 enum class WaitKind : uint8_t { None, NextFrame, EndOfFrame, ScaledUntil, RealUntil, Until, While, Child };
+}  // namespace detail
 
 class Routine {
  public:
@@ -29,11 +33,11 @@ class Routine {
   using Handle = std::coroutine_handle<promise_type>;
 
   struct promise_type {
-    RoutineState* state = nullptr;
-    WaitKind wait = WaitKind::None;
+    detail::RoutineState* state = nullptr;
+    detail::WaitKind wait = detail::WaitKind::None;
     double until = 0;
     std::function<bool()> predicate;
-    std::shared_ptr<RoutineState> child;
+    std::shared_ptr<detail::RoutineState> child;
     std::exception_ptr error;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -44,6 +48,12 @@ class Routine {
 
     template <class A>
     A&& await_transform(A&& a) { return std::forward<A>(a); }
+    // GCC 12 destroys a lambda written inside a co_await expression twice, freeing its captures
+    // early. A predicate wait is therefore a named local; the temporary form does not compile:
+    //   engine::WaitUntil ready([ref] { return ref.Get() != nullptr; });
+    //   co_await ready;
+    void await_transform(WaitUntil&&) = delete;
+    void await_transform(WaitWhile&&) = delete;
     struct ChildAwaiter;
     ChildAwaiter await_transform(Routine&& nested);
   };
@@ -75,6 +85,7 @@ class Routine {
   Handle h_;
 };
 
+namespace detail {
 // Shared record of one started routine.
 struct RoutineState {
   Routine::Handle handle;
@@ -87,36 +98,39 @@ struct RoutineState {
   uint64_t startedFrame = 0;
   uint64_t seq = 0;
 };
+}  // namespace detail
 
 // Weak reference to a started routine; reads as not running once it ended or was stopped.
 class RoutineHandle {
  public:
   RoutineHandle() = default;
-  explicit RoutineHandle(std::shared_ptr<RoutineState> s) : s_(s) {}
   bool IsRunning() const {
     auto s = s_.lock();
     return s && !s->done && !s->stopped;
   }
   explicit operator bool() const { return IsRunning(); }
-  std::shared_ptr<RoutineState> lock() const { return s_.lock(); }
   bool operator==(const RoutineHandle& o) const { return s_.lock() == o.s_.lock(); }
   void Reset() { s_.reset(); }
 
  private:
-  std::weak_ptr<RoutineState> s_;
+  friend class Behaviour;
+  friend struct WaitRoutine;
+  explicit RoutineHandle(std::shared_ptr<detail::RoutineState> s) : s_(s) {}
+  std::shared_ptr<detail::RoutineState> lock() const { return s_.lock(); }
+  std::weak_ptr<detail::RoutineState> s_;
 };
 
 // ---- awaitables ----
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = WaitKind::NextFrame; }
+  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = detail::WaitKind::NextFrame; }
   void await_resume() const noexcept {}
 };
 
 struct WaitForEndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = WaitKind::EndOfFrame; }
+  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = detail::WaitKind::EndOfFrame; }
   void await_resume() const noexcept {}
 };
 
@@ -141,16 +155,13 @@ struct WaitForSecondsRealtime {
   void await_resume() const noexcept {}
 };
 
-// GCC 12 destroys a lambda written inside a co_await expression twice. With captures that have
-// destructors (a shared_ptr, a Ref, a std::function) that frees them early, so name the wait first:
-//   engine::WaitUntil ready([ref] { return ref.Get() != nullptr; });
-//   co_await ready;
+// Predicate waits are awaited as named locals (see Routine::promise_type::await_transform).
 struct WaitUntil {
   std::function<bool()> predicate;
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
   bool await_ready() const { return predicate && predicate(); }
   void await_suspend(Routine::Handle h) const {
-    h.promise().wait = WaitKind::Until;
+    h.promise().wait = detail::WaitKind::Until;
     h.promise().predicate = predicate;
   }
   void await_resume() const noexcept {}
@@ -161,7 +172,7 @@ struct WaitWhile {
   explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
   bool await_ready() const { return !predicate || !predicate(); }
   void await_suspend(Routine::Handle h) const {
-    h.promise().wait = WaitKind::While;
+    h.promise().wait = detail::WaitKind::While;
     h.promise().predicate = predicate;
   }
   void await_resume() const noexcept {}
@@ -178,15 +189,16 @@ struct WaitRoutine {
 inline WaitRoutine operator co_await(RoutineHandle h) { return WaitRoutine(std::move(h)); }
 
 struct Routine::promise_type::ChildAwaiter {
-  std::shared_ptr<RoutineState> child;  // null when the nested routine finished at once
+  std::shared_ptr<detail::RoutineState> child;  // null when the nested routine finished at once
   bool await_ready() const noexcept { return !child; }
   void await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = WaitKind::Child;
+    h.promise().wait = detail::WaitKind::Child;
     h.promise().child = child;
   }
   void await_resume() const noexcept {}
 };
 
+namespace detail {
 // The frame loop's routine runner. One instance lives in the engine.
 class RoutineScheduler {
  public:
@@ -217,5 +229,6 @@ class RoutineScheduler {
   uint64_t seq_ = 0;
   int depth_ = 0;
 };
+}  // namespace detail
 
 }  // namespace engine

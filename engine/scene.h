@@ -21,13 +21,16 @@ class Scene {
   std::vector<GameObject*> GetRootGameObjects() const;
   size_t rootCount() const { return roots_.size(); }
 
-  // Internals.
+ private:
+  friend class Object;
+  friend class Transform;
+  friend class GameObject;
+  friend class SceneManager;
   void AdoptRoot(std::unique_ptr<GameObject> go);
   std::unique_ptr<GameObject> ReleaseRoot(GameObject* go);
   void DestroyAll();
   void SetLoaded(bool l) { loaded_ = l; }
 
- private:
   std::string name_;
   int32_t buildIndex_;
   bool loaded_ = false;
@@ -73,12 +76,13 @@ class SceneManager {
   // Runs after a scene's objects are built and before any of them wakes (every load).
   static Action<Scene*>& beforeSceneWake();
 
-  // Engine side.
+ private:
+  friend class Engine;
+  friend class GameObject;
   static void ProcessPendingLoads();
   static void Reset();
+  // True while a scene's builder runs: objects it makes wake together once it is done.
   static bool deferAwake();
-
- private:
   static void Activate(int32_t buildIndex);
 };
 

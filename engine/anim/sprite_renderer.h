@@ -4,12 +4,36 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/sprite.h"
 
 namespace engine {
+
+// The sorting layers, bottom first. A renderer on a layer that is not listed sorts with "Default".
+class SortingLayers {
+ public:
+  static void SetOrder(std::vector<std::string> names) { Names() = std::move(names); }
+  static const std::vector<std::string>& order() { return Names(); }
+  // The layer's place in the order (higher draws on top).
+  static int32_t ValueOf(const std::string& name) {
+    const auto& names = Names();
+    int32_t fallback = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == name) return static_cast<int32_t>(i);
+      if (names[i] == "Default") fallback = static_cast<int32_t>(i);
+    }
+    return fallback;
+  }
+
+ private:
+  static std::vector<std::string>& Names() {
+    static std::vector<std::string> names{"Default"};
+    return names;
+  }
+};
 
 class SpriteRenderer : public Behaviour {
  public:

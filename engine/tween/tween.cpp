@@ -1,14 +1,100 @@
 #include "engine/tween/tween.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/time.h"
 
 namespace engine {
+namespace detail {
+
+class TweenCore : public std::enable_shared_from_this<TweenCore> {
+ public:
+  virtual ~TweenCore() = default;
+
+  // Configuration.
+  float duration = 0;
+  float delay = 0;
+  Ease ease = Ease::OutQuad;
+  int32_t loops = 1;
+  LoopType loopType = LoopType::Restart;
+  bool unscaled = false;
+  bool relative = false;
+  bool autoKill = true;
+  int32_t idValue = -1;
+  const void* targetKey = nullptr;
+  Ref<Object> targetRef;  // an object target: the tween ends with it
+  bool hasTargetRef = false;
+  Ref<Object> ownerRef;  // the object whose code made the tween: it ends with it
+  bool hasOwner = false;
+  std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+
+  // State.
+  bool killed = false;
+  bool playing = true;
+  bool complete = false;
+  bool startedUp = false;
+  bool startFired = false;
+  bool completing = false;  // jumping to the end for a Kill(true) or Complete()
+  SequenceCore* parent = nullptr;
+  double position = 0;  // seconds since the start, delay included
+  int32_t completedLoops = 0;
+  uint64_t createdFrame = 0;
+
+  double FullDuration() const;  // delay + all loops; infinity for endless loops
+  // The owner or the object target is gone: nothing of the tween may run any more.
+  bool Orphaned() const { return (hasTargetRef && !targetRef) || (hasOwner && !ownerRef); }
+  void Advance(double dt);
+  // Moves to an absolute position (delay included), running callbacks as it goes.
+  void GotoPosition(double p);
+  void DoComplete();
+  void DoKill(bool complete);
+  void KillSilently();
+  // Resets to the start: values to their start, callbacks re-armed.
+  void Rewind(bool includeDelay);
+
+ protected:
+  virtual void Startup() {}
+  // Sets the property for time t of one forward leg (0..duration).
+  virtual void Render(double t) = 0;
+  virtual void OnLoopRestart() {}
+  virtual void OnRewind();
+  friend class SequenceCore;
+};
+
+// A property tween of a value type with unclamped interpolation.
+template <class T>
+class ValueTween : public TweenCore {
+ public:
+  std::function<T()> getter;
+  std::function<void(T)> setter;
+  std::function<T(const T&, const T&, float)> lerp;
+  std::function<T(const T&, const T&)> add;
+  T start{};
+  T end{};
+
+ protected:
+  void Startup() override {
+    start = getter ? getter() : T{};
+    if (relative && add) end = add(start, end);
+  }
+  void Render(double t) override {
+    float p = duration > 0 ? EaseValue(ease, static_cast<float>(t / duration)) : 1.0f;
+    if (setter) setter(lerp(start, end, p));
+  }
+};
+
+// Reaches the handles' cores and makes handles.
+struct TweenAccess {
+  static const std::shared_ptr<TweenCore>& Core(const Tween& t) { return t.core_; }
+  static Tween Handle(std::shared_ptr<TweenCore> c) { return Tween(std::move(c)); }
+  static Sequence SequenceHandle(std::shared_ptr<TweenCore> c) { return Sequence(std::move(c)); }
+};
 
 // ---- sequence core ----
 
@@ -24,7 +110,7 @@ class SequenceCore : public TweenCore {
   double lastT = -1;
 
   bool Accepts(const Tween& t, const char* what) {
-    TweenCore* c = t.core().get();
+    TweenCore* c = TweenAccess::Core(t).get();
     if (!c || c->killed) {
       Debug::LogWarning(std::string("Sequence: ") + what + " of a dead tween");
       return false;
@@ -94,6 +180,13 @@ class SequenceCore : public TweenCore {
   friend class TweenCore;
 };
 
+}  // namespace detail
+
+using detail::SequenceCore;
+using detail::TweenAccess;
+using detail::TweenCore;
+using detail::ValueTween;
+
 namespace {
 
 struct Registry {
@@ -106,6 +199,20 @@ Registry& Reg() {
   return *r;
 }
 
+// Advances every running tween by one frame.
+void UpdateAll(double scaledDelta, double unscaledDelta) {
+  Registry& r = Reg();
+  const uint64_t frame = Engine::frameIndex();
+  auto snapshot = r.tweens;
+  for (auto& t : snapshot) {
+    if (t->killed || t->parent || t->createdFrame >= frame) continue;
+    t->Advance(t->unscaled ? unscaledDelta : scaledDelta);
+  }
+  auto& v = r.tweens;
+  v.erase(std::remove_if(v.begin(), v.end(), [](const std::shared_ptr<TweenCore>& t) { return t->killed || t->parent; }),
+          v.end());
+}
+
 void EnsureHook() {
   Registry& r = Reg();
   if (r.hookId != 0 && Engine::HasFrameHook(r.hookId)) return;
@@ -113,8 +220,27 @@ void EnsureHook() {
   for (auto& t : r.tweens) t->KillSilently();
   r.tweens.clear();
   r.hookId = Engine::AddFrameHook(FramePhase::Update, [] {
-    Tweens::Update(static_cast<double>(Time::deltaTime()), static_cast<double>(Time::unscaledDeltaTime()));
+    UpdateAll(static_cast<double>(Time::deltaTime()), static_cast<double>(Time::unscaledDeltaTime()));
   });
+}
+
+// Adds a core to the running set, tied to its owner.
+Tween Register(std::shared_ptr<TweenCore> core, const TweenOwner* owner = nullptr) {
+  EnsureHook();
+  core->createdFrame = Engine::frameIndex();
+  if (owner && !owner->unowned()) {
+    core->ownerRef = owner->owner();
+    core->hasOwner = true;
+  }
+  Reg().tweens.push_back(core);
+  return TweenAccess::Handle(std::move(core));
+}
+
+// A maker's owner must be a live object or kNoOwner.
+bool OwnerOk(const TweenOwner& owner, const char* maker) {
+  if (owner.unowned() || owner.owner()) return true;
+  Debug::LogError(std::string("Tween: ") + maker + " without a live owner");
+  return false;
 }
 
 float LerpF(float a, float b, float p) { return a + (b - a) * p; }
@@ -180,6 +306,8 @@ Tween Target(Tween t, Transform* tr) {
 
 // ---- core ----
 
+namespace detail {
+
 double TweenCore::FullDuration() const {
   if (loops < 0) return std::numeric_limits<double>::infinity();
   return static_cast<double>(delay) + static_cast<double>(duration) * std::max(1, loops);
@@ -192,7 +320,7 @@ void TweenCore::Advance(double dt) {
 
 void TweenCore::GotoPosition(double p) {
   if (killed) return;
-  if (TargetGone()) {
+  if (Orphaned()) {
     KillSilently();
     return;
   }
@@ -281,6 +409,10 @@ void TweenCore::DoComplete() {
 
 void TweenCore::DoKill(bool completeFirst) {
   if (killed || completing) return;  // a kill or completion under way finishes the job
+  if (Orphaned()) {
+    KillSilently();
+    return;
+  }
   if (completeFirst && !complete) {
     completing = true;
     if (loops < 0) {
@@ -313,13 +445,15 @@ void TweenCore::KillSilently() {
 
 void TweenCore::Rewind(bool includeDelay) {
   if (killed) return;
-  if (startedUp && !TargetGone()) OnRewind();
+  if (startedUp && !Orphaned()) OnRewind();
   position = includeDelay ? 0.0 : static_cast<double>(delay);
   completedLoops = 0;
   complete = false;
 }
 
 void TweenCore::OnRewind() { Render(0); }
+
+}  // namespace detail
 
 // ---- handle ----
 
@@ -429,10 +563,10 @@ SequenceCore* Sequence::seq() const {
 Sequence& Sequence::Append(const Tween& t) {
   SequenceCore* s = seq();
   if (!s || !s->Accepts(t, "Append")) return *this;
-  TweenCore* c = t.core().get();
+  TweenCore* c = TweenAccess::Core(t).get();
   s->Adopt(c);
   double at = s->duration;
-  s->items.push_back({at, t.core(), nullptr});
+  s->items.push_back({at, TweenAccess::Core(t), nullptr});
   s->lastStart = at;
   s->Extend(at + c->FullDuration());
   return *this;
@@ -443,10 +577,10 @@ Sequence& Sequence::Join(const Tween& t) { return Insert(seq() ? static_cast<flo
 Sequence& Sequence::Insert(float atPosition, const Tween& t) {
   SequenceCore* s = seq();
   if (!s || !s->Accepts(t, "Insert")) return *this;
-  TweenCore* c = t.core().get();
+  TweenCore* c = TweenAccess::Core(t).get();
   s->Adopt(c);
   double at = std::max(0.0f, atPosition);
-  s->items.push_back({at, t.core(), nullptr});
+  s->items.push_back({at, TweenAccess::Core(t), nullptr});
   s->lastStart = at;
   s->Extend(at + c->FullDuration());
   return *this;
@@ -455,11 +589,11 @@ Sequence& Sequence::Insert(float atPosition, const Tween& t) {
 Sequence& Sequence::Prepend(const Tween& t) {
   SequenceCore* s = seq();
   if (!s || !s->Accepts(t, "Prepend")) return *this;
-  TweenCore* c = t.core().get();
+  TweenCore* c = TweenAccess::Core(t).get();
   s->Adopt(c);
   double shift = c->FullDuration();
   for (auto& it : s->items) it.at += shift;
-  s->items.insert(s->items.begin(), SequenceCore::Item{0, t.core(), nullptr});
+  s->items.insert(s->items.begin(), SequenceCore::Item{0, TweenAccess::Core(t), nullptr});
   s->lastStart = 0;
   s->duration = static_cast<float>(s->duration + shift);
   return *this;
@@ -502,21 +636,32 @@ Sequence& Sequence::InsertCallback(float atPosition, std::function<void()> fn) {
 
 // ---- factory and registry ----
 
-Tween Tweens::Register(std::shared_ptr<TweenCore> core) {
-  EnsureHook();
-  core->createdFrame = Engine::frameIndex();
-  Reg().tweens.push_back(core);
-  return Tween(std::move(core));
+namespace {
+
+template <class T>
+Tween RegisterValue(const TweenOwner& owner, std::shared_ptr<ValueTween<T>> c,
+                    std::function<T(const T&, const T&, float)> lerp) {
+  c->lerp = std::move(lerp);
+  c->add = [](const T& a, const T& b) { return a + b; };
+  return Register(std::move(c), &owner);
 }
 
-Tween Tweens::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
-  auto c = MakeValue<float>(std::move(get), std::move(set), end, duration);
-  c->lerp = [](const float& a, const float& b, float p) { return LerpF(a, b, p); };
-  c->add = [](const float& a, const float& b) { return a + b; };
-  return Register(c);
+Vector3 LerpV3(const Vector3& a, const Vector3& b, float p) {
+  return Vector3{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p), LerpF(a.z, b.z, p)};
 }
 
-Tween Tweens::To(std::function<int32_t()> get, std::function<void(int32_t)> set, int32_t end, float duration) {
+}  // namespace
+
+Tween Tweens::To(TweenOwner owner, std::function<float()> get, std::function<void(float)> set, float end,
+                 float duration) {
+  if (!OwnerOk(owner, "To")) return {};
+  return RegisterValue<float>(owner, MakeValue<float>(std::move(get), std::move(set), end, duration),
+                              [](const float& a, const float& b, float p) { return LerpF(a, b, p); });
+}
+
+Tween Tweens::To(TweenOwner owner, std::function<int32_t()> get, std::function<void(int32_t)> set, int32_t end,
+                 float duration) {
+  if (!OwnerOk(owner, "To")) return {};
   auto c = MakeValue<int32_t>(std::move(get), std::move(set), end, duration);
   c->lerp = [](const int32_t& a, const int32_t& b, float p) {
     double v = static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * static_cast<double>(p);
@@ -526,35 +671,37 @@ Tween Tweens::To(std::function<int32_t()> get, std::function<void(int32_t)> set,
     return static_cast<int32_t>(v);
   };
   c->add = [](const int32_t& a, const int32_t& b) { return static_cast<int32_t>(static_cast<int64_t>(a) + b); };
-  return Register(c);
+  return Register(c, &owner);
 }
 
-Tween Tweens::To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration) {
-  auto c = MakeValue<Vector2>(std::move(get), std::move(set), end, duration);
-  c->lerp = [](const Vector2& a, const Vector2& b, float p) { return Vector2{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p)}; };
-  c->add = [](const Vector2& a, const Vector2& b) { return a + b; };
-  return Register(c);
+Tween Tweens::To(TweenOwner owner, std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                 float duration) {
+  if (!OwnerOk(owner, "To")) return {};
+  return RegisterValue<Vector2>(owner, MakeValue<Vector2>(std::move(get), std::move(set), end, duration),
+                                [](const Vector2& a, const Vector2& b, float p) {
+                                  return Vector2{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p)};
+                                });
 }
 
-Tween Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration) {
-  auto c = MakeValue<Vector3>(std::move(get), std::move(set), end, duration);
-  c->lerp = [](const Vector3& a, const Vector3& b, float p) {
-    return Vector3{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p), LerpF(a.z, b.z, p)};
-  };
-  c->add = [](const Vector3& a, const Vector3& b) { return a + b; };
-  return Register(c);
+Tween Tweens::To(TweenOwner owner, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                 float duration) {
+  if (!OwnerOk(owner, "To")) return {};
+  return RegisterValue<Vector3>(owner, MakeValue<Vector3>(std::move(get), std::move(set), end, duration), LerpV3);
 }
 
-Tween Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
+Tween Tweens::To(TweenOwner owner, std::function<Color()> get, std::function<void(Color)> set, Color end,
+                 float duration) {
+  if (!OwnerOk(owner, "To")) return {};
   auto c = MakeValue<Color>(std::move(get), std::move(set), end, duration);
   c->lerp = [](const Color& a, const Color& b, float p) {
     return Color{LerpF(a.r, b.r, p), LerpF(a.g, b.g, p), LerpF(a.b, b.b, p), LerpF(a.a, b.a, p)};
   };
   c->add = [](const Color& a, const Color& b) { return Color{a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; };
-  return Register(c);
+  return Register(c, &owner);
 }
 
-Tween Tweens::ToAlpha(std::function<Color()> get, std::function<void(Color)> set, float endAlpha, float duration) {
+Tween Tweens::ToAlpha(TweenOwner owner, std::function<Color()> get, std::function<void(Color)> set, float endAlpha,
+                      float duration) {
   auto getAlpha = [get] { return get ? get().a : 0.0f; };
   auto setAlpha = [get, set](float a) {
     if (!set) return;
@@ -562,21 +709,22 @@ Tween Tweens::ToAlpha(std::function<Color()> get, std::function<void(Color)> set
     c.a = a;
     set(c);
   };
-  return To(std::function<float()>(getAlpha), std::function<void(float)>(setAlpha), endAlpha, duration);
+  return To(owner, std::function<float()>(getAlpha), std::function<void(float)>(setAlpha), endAlpha, duration);
 }
 
-Tween Tweens::Virtual(float from, float to, float duration, std::function<void(float)> onValue) {
-  return To(std::function<float()>([from] { return from; }), std::move(onValue), to, duration);
+Tween Tweens::Virtual(TweenOwner owner, float from, float to, float duration, std::function<void(float)> onValue) {
+  return To(owner, std::function<float()>([from] { return from; }), std::move(onValue), to, duration);
 }
 
-Tween Tweens::DelayedCall(float delay, std::function<void()> fn, bool unscaledTime) {
+Tween Tweens::DelayedCall(TweenOwner owner, float delay, std::function<void()> fn, bool unscaledTime) {
+  if (!OwnerOk(owner, "DelayedCall")) return {};
   auto c = std::make_shared<CallTween>();
   c->delay = std::max(0.0f, delay);
   c->duration = 0;
   c->ease = Ease::Linear;
   c->unscaled = unscaledTime;
   c->onComplete = std::move(fn);
-  return Register(c);
+  return Register(c, &owner);
 }
 
 namespace {
@@ -587,14 +735,14 @@ using Vec3Setter = void (Transform::*)(Vector3);
 // A tween of a transform's vector property, or of one axis of it.
 Tween VectorTween(Transform* t, Vec3Getter get, Vec3Setter set, Vector3 end, float duration) {
   if (!t) return {};
-  return Target(Tweens::To(std::function<Vector3()>([t, get] { return (t->*get)(); }),
+  return Target(Tweens::To(t, std::function<Vector3()>([t, get] { return (t->*get)(); }),
                            std::function<void(Vector3)>([t, set](Vector3 v) { (t->*set)(v); }), end, duration),
                 t);
 }
 
 Tween AxisTween(Transform* t, Vec3Getter get, Vec3Setter set, float Vector3::*axis, float end, float duration) {
   if (!t) return {};
-  return Target(Tweens::To(std::function<float()>([t, get, axis] { return (t->*get)().*axis; }),
+  return Target(Tweens::To(t, std::function<float()>([t, get, axis] { return (t->*get)().*axis; }),
                            std::function<void(float)>([t, get, set, axis](float v) {
                              Vector3 p = (t->*get)();
                              p.*axis = v;
@@ -651,7 +799,7 @@ Tween MakeEuler(Transform* t, Vector3 end, float duration, bool local) {
   c->add = [](const Vector3& a, const Vector3& b) { return a + b; };
   c->end = end;
   c->duration = std::max(0.0f, duration);
-  return Target(Tweens::Register(c), t);
+  return Target(Register(c), t);
 }
 }  // namespace
 
@@ -675,11 +823,12 @@ Tween Tweens::ShakePosition(Transform* t, float duration, Vector3 strength, int3
   return Target(Register(c), t);
 }
 
-Sequence Tweens::MakeSequence() {
+Sequence Tweens::MakeSequence(TweenOwner owner) {
+  if (!OwnerOk(owner, "MakeSequence")) return {};
   auto c = std::make_shared<SequenceCore>();
   c->ease = Ease::Linear;
-  Tween t = Register(c);
-  return Sequence(t.core());
+  Tween t = Register(c, &owner);
+  return TweenAccess::SequenceHandle(TweenAccess::Core(t));
 }
 
 int32_t Tweens::Kill(const void* target, bool complete) {
@@ -734,26 +883,6 @@ int32_t Tweens::ActiveCount() {
   for (auto& t : Reg().tweens)
     if (!t->killed && !t->parent) ++n;
   return n;
-}
-
-void Tweens::Update(double scaledDelta, double unscaledDelta) {
-  Registry& r = Reg();
-  const uint64_t frame = Engine::frameIndex();
-  auto snapshot = r.tweens;
-  for (auto& t : snapshot) {
-    if (t->killed || t->parent || t->createdFrame >= frame) continue;
-    t->Advance(t->unscaled ? unscaledDelta : scaledDelta);
-  }
-  auto& v = r.tweens;
-  v.erase(std::remove_if(v.begin(), v.end(), [](const std::shared_ptr<TweenCore>& t) { return t->killed || t->parent; }),
-          v.end());
-}
-
-void Tweens::Clear() {
-  Registry& r = Reg();
-  auto all = std::move(r.tweens);
-  r.tweens.clear();
-  for (auto& t : all) t->KillSilently();
 }
 
 }  // namespace engine

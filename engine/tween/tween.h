@@ -5,17 +5,20 @@
 // timeline.
 //
 //   engine::Tweens::Scale(body, 1.0f, 0.3f).SetEase(engine::Ease::OutBack).SetUpdate(true);
+//   engine::Tweens::DelayedCall(this, 0.5f, [this] { Close(); });   // dies with `this`
 //   engine::Tweens::Kill(body);              // stop without completing
 //
 // The frame loop advances every tween once per frame (Update phase) by the scaled frame time, or by
 // the real frame time after SetUpdate(true). A tween made during a frame first moves on the next
-// one. The start value is read when the tween starts (after its delay). A tween whose target object
-// was destroyed is dropped without calling its setter or callbacks again.
-#include <cmath>
+// one. The start value is read when the tween starts (after its delay).
+//
+// Every tween belongs to an object: the transform or component it drives, or, for the makers that
+// take getters, setters or callbacks, the owner passed to them (the object whose code made it), or
+// explicitly to nothing (engine::kNoOwner). Once its owner or its object target is destroyed, a
+// tween is dropped without calling its setter or any callback again.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
@@ -25,14 +28,36 @@ namespace engine {
 
 enum class LoopType : int32_t { Restart = 0, Yoyo = 1 };
 
+namespace detail {
 class TweenCore;
 class SequenceCore;
+struct TweenAccess;
+}  // namespace detail
+
+// The tag of a tween that belongs to no object: it runs until it ends or is killed.
+struct NoOwner {
+  explicit constexpr NoOwner() = default;
+};
+inline constexpr NoOwner kNoOwner{};
+
+// Who a tween belongs to: an engine object, or nothing by choice. A null object is an error: the
+// maker logs it and returns an empty handle.
+class TweenOwner {
+ public:
+  TweenOwner(const Object* owner) : owner_(const_cast<Object*>(owner)), unowned_(false) {}
+  TweenOwner(NoOwner) : unowned_(true) {}
+  bool unowned() const { return unowned_; }
+  const Ref<Object>& owner() const { return owner_; }
+
+ private:
+  Ref<Object> owner_;
+  bool unowned_;
+};
 
 // Handle of one tween or sequence; every call on a handle whose tween is gone does nothing.
 class Tween {
  public:
   Tween() = default;
-  explicit Tween(std::shared_ptr<TweenCore> core) : core_(std::move(core)) {}
 
   Tween& SetEase(Ease ease);
   Tween& SetDelay(float seconds);
@@ -76,10 +101,11 @@ class Tween {
 
   explicit operator bool() const { return IsActive(); }
   bool operator==(const Tween& o) const { return core_ == o.core_; }
-  const std::shared_ptr<TweenCore>& core() const { return core_; }
 
  protected:
-  std::shared_ptr<TweenCore> core_;
+  friend struct detail::TweenAccess;
+  explicit Tween(std::shared_ptr<detail::TweenCore> core) : core_(std::move(core)) {}
+  std::shared_ptr<detail::TweenCore> core_;
 };
 
 // A timeline of tweens, intervals and callbacks; it can loop and be eased like a single tween.
@@ -87,7 +113,6 @@ class Tween {
 class Sequence : public Tween {
  public:
   Sequence() = default;
-  explicit Sequence(std::shared_ptr<TweenCore> core) : Tween(std::move(core)) {}
 
   Sequence& Append(const Tween& t);
   // Starts with the item appended or inserted last.
@@ -100,26 +125,34 @@ class Sequence : public Tween {
   Sequence& InsertCallback(float atPosition, std::function<void()> fn);
 
  private:
-  SequenceCore* seq() const;
+  friend struct detail::TweenAccess;
+  explicit Sequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}
+  detail::SequenceCore* seq() const;
 };
 
 // The tween factory and the registry of running tweens.
 class Tweens {
  public:
-  // Generic property tweens.
-  static Tween To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-  static Tween To(std::function<int32_t()> get, std::function<void(int32_t)> set, int32_t end, float duration);
-  static Tween To(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration);
-  static Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration);
-  static Tween To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
+  // Generic property tweens, tied to `owner`.
+  static Tween To(TweenOwner owner, std::function<float()> get, std::function<void(float)> set, float end,
+                  float duration);
+  static Tween To(TweenOwner owner, std::function<int32_t()> get, std::function<void(int32_t)> set, int32_t end,
+                  float duration);
+  static Tween To(TweenOwner owner, std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                  float duration);
+  static Tween To(TweenOwner owner, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                  float duration);
+  static Tween To(TweenOwner owner, std::function<Color()> get, std::function<void(Color)> set, Color end,
+                  float duration);
   // Only the alpha of a colour property.
-  static Tween ToAlpha(std::function<Color()> get, std::function<void(Color)> set, float endAlpha, float duration);
-  // A value with no owner: from -> to, reported through onValue.
-  static Tween Virtual(float from, float to, float duration, std::function<void(float)> onValue);
+  static Tween ToAlpha(TweenOwner owner, std::function<Color()> get, std::function<void(Color)> set, float endAlpha,
+                       float duration);
+  // A value without a property: from -> to, reported through onValue.
+  static Tween Virtual(TweenOwner owner, float from, float to, float duration, std::function<void(float)> onValue);
   // Runs fn after a delay (a tween without a property).
-  static Tween DelayedCall(float delay, std::function<void()> fn, bool unscaledTime = false);
+  static Tween DelayedCall(TweenOwner owner, float delay, std::function<void()> fn, bool unscaledTime = false);
 
-  // Transform tweens (target: the transform).
+  // Transform tweens (target and owner: the transform).
   static Tween Move(Transform* t, Vector3 end, float duration);
   static Tween MoveX(Transform* t, float end, float duration);
   static Tween MoveY(Transform* t, float end, float duration);
@@ -138,7 +171,8 @@ class Tweens {
   static Tween ShakePosition(Transform* t, float duration, Vector3 strength, int32_t vibrato = 10,
                              float randomness = 90.0f, bool fadeOut = true);
 
-  static Sequence MakeSequence();
+  // A sequence tied to `owner` (its callbacks are the owner's code).
+  static Sequence MakeSequence(TweenOwner owner);
 
   // Stops every tween whose target key is `target`; returns how many were stopped.
   static int32_t Kill(const void* target, bool complete = false);
@@ -147,89 +181,6 @@ class Tweens {
   static bool IsTweening(const void* target);
   static int32_t PlayingCount();
   static int32_t ActiveCount();
-
-  // Engine side: advance every running tween (normally called by the frame hook).
-  static void Update(double scaledDelta, double unscaledDelta);
-  // Forgets every tween without callbacks (tests, engine reset).
-  static void Clear();
-
-  // Registers a core with the running set (makers use it; UI makers may too).
-  static Tween Register(std::shared_ptr<TweenCore> core);
-};
-
-// ---- internals shared with thin makers in other folders ----
-
-class TweenCore : public std::enable_shared_from_this<TweenCore> {
- public:
-  virtual ~TweenCore() = default;
-
-  // Configuration.
-  float duration = 0;
-  float delay = 0;
-  Ease ease = Ease::OutQuad;
-  int32_t loops = 1;
-  LoopType loopType = LoopType::Restart;
-  bool unscaled = false;
-  bool relative = false;
-  bool autoKill = true;
-  int32_t idValue = -1;
-  const void* targetKey = nullptr;
-  Ref<Object> targetRef;
-  bool hasTargetRef = false;
-  std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
-
-  // State.
-  bool killed = false;
-  bool playing = true;
-  bool complete = false;
-  bool startedUp = false;
-  bool startFired = false;
-  bool completing = false;  // jumping to the end for a Kill(true) or Complete()
-  SequenceCore* parent = nullptr;
-  double position = 0;  // seconds since the start, delay included
-  int32_t completedLoops = 0;
-  uint64_t createdFrame = 0;
-
-  double FullDuration() const;  // delay + all loops; infinity for endless loops
-  bool TargetGone() const { return hasTargetRef && !targetRef; }
-  void Advance(double dt);
-  // Moves to an absolute position (delay included), running callbacks as it goes.
-  void GotoPosition(double p);
-  void DoComplete();
-  void DoKill(bool complete);
-  void KillSilently();
-  // Resets to the start: values to their start, callbacks re-armed.
-  void Rewind(bool includeDelay);
-
- protected:
-  virtual void Startup() {}
-  // Sets the property for time t of one forward leg (0..duration).
-  virtual void Render(double t) = 0;
-  virtual void OnLoopRestart() {}
-  virtual void OnRewind();
-  friend class SequenceCore;
-};
-
-// A property tween of a value type with unclamped interpolation.
-template <class T>
-class ValueTween : public TweenCore {
- public:
-  std::function<T()> getter;
-  std::function<void(T)> setter;
-  std::function<T(const T&, const T&, float)> lerp;
-  std::function<T(const T&, const T&)> add;
-  T start{};
-  T end{};
-
- protected:
-  void Startup() override {
-    start = getter ? getter() : T{};
-    if (relative && add) end = add(start, end);
-  }
-  void Render(double t) override {
-    float p = duration > 0 ? EaseValue(ease, static_cast<float>(t / duration)) : 1.0f;
-    if (setter) setter(lerp(start, end, p));
-  }
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/ui/ui_query.h"
 
+#include <algorithm>
 #include <sstream>
 
+#include "engine/anim/sprite_renderer.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas.h"
@@ -170,6 +172,32 @@ std::vector<VisibleWidget> UiQuery::ListVisible() {
       out.push_back(std::move(w));
     }
   }
+  return out;
+}
+
+std::vector<WorldObject> UiQuery::ListWorld(bool includeHidden) {
+  std::vector<GameObject*> all;
+  for (GameObject* r : Roots()) Walk(r, all);
+  std::vector<WorldObject> out;
+  for (GameObject* g : all) {
+    SpriteRenderer* sr = g->GetComponent<SpriteRenderer>();
+    if (!sr) continue;
+    const bool active = sr->isActiveAndEnabled();
+    if (!active && !includeHidden) continue;
+    WorldObject w;
+    w.path = PathOf(g);
+    w.name = g->name();
+    w.position = g->transform()->position();
+    w.scale = g->transform()->lossyScale();
+    w.sprite = sr->sprite().name();
+    w.color = sr->color();
+    w.active = active;
+    w.sortingLayer = sr->sortingLayerName();
+    w.sortingOrder = sr->sortingOrder();
+    out.push_back(std::move(w));
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const WorldObject& a, const WorldObject& b) { return a.sortingOrder < b.sortingOrder; });
   return out;
 }
 

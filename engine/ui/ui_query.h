@@ -1,5 +1,6 @@
 #pragma once
-// Finding, reading and driving widgets as a player would: for tests and the terminal view.
+// Finding, reading and driving widgets as a player would, and listing the world's pictures: for
+// tests, the terminal view and the window.
 //
 // Paths are object names joined by '/', starting at a root object of the active or persistent
 // scene ("Canvas/Popup/BtnOk"). A tap goes through the raycast at the widget's screen centre, so
@@ -20,6 +21,19 @@ struct VisibleWidget {
   std::string sprite;
   Rect screenRect;
   bool interactable = false;
+};
+
+// One picture of the world (an object with a sprite renderer), for the views that draw the board.
+struct WorldObject {
+  std::string path;
+  std::string name;
+  Vector3 position;       // world position
+  Vector3 scale{1, 1, 1};  // world (lossy) scale
+  std::string sprite;     // the renderer's sprite key; empty when it shows none
+  Color color = Color::white();
+  bool active = false;  // active in the hierarchy with its renderer enabled
+  std::string sortingLayer;
+  int32_t sortingOrder = 0;
 };
 
 enum class TapOutcome : int32_t {
@@ -59,6 +73,11 @@ class UiQuery {
   static bool IsTextVisible(const std::string& fragment);
   // The visible text of the object's text (or of the texts below it, joined by " ").
   static std::string TextOf(const GameObject* go);
+
+  // Every world picture of the active and persistent scenes in drawing order (back to front): by
+  // sorting order, then in hierarchy order. Hidden ones (inactive, or a disabled renderer) only
+  // when asked, with `active` false. Sorting layers are reported, not ordered.
+  static std::vector<WorldObject> ListWorld(bool includeHidden = false);
 
   static TapResult Tap(GameObject* go);
   static TapResult Tap(const std::string& pathOrName);

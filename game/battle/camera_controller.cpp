@@ -24,7 +24,7 @@ void CameraController::Init() {
 void CameraController::Place() { Target()->SetPosition(_camPos + shakeVector); }
 
 void CameraController::ApplySize() {
-  if (mainCamera) mainCamera->orthographicSize = defaultCamSize + _camSize;
+  if (mainCamera) mainCamera->SetOrthographicSize(defaultCamSize + _camSize);
 }
 
 void CameraController::SetCamPos(engine::Vector3 value) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/data/data_manager.h"
+#include "game/data/text_lookup.h"
 #include "game/framework/text_format.h"
-#include "game/ui_kit/module_text.h"
 
 const std::set<int32_t> ConfigData::exceptEnemySet = {7, 8, 9, 30, 31, 39};
 const std::set<BlockType> ConfigData::useableBlockTypeSet = {BlockType::Melee, BlockType::Range, BlockType::Magic,
@@ -45,11 +45,11 @@ int32_t ConfigData::GetTimePriceBuilding(int32_t seconds) {
 }
 
 std::string ConfigData::GetBlockDesc(const BlockInfoDataRow& row) {
-  return textfmt::Format(ModuleText::Get(row.desc()), row.rangeValue(), row.actionInterval());
+  return textfmt::Format(TextLookup::Get(row.desc()), row.rangeValue(), row.actionInterval());
 }
 
 std::string ConfigData::GetBlockAbilityDesc(const BlockAbilityDataRow& row) {
-  return textfmt::Format(ModuleText::Get(row.desc()), row.value1(), row.value2() * 100.0f, row.value3());
+  return textfmt::Format(TextLookup::Get(row.desc()), row.value1(), row.value2() * 100.0f, row.value3());
 }
 
 std::string ConfigData::GetStageCondDesc(const StageDataRow& row) {
@@ -57,8 +57,8 @@ std::string ConfigData::GetStageCondDesc(const StageDataRow& row) {
     case StageUnlockType::StageClear: {
       std::string name;
       if (const StageDataTable* stages = DataManager::stageData())
-        if (const StageDataRow* target = stages->Get(row.unlockValue())) name = ModuleText::Get(target->name());
-      return textfmt::Format(ModuleText::Get(1187), 3, name);
+        if (const StageDataRow* target = stages->Get(row.unlockValue())) name = TextLookup::Get(target->name());
+      return textfmt::Format(TextLookup::Get(1187), 3, name);
     }
     case StageUnlockType::UserLevel:
       return textfmt::Format("플레이어 레벨 <color=#ffffff>{0}</color> 이상일 때 입장 가능", row.unlockValue());

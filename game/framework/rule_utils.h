@@ -1,34 +1,17 @@
 #pragma once
 // Value selectors, comparisons and small rule helpers shared by abilities, artifacts,
 // commanders and battle conditions.
-#include <array>
 #include <cstdint>
 #include <span>
-#include <string_view>
-#include <utility>
 #include <vector>
 
-#include "game/data/enums.h"
+#include "game/data/enums.h"  // ECompareMethod, EAbilityValuType
 
 namespace engine {
 class Transform;
 }
 
-inline constexpr std::array<std::pair<ECompareMethod, std::string_view>, 4> kECompareMethodNames{{
-    {ECompareMethod::LessOrEqual, "LessOrEqual"},
-    {ECompareMethod::Equal, "Equal"},
-    {ECompareMethod::MoreOrEqual, "MoreOrEqual"},
-    {ECompareMethod::NotEqual, "NotEqual"},
-}};
-
-// EAbilityValuType (which of a table row's three ability values a parameter takes) and
-// ECompareMethod are declared with the data enums.
-inline constexpr std::array<std::pair<EAbilityValuType, std::string_view>, 3> kEAbilityValuTypeNames{{
-    {EAbilityValuType::Value1, "Value1"},
-    {EAbilityValuType::Value2, "Value2"},
-    {EAbilityValuType::Value3, "Value3"},
-}};
-
+// Which of a table row's three ability values a parameter takes: EAbilityValuType.
 class ParameterUtil {
  public:
   // values[0..2] for Value1..Value3; 0 for an empty array. An undefined selector logs an

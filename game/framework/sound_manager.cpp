@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_tweens.h"
@@ -104,7 +105,7 @@ void SoundManager::UpdateDuck() {
   engine::AudioMixerGroupPtr group = sfxSources[0]->outputAudioMixerGroup();
   engine::AudioMixer* mixer = group ? group->audioMixer() : nullptr;
   if (!mixer) return;  // not routed yet: effects are not ducked
-  _duckTween = engine::AudioTweens::SetFloat(mixer->shared_from_this(), SFX_VOLUME_PARAM, _duckTarget,
+  _duckTween = engine::AudioTweens::SetFloat(this, mixer->shared_from_this(), SFX_VOLUME_PARAM, _duckTarget,
                                              sfx_volume_tween_duration)
                    .SetTarget(static_cast<const engine::Object*>(this));
 }
@@ -267,19 +268,27 @@ void TakeClip(AudioSource* src, const AudioClipPtr& clip) {
   else
     src->Stop();
 }
+
+// A fade on real time: calls step(elapsed / seconds) once a frame, the first in the frame it
+// starts, until more than `seconds` have passed.
+engine::Routine CoRealTimeFade(double seconds, std::function<void(double)> step) {
+  if (!(seconds > 0)) co_return;
+  double elapsed = 0;
+  while (true) {
+    elapsed += engine::Time::unscaledDeltaTime();
+    if (elapsed > seconds) co_return;
+    step(elapsed / seconds);
+    co_await engine::NextFrame{};
+  }
+}
 }  // namespace
 
 engine::Routine SoundManager::CoDefault(AudioClipPtr clip, float duration) {
   HandOver(true);
   bgmSource->Stop();
-  const double T = duration;
-  double elapsed = 0;
-  while (true) {
-    elapsed += engine::Time::unscaledDeltaTime();
-    if (elapsed > T) break;
-    SetFadeBgmSourceVolume(_bgmSourceVolume * static_cast<float>(1.0 - elapsed / T));
-    co_await engine::NextFrame{};
-  }
+  auto fadeOld = [this](double p) { SetFadeBgmSourceVolume(_bgmSourceVolume * static_cast<float>(1.0 - p)); };
+  engine::Routine fadeOut = CoRealTimeFade(duration, fadeOld);
+  co_await std::move(fadeOut);
   fadeBgmSource->Stop();
   if (clip) {
     bgmSource->SetClip(clip);
@@ -296,17 +305,13 @@ engine::Routine SoundManager::CoCross(AudioClipPtr clip, float duration) {
   TakeClip(bgmSource, clip);
   SetBgmSourceVolume(0.0f);
   const float f0 = _fadeBgmSourceVolume;
-  const double T = duration;
-  double elapsed = 0;
-  while (true) {
-    elapsed += engine::Time::unscaledDeltaTime();
-    if (elapsed > T) break;
-    SetBgmSourceVolume(static_cast<float>(elapsed / T));
-    SetFadeBgmSourceVolume(f0 * static_cast<float>(1.0 - elapsed / T));
-    co_await engine::NextFrame{};
-  }
+  engine::Routine cross = CoRealTimeFade(duration, [this, f0](double p) {
+    SetBgmSourceVolume(static_cast<float>(p));
+    SetFadeBgmSourceVolume(f0 * static_cast<float>(1.0 - p));
+  });
+  co_await std::move(cross);
   fadeBgmSource->Stop();
-  // The last frame stops short of T; the new music ends at full volume.
+  // The last frame stops short of the duration; the new music ends at full volume.
   if (clip) SetBgmSourceVolume(1.0f);
   _bgmTransition.Reset();
 }
@@ -314,24 +319,15 @@ engine::Routine SoundManager::CoCross(AudioClipPtr clip, float duration) {
 engine::Routine SoundManager::CoOutIn(AudioClipPtr clip, float duration) {
   HandOver(false);
   bgmSource->Stop();
-  const double T = static_cast<double>(duration) * 0.5;
-  double elapsed = 0;
-  while (true) {
-    elapsed += engine::Time::unscaledDeltaTime();
-    if (elapsed > T) break;
-    SetFadeBgmSourceVolume(_bgmSourceVolume * static_cast<float>(1.0 - elapsed / T));
-    co_await engine::NextFrame{};
-  }
+  const double half = static_cast<double>(duration) * 0.5;
+  auto fadeOld = [this](double p) { SetFadeBgmSourceVolume(_bgmSourceVolume * static_cast<float>(1.0 - p)); };
+  engine::Routine fadeOut = CoRealTimeFade(half, fadeOld);
+  co_await std::move(fadeOut);
   fadeBgmSource->Stop();
   TakeClip(bgmSource, clip);
   SetBgmSourceVolume(0.0f);
-  elapsed = 0;
-  while (true) {
-    elapsed += engine::Time::unscaledDeltaTime();
-    if (elapsed > T) break;
-    SetBgmSourceVolume(static_cast<float>(elapsed / T));
-    co_await engine::NextFrame{};
-  }
+  engine::Routine fadeIn = CoRealTimeFade(half, [this](double p) { SetBgmSourceVolume(static_cast<float>(p)); });
+  co_await std::move(fadeIn);
   if (clip) SetBgmSourceVolume(1.0f);
   _bgmTransition.Reset();
 }

@@ -6,44 +6,24 @@
 #include "engine/prefs.h"
 #include "engine/ui/graphic.h"
 #include "game/data/data_manager.h"
+#include "game/data/text_lookup.h"
 #include "game/framework/numeric.h"
 #include "game/framework/text_format.h"
 
-Country ModuleText::mCountry = Country::KR;
+Country& ModuleText::mCountry = TextLookup::language;
 const std::string ModuleText::artifact_adder_color_code = "#C4FF24";
 
 namespace {
-
-std::string Column(const TextDataRow& row, Country language) {
-  switch (language) {
-    case Country::KR: return row.kr();
-    case Country::US: return row.eng();
-    case Country::SC: return row.chinese();
-  }
-  return {};
-}
-
-const TextDataRow* Row(int32_t id) {
-  if (id <= 0) return nullptr;
-  const TextDataTable* table = DataManager::textData();
-  return table ? table->Get(id) : nullptr;
-}
 
 std::string F(float v) { return textfmt::FloatToString(v); }
 std::string I(float v) { return std::to_string(numeric::RoundToEven(v)); }
 
 }  // namespace
 
-std::string ModuleText::Get(int32_t id) {
-  const TextDataRow* row = Row(id);
-  return row ? Column(*row, mCountry) : std::string();
-}
+std::string ModuleText::Get(int32_t id) { return TextLookup::Get(id); }
 
 std::string ModuleText::Get(int32_t id, Country language, const std::string& fallback) {
-  if (id <= 0) return {};
-  const TextDataRow* row = Row(id);
-  if (!row) return fallback;
-  return Column(*row, language);
+  return TextLookup::Get(id, language, fallback);
 }
 
 void ModuleText::ChangeCountry(Country country) {

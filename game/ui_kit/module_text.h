@@ -22,10 +22,11 @@ class ModuleText {
  public:
   ModuleText() = delete;
 
-  static Country mCountry;
+  // The text language (the data layer's TextLookup::language).
+  static Country& mCountry;
   static const std::string artifact_adder_color_code;
 
-  // The current language's text of the id; empty for id <= 0 or a missing row.
+  // The current language's text of the id; empty for id <= 0 or a missing row (TextLookup).
   static std::string Get(int32_t id);
   // The given language's text; a missing row gives the fallback (when not empty).
   static std::string Get(int32_t id, Country language, const std::string& fallback);

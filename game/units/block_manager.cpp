@@ -20,11 +20,6 @@ using BlockSystem::BlockActor;
 BlockManager::BlockManager() = default;
 BlockManager::~BlockManager() = default;
 
-void BlockManager::Awake() { instance_ = this; }
-
-void BlockManager::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
-}
 
 const BlockSystem::BlockData* BlockManager::GetBlockData(int32_t id) {
   const BlockSystem::BlockData* found = nullptr;

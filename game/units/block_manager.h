@@ -10,22 +10,18 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "game/data/enums.h"
+#include "game/framework/scene_singleton.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"
 
 class UserBlockData;
 
-class BlockManager : public engine::Behaviour {
+class BlockManager : public SceneSingleton<BlockManager> {
  public:
   using BlockActor = BlockSystem::BlockActor;
 
-  // The battle's manager; none outside the battle scene.
-  static BlockManager* instance() { return instance_.Get(); }
-
   BlockManager();
   ~BlockManager() override;
-  void Awake() override;
-  void OnDestroy() override;
 
   // The definition of a block id; none (with a log) for an id without one.
   const BlockSystem::BlockData* GetBlockData(int32_t id);
@@ -61,7 +57,4 @@ class BlockManager : public engine::Behaviour {
   std::map<int32_t, std::unique_ptr<UserBlockData>> fallbackBlockData;
   // The list of every block definition; every loaded BlockData when none is set.
   const BlockSystem::BlockDataList* _allBlocks = nullptr;
-
- private:
-  static inline engine::Ref<BlockManager> instance_;
 };

@@ -42,10 +42,10 @@ TEST_F(CameraTimeTest, SizeFitsTheScreenShapeBetween6_5And10) {
     Global::ratio = c.ratio;
     camera->Init();
     EXPECT_NEAR(camera->defaultCamSize, c.size, 1e-3) << c.ratio;
-    EXPECT_FLOAT_EQ(camera->mainCamera->orthographicSize, camera->defaultCamSize);
+    EXPECT_FLOAT_EQ(camera->mainCamera->orthographicSize(), camera->defaultCamSize);
   }
   camera->SetCamSize(1.5f);
-  EXPECT_FLOAT_EQ(camera->mainCamera->orthographicSize, 11.5f);
+  EXPECT_FLOAT_EQ(camera->mainCamera->orthographicSize(), 11.5f);
   camera->SetCamPos({0, 1, -10});
   EXPECT_EQ(camera->transform()->position(), (engine::Vector3{0, 1, -10}));
 }

@@ -51,6 +51,63 @@ TEST(ActionTest, RemoveTakesFirstEqualAndInvokeWalksSnapshot) {
   EXPECT_EQ(calls, 2);
 }
 
+// A screen subscribed to an event, the way screens subscribe to the profile's static notices.
+struct Screen : Behaviour {
+  int seen = 0;
+  GameObject* destroyOnNotice = nullptr;
+  void OnNotice(int v) {
+    seen += v;
+    if (destroyOnNotice) Object::DestroyImmediate(destroyOnNotice);
+  }
+};
+
+class ActionOwnerTest : public EngineTest {};
+
+TEST_F(ActionOwnerTest, SubscribersOfADestroyedOwnerAreNeverCalledAndAreDropped) {
+  Action<int> notice;
+  GameObject* goA = GameObject::Create("a");
+  GameObject* goB = GameObject::Create("b");
+  Screen* a = goA->AddComponent<Screen>();
+  Screen* b = goB->AddComponent<Screen>();
+  int lambdaCalls = 0;
+  notice += Delegate<int>::Bind(a, &Screen::OnNotice);
+  notice += Delegate<int>::Owned(b, [&lambdaCalls](int) { ++lambdaCalls; });
+  notice += Delegate<int>::Bind(b, &Screen::OnNotice);
+  notice += Delegate<int>::Keyed(b, 7, [&lambdaCalls](int) { ++lambdaCalls; });
+  notice.Invoke(1);
+  EXPECT_EQ(a->seen, 1);
+  EXPECT_EQ(b->seen, 1);
+  EXPECT_EQ(lambdaCalls, 2);
+
+  // The first subscriber destroys the other screen in the middle of the walk.
+  a->destroyOnNotice = goB;
+  notice.Invoke(1);
+  EXPECT_EQ(a->seen, 2);
+  EXPECT_EQ(lambdaCalls, 2);
+  EXPECT_EQ(notice.size(), 1u);
+
+  // A delegate kept elsewhere does nothing once its owner is gone.
+  Delegate<int> kept = Delegate<int>::Bind(a, &Screen::OnNotice);
+  Func<int()> answer = Func<int()>::Owned(a, [] { return 42; });
+  EXPECT_EQ(answer(), 42);
+  Object::Destroy(goA);
+  Frames(1);
+  EXPECT_TRUE(kept.ownerDestroyed());
+  kept(5);
+  EXPECT_EQ(answer(), 0);
+  notice.Invoke(1);
+  EXPECT_TRUE(notice.empty());
+
+  // Plain callables and non-object owners are never dropped.
+  Listener plain;
+  notice += Delegate<int>::Bind(&plain, &Listener::OnHit);
+  notice += [&lambdaCalls](int) { ++lambdaCalls; };
+  notice.Invoke(1);
+  EXPECT_EQ(plain.hits, 1);
+  EXPECT_EQ(lambdaCalls, 3);
+  EXPECT_EQ(notice.size(), 2u);
+}
+
 TEST(RandomTest, SeededSequencesRepeatAndRangesHold) {
   Random::InitState(7);
   std::vector<int> first;
@@ -148,12 +205,53 @@ TEST_F(StoreTest, PreferencesPersistTypedKeys) {
 }
 
 TEST_F(StoreTest, CorruptPreferencesAreMovedAside) {
-  ASSERT_TRUE(WriteFileAtomic(dir + "/prefs.json", std::string("{not json")));
+  const std::string path = dir + "/prefs.json";
+  int n = 0;
+  for (const std::string& bad : {std::string("{not json"), std::string("[1, 2]"),
+                                 "{\"x\":" + std::string(70000, '[') + std::string(70000, ']') + "}"}) {
+    ASSERT_TRUE(WriteFileAtomic(path, bad));
+    LogCapture cap;
+    PlayerPrefs::Open(path);
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "moved aside")) << bad.substr(0, 10);
+    EXPECT_EQ(ReadFileText(path + ".bad-" + std::to_string(++n)), bad);
+    EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+  }
+}
+
+// A file the store wrote, then edited by hand: each bad entry is dropped on its own.
+TEST_F(StoreTest, OneBadPreferenceDropsOnlyItself) {
+  const std::string path = dir + "/prefs.json";
+  ASSERT_TRUE(WriteFileAtomic(path, std::string(R"({
+    "Haptic": {"t": "i", "v": -3},
+    "Big": {"t": "i", "v": 2147483647},
+    "Volume": {"t": "f", "v": 0.25},
+    "Name": {"t": "s", "v": "abc"},
+    "Huge": {"t": "i", "v": 1e300},
+    "Wide": {"t": "i", "v": 4294967296},
+    "Low": {"t": "i", "v": -2147483649},
+    "Half": {"t": "i", "v": 2.5},
+    "Text": {"t": "i", "v": "7"},
+    "FloatHuge": {"t": "f", "v": 1e300},
+    "NoValue": {"t": "i"},
+    "NoType": {"v": 1},
+    "OddType": {"t": "x", "v": 1},
+    "Bare": 5,
+    "Null": null
+  })")));
   LogCapture cap;
-  PlayerPrefs::Open(dir + "/prefs.json");
-  EXPECT_TRUE(cap.Contains(LogLevel::Error, "moved aside"));
-  EXPECT_TRUE(FileExists(dir + "/prefs.json.bad-1"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+  PlayerPrefs::Open(path);
+  EXPECT_FALSE(cap.Contains(LogLevel::Error, "moved aside"));
+  EXPECT_EQ(PlayerPrefs::GetInt("Haptic", 1), -3);
+  EXPECT_EQ(PlayerPrefs::GetInt("Big"), 2147483647);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Volume"), 0.25f);
+  EXPECT_EQ(PlayerPrefs::GetString("Name"), "abc");
+  for (const char* dropped :
+       {"Huge", "Wide", "Low", "Half", "Text", "FloatHuge", "NoValue", "NoType", "OddType", "Bare", "Null"}) {
+    EXPECT_FALSE(PlayerPrefs::HasKey(dropped)) << dropped;
+    EXPECT_TRUE(cap.Contains(LogLevel::Warning, std::string("Preference dropped, not a typed value: ") + dropped))
+        << dropped;
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("Huge", 9), 9);
 }
 
 TEST_F(StoreTest, ResourcesByPathStayInsideTheFolder) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "support/engine_fixture.h"
@@ -184,5 +187,96 @@ TEST_F(ObjectTest, FindObjectOfTypeSearchesScenes) {
   EXPECT_EQ(FindObjectOfType<Probe>(), nullptr);
   EXPECT_EQ(FindObjectOfType<Probe>(true), p);
 }
+
+// Logs "name:Start", "name:Update" and "name:Late" in an ordered frame phase.
+struct Ordered : Behaviour {
+  std::string tag;
+  Ordered(std::string t, int32_t order) : tag(std::move(t)) { SetExecutionOrder(order); }
+  void Start() override { gEvents->push_back(tag + ":Start"); }
+  void Update() override { gEvents->push_back(tag + ":Update"); }
+  void LateUpdate() override { gEvents->push_back(tag + ":Late"); }
+  void Reorder(int32_t order) { SetExecutionOrder(order); }
+};
+
+TEST_F(ObjectTest, PhasesFollowExecutionOrderThenTheOrderEnabled) {
+  // Enabled in this order; lower orders run first, equal orders in the order enabled.
+  GameObject* go = GameObject::Create("managers");
+  go->AddComponent<Ordered>("screen", 20);
+  go->AddComponent<Ordered>("a", 0);
+  go->AddComponent<Ordered>("board", -10);
+  Ordered* b = go->AddComponent<Ordered>("b", 0);
+  go->AddComponent<Ordered>("roster", -5);
+  Frames(1);
+  const std::vector<std::string> names = {"board", "roster", "a", "b", "screen"};
+  std::vector<std::string> want;
+  for (const char* phase : {":Start", ":Update", ":Late"})
+    for (const auto& n : names) want.push_back(n + phase);
+  EXPECT_EQ(events, want);
+
+  // Re-enabling moves a behaviour to the end of its order, not past a lower order.
+  events.clear();
+  go->GetComponents<Ordered>()[1]->SetEnabled(false);  // "a"
+  go->GetComponents<Ordered>()[1]->SetEnabled(true);
+  Frames(1);
+  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 5),
+            (std::vector<std::string>{"board:Update", "roster:Update", "b:Update", "a:Update", "screen:Update"}));
+
+  // A new order takes effect from the next phase; a behaviour made later waits for its Start.
+  events.clear();
+  b->Reorder(-20);
+  GameObject::Create("late")->AddComponent<Ordered>("late", -100);
+  Frames(1);
+  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 6),
+            (std::vector<std::string>{"late:Start", "late:Update", "b:Update", "board:Update", "roster:Update",
+                                      "a:Update"}));
+}
+
+TEST_F(ObjectTest, RefsKeyMapsByInstanceIdAlsoAfterTheTargetDies) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  Ref<GameObject> ra(a), rb(b), ra2(a);
+  EXPECT_NE(ra.instanceId(), 0u);
+  EXPECT_EQ(ra.instanceId(), a->GetInstanceID());
+  EXPECT_TRUE(ra == ra2);
+  EXPECT_FALSE(ra == rb);
+  EXPECT_TRUE(ra < rb);  // made first
+  EXPECT_EQ(Ref<GameObject>().instanceId(), 0u);
+
+  std::unordered_map<Ref<GameObject>, int> hp{{ra, 10}, {rb, 20}};
+  std::map<Ref<GameObject>, int> ordered{{rb, 2}, {ra, 1}};
+  EXPECT_EQ(hp.at(ra2), 10);
+  EXPECT_EQ(ordered.begin()->second, 1);
+
+  // A dead target keeps its key: the entry can still be found and removed.
+  Object::DestroyImmediate(a);
+  EXPECT_TRUE(ra.IsDestroyed());
+  EXPECT_FALSE(Ref<GameObject>().IsDestroyed());
+  EXPECT_TRUE(ra == nullptr);
+  EXPECT_FALSE(ra == Ref<GameObject>());  // a dead target is still that target
+  EXPECT_EQ(hp.erase(ra), 1u);
+  EXPECT_EQ(hp.count(rb), 1u);
+  std::unordered_set<Ref<Object>> base{Ref<Object>(rb)};
+  EXPECT_EQ(base.count(Ref<Object>(b)), 1u);  // a converted handle keeps the id
+}
+
+#ifndef NDEBUG
+TEST_F(ObjectTest, DebugBuildsLogTheUseOfADeadRef) {
+  GameObject* go = GameObject::Create("a");
+  Probe* p = go->AddComponent<Probe>();
+  const uint64_t id = p->GetInstanceID();
+  Ref<Probe> ref(p);
+  Ref<Probe> empty;
+  Object::DestroyImmediate(go);
+  LogCapture logs;
+  EXPECT_EQ(ref.operator->(), nullptr);
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "destroyed object, instance id " + std::to_string(id)));
+  EXPECT_EQ(empty.operator->(), nullptr);
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "empty reference"));
+  const size_t lines = logs.entries().size();
+  EXPECT_FALSE(ref);  // reading liveness is not a use
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(logs.entries().size(), lines);
+}
+#endif
 
 }  // namespace

@@ -59,7 +59,8 @@ Routine CoEndOfFrame(Runner* r) {
 }
 
 Routine CoUntil(Runner* r, bool* flag) {
-  co_await WaitUntil([flag] { return *flag; });
+  WaitUntil set([flag] { return *flag; });
+  co_await set;
   r->log.push_back("until@" + std::to_string(Time::frameCount()));
 }
 
@@ -97,6 +98,17 @@ class RoutineTest : public EngineTest {
  protected:
   Runner* MakeRunner() { return GameObject::Create("runner")->AddComponent<Runner>(); }
 };
+
+// A predicate wait written inside the co_await expression is refused at compile time (GCC 12
+// destroys such a lambda twice); the named wait, and every other wait, compiles.
+template <class A>
+concept AwaitableInRoutine = requires(Routine::promise_type& p, A&& a) { p.await_transform(std::forward<A>(a)); };
+static_assert(!AwaitableInRoutine<WaitUntil>);
+static_assert(!AwaitableInRoutine<WaitWhile>);
+static_assert(AwaitableInRoutine<WaitUntil&>);
+static_assert(AwaitableInRoutine<WaitWhile&>);
+static_assert(AwaitableInRoutine<WaitForSeconds>);
+static_assert(AwaitableInRoutine<Routine>);
 
 TEST_F(RoutineTest, ScaledAndRealWaitsUnderTimeScale) {
   struct Case {
@@ -175,7 +187,7 @@ TEST_F(RoutineTest, StopOneStopAllAndStopWithParent) {
   r->StopCoroutine(p);
   Frames(60);
   EXPECT_EQ(r->log, (std::vector<std::string>{"parent-begin", "child-begin"}));  // child died with parent
-  EXPECT_EQ(RoutineScheduler::Get().liveCount(), 0u);
+  EXPECT_EQ(Engine::liveRoutineCount(), 0u);
 }
 
 TEST_F(RoutineTest, DeactivateAndDestroyStopRoutines) {
@@ -204,7 +216,7 @@ TEST_F(RoutineTest, DestroyingTheOwnerFromInsideEndsTheRoutine) {
     Frames(4);
     EXPECT_EQ(log, std::vector<std::string>{"destroying"}) << immediate;
     EXPECT_FALSE(h.IsRunning()) << immediate;
-    EXPECT_EQ(RoutineScheduler::Get().liveCount(), 0u) << immediate;
+    EXPECT_EQ(Engine::liveRoutineCount(), 0u) << immediate;
   }
   // A nested child that destroys the owner takes its parent with it.
   bool after = false;
@@ -212,7 +224,7 @@ TEST_F(RoutineTest, DestroyingTheOwnerFromInsideEndsTheRoutine) {
   r->StartCoroutine(CoParentOfDestroyer(r, &after));
   Frames(4);
   EXPECT_FALSE(after);
-  EXPECT_EQ(RoutineScheduler::Get().liveCount(), 0u);
+  EXPECT_EQ(Engine::liveRoutineCount(), 0u);
 }
 
 TEST_F(RoutineTest, EndOfFrameAndPredicates) {

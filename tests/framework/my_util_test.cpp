@@ -182,10 +182,11 @@ TEST(MyUtill, SplitKeepsEveryPartPositiveForManyParts) {
 }
 
 TEST(MyUtill, StringToEnumParseIsExactAndThrows) {
-  EXPECT_EQ(MyUtill::StringToEnumParse(kECompareMethodNames, "NotEqual"), ECompareMethod::NotEqual);
-  EXPECT_EQ(MyUtill::StringToEnumParse(kEAbilityValuTypeNames, "Value2"), EAbilityValuType::Value2);
-  EXPECT_THROW(MyUtill::StringToEnumParse(kECompareMethodNames, "notequal"), std::invalid_argument);
-  EXPECT_THROW(MyUtill::StringToEnumParse(kECompareMethodNames, ""), std::invalid_argument);
+  const auto& compare = EnumTraits<ECompareMethod>::names;
+  EXPECT_EQ(MyUtill::StringToEnumParse(compare, "NotEqual"), ECompareMethod::NotEqual);
+  EXPECT_EQ(MyUtill::StringToEnumParse(EnumTraits<EAbilityValuType>::names, "Value2"), EAbilityValuType::Value2);
+  EXPECT_THROW(MyUtill::StringToEnumParse(compare, "notequal"), std::invalid_argument);
+  EXPECT_THROW(MyUtill::StringToEnumParse(compare, ""), std::invalid_argument);
 }
 
 enum class Kind : int32_t { Coin = 0, Gem = 1 };

@@ -1,4 +1,5 @@
 #include "game/framework/singleton_component.h"
+#include "game/framework/scene_singleton.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,19 @@ class SelfReading : public SingletonComponent<SelfReading> {
  public:
   SelfReading* seenInInit = nullptr;
   void InitMgr() override { seenInInit = Instance(); }
+};
+
+class Board : public SceneSingleton<Board> {};
+
+// A subclass with its own wake and destroy messages.
+class Screen : public SceneSingleton<Screen> {
+ public:
+  bool woke = false;
+  void Awake() override {
+    SceneSingleton::Awake();
+    woke = true;
+  }
+  void OnDestroy() override { SceneSingleton::OnDestroy(); }
 };
 
 }  // namespace singleton_test
@@ -88,6 +102,43 @@ TEST_F(SingletonComponentTest, InitMgrMayReadTheInstance) {
   SelfReading* a = SelfReading::Instance();
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->seenInInit, a);
+}
+
+class SceneSingletonTest : public EngineTest {};
+
+TEST_F(SceneSingletonTest, RegistersOnWakeAndClearsWithItsScene) {
+  using singleton_test::Board;
+  using singleton_test::Screen;
+  engine::SceneManager::RegisterScene(3, "Ingame", [](engine::Scene&) {
+    engine::GameObject::Create("BlockManager")->AddComponent<Board>();
+    engine::GameObject* ui = engine::GameObject::Create("UIManager");
+    ui->SetActive(false);
+    ui->AddComponent<Screen>();
+  });
+  engine::SceneManager::RegisterScene(2, "Home", [](engine::Scene&) {});
+  EXPECT_EQ(Board::instance(), nullptr);
+  engine::SceneManager::LoadScene(3);
+  Frames(2);
+  Board* board = Board::instance();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->gameObject()->name(), "BlockManager");
+  EXPECT_EQ(Screen::instance(), nullptr);  // not woken while inactive
+
+  Screen* screen = engine::FindObjectOfType<Screen>(true);
+  screen->gameObject()->SetActive(true);
+  EXPECT_EQ(Screen::instance(), screen);
+  EXPECT_TRUE(screen->woke);
+
+  // A second manager takes the place; destroying the first then leaves the second registered.
+  Board* second = engine::GameObject::Create("Second")->AddComponent<Board>();
+  EXPECT_EQ(Board::instance(), second);
+  engine::Object::DestroyImmediate(board->gameObject());
+  EXPECT_EQ(Board::instance(), second);
+
+  engine::SceneManager::LoadScene(2);
+  Frames(2);
+  EXPECT_EQ(Board::instance(), nullptr);
+  EXPECT_EQ(Screen::instance(), nullptr);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class TweenTest : public EngineTest {
  protected:
   float value = 0;
   Tween FloatTo(float end, float duration) {
-    return Tweens::To(std::function<float()>([this] { return value; }),
+    return Tweens::To(kNoOwner, std::function<float()>([this] { return value; }),
                       std::function<void(float)>([this](float v) { value = v; }), end, duration)
         .SetEase(Ease::Linear);
   }
@@ -25,12 +25,12 @@ class TweenTest : public EngineTest {
 
 TEST_F(TweenTest, ScaledTweensFreezeAtTimeScaleZeroWhileRealTimeTweensRun) {
   float scaled = 0, real = 0;
-  Tweens::To(std::function<float()>([&] { return scaled; }), std::function<void(float)>([&](float v) { scaled = v; }),
-             1.0f, 1.0f)
+  Tweens::To(kNoOwner, std::function<float()>([&] { return scaled; }),
+             std::function<void(float)>([&](float v) { scaled = v; }), 1.0f, 1.0f)
       .SetEase(Ease::Linear);
   bool realDone = false;
-  Tweens::To(std::function<float()>([&] { return real; }), std::function<void(float)>([&](float v) { real = v; }),
-             1.0f, 1.0f)
+  Tweens::To(kNoOwner, std::function<float()>([&] { return real; }),
+             std::function<void(float)>([&](float v) { real = v; }), 1.0f, 1.0f)
       .SetEase(Ease::Linear)
       .SetUpdate(true)
       .OnComplete([&] { realDone = true; });
@@ -93,8 +93,8 @@ TEST_F(TweenTest, CallbacksMayKillOrCompleteTheirOwnTween) {
   }).OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
   Tween b;
   float other = 0;
-  b = Tweens::To(std::function<float()>([&] { return other; }), std::function<void(float)>([&](float v) { other = v; }),
-                 4.0f, 1.0f)
+  b = Tweens::To(kNoOwner, std::function<float()>([&] { return other; }),
+                 std::function<void(float)>([&](float v) { other = v; }), 4.0f, 1.0f)
           .OnUpdate([&] { b.Complete(); });
   Seconds(1);
   EXPECT_FLOAT_EQ(value, 1.0f);
@@ -185,14 +185,14 @@ TEST_F(TweenTest, SequencePlacesTweensIntervalsAndCallbacks) {
   float x = 0, y = 0;
   std::vector<std::string> log;
   auto fx = [&](float end, float d) {
-    return Tweens::To(std::function<float()>([&] { return x; }), std::function<void(float)>([&](float v) { x = v; }),
-                      end, d)
+    return Tweens::To(kNoOwner, std::function<float()>([&] { return x; }),
+                      std::function<void(float)>([&](float v) { x = v; }), end, d)
         .SetEase(Ease::Linear);
   };
-  Sequence s = Tweens::MakeSequence();
+  Sequence s = Tweens::MakeSequence(kNoOwner);
   s.Append(fx(1.0f, 1.0f))
-      .Join(Tweens::To(std::function<float()>([&] { return y; }), std::function<void(float)>([&](float v) { y = v; }),
-                       2.0f, 0.5f)
+      .Join(Tweens::To(kNoOwner, std::function<float()>([&] { return y; }),
+                       std::function<void(float)>([&](float v) { y = v; }), 2.0f, 0.5f)
                 .SetEase(Ease::Linear))
       .AppendCallback([&] { log.push_back("after first " + std::to_string(x)); })
       .AppendInterval(0.5f)
@@ -218,7 +218,7 @@ TEST_F(TweenTest, SequencePlacesTweensIntervalsAndCallbacks) {
 }
 
 TEST_F(TweenTest, LoopingSequenceRewindsItsTweens) {
-  Sequence s = Tweens::MakeSequence();
+  Sequence s = Tweens::MakeSequence(kNoOwner);
   s.Append(FloatTo(1.0f, 1.0f)).Append(FloatTo(2.0f, 1.0f));
   s.SetLoops(2, LoopType::Restart);
   Seconds(2.5);  // second play, halfway through the first tween
@@ -230,7 +230,7 @@ TEST_F(TweenTest, LoopingSequenceRewindsItsTweens) {
 
 TEST_F(TweenTest, YoyoSequencePlaysBackThroughItsTweens) {
   int calls = 0;
-  Sequence s = Tweens::MakeSequence();
+  Sequence s = Tweens::MakeSequence(kNoOwner);
   s.Append(FloatTo(1.0f, 1.0f)).InsertCallback(0.5f, [&] { ++calls; });
   s.SetLoops(2, LoopType::Yoyo);
   Seconds(0.75);
@@ -254,6 +254,47 @@ TEST_F(TweenTest, DestroyedTargetEndsTheTweenSilently) {
   EXPECT_FALSE(t.IsActive());
   EXPECT_FALSE(completed);
   EXPECT_EQ(Tweens::Kill(tr), 0);
+}
+
+TEST_F(TweenTest, TargetlessTweensDieWithTheirMaker) {
+  struct Maker : Behaviour {};
+  GameObject* go = GameObject::Create("popup");
+  Maker* maker = go->AddComponent<Maker>();
+  int called = 0, killed = 0, values = 0;
+  float last = -1;
+  Tween call = Tweens::DelayedCall(maker, 0.5f, [&] { ++called; });
+  Tween later = Tweens::DelayedCall(maker, 2.0f, [&] { ++called; }).OnKill([&] { ++killed; });
+  Tween count = Tweens::Virtual(maker, 0, 100, 1.0f, [&](float v) {
+                  ++values;
+                  last = v;
+                }).OnComplete([&] { ++called; });
+  Sequence seq = Tweens::MakeSequence(maker);
+  seq.AppendInterval(0.75f).AppendCallback([&] { ++called; });
+  Tween free = Tweens::DelayedCall(kNoOwner, 1.5f, [&] { called += 100; });
+  Seconds(0.6);
+  EXPECT_EQ(called, 1);
+  EXPECT_GT(values, 0);
+
+  // The maker goes mid-way: nothing of its tweens runs again, not even through a kill that completes.
+  Object::Destroy(go);
+  Frames(1);
+  const int valuesAtDeath = values;
+  const float lastAtDeath = last;
+  Tweens::KillAll(true);  // `free` completes here; the orphans die silently
+  Seconds(3);
+  EXPECT_EQ(called, 101);
+  EXPECT_EQ(killed, 0);
+  EXPECT_EQ(values, valuesAtDeath);
+  EXPECT_EQ(last, lastAtDeath);
+  for (const Tween& t : std::vector<Tween>{call, later, count, seq, free}) EXPECT_FALSE(t.IsActive());
+
+  // An owner that is already gone is refused.
+  LogCapture logs;
+  Tween none = Tweens::DelayedCall(static_cast<const Object*>(nullptr), 0.1f, [&] { called = -1; });
+  EXPECT_FALSE(none.IsActive());
+  EXPECT_TRUE(logs.Contains(LogLevel::Error, "DelayedCall without a live owner"));
+  Seconds(1);
+  EXPECT_EQ(called, 101);
 }
 
 TEST_F(TweenTest, PausePlayRestartAndGoto) {
@@ -280,7 +321,7 @@ TEST_F(TweenTest, PausePlayRestartAndGoto) {
 TEST_F(TweenTest, NumberRelativeAndRotationTweens) {
   int32_t n = 0;
   std::vector<int32_t> seen;
-  Tweens::To(std::function<int32_t()>([&] { return n; }), std::function<void(int32_t)>([&](int32_t v) {
+  Tweens::To(kNoOwner, std::function<int32_t()>([&] { return n; }), std::function<void(int32_t)>([&](int32_t v) {
                n = v;
                seen.push_back(v);
              }),

@@ -24,7 +24,7 @@ TEST_F(UiKitTest, DirectChangeRunsTheWholeStateMachine) {
   StaticCanvasManager::ShowToast("saved");
   StaticCanvasManager::SetSave(true);
   StaticCanvasManager::SetLoading(true);  // only its owner hides the spinner
-  engine::Tween old = engine::Tweens::Virtual(0, 1, 100, [](float) {});  // not tied to any object
+  engine::Tween old = engine::Tweens::Virtual(engine::kNoOwner, 0, 1, 100, [](float) {});
 
   StaticCanvasManager::SceneChange(SceneType::Home, 0.5f, true);
   StaticCanvasManager::SceneChange(SceneType::Ingame, 0.3f, true);  // refused

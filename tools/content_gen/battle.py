@@ -7,7 +7,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from battle_common import Texts  # noqa: E402
+from table_writer import Texts  # noqa: E402
 import battle_units  # noqa: E402
 import battle_commanders  # noqa: E402
 import battle_artifacts  # noqa: E402
@@ -16,7 +16,7 @@ import battle_check  # noqa: E402
 
 
 def main():
-    texts = Texts()
+    texts = Texts("TextData.battle", 500000, 599999)
     battle_units.build_blocks(texts)
     battle_units.build_block_levels()
     battle_commanders.build_commanders(texts)

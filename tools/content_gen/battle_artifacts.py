@@ -4,7 +4,7 @@ Text ids:
   530000 + artifact id * 10 (+0 name, +1 description, +2 effect line)
   535000 + keyword id * 10 (+0 name, +1 description)
 """
-from battle_common import write_table
+from table_writer import write_table
 
 # id, eng, cn, desc eng, desc cn
 KEYWORDS = [

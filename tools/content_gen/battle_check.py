@@ -6,7 +6,7 @@ Only the battle tables and TextData.battle.csv are read; ids that point into the
 import csv
 import os
 
-from battle_common import TABLE_DIR
+from table_writer import TABLE_DIR
 
 
 def load(name):

@@ -1,5 +1,5 @@
 """Commanders, their levels, skills, lobby buffs, equipment and equipment options."""
-from battle_common import write_table
+from table_writer import write_table
 
 MAX_LEVEL = 30
 

@@ -11,7 +11,7 @@ Text ids:
 """
 import random
 
-from battle_common import write_table
+from table_writer import write_table
 
 # Reward rows of the reward table used here: 1 coins, 2 gems, 1001.. chests.
 REWARD_COIN, REWARD_GEM = 1, 2

@@ -9,7 +9,7 @@ Text ids:
   544000 + equipment id (name)
   546000 + option id * 10 (description)
 """
-from battle_common import write_table
+from table_writer import write_table
 from battle_artifacts import ABILITY_KEYWORDS, with_keywords
 
 # --------------------------------------------------------------------------

@@ -18,43 +18,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from economy_texts import UI_TEXTS  # noqa: E402
 from economy_texts_screens import SCREEN_TEXTS  # noqa: E402
 from economy_texts_tutorial import TUTORIAL_TEXTS  # noqa: E402
-
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-TABLE_DIR = os.path.join(ROOT, "content", "tables")
+from table_writer import TABLE_DIR, Texts, write_table  # noqa: E402
 
 PLAYER_BLOCK_TYPES = {"Melee", "Range", "Magic", "Support"}
 RARITIES = ["Common", "Rare", "Special", "Legend"]
 
 
 # ---------------------------------------------------------------- helpers
-
-def cell(v):
-    if v is None:
-        return "<null>"
-    if isinstance(v, bool):
-        return "1" if v else "0"
-    if isinstance(v, float):
-        s = "%.6g" % v
-        if "e" in s:
-            s = repr(v)
-        return s
-    if isinstance(v, (list, tuple)):
-        return ";".join(cell(x) for x in v)
-    return str(v)
-
-
-def write_table(name, header, rows):
-    path = os.path.join(TABLE_DIR, name + ".csv")
-    ids = set()
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        w = csv.writer(f, lineterminator="\n")
-        w.writerow(header)
-        for r in rows:
-            assert len(r) == len(header), (name, r)
-            assert r[0] not in ids, (name, "duplicate id", r[0])
-            ids.add(r[0])
-            w.writerow([cell(x) for x in r])
-
 
 def read_rows(name):
     path = os.path.join(TABLE_DIR, name + ".csv")
@@ -73,23 +43,7 @@ def nice(v):
     return int(round(v / mag) * mag)
 
 
-class Texts:
-    def __init__(self):
-        self.rows = {}
-
-    def add(self, tid, eng, cn):
-        assert 0 < tid < 500000, tid
-        old = self.rows.get(tid)
-        assert old is None or old == (eng, cn), ("text id reused", tid, old, (eng, cn))
-        self.rows[tid] = (eng, cn)
-        return tid
-
-    def write(self):
-        rows = [[tid, eng, eng, cn] for tid, (eng, cn) in sorted(self.rows.items())]
-        write_table("TextData", ["id", "kr", "eng", "chinese"], rows)
-
-
-T = Texts()
+T = Texts("TextData", 1, 499999)
 for tid, eng, cn in UI_TEXTS + SCREEN_TEXTS + TUTORIAL_TEXTS:
     T.add(tid, eng, cn)
 

@@ -9,8 +9,7 @@ import glob
 import os
 import sys
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-TABLE_DIR = os.path.join(ROOT, "content", "tables")
+from table_writer import TABLE_DIR
 
 ENUMS = {
     "RewardType": "Coin Gem LootBoxTicket Block Chest Package LootScore QuestProgressScore Honor Commander "

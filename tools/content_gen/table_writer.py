@@ -1,4 +1,5 @@
-"""Shared helpers for the battle-side table generators: CSV writing and the text registry."""
+"""Table-writing helpers shared by every content generator: the table folder, CSV cells and rows,
+and the registry of texts a generator adds to a text table."""
 import csv
 import os
 
@@ -37,18 +38,21 @@ def write_table(name, header, rows):
 
 
 class Texts:
-    """Collects (id, eng, chinese) texts; kr repeats eng."""
+    """Collects (id, eng, chinese) texts with ids in [low, high] for one text table; kr repeats eng."""
 
-    def __init__(self):
+    def __init__(self, table, low, high):
+        self.table = table
+        self.low = low
+        self.high = high
         self.rows = {}
 
     def add(self, tid, eng, cn):
-        assert 500000 <= tid <= 599999, tid
+        assert self.low <= tid <= self.high, tid
         old = self.rows.get(tid)
-        assert old is None or old == (eng, cn), ("text id reused", tid, old, eng)
+        assert old is None or old == (eng, cn), ("text id reused", tid, old, (eng, cn))
         self.rows[tid] = (eng, cn)
         return tid
 
-    def write(self, name="TextData.battle"):
+    def write(self):
         rows = [[tid, eng, eng, cn] for tid, (eng, cn) in sorted(self.rows.items())]
-        return write_table(name, ["id", "kr", "eng", "chinese"], rows)
+        return write_table(self.table, ["id", "kr", "eng", "chinese"], rows)

@@ -1,0 +1,351 @@
+#include "engine/window/text_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/fileio.h"
+#include "engine/log.h"
+#include "engine/ui/rich_text.h"
+
+namespace engine::window {
+
+namespace {
+
+constexpr int32_t kMaxFaces = 3;
+constexpr int32_t kMaxPx = 512;
+constexpr uint64_t kKeepFrames = 120;
+constexpr size_t kMaxCachedRuns = 4000;
+
+int32_t StyleBits(bool bold, bool italic) { return (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0); }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+enum class PieceKind { Word, Space, Wide, Newline };
+
+struct TextPainter::Piece {
+  PieceKind kind = PieceKind::Word;
+  std::string text;
+  ui::RichStyle style;
+  int32_t face = 0;
+  int32_t px = 1;
+  float width = 0;
+  bool glued = false;  // continues the word before it (no break allowed in between)
+};
+
+struct TextPainter::Line {
+  std::vector<Piece> pieces;
+  float width = 0;
+  int32_t maxPx = 0;
+  bool wrapped = false;  // started by wrapping, not by a line break
+};
+
+std::vector<std::string> TextPainter::DefaultFontFiles() {
+  return {
+      "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+      "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+      "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+  };
+}
+
+TextPainter::TextPainter(SDL_Renderer* renderer, const std::vector<std::string>& fontFiles) : renderer_(renderer) {
+  if (TTF_Init() != 0) {
+    Debug::LogError(std::string("Font library failed: ") + TTF_GetError());
+    return;
+  }
+  for (const std::string& path : fontFiles) {
+    if (static_cast<int32_t>(faces_.size()) >= kMaxFaces) break;
+    if (!FileExists(path)) continue;
+    auto bytes = ReadFileBytes(path);
+    if (!bytes || bytes->empty()) continue;
+    auto face = std::make_unique<Face>();
+    face->path = path;
+    face->data = std::move(*bytes);
+    SDL_RWops* rw = SDL_RWFromConstMem(face->data.data(), static_cast<int>(face->data.size()));
+    face->probe = rw ? TTF_OpenFontRW(rw, 1, 16) : nullptr;
+    if (!face->probe) {
+      Debug::LogWarning(std::string("Font does not open: ") + path + " " + TTF_GetError());
+      continue;
+    }
+    faces_.push_back(std::move(face));
+  }
+  if (faces_.empty()) {
+    std::string tried;
+    for (const std::string& p : fontFiles) tried += (tried.empty() ? "" : ", ") + p;
+    Debug::LogError("No font found; texts are not drawn. Tried: " + tried);
+  } else {
+    Debug::Log("Window font: " + faces_.front()->path);
+  }
+}
+
+TextPainter::~TextPainter() {
+  for (auto& [key, c] : cache_)
+    if (c.texture) SDL_DestroyTexture(c.texture);
+  cache_.clear();
+  for (auto& face : faces_) {
+    for (auto& [k, f] : face->sized) TTF_CloseFont(f);
+    TTF_CloseFont(face->probe);
+  }
+  faces_.clear();
+  TTF_Quit();
+}
+
+std::vector<std::string> TextPainter::fontFiles() const {
+  std::vector<std::string> out;
+  for (const auto& f : faces_) out.push_back(f->path);
+  return out;
+}
+
+TTF_Font* TextPainter::FontAt(int32_t faceIndex, int32_t px, bool bold, bool italic) {
+  if (faceIndex < 0 || faceIndex >= static_cast<int32_t>(faces_.size())) return nullptr;
+  Face& face = *faces_[static_cast<size_t>(faceIndex)];
+  px = std::clamp(px, 1, kMaxPx);
+  const int32_t style = StyleBits(bold, italic);
+  const int32_t key = px * 4 + style;
+  auto it = face.sized.find(key);
+  if (it != face.sized.end()) return it->second;
+  SDL_RWops* rw = SDL_RWFromConstMem(face.data.data(), static_cast<int>(face.data.size()));
+  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+  if (font) TTF_SetFontStyle(font, style);
+  face.sized[key] = font;
+  return font;
+}
+
+bool TextPainter::HasGlyph(char32_t c) {
+  for (const auto& f : faces_)
+    if (TTF_GlyphIsProvided32(f->probe, static_cast<Uint32>(c))) return true;
+  return false;
+}
+
+int32_t TextPainter::FaceFor(char32_t c) {
+  auto it = faceOf_.find(c);
+  if (it != faceOf_.end()) return it->second;
+  int32_t chosen = 0;
+  for (size_t i = 0; i < faces_.size(); ++i)
+    if (TTF_GlyphIsProvided32(faces_[i]->probe, static_cast<Uint32>(c))) {
+      chosen = static_cast<int32_t>(i);
+      break;
+    }
+  if (faceOf_.size() < 65536) faceOf_[c] = chosen;
+  return chosen;
+}
+
+TextPainter::Cached* TextPainter::RunTexture(int32_t face, int32_t px, bool bold, bool italic,
+                                             const std::string& text) {
+  std::string key = std::to_string(face) + '|' + std::to_string(px) + '|' + std::to_string(StyleBits(bold, italic)) +
+                    '|' + text;
+  auto it = cache_.find(key);
+  if (it != cache_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  Cached c;
+  c.lastUsed = frame_;
+  if (TTF_Font* font = FontAt(face, px, bold, italic)) {
+    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+      c.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      c.w = s->w;
+      c.h = s->h;
+      SDL_FreeSurface(s);
+      if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    }
+  }
+  auto& slot = cache_[key] = c;
+  return slot.texture ? &slot : nullptr;
+}
+
+void TextPainter::EndFrame() {
+  ++frame_;
+  const bool full = cache_.size() > kMaxCachedRuns;
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    const bool stale = it->second.lastUsed + (full ? 1 : kKeepFrames) < frame_;
+    if (stale) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+TextLayoutInfo TextPainter::Draw(const std::string& text, const TextBox& box) { return Layout(text, box, true); }
+TextLayoutInfo TextPainter::Measure(const std::string& text, const TextBox& box) { return Layout(text, box, false); }
+
+TextLayoutInfo TextPainter::Layout(const std::string& text, const TextBox& box, bool draw) {
+  TextLayoutInfo info;
+  if (faces_.empty() || text.empty()) return info;
+  ui::RichStyle base;
+  base.color = Color(box.color.r, box.color.g, box.color.b, 1.0f);
+  base.size = std::max(1, box.fontSize);
+  base.bold = box.bold;
+  base.italic = box.italic;
+  std::vector<ui::RichRun> runs =
+      box.richText ? ui::ParseRichText(text, base) : std::vector<ui::RichRun>{ui::RichRun{text, base}};
+  const float scale = box.scale > 0 && std::isfinite(box.scale) ? box.scale : 1.0f;
+  auto pxOf = [&](const ui::RichStyle& s) {
+    return std::clamp(static_cast<int32_t>(std::lround(static_cast<float>(s.size) * scale)), 1, kMaxPx);
+  };
+
+  // Pieces: words, spaces, single wide characters and line breaks, split where the font changes.
+  std::vector<Piece> pieces;
+  for (const ui::RichRun& run : runs) {
+    size_t i = 0;
+    const std::string& s = run.text;
+    while (i < s.size()) {
+      char32_t c;
+      i += ui::Utf8Next(s, i, c);
+      if (c == '\r') continue;
+      if (c == '\t') c = ' ';
+      PieceKind kind = c == '\n' ? PieceKind::Newline
+                       : c == ' ' ? PieceKind::Space
+                       : ui::IsWideChar(c) ? PieceKind::Wide
+                                           : PieceKind::Word;
+      const int32_t face = kind == PieceKind::Newline ? 0 : FaceFor(c);
+      Piece* last = pieces.empty() ? nullptr : &pieces.back();
+      const bool sameRun = last && last->style == run.style;
+      if (kind == PieceKind::Word && last && last->kind == PieceKind::Word && sameRun && last->face == face) {
+        AppendUtf8(last->text, c);
+        continue;
+      }
+      if (kind == PieceKind::Space && last && last->kind == PieceKind::Space && sameRun) {
+        last->text.push_back(' ');
+        continue;
+      }
+      Piece p;
+      p.kind = kind;
+      p.style = run.style;
+      p.face = face;
+      p.px = pxOf(run.style);
+      p.glued = kind == PieceKind::Word && last && last->kind == PieceKind::Word;
+      if (kind != PieceKind::Newline) AppendUtf8(p.text, c);
+      pieces.push_back(std::move(p));
+    }
+  }
+  for (Piece& p : pieces) {
+    if (p.kind == PieceKind::Newline) continue;
+    int w = 0, h = 0;
+    if (TTF_Font* f = FontAt(p.face, p.px, p.style.bold, p.style.italic)) TTF_SizeUTF8(f, p.text.c_str(), &w, &h);
+    p.width = static_cast<float>(w);
+  }
+
+  // Greedy line breaking at spaces, around wide characters and at line breaks.
+  const float maxWidth = box.wrap ? box.rect.w + 0.5f : 0.0f;
+  std::vector<Line> lines(1);
+  size_t k = 0;
+  while (k < pieces.size()) {
+    if (pieces[k].kind == PieceKind::Newline) {
+      lines.back().maxPx = std::max(lines.back().maxPx, pieces[k].px);
+      lines.emplace_back();
+      ++k;
+      continue;
+    }
+    // The cluster: this piece and the word pieces glued to it.
+    size_t end = k + 1;
+    float width = pieces[k].width;
+    while (end < pieces.size() && pieces[end].glued) width += pieces[end++].width;
+    Line& line = lines.back();
+    if (maxWidth > 0 && !line.pieces.empty() && line.width + width > maxWidth && pieces[k].kind != PieceKind::Space) {
+      // Trailing spaces do not count on the line they end.
+      while (!line.pieces.empty() && line.pieces.back().kind == PieceKind::Space) {
+        line.width -= line.pieces.back().width;
+        line.pieces.pop_back();
+      }
+      lines.emplace_back().wrapped = true;
+    }
+    Line& target = lines.back();
+    if (target.pieces.empty() && target.wrapped && pieces[k].kind == PieceKind::Space) {
+      ++k;  // a wrapped line does not start with a space
+      continue;
+    }
+    for (size_t j = k; j < end; ++j) {
+      target.width += pieces[j].width;
+      target.maxPx = std::max(target.maxPx, pieces[j].px);
+      target.pieces.push_back(std::move(pieces[j]));
+    }
+    k = end;
+  }
+  const int32_t basePx = pxOf(base);
+  std::vector<float> advance;
+  float total = 0;
+  size_t kept = 0;
+  for (Line& line : lines) {
+    const float a = static_cast<float>(line.maxPx > 0 ? line.maxPx : basePx) * box.lineSpacing;
+    if (box.truncate && kept > 0 && total + a > box.rect.h + 0.5f) break;
+    advance.push_back(a);
+    total += a;
+    ++kept;
+  }
+  lines.resize(kept);
+  info.lines = static_cast<int32_t>(kept);
+  info.height = total;
+  for (const Line& line : lines) info.width = std::max(info.width, line.width);
+  if (!draw) return info;
+
+  const float fx = ui::AnchorFractionX(box.alignment);
+  const float fy = ui::AnchorFractionY(box.alignment);
+  float y = box.rect.y + (box.rect.h - total) * fy;
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const Line& line = lines[li];
+    float x = box.rect.x + (box.rect.w - line.width) * fx;
+    // The baseline centres the tallest font's box in the line's advance.
+    int32_t ascent = 0, descent = 0;
+    for (const Piece& p : line.pieces)
+      if (TTF_Font* f = FontAt(p.face, p.px, p.style.bold, p.style.italic)) {
+        ascent = std::max(ascent, TTF_FontAscent(f));
+        descent = std::min(descent, TTF_FontDescent(f));
+      }
+    const float baseline = y + (advance[li] - static_cast<float>(ascent - descent)) * 0.5f + static_cast<float>(ascent);
+    size_t p = 0;
+    while (p < line.pieces.size()) {
+      // Adjacent pieces of one style and font draw as one run.
+      const Piece& first = line.pieces[p];
+      std::string runText = first.text;
+      float runWidth = first.width;
+      size_t q = p + 1;
+      while (q < line.pieces.size() && line.pieces[q].style == first.style && line.pieces[q].face == first.face) {
+        runText += line.pieces[q].text;
+        runWidth += line.pieces[q].width;
+        ++q;
+      }
+      const Color c = first.style.color;
+      const float alpha = c.a * box.color.a;
+      if (alpha > 0.0f) {
+        if (Cached* tex = RunTexture(first.face, first.px, first.style.bold, first.style.italic, runText)) {
+          TTF_Font* f = FontAt(first.face, first.px, first.style.bold, first.style.italic);
+          const float top = baseline - static_cast<float>(f ? TTF_FontAscent(f) : 0);
+          SDL_SetTextureColorMod(tex->texture, Byte(c.r), Byte(c.g), Byte(c.b));
+          SDL_SetTextureAlphaMod(tex->texture, Byte(alpha));
+          SDL_FRect dst{x, top, static_cast<float>(tex->w), static_cast<float>(tex->h)};
+          SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
+        }
+      }
+      x += runWidth;
+      p = q;
+    }
+    y += advance[li];
+  }
+  return info;
+}
+
+}  // namespace engine::window

@@ -1,0 +1,2 @@
+#pragma once
+#include "game/data/enums.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "game/ui_kit/module_text.h"
