@@ -111,7 +111,7 @@ void BlockController::SetBlockColor(engine::Color color, float duration) {
       r->SetColor(color);
       continue;
     }
-    engine::Tweens::To([r] { return r->color(); }, [r](engine::Color c) { r->SetColor(c); }, color, duration)
+    engine::Tweens::To(r, [r] { return r->color(); }, [r](engine::Color c) { r->SetColor(c); }, color, duration)
         .SetTarget(r)
         .SetUpdate(true);
   }
