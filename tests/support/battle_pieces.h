@@ -136,6 +136,16 @@ class TestAdderEffect : public BlockSystem::BlockEffect {
   }
 };
 
+// A preview: cost off p0; a Cross tile range of p1 when p1 is above 0.
+class TestPreview : public BlockSystem::AbilityPreview {
+ public:
+  Element GetElement(BlockSystem::FloatParams p) const override {
+    const int32_t cost = p.size() > 0 ? static_cast<int32_t>(p[0]) : 0;
+    const int32_t tiles = p.size() > 1 ? static_cast<int32_t>(p[1]) : 0;
+    return Element(cost, 0, 0, 0, 0, tiles > 0, RangeType::Cross, tiles, 0);
+  }
+};
+
 inline void RegisterBattleTestPieces() {
   static const bool registered = [] {
     defs::Types::Register<TestMeleeHit>("TestMeleeHit");
@@ -145,6 +155,7 @@ inline void RegisterBattleTestPieces() {
     defs::Types::Register<TestDeckCondition>("TestDeckCondition");
     defs::Types::Register<TestRecordEffect>("TestRecordEffect");
     defs::Types::Register<TestAdderEffect>("TestAdderEffect");
+    defs::Types::Register<TestPreview>("TestPreview");
     return true;
   }();
   (void)registered;
