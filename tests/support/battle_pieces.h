@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/time.h"
 #include "game/battle/attack_info.h"
 #include "game/battle/ingame_logic.h"
 #include "game/data/definition_registry.h"
@@ -30,6 +31,9 @@ class TestMeleeHit : public BlockSystem::BlockAction {
     const AttackResult result = IngameLogic::ApplyDamage(target, AttackInfo(damage, actor));
     actor->InvokeAttackResultEffect(result, includeBasicOnHit);
     ++invocations;
+    times.push_back(engine::Time::time());
+    targets.push_back(target);
+    numbers.assign(parameters.begin(), parameters.end());
   }
   bool IsDefaultTargetIsFriendly() const override { return friendly; }
   bool NeedTarget() const override { return needTarget; }
@@ -42,6 +46,10 @@ class TestMeleeHit : public BlockSystem::BlockAction {
   bool friendly = false;
   bool needTarget = true;
   static inline int32_t invocations = 0;
+  // Game time, target and numbers of every invocation (the numbers of the last one).
+  static inline std::vector<float> times;
+  static inline std::vector<BlockSystem::BlockActor*> targets;
+  static inline std::vector<float> numbers;
 };
 
 // Adds parameter 0 to a property as an adder (or parameter 1 as a multiplier) on the second layer;
@@ -160,6 +168,9 @@ inline void RegisterBattleTestPieces() {
   }();
   (void)registered;
   TestMeleeHit::invocations = 0;
+  TestMeleeHit::times.clear();
+  TestMeleeHit::targets.clear();
+  TestMeleeHit::numbers.clear();
   TestStatEffect::ons = TestStatEffect::offs = 0;
   TestDeckEffect::runs.clear();
   TestRecordEffect::log.clear();
