@@ -103,6 +103,7 @@ inline constexpr int32_t kKnight = 1;   // Melee, 100 HP, attack 10, Front 1, on
 inline constexpr int32_t kArcher = 2;   // Range, 80 HP, attack 8, Around 2, two turns per action
 inline constexpr int32_t kGoblin = 100;  // Enemy, 50 HP, attack 5, Front 1, one turn per action
 inline constexpr int32_t kTrader = 1002;  // a non-fighting unit
+inline constexpr int32_t kGuard = 7;      // Melee, cost 30: takes the artifact layer without its attack
 
 inline void LoadFixtureTables() {
   std::map<std::string, std::vector<uint8_t>> files;
@@ -110,7 +111,8 @@ inline void LoadFixtureTables() {
       BlockRow(kKnight, BlockType::Melee, 100, 10, 2.0f, RangeType::Front, 1, 10, 1, {11, 12, 13}),
       BlockRow(kArcher, BlockType::Range, 80, 8, 2.0f, RangeType::Around, 2, 10, 2, {21, 22, 23}),
       BlockRow(kGoblin, BlockType::Enemy, 50, 5, 1.5f, RangeType::Front, 1, 4, 1, {}),
-      BlockRow(kTrader, BlockType::Trader, 10, 1, 1.0f, RangeType::None, 0, 1, 1, {})});
+      BlockRow(kTrader, BlockType::Trader, 10, 1, 1.0f, RangeType::None, 0, 1, 1, {}),
+      BlockRow(kGuard, BlockType::Melee, 100, 10, 2.0f, RangeType::Front, 1, 30, 1, {})});
   // Collection levels: abilities open at levels 1, 3 and 5.
   files["BlockLevelData"] = tableio::WriteTable(std::vector<BlockLevelDataRow>{
       LevelRow(1, 0.0f, TechType::AbilityUnlock, 1), LevelRow(2, 0.1f, TechType::StatusUp, 0.1f),
@@ -137,14 +139,15 @@ inline std::string DefinitionsJson(const std::string& extra = {}) {
   std::string s = R"({
   "Action.Hit": {"$type": "TestMeleeHit"},
   "Action.Heal": {"$type": "TestMeleeHit", "friendly": true},
-  "Blocks": {"$type": "BlockDataList", "blockDatas": ["Knight", "Archer", "Goblin", "Trader"]},
+  "Blocks": {"$type": "BlockDataList", "blockDatas": ["Knight", "Archer", "Goblin", "Trader", "Guard"]},
   "Knight": {"$type": "BlockData", "id": 1, "basicAttackType": "Melee", "defaultAction": "Action.Hit",
              "basicActionParameters": [1, 0, 0]},
   "Archer": {"$type": "BlockData", "id": 2, "basicAttackType": "Range", "defaultAction": "Action.Hit",
              "basicActionParameters": [1, 0, 0]},
   "Goblin": {"$type": "BlockData", "id": 100, "basicAttackType": "Melee", "defaultAction": "Action.Hit",
              "basicActionParameters": [1, 0, 0]},
-  "Trader": {"$type": "BlockData", "id": 1002, "basicAttackType": "None", "defaultAction": "Action.Hit"})";
+  "Trader": {"$type": "BlockData", "id": 1002, "basicAttackType": "None", "defaultAction": "Action.Hit"},
+  "Guard": {"$type": "BlockData", "id": 7, "basicAttackType": "Melee", "defaultAction": "Action.Hit"})";
   if (!extra.empty()) s += ",\n" + extra;
   return s + "\n}";
 }
