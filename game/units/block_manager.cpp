@@ -140,16 +140,16 @@ void BlockManager::GetArtifactActionAllBlock() {
     if (i < allBlocks.size()) allBlocks[i]->OnGetArtifact();
 }
 
+// The forward notices visit the blocks listed when they start and skip those that left the board
+// meanwhile (a block off the board is inactive).
 void BlockManager::OnBlockCompositionChanged(TeamType team) {
   const std::vector<BlockActor*> blocks = allBlocks;
   for (BlockActor* b : blocks)
-    if (std::find(allBlocks.begin(), allBlocks.end(), b) != allBlocks.end() && b->Team() == team)
-      b->OnBlockCompositionChanged();
+    if (b->gameObject()->activeSelf() && b->Team() == team) b->OnBlockCompositionChanged();
 }
 
 void BlockManager::OnBlockPlacementChanged(TeamType team) {
   const std::vector<BlockActor*> blocks = allBlocks;
   for (BlockActor* b : blocks)
-    if (std::find(allBlocks.begin(), allBlocks.end(), b) != allBlocks.end() && b->Team() == team)
-      b->OnBlockPositionModified();
+    if (b->gameObject()->activeSelf() && b->Team() == team) b->OnBlockPositionModified();
 }
