@@ -36,18 +36,7 @@ const BlockSystem::BlockData* BlockManager::GetBlockData(int32_t id) {
   return found;
 }
 
-UserBlockData* BlockManager::GetUserBlockData(int32_t id) {
-  auto it = fallbackBlockData.find(id);
-  if (it != fallbackBlockData.end()) return it->second.get();
-  const BlockInfoDataTable* table = DataManager::blockInfoData();
-  if (!table || !table->Get(id)) return nullptr;
-  auto data = std::make_unique<UserBlockData>();
-  data->id = id;
-  data->level = 1;
-  UserBlockData* raw = data.get();
-  fallbackBlockData.emplace(id, std::move(data));
-  return raw;
-}
+UserBlockData* BlockManager::GetUserBlockData(int32_t id) { return fallbackBlockData.Get(id); }
 
 BlockActor* BlockManager::GetBlock(int32_t) {
   ObjectPoolManager* pools = ObjectPoolManager::instance();

@@ -13,6 +13,7 @@
 #include "game/framework/scene_singleton.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"
+#include "game/units/block_record_cache.h"
 
 class UserBlockData;
 
@@ -54,7 +55,7 @@ class BlockManager : public SceneSingleton<BlockManager> {
   std::vector<BlockSystem::DeadBlockInfo> deadBlockList;
   engine::Ref<BlockActor> selectedBlock;
   std::map<int32_t, std::map<int32_t, std::vector<float>>> allyAbilityActivateDictionary;
-  std::map<int32_t, std::unique_ptr<UserBlockData>> fallbackBlockData;
+  BlockRecordCache fallbackBlockData;
   // The list of every block definition; every loaded BlockData when none is set.
   const BlockSystem::BlockDataList* _allBlocks = nullptr;
 };
