@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "game/battle/battle_effects.h"
+#include "game/battle/number_effect.h"
 #include "game/battle/status_effects.h"
 #include "support/battle_fixture.h"
 
