@@ -1,6 +1,7 @@
 #include "game/app/infra.h"
 
 #include "engine/application.h"
+#include "engine/system_info.h"
 #include "engine/time.h"
 #include "game/player/user_data_manager.h"
 
@@ -49,3 +50,7 @@ void Infra::SetIsSyncEventSchedule(bool value) { C().scheduleSync = value; }
 void Infra::ResetClock() { C() = Clock{}; }
 
 const std::string& Infra::appVersion() { return engine::Application::version(); }
+
+bool Infra::IsLowQuality() {
+  return engine::SystemInfo::systemMemorySize() < 3048 || engine::SystemInfo::processorFrequency() <= 2100;
+}

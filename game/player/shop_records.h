@@ -46,6 +46,8 @@ class UserDailyShopData {
   const DailyShopDataRow* infoData() const;
   const RewardDataRow* rewardData() const;
   int32_t price() const;
+  // The row's name text; the block slot (id 5) with a block names that block in it.
+  std::string name() const;
 };
 
 class UserSaleShopData {
@@ -64,6 +66,8 @@ class UserSaleShopData {
   const SaleShopDataRow* infoData() const;
   const RewardDataRow* rewardData() const;
   void SetInfo(const SaleShopDataRow* row, int32_t block);
+  // The row's name text, with the block's name in it when the row has no reward of its own.
+  std::string name() const;
 };
 
 class UserSpecialShopData {

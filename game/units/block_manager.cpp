@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/template.h"
+#include "engine/ui/rect_transform.h"
 #include "game/framework/object_pool_manager.h"
 #include "game/battle/battle_fx.h"
 #include "game/battle/tile_base.h"
@@ -141,4 +142,23 @@ void BlockManager::OnBlockPlacementChanged(TeamType team) {
   const std::vector<BlockActor*> blocks = allBlocks;
   for (BlockActor* b : blocks)
     if (b->gameObject()->activeSelf() && b->Team() == team) b->OnBlockPositionModified();
+}
+
+void BlockManager::UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center,
+                                  float size, int32_t count) {
+  const float s = size;
+  const float a = 0.75f * s;
+  const float c = 0.5f * s;
+  std::vector<engine::Vector2> at;
+  switch (count) {
+    case 1: at = {{0, 0}}; break;
+    case 2: at = {{a, 0}, {-a, 0}}; break;
+    case 3: at = {{0, c}, {a, -c}, {-a, -c}}; break;
+    case 4: at = {{a, c}, {-a, c}, {a, -c}, {-a, -c}}; break;
+    case 5: at = {{s, a}, {-s, a}, {0, 0}, {s, -a}, {-s, -a}}; break;
+    default: return;
+  }
+  if (list.size() < at.size()) return;
+  for (size_t i = 0; i < at.size(); ++i)
+    if (list[i]) list[i]->SetAnchoredPosition(center + at[i]);
 }

@@ -16,6 +16,9 @@
 #include "game/units/block_record_cache.h"
 
 class UserBlockData;
+namespace engine::ui {
+class RectTransform;
+}
 
 class BlockManager : public SceneSingleton<BlockManager> {
  public:
@@ -50,6 +53,11 @@ class BlockManager : public SceneSingleton<BlockManager> {
   void OnBlockPlacementChanged(TeamType team);
 
   const std::vector<BlockActor*>& blockList() const { return allBlocks; }
+
+  // Places the first `count` rectangles around the centre (1 to 5 unit figures; a = 0.75 s,
+  // c = 0.5 s); any other count changes nothing. The list must hold at least count rectangles.
+  static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center, float size,
+                             int32_t count);
 
   std::vector<BlockActor*> allBlocks;
   std::vector<BlockSystem::DeadBlockInfo> deadBlockList;
