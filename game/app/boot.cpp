@@ -16,6 +16,7 @@
 #include "game/data/definitions.h"
 #include "game/framework/asset_loader.h"
 #include "game/framework/sound_manager.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/module_text.h"
@@ -94,6 +95,7 @@ class InitSequence : public engine::Behaviour {
     CommandManager::InitializeOnStartup();
     SoundManager::InitializeOnStartup();
     StaticCanvasManager::InitializeOnStartup();
+    PurchaseManager::Initialize();
   }
 };
 

@@ -11,7 +11,10 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/app/global.h"
+#include "game/data/config_data.h"
 #include "game/economy_ui/ui_item_quest_noti.h"
+#include "game/framework/text_format.h"
+#include "game/player/user_data_manager.h"
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/common_popup.h"
 #include "game/ui_kit/module_text.h"
@@ -273,6 +276,23 @@ void StaticCanvasManager::ShowToast(int32_t textId) { ShowToast(ModuleText::Get(
 void StaticCanvasManager::ShowToast(const std::string& text) {
   StaticCanvasManager* m = instance();
   if (m && m->toast) m->toast->Show(text);
+}
+
+void StaticCanvasManager::MsgPurchaseFail(CurrencyType type) {
+  switch (type) {
+    case CurrencyType::Coin: {
+      const UserData* user = UserDataManager::userData();
+      if (!user || user->level < ConfigData::unlockLevelShop) ShowToast(1000);
+      else ShowToast(textfmt::Format(ModuleText::Get(1303), ModuleText::Get(1176)));
+      return;
+    }
+    case CurrencyType::Gem: ShowToast(1004); return;
+    case CurrencyType::Cash: ShowToast(1181); return;
+    case CurrencyType::Ad: ShowToast(1115); return;
+    case CurrencyType::Honor: ShowToast(1400); return;
+    case CurrencyType::Iron: ShowToast(1478); return;
+    default: return;
+  }
 }
 
 void StaticCanvasManager::HideToast() {

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/app/scene_type.h"
+#include "game/data/enums.h"
 
 class ToastPopup;
 class UIItemQuestNoti;
@@ -54,6 +55,8 @@ class StaticCanvasManager : public engine::Behaviour {
   static void ShowToast(int32_t textId);
   static void ShowToast(const std::string& text);
   static void HideToast();
+  // The feedback for a price that cannot be paid, by its currency.
+  static void MsgPurchaseFail(CurrencyType type);
   static void ShowQuestNoti();
   static void HideQuestNoti();
   // Overlay position of a viewport point (both axes 0..1).
