@@ -246,6 +246,8 @@ bool UserSeasonEventPathData::AddXp(int32_t val) {
     AddLevel(1);
     gained = true;
   }
+  // Experience beyond the top level is lost, also when it is added at the top.
+  if (isMaxLevel()) pathXp = 0;
   return gained;
 }
 void UserSeasonEventPathData::AddLevel(int32_t n) {

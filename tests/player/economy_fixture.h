@@ -273,6 +273,16 @@ inline Tables Economy() {
     milestones.push_back(r);
   }
   t.Put("QuestProgressRewardData", milestones);
+  std::vector<EventStageOpenDataRow> open;
+  for (auto [day, stages] : {std::pair<DayOfWeek, std::vector<int32_t>>{DayOfWeek::Monday, {7, 9}},
+                             std::pair<DayOfWeek, std::vector<int32_t>>{DayOfWeek::Wednesday, {8, 7}}}) {
+    EventStageOpenDataRow r;
+    r.SetId(static_cast<int32_t>(day) + 1);
+    r.SetDay(Name(day));
+    r.SetOpenEvents(stages);
+    open.push_back(r);
+  }
+  t.Put("EventStageOpenData", open);
   t.Put("TipData", std::vector<TipDataRow>{Tip(1, TipConditionType::None), Tip(2, TipConditionType::UserLevel, 5, 10),
                                            Tip(3, TipConditionType::EnterHome), Tip(4, TipConditionType::EnterStage, 1, 2),
                                            Tip(5, TipConditionType::EnterEndless), Tip(6, TipConditionType::EnterEvent, 1, 1),
