@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "game/app/global.h"
+#include "game/app/pelorin_sdk_utils.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
@@ -149,6 +150,12 @@ void Register(SceneType type, const char* name, engine::SceneManager::Builder bu
 
 void RegisterScenes() {
   Register(SceneType::Init, "Init", [](engine::Scene&) {
+    // The SDK bridge, kept across loads; its rewarded-video module is on.
+    if (!PelorinSdkUtils::instance()) {
+      engine::GameObject* sdk = engine::GameObject::Create("PelorinSdkUtils");
+      sdk->AddComponent<PelorinSdkUtils>()->Ads_RewardVideo = true;
+      engine::Object::DontDestroyOnLoad(sdk);
+    }
     engine::GameObject::Create("GameInitializer")->AddComponent<GameInitializer>();
     engine::GameObject::Create("InitManager")->AddComponent<InitSequence>();
   });
