@@ -21,6 +21,7 @@ constexpr int32_t kGemMineId = 5;
 constexpr int32_t kFirstChestXpBlock = 1;
 constexpr int32_t kFirstChestNewBlock = 4;
 constexpr int32_t kHumbleBoxes = 5;
+constexpr int32_t kMaxChestsPerGrant = 100;
 
 std::vector<int32_t>* RarityList(RarityType r) {
   switch (r) {
@@ -187,9 +188,17 @@ void UserDataManager::GetReward(const RewardDataRow* row, int32_t amount, float 
       if (rest > 0) b->AddXp(rest);
       break;
     }
-    case RewardType::Chest:
-      for (int32_t i = 0; i < amount; ++i) OpenChest(row->itemId(), bonusWeight);
+    case RewardType::Chest: {
+      // A queued package from the save can hold any amount: one grant opens a bounded number.
+      int32_t openings = amount;
+      if (openings > kMaxChestsPerGrant) {
+        engine::Debug::LogWarning("Chest openings cut to " + std::to_string(kMaxChestsPerGrant) + " from " +
+                                  std::to_string(amount));
+        openings = kMaxChestsPerGrant;
+      }
+      for (int32_t i = 0; i < openings; ++i) OpenChest(row->itemId(), bonusWeight);
       break;
+    }
     case RewardType::Package: GetPackage(row->itemId()); break;
     case RewardType::LootScore: u->lootScore = SaturatingAdd(u->lootScore, amount); break;
     case RewardType::QuestProgressScore: u->questProgressScore = SaturatingAdd(u->questProgressScore, amount); break;

@@ -71,6 +71,11 @@ TEST_F(EconomyTest, GrantsSaturate) {
   EXPECT_EQ(u->honor, INT32_MAX);
 }
 
+TEST_F(EconomyTest, AHugeChestGrantOpensABoundedNumber) {
+  UserDataManager::GetReward(1003, INT32_MAX, 0.0f);
+  EXPECT_EQ(UserDataManager::GetChestOpenCount(3), 100);
+}
+
 TEST_F(EconomyTest, AChestGrantedThreeTimesKeepsTheLastOpeningsRecords) {
   UserDataManager::GetReward(1001, 2, 0.0f);
   const int32_t coinsBefore = u->coin;
