@@ -1,7 +1,7 @@
 #pragma once
-// App-wide state that outlives scenes, among it the battle entry: the lobby stores the mode and
-// the stage (or event stage) here before it loads the battle, which reads them.
-#include <memory>
+// App-wide state that outlives scenes.
+#include <array>
+#include <cstdint>
 
 #include "engine/object.h"
 #include "game/app/scene_type.h"
@@ -14,9 +14,16 @@ class Global : public engine::Behaviour {
  public:
   // The scene that is loaded now; the scene change writes it after each load.
   static inline SceneType currentSceneType = SceneType::Init;
-  // The game mode of the battle being played; None outside a battle.
+  // The running (or launching) battle: mode, stage entry and event-stage entry.
   static inline GameMode currentGameMode = GameMode::None;
-  // The stage of a stage battle and the event stage of an event battle (profile entities).
-  static inline std::shared_ptr<UserStageData> currentStage;
-  static inline std::shared_ptr<UserEventStageData> currentEventStage;
+  static inline UserStageData* currentStage = nullptr;
+  static inline UserEventStageData* currentEventStage = nullptr;
+  // A resume of the saved battle was asked for; the battle clears it after a resume.
+  static inline bool isContinue = false;
+  // The seven local-notification switches (kinds 0 to 6), as read from the preferences.
+  static inline std::array<bool, 7> localNoti{true, true, true, true, false, false, false};
+
+  // Stores the preference "LocalNoti{0}" of the kind and the in-memory switch.
+  static void SetLocalNoti(LocalNotiType type, bool isOn);
+  static bool GetLocalNoti(LocalNotiType type);
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/application.h"
+#include "engine/system_info.h"
 #include "engine/time.h"
 #include "game/data/data_manager.h"
 #include "game/player/user_data_manager.h"
@@ -146,3 +147,7 @@ SeasonEventScheduleData* Infra::GetCurrentSeasonPathEventScheduleData() {
 }
 
 const std::string& Infra::appVersion() { return engine::Application::version(); }
+
+bool Infra::IsLowQuality() {
+  return engine::SystemInfo::systemMemorySize() < 3048 || engine::SystemInfo::processorFrequency() <= 2100;
+}

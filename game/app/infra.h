@@ -70,6 +70,10 @@ class Infra {
 
   static const std::string& appVersion();
 
+  // True on a low-end device: under 3048 MB of memory or a processor of at most 2100 MHz (read
+  // afresh on every call).
+  static bool IsLowQuality();
+
   static std::optional<ReferralData> cachedReferralData;
   static int32_t mailCount;
 

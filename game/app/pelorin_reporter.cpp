@@ -3,11 +3,9 @@
 #include "game/app/pelorin_sdk_utils.h"
 
 engine::Action<const AnalyticsEvent&> PelorinReporter::onEvent;
-std::vector<std::pair<std::string, std::string>> PelorinReporter::adParamDict;
-bool PelorinReporter::isFailed = false;
-bool PelorinReporter::isRewarded = false;
 
 namespace {
+// The rewarded video's ad unit id, empty without a bridge.
 std::string RewardGroupId() {
   PelorinSdkUtils* bridge = PelorinSdkUtils::instance();
   return bridge ? bridge->RewardGroupId_Android : std::string();
@@ -27,20 +25,20 @@ void PelorinReporter::ReportLevelUp(const std::string& type, int32_t newLevel, i
   onEvent.Invoke(e);
 }
 
-void PelorinReporter::ReportAd(const std::string& adEventName, const std::string& adPosition,
-                               const std::string& adPositionType, const std::string& param1,
-                               const std::string& param2, const std::string& param3, const std::string& param4,
-                               const std::string& param5) {
+void PelorinReporter::ReportAd(const std::string& eventName, const std::string& adPosition,
+                               const std::string& adPositionType, const std::string& p1, const std::string& p2,
+                               const std::string& p3, const std::string& p4, const std::string& p5) {
   AnalyticsEvent e;
-  e.name = adEventName;
+  e.name = eventName;
   e.params = {{"ad_type", "激励视频"}, {"rit_id", RewardGroupId()}, {"ad_position", adPosition},
-              {"ad_position_type", adPositionType}, {"param1", param1}, {"param2", param2},
-              {"param3", param3}, {"param4", param4}, {"param5", param5}};
+              {"ad_position_type", adPositionType}, {"param1", p1}, {"param2", p2}, {"param3", p3},
+              {"param4", p4}, {"param5", p5}};
   onEvent.Invoke(e);
 }
 
 void PelorinReporter::SetReportAd(const std::string& adPosition, const std::string& adPositionType) {
-  adParamDict = {{"ad_position", adPosition}, {"ad_position_type", adPositionType}};
-  isFailed = false;
-  isRewarded = false;
+  adPosition_ = adPosition;
+  adPositionType_ = adPositionType;
+  adEarned_ = false;
+  adFailed_ = false;
 }

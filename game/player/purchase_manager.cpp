@@ -127,7 +127,7 @@ void PurchaseManager::OnPurchase(const ShopDataRow* row, std::function<void()> c
       StaticCanvasManager::SetLoading(true);
       const ShopAdInfo* info = u->GetShopAdInfo(productId);
       const auto labels = ConfigData::GetShopReportInfo(productId);
-      PelorinReporter::ReportAd(AdEventName::pelorin_game_button_click, labels[0], labels[1],
+      PelorinReporter::ReportAd(PelorinReporter::kButtonClickEvent, labels[0], labels[1],
                                 std::to_string(info ? info->count : 0), "", "", "", "");
       PelorinReporter::SetReportAd(labels[0], labels[1]);
       AdWrapper::Inst()->ShowAd(AdType::ShopAd,

@@ -6,10 +6,8 @@
 #include "engine/random.h"
 #include "game/app/infra.h"
 #include "game/framework/numeric.h"
-#include "game/framework/text_format.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/module_text.h"
 
 using profile_tables::Count;
 using profile_tables::Find;
@@ -20,11 +18,6 @@ constexpr int32_t kBlockPackRowId = 5;
 constexpr int32_t kBlockXpRewardBase = 2000;
 constexpr int32_t kPremiumMainLevel = 20;
 constexpr int32_t kPremiumSubLevel = 30;
-
-std::string BlockName(int32_t blockId) {
-  const BlockInfoDataRow* b = Find(DataManager::blockInfoData(), blockId);
-  return b ? ModuleText::Get(b->name()) : std::string();
-}
 
 const RewardDataRow* BlockXpReward(int32_t blockId) {
   return Find(DataManager::rewardData(), numeric::SaturatingAdd(blockId, kBlockXpRewardBase));
@@ -60,13 +53,6 @@ const RewardDataRow* UserDailyShopData::rewardData() const {
   const DailyShopDataRow* row = infoData();
   return row ? Find(DataManager::rewardData(), row->rewardId()) : nullptr;
 }
-std::string UserDailyShopData::name() const {
-  const DailyShopDataRow* row = infoData();
-  if (!row) return std::string();
-  std::string text = ModuleText::Get(row->name());
-  if (id == kBlockPackRowId && blockId > 0) return textfmt::Format(text, BlockName(blockId));
-  return text;
-}
 int32_t UserDailyShopData::price() const {
   const DailyShopDataRow* row = infoData();
   return row ? numeric::SaturateToInt32(int64_t{count} * row->priceValue()) : 0;
@@ -95,13 +81,6 @@ const RewardDataRow* UserSaleShopData::rewardData() const {
   if (row && row->rewardId() != 0) return Find(DataManager::rewardData(), row->rewardId());
   return BlockXpReward(blockId);
 }
-std::string UserSaleShopData::name() const {
-  const SaleShopDataRow* row = infoData();
-  if (!row) return std::string();
-  std::string text = ModuleText::Get(row->name());
-  if (row->rewardId() == 0 && blockId > 0) return textfmt::Format(text, BlockName(blockId));
-  return text;
-}
 void UserSaleShopData::SetInfo(const SaleShopDataRow* row, int32_t block) {
   id = row ? row->id() : 0;
   blockId = block;
@@ -114,10 +93,6 @@ const ShopDataRow* UserSpecialShopData::infoData() const { return Find(DataManag
 const RewardDataRow* UserSpecialShopData::rewardData() const {
   const ShopDataRow* row = infoData();
   return row ? Find(DataManager::rewardData(), row->rewardId()) : nullptr;
-}
-std::string UserSpecialShopData::name() const {
-  const ShopDataRow* row = infoData();
-  return row ? ModuleText::Get(row->name()) : std::string();
 }
 void UserSpecialShopData::SetInfo(const ShopDataRow* row) { id = row ? row->id() : 0; }
 
@@ -146,16 +121,6 @@ bool UserSpecialShopData::isLock() const {
 
 const SeasonEventMissionDataRow* UserSeasonEventMissionData::infoData() const {
   return Find(DataManager::seasonEventMissionData(), id);
-}
-std::string UserSeasonEventMissionData::name() const {
-  const SeasonEventMissionDataRow* row = infoData();
-  return row ? ModuleText::Get(row->name()) : std::string();
-}
-std::string UserSeasonEventMissionData::desc() const {
-  const SeasonEventMissionDataRow* row = infoData();
-  if (!row) return std::string();
-  std::string word = row->missionConditionType == QuestConditionType::OpenLootbox ? ModuleText::Get(12102) : "";
-  return textfmt::Format(ModuleText::Get(row->desc()), word, row->conditionValue());
 }
 bool UserSeasonEventMissionData::isClear() const {
   const SeasonEventMissionDataRow* row = infoData();

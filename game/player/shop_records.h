@@ -49,6 +49,7 @@ class UserDailyShopData {
   const DailyShopDataRow* infoData() const;
   // Row 5 sells the experience of blockId (reward row blockId + 2000); other rows their reward.
   const RewardDataRow* rewardData() const;
+  // The row's name text; the block slot (id 5) with a block names that block in it.
   std::string name() const;
   int32_t price() const;
   // Nothing to sell: no row, or the experience pack with no block (its reward row does not exist).
@@ -74,6 +75,7 @@ class UserSaleShopData {
   const SaleShopDataRow* infoData() const;
   // The row's reward, or the experience of blockId when the row names none.
   const RewardDataRow* rewardData() const;
+  // The row's name text, with the block's name in it when the row has no reward of its own.
   std::string name() const;
   void SetInfo(const SaleShopDataRow* row, int32_t block);
 };

@@ -11,14 +11,13 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/app/global.h"
-#include "game/data/config_data.h"
 #include "game/economy_ui/ui_item_quest_noti.h"
-#include "game/framework/text_format.h"
-#include "game/player/user_data_manager.h"
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/common_popup.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/toast_popup.h"
+#include "game/ui_kit/ui_build.h"
+#include "game/ui_kit/ui_kit_templates.h"
 #include "game/units/block_manager.h"
 
 using engine::Ease;
@@ -40,13 +39,8 @@ std::string_view SceneTypeName(SceneType t) {
   return std::to_string(static_cast<int32_t>(t));
 }
 
-ui::RectTransform* Rect(engine::GameObject* go) { return static_cast<ui::RectTransform*>(go->transform()); }
-
-engine::GameObject* FullScreen(const std::string& name, engine::Transform* parent) {
-  engine::GameObject* go = ui::CreateUIObject(name, parent);
-  Rect(go)->StretchToParent();
-  return go;
-}
+using uibuild::Fill;
+ui::RectTransform* Rect(engine::GameObject* go) { return uibuild::RectOf(go); }
 
 }  // namespace
 
@@ -67,7 +61,7 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     mgr->questNoti = quest->AddComponent<UIItemQuestNoti>();
     quest->SetActive(false);
 
-    engine::GameObject* toastGo = FullScreen("Toast", root->transform());
+    engine::GameObject* toastGo = Fill("Toast", root->transform());
     auto* toast = toastGo->AddComponent<ToastPopup>();
     toast->canvasGroup = toastGo->AddComponent<ui::CanvasGroup>();
     engine::GameObject* body = ui::CreateUIObject("Body", toastGo->transform());
@@ -77,7 +71,7 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     body->AddComponent<ui::Image>()->SetColor(engine::Color(0, 0, 0, 0.7f));
     auto* tap = body->AddComponent<ui::Button>();
     tap->onClick.Add(engine::Delegate<>::Bind(toast, &ToastPopup::OnClick_Hide));
-    engine::GameObject* desc = FullScreen("TxtDesc", body->transform());
+    engine::GameObject* desc = Fill("TxtDesc", body->transform());
     auto* txt = desc->AddComponent<ui::Text>();
     txt->SetFontSize(28);
     txt->SetAlignment(ui::TextAnchor::MiddleCenter);
@@ -98,12 +92,9 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     mgr->objSaveGroup = save;
     save->SetActive(false);
 
-    engine::GameObject* popup = FullScreen("CommonPopup", root->transform());
-    popup->AddComponent<ui::Image>()->SetColor(engine::Color(0, 0, 0, 0.6f));
-    mgr->commonPopup = popup->AddComponent<CommonPopup>();
-    popup->SetActive(false);
+    mgr->commonPopup = CommonPopup::Build(root->transform())->GetComponent<CommonPopup>();
 
-    engine::GameObject* loading = FullScreen("LoadingGroup", root->transform());
+    engine::GameObject* loading = Fill("LoadingGroup", root->transform());
     loading->AddComponent<ui::Image>()->SetColor(engine::Color(0, 0, 0, 0.5f));  // blocks every tap
     mgr->loadingGroup = loading->AddComponent<ui::CanvasGroup>();
     mgr->loadingGroup->SetAlpha(0);
@@ -113,7 +104,7 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     spinner->AddComponent<ui::Image>()->SetRaycastTarget(false);
     loading->SetActive(false);
 
-    engine::GameObject* curtain = FullScreen("BlackScreen", root->transform());
+    engine::GameObject* curtain = Fill("BlackScreen", root->transform());
     auto* black = curtain->AddComponent<ui::Image>();
     black->SetColor(engine::Color::black());
     black->SetEnabled(false);
@@ -136,6 +127,7 @@ StaticCanvasManager* StaticCanvasManager::CreateInstance() {
 }
 
 void StaticCanvasManager::InitializeOnStartup() {
+  UiKitTemplates::RegisterAll();
   instance_ = CreateInstance();
   if (!instance_) engine::Debug::LogError("StaticCanvasManager is null");
 }
@@ -278,23 +270,6 @@ void StaticCanvasManager::ShowToast(const std::string& text) {
   if (m && m->toast) m->toast->Show(text);
 }
 
-void StaticCanvasManager::MsgPurchaseFail(CurrencyType type) {
-  switch (type) {
-    case CurrencyType::Coin: {
-      const UserData* user = UserDataManager::userData();
-      if (!user || user->level < ConfigData::unlockLevelShop) ShowToast(1000);
-      else ShowToast(textfmt::Format(ModuleText::Get(1303), ModuleText::Get(1176)));
-      return;
-    }
-    case CurrencyType::Gem: ShowToast(1004); return;
-    case CurrencyType::Cash: ShowToast(1181); return;
-    case CurrencyType::Ad: ShowToast(1115); return;
-    case CurrencyType::Honor: ShowToast(1400); return;
-    case CurrencyType::Iron: ShowToast(1478); return;
-    default: return;
-  }
-}
-
 void StaticCanvasManager::HideToast() {
   StaticCanvasManager* m = instance();
   if (m && m->toast) m->toast->Hide();
@@ -321,6 +296,4 @@ CommonPopup* StaticCanvasManager::CommonPopupInstance() {
   return m ? m->commonPopup.Get() : nullptr;
 }
 
-void StaticCanvasManager::ShowQuitPopup() {
-  if (CommonPopup* p = CommonPopupInstance()) p->Open();
-}
+

@@ -385,7 +385,8 @@ TEST_F(PurchaseTest, AnAdProductIsGrantedAfterAWatchedAd) {
   EXPECT_EQ(events.back().name, "pelorin_game_button_click");
   EXPECT_EQ(events.back().Param("ad_position"), "物品_商店钻石广告");
   EXPECT_EQ(events.back().Param("param1"), "0");
-  EXPECT_EQ(PelorinReporter::adParamDict.size(), 2u);
+  EXPECT_EQ(PelorinReporter::reportAdPosition(), "物品_商店钻石广告");
+  EXPECT_EQ(PelorinReporter::reportAdPositionType(), "物品");
   EXPECT_FALSE(PanelShop::isCheckFreeChest);
   Frames(2);
   EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
