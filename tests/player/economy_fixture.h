@@ -61,14 +61,11 @@ inline CommanderEquipDataRow ForgeEquip(int32_t id, int32_t tier, EquipItemType 
 inline ShopDataRow Product(int32_t id, int32_t rewardId, int32_t value, CurrencyType price, int32_t priceValue,
                            int32_t buyLimit = 0, int32_t interval = 0,
                            UnlockConditionType cond = UnlockConditionType::None, int32_t condValue = 0) {
-  ShopDataRow r;
-  r.SetId(id);
-  r.SetRewardId(rewardId);
+  ShopDataRow r = Shop(id, rewardId, interval);
   r.SetRewardValue(value);
   r.SetPriceType(Name(price));
   r.SetPriceValue(priceValue);
   r.SetBuyLimit(buyLimit);
-  r.SetInterval(interval);
   r.SetConditionType(Name(cond));
   r.SetConditionValue(condValue);
   return r;
