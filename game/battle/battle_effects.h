@@ -1,7 +1,7 @@
 #pragma once
 // The battle's effect objects: the hazards (the snowstorm, the burning tile) and the presentation
-// (the pooled one-shot effect, the block shatter, the frozen-ground overlay, floating numbers and
-// small motion components).
+// (the pooled one-shot effect, the block shatter, the frozen-ground overlay and small motion
+// components). The floating numbers and the lens-flare layer have their own files.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -4,7 +4,6 @@
 
 #include "engine/log.h"
 #include "game/battle/battle_effects.h"
-#include "game/battle/number_effect.h"
 #include "game/battle/status_effects.h"
 #include "support/battle_fixture.h"
 
@@ -182,29 +181,3 @@ TEST_F(HazardTest, ShatterShowsTheTierAndPiecesOfTheLevel) {
 
 }  // namespace
 
-namespace {
-
-class NumberEffectTest : public EngineTest {};
-
-TEST_F(NumberEffectTest, ShowsSignedCompactNumbersAndFadesOnRealTime) {
-  engine::GameObject* go = engine::GameObject::CreateWith<engine::ui::RectTransform>("Number");
-  NumberEffect* n = go->AddComponent<NumberEffect>();
-  n->rtBody = static_cast<engine::ui::RectTransform*>(go->transform());
-  n->canvasGroup = go->AddComponent<engine::ui::CanvasGroup>();
-  n->txtNum = engine::GameObject::CreateWith<engine::ui::RectTransform>("Text", go->transform())
-                  ->AddComponent<engine::ui::Text>();
-  go->SetActive(false);
-  n->Show(0, {0, 0, 0}, 1.0f);
-  EXPECT_FALSE(go->activeSelf());  // 0 shows nothing
-  n->Show(1200, {0, 0, 0}, 2.0f);
-  EXPECT_EQ(n->txtNum->text(), "+1.2K");
-  EXPECT_EQ(n->rtBody->localScale(), (engine::Vector3{2, 2, 1}));
-  n->Show(engine::Sprite{}, int64_t{-1500}, {0, 0, 0}, 1.0f);
-  EXPECT_EQ(n->txtNum->text(), "-1.5K");
-  engine::Time::SetTimeScale(0);  // real time: the fade ends while the game is paused
-  Frames(100);
-  EXPECT_FALSE(go->activeSelf());
-  engine::Time::SetTimeScale(1);
-}
-
-}  // namespace
