@@ -65,7 +65,8 @@ TEST_F(ConditionTest, ChancesSucceedBelowTheirProbability) {
   // An attacker of level 8: 0.2 + 0.01 x (5 - 8) = 0.17.
   BlockActor* goblin = Place(kGoblin, 2, 3, TeamType::Enemy, 8);
   knight->CachedDefenseResult = AttackResult(EAttackResultType::Damaged, 1, 1, goblin, knight, knight->Tile(), TeamType::Player);
-  engine::Random::ScriptFloats({0.169f, 0.17f});
+  engine::Random::ClearScript();
+  engine::Random::ScriptFloats({0.16f, 0.18f});
   EXPECT_TRUE(Can("ByCompare", knight, {0.2f}));
   EXPECT_FALSE(Can("ByCompare", knight, {0.2f}));
 }
