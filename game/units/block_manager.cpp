@@ -20,6 +20,7 @@ using BlockSystem::BlockActor;
 BlockManager::BlockManager() = default;
 BlockManager::~BlockManager() = default;
 
+
 const BlockSystem::BlockData* BlockManager::GetBlockData(int32_t id) {
   const BlockSystem::BlockData* found = nullptr;
   if (_allBlocks) {

@@ -10,9 +10,10 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "game/data/enums.h"
-#include "game/framework/scene_singleton.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"
+
+#include "game/framework/scene_singleton.h"
 
 class UserBlockData;
 
