@@ -3,6 +3,7 @@
 // started. Nothing is simulated.
 #include <cstdint>
 
+#include "engine/math.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -53,6 +54,8 @@ class TrailRenderer : public Behaviour {
  public:
   float time = 1.0f;
   bool emitting = true;
+  Color startColor = Color::white();
+  Color endColor = Color::white();
   void Clear() { ++clearCount_; }
   int32_t clearCount() const { return clearCount_; }
 

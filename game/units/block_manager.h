@@ -17,6 +17,9 @@
 #include "game/framework/scene_singleton.h"
 
 class UserBlockData;
+namespace engine::ui {
+class RectTransform;
+}
 
 class BlockManager : public SceneSingleton<BlockManager> {
  public:
@@ -52,9 +55,19 @@ class BlockManager : public SceneSingleton<BlockManager> {
 
   const std::vector<BlockActor*>& blockList() const { return allBlocks; }
 
+  // Lays the first `count` unit figures out around the centre, `size` apart: board figures in local
+  // positions (their tweens stopped first), icon figures in anchored positions. A count outside 1
+  // to 5 changes nothing.
+  static void UnitPosSorting(const std::vector<engine::Transform*>& figures, engine::Vector3 centre, float size,
+                             int32_t count);
+  static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& figures, engine::Vector2 centre, float size,
+                             int32_t count);
+
   std::vector<BlockActor*> allBlocks;
   std::vector<BlockSystem::DeadBlockInfo> deadBlockList;
   engine::Ref<BlockActor> selectedBlock;
+  // The shadow shown under a dragged block; none when the scene has none.
+  engine::Transform* trnBlockShadow = nullptr;
   std::map<int32_t, std::map<int32_t, std::vector<float>>> allyAbilityActivateDictionary;
   std::map<int32_t, std::unique_ptr<UserBlockData>> fallbackBlockData;
   // The list of every block definition; every loaded BlockData when none is set.
