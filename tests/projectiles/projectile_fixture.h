@@ -10,6 +10,7 @@
 #include "engine/spawn_pool.h"
 #include "engine/template.h"
 #include "engine/time.h"
+#include "game/battle/status_effects.h"
 #include "game/data/definition_registry.h"
 #include "game/units/projectile_behavior.h"
 #include "game/units/projectile_decorators.h"
@@ -67,15 +68,31 @@ class TestShoot : public BlockSystem::BlockAction {
   static inline int32_t shots = 0;
 };
 
+// A bad status effect that records each block it enters, with its value.
+class TestRecordStatus : public Battle::StatusEffects::StatusEffect {
+ public:
+  void Enter(BlockActor* block, float value) const override { entered.push_back({block, value}); }
+  void Progress(BlockActor*, float) const override {}
+  void Exit(BlockActor*, float) const override {}
+  static int32_t Count(const BlockActor* block) {
+    int32_t n = 0;
+    for (const auto& [b, v] : entered) n += b == block ? 1 : 0;
+    return n;
+  }
+  static inline std::vector<std::pair<BlockActor*, float>> entered;
+};
+
 inline void RegisterProjectileTestPieces() {
   static const bool registered = [] {
     defs::Types::Register<TestRecordHit>("TestRecordHit");
     defs::Types::Register<TestShoot>("TestShoot");
+    defs::Types::Register<TestRecordStatus>("TestRecordStatus");
     return true;
   }();
   (void)registered;
   TestRecordHit::runs.clear();
   TestShoot::shots = 0;
+  TestRecordStatus::entered.clear();
 }
 
 // The shared effect definitions every test may name.
@@ -90,6 +107,7 @@ inline const char* kEffects = R"(
   "Fx.Cleanse": {"$type": "ProjectileSystem.CleanseStatusEffect"},
   "Fx.Pull": {"$type": "ProjectileSystem.PullBlock"},
   "Fx.Shake": {"$type": "ProjectileSystem.CameraShake"},
+  "SE.Record": {"$type": "TestRecordStatus", "id": "record"},
   "Target.Cross1": {"$type": "ProjectileSystem.MultipleTiles"},
   "Target.BuiltinAround1": {"$type": "ProjectileSystem.MultipleTiles", "useBuiltin": true,
                             "builtinRangeType": "Around", "builtinRange": 1, "includeSelf": false})";
