@@ -19,6 +19,8 @@ struct FlightCase {
   float lagFrames = 1.5f;
 };
 
+void PrintTo(const FlightCase& c, std::ostream* os) { *os << c.name; }
+
 class FlightTime : public ProjectileTest, public ::testing::WithParamInterface<FlightCase> {};
 
 }  // namespace
