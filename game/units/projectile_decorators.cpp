@@ -274,10 +274,8 @@ void TrailColorByTeam::OnShoot() {
 
 // ---- builders ----
 
-void LaserData::Build(engine::GameObject* projectile) const {
+void LaserData::Wire(Laser* laser, engine::GameObject* projectile) const {
   engine::Transform* root = Child(projectile->transform(), "Laser")->transform();
-  Laser* laser = projectile->AddComponent<Laser>();
-  static_cast<LaserSettings&>(*laser) = *this;
   laser->_start = Child(root, "Start")->AddComponent<engine::ParticleSystem>();
   laser->_end = Child(root, "End")->AddComponent<engine::ParticleSystem>();
   laser->line = Child(root, "Line")->transform();
@@ -287,10 +285,8 @@ void LaserData::Build(engine::GameObject* projectile) const {
 
 std::string LaserData::Validate() const { return LineCountProblem(lineCount, "lineCount"); }
 
-void LightningData::Build(engine::GameObject* projectile) const {
+void LightningData::Wire(Lightning* lightning, engine::GameObject* projectile) const {
   engine::Transform* root = Child(projectile->transform(), "Lightning")->transform();
-  Lightning* lightning = projectile->AddComponent<Lightning>();
-  static_cast<LightningSettings&>(*lightning) = *this;
   lightning->trnPivot = Child(root, "Pivot")->transform();
   lightning->objLine = Child(lightning->trnPivot, "Lines");
   for (int32_t i = 0; i < boltCount; ++i)
@@ -306,26 +302,11 @@ void LightningData::Build(engine::GameObject* projectile) const {
 
 std::string LightningData::Validate() const { return LineCountProblem(boltCount, "boltCount"); }
 
-void LineConnectData::Build(engine::GameObject* projectile) const {
-  LineConnect* c = projectile->AddComponent<LineConnect>();
+void LineConnectData::Wire(LineConnect* c, engine::GameObject* projectile) const {
   c->_line = MakeLine(projectile->transform(), "LineConnect", 2, true);
 }
 
-void ScaleByLevelData::Build(engine::GameObject* projectile) const {
-  static_cast<ScaleByLevelSettings&>(*projectile->AddComponent<ScaleByLevel>()) = *this;
-}
-
-void ScaleByRangeData::Build(engine::GameObject* projectile) const {
-  static_cast<ScaleByRangeSettings&>(*projectile->AddComponent<ScaleByRange>()) = *this;
-}
-
-void ScaleTweenData::Build(engine::GameObject* projectile) const {
-  static_cast<ScaleTweenSettings&>(*projectile->AddComponent<ScaleTween>()) = *this;
-}
-
-void TrailColorByTeamData::Build(engine::GameObject* projectile) const {
-  TrailColorByTeam* c = projectile->AddComponent<TrailColorByTeam>();
-  static_cast<TrailColorByTeamSettings&>(*c) = *this;
+void TrailColorByTeamData::Wire(TrailColorByTeam* c, engine::GameObject* projectile) const {
   c->target = Child(projectile->transform(), "Trail")->AddComponent<engine::TrailRenderer>();
   c->target->time = trailTime;
 }

@@ -10,6 +10,7 @@
 // Every time here is scaled game time.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/anim/line_renderer.h"
@@ -234,73 +235,67 @@ class ProjectileDecoratorData : public defs::Definition {
   }
 };
 
-class LaserData : public ProjectileDecoratorData, public LaserSettings {
+struct NoDecoratorSettings {
+  template <class V>
+  void Fields(V&) {}
+};
+
+// A decorator kind as a definition: the settings it hands to the component it adds.
+template <class Settings, class Component>
+class DecoratorDataOf : public ProjectileDecoratorData, public Settings {
  public:
-  void Build(engine::GameObject* projectile) const override;
-  std::string Validate() const override;
+  void Build(engine::GameObject* projectile) const override {
+    Component* c = projectile->AddComponent<Component>();
+    if constexpr (std::is_base_of_v<Settings, Component>) static_cast<Settings&>(*c) = *this;
+    Wire(c, projectile);
+  }
   template <class V>
   void Fields(V& v) {
     ProjectileDecoratorData::Fields(v);
-    LaserSettings::Fields(v);
+    Settings::Fields(v);
   }
+
+ protected:
+  // Makes the children the component draws with.
+  virtual void Wire(Component*, engine::GameObject*) const {}
 };
 
-class LightningData : public ProjectileDecoratorData, public LightningSettings {
+class LaserData : public DecoratorDataOf<LaserSettings, Laser> {
  public:
-  void Build(engine::GameObject* projectile) const override;
   std::string Validate() const override;
-  template <class V>
-  void Fields(V& v) {
-    ProjectileDecoratorData::Fields(v);
-    LightningSettings::Fields(v);
-  }
+
+ protected:
+  void Wire(Laser* laser, engine::GameObject* projectile) const override;
 };
 
-class LineConnectData : public ProjectileDecoratorData {
+class LightningData : public DecoratorDataOf<LightningSettings, Lightning> {
  public:
-  void Build(engine::GameObject* projectile) const override;
+  std::string Validate() const override;
+
+ protected:
+  void Wire(Lightning* lightning, engine::GameObject* projectile) const override;
 };
 
-class ScaleByLevelData : public ProjectileDecoratorData, public ScaleByLevelSettings {
+class LineConnectData : public DecoratorDataOf<NoDecoratorSettings, LineConnect> {
+ protected:
+  void Wire(LineConnect* c, engine::GameObject* projectile) const override;
+};
+
+class ScaleByLevelData : public DecoratorDataOf<ScaleByLevelSettings, ScaleByLevel> {
  public:
-  void Build(engine::GameObject* projectile) const override;
   std::string Validate() const override { return _scaleCurve.Problem(); }
-  template <class V>
-  void Fields(V& v) {
-    ProjectileDecoratorData::Fields(v);
-    ScaleByLevelSettings::Fields(v);
-  }
 };
 
-class ScaleByRangeData : public ProjectileDecoratorData, public ScaleByRangeSettings {
+class ScaleByRangeData : public DecoratorDataOf<ScaleByRangeSettings, ScaleByRange> {
  public:
-  void Build(engine::GameObject* projectile) const override;
   std::string Validate() const override { return scaleCurve.Problem(); }
-  template <class V>
-  void Fields(V& v) {
-    ProjectileDecoratorData::Fields(v);
-    ScaleByRangeSettings::Fields(v);
-  }
 };
 
-class ScaleTweenData : public ProjectileDecoratorData, public ScaleTweenSettings {
- public:
-  void Build(engine::GameObject* projectile) const override;
-  template <class V>
-  void Fields(V& v) {
-    ProjectileDecoratorData::Fields(v);
-    ScaleTweenSettings::Fields(v);
-  }
-};
+class ScaleTweenData : public DecoratorDataOf<ScaleTweenSettings, ScaleTween> {};
 
-class TrailColorByTeamData : public ProjectileDecoratorData, public TrailColorByTeamSettings {
- public:
-  void Build(engine::GameObject* projectile) const override;
-  template <class V>
-  void Fields(V& v) {
-    ProjectileDecoratorData::Fields(v);
-    TrailColorByTeamSettings::Fields(v);
-  }
+class TrailColorByTeamData : public DecoratorDataOf<TrailColorByTeamSettings, TrailColorByTeam> {
+ protected:
+  void Wire(TrailColorByTeam* c, engine::GameObject* projectile) const override;
 };
 
 }  // namespace ProjectileSystem

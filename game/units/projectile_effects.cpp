@@ -29,17 +29,16 @@ void Shake(float time, float power, engine::Vector3 direction, float speed, bool
   if (CameraController* camera = CameraController::instance()) camera->Shake(time, power, direction, speed, force);
 }
 
-}  // namespace
-
-void ApplyDamage::Invoke(ProjectileBehavior* behavior, const EffectSlot& slot, ParamArray parameters) const {
-  ::AttackInfo info = behavior->AttackInfo;
-  int64_t amount = behavior->Damage();
-  if (HasNumber(parameters, 0)) amount = Scaled((*parameters)[0], behavior->Damage());
+// The hit walk of damage and heal: the target-tile visual on every target tile, one hit sound for
+// the run, then for every target block (an empty entry is logged and skipped) the target-block
+// visual, the sound and `hit`. By index: a hit's callbacks may refill the list, and every entry
+// present at each step is served.
+template <class F>
+void ForEachHit(ProjectileBehavior* behavior, const EffectSlot& slot, F&& hit) {
   std::vector<BlockActor*>& blocks = slot.GetTargetBlocks(behavior);
   std::vector<TileBase*>& tiles = slot.GetTargetTiles(behavior);
   for (size_t i = 0; i < tiles.size(); ++i) behavior->SpawnTargetTileVFX(tiles[i]);
-  const SoundRef* hit = behavior->HitSFX();
-  // By index: a hit's callbacks may refill the list; every entry present at each step is served.
+  const SoundRef* sound = behavior->HitSFX();
   for (size_t i = 0; i < blocks.size(); ++i) {
     BlockActor* block = blocks[i];
     if (!block) {
@@ -47,11 +46,22 @@ void ApplyDamage::Invoke(ProjectileBehavior* behavior, const EffectSlot& slot, P
       continue;
     }
     behavior->SpawnTargetBlockVFX(block);
-    if (hit) hit->PlayOneShot();
+    if (sound) sound->PlayOneShot();
+    hit(block);
+  }
+}
+
+}  // namespace
+
+void ApplyDamage::Invoke(ProjectileBehavior* behavior, const EffectSlot& slot, ParamArray parameters) const {
+  ::AttackInfo info = behavior->AttackInfo;
+  int64_t amount = behavior->Damage();
+  if (HasNumber(parameters, 0)) amount = Scaled((*parameters)[0], behavior->Damage());
+  ForEachHit(behavior, slot, [&](BlockActor* block) {
     info.Damage = amount;
     const AttackResult result = IngameLogic::ApplyDamage(block, info);
     if (invokeResultEffect) behavior->InvokeAttackResultEffect(result);
-  }
+  });
 }
 
 void ApplyStatusEffect::Invoke(ProjectileBehavior* behavior, const EffectSlot& slot, ParamArray parameters) const {
@@ -154,20 +164,7 @@ void HPConditionedStatusEffect::Invoke(ProjectileBehavior* behavior, const Effec
 void Heal::Invoke(ProjectileBehavior* behavior, const EffectSlot& slot, ParamArray parameters) const {
   int64_t amount = behavior->AttackInfo.Damage;
   if (HasNumber(parameters, 0)) amount = Scaled((*parameters)[0], amount);
-  std::vector<TileBase*>& tiles = slot.GetTargetTiles(behavior);
-  for (size_t i = 0; i < tiles.size(); ++i) behavior->SpawnTargetTileVFX(tiles[i]);
-  const SoundRef* hit = behavior->HitSFX();
-  std::vector<BlockActor*>& blocks = slot.GetTargetBlocks(behavior);
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    BlockActor* block = blocks[i];
-    if (!block) {
-      engine::Debug::LogError("널이 들어있네");
-      continue;
-    }
-    behavior->SpawnTargetBlockVFX(block);
-    if (hit) hit->PlayOneShot();
-    block->ApplyHeal(amount, behavior->SenderBlock());
-  }
+  ForEachHit(behavior, slot, [&](BlockActor* block) { block->ApplyHeal(amount, behavior->SenderBlock()); });
 }
 
 void PullBlock::Invoke(ProjectileBehavior* behavior, const EffectSlot& slot, ParamArray) const {
