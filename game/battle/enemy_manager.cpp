@@ -2,7 +2,6 @@
 
 #include "engine/random.h"
 #include "game/data/config_data.h"
-#include "game/data/data_manager.h"
 
 BlockSystem::PropertyModifierPtr EnemyManager::GetStatModifier(BlockType type) const {
   switch (type) {
@@ -22,15 +21,4 @@ UserBlockData* EnemyManager::GetEnemyBlockData() {
   return GetEnemyBlockData(id);
 }
 
-UserBlockData* EnemyManager::GetEnemyBlockData(int32_t id) {
-  auto it = enemyDataDic.find(id);
-  if (it != enemyDataDic.end()) return it->second.get();
-  const BlockInfoDataTable* table = DataManager::blockInfoData();
-  if (!table || !table->Get(id)) return nullptr;
-  auto data = std::make_unique<UserBlockData>();
-  data->id = id;
-  data->level = 1;
-  UserBlockData* raw = data.get();
-  enemyDataDic.emplace(id, std::move(data));
-  return raw;
-}
+UserBlockData* EnemyManager::GetEnemyBlockData(int32_t id) { return enemyDataDic.Get(id); }

@@ -11,6 +11,7 @@
 #include "game/data/enums.h"
 #include "game/player/user_entities.h"
 #include "game/units/block_property.h"
+#include "game/units/block_record_cache.h"
 
 class EnemyManager : public SceneSingleton<EnemyManager> {
  public:
@@ -23,7 +24,8 @@ class EnemyManager : public SceneSingleton<EnemyManager> {
   // The enemy side's data of a block-table id (level 1 until set); none for any other id.
   UserBlockData* GetEnemyBlockData(int32_t id);
 
-  std::map<int32_t, std::unique_ptr<UserBlockData>> enemyDataDic;
+  // The unit data of every enemy kind.
+  BlockRecordCache enemyDataDic;
   std::vector<int32_t> enemyDeckList;
   int32_t mergeLevelBonus = 0;
   BlockSystem::PropertyModifierPtr MeleeStatModifier = std::make_shared<BlockSystem::PropertyModifier>();

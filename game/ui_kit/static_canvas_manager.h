@@ -1,6 +1,7 @@
 #pragma once
 // The persistent overlay drawn above every scene: the scene-change curtain (the only way scenes
 // change after start-up), the loading spinner, the saving mark, the toast and the quest notice.
+#include <functional>
 #include <string>
 
 #include "engine/object.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/app/scene_type.h"
+#include "game/data/enums.h"
 
 class ToastPopup;
 class UIItemQuestNoti;
@@ -59,17 +61,43 @@ class StaticCanvasManager : public engine::Behaviour {
   // Overlay position of a viewport point (both axes 0..1).
   static engine::Vector2 GetCanvasPos(engine::Vector2 viewPos);
   static CommonPopup* CommonPopupInstance();
-  // Opens the app-wide quit popup on the shared popup.
+
+  // ---- app-wide popups on the shared popup (each pushes one back-key entry) ----
+  // The store page the forced update opens (a setting).
+  static inline std::string storePageUrl = "market://details?id=com.pelorin.blockhold";
+
+  static CommonPopup* ShowCommonPopup(const std::string& title, const std::string& content,
+                                      const engine::Sprite& picture, const std::string& buttonText);
   static void ShowQuitPopup();
+  static void ShowNeedUpdatePopup();
+  static void ShowRestartPopup();
+  static void ShowContinuePopup(GameMode mode);
+  static void ShowQuestRefreshPopup(std::function<void()> action);
+  static void ShowGiveupPopup(std::function<void()> noAction, std::function<void()> yesAction);
+  static void ShowEventTokenChargePopup();
+  static void ShowAllowNotiPopup(LocalNotiType type);
+  static void ShowFastStartPopup(StageReadyResult result, std::function<void()> action);
+  static void ShowDisassemblePopup(int32_t itemCount, const std::string& material, bool warning,
+                                   std::function<void()> action);
+  static void ShowSessionConflictPopup();
+  static void ShowBanPopup(const std::string& reason);
+  static void ShowQuickCompleteUseGem(int32_t titleId, int32_t textId, int32_t price, std::function<void()> action);
+  static void ShowLackOfCurrencyPopup(const std::string& currencyName, int32_t titleId, int32_t contentId,
+                                      std::function<void()> shopAction);
+  // The feedback for a payment that cannot be made.
+  static void MsgPurchaseFail(CurrencyType type);
 
   void OnDestroy() override;
 
  private:
   engine::Routine CoSceneChange(SceneType load, float fadeDuration);
+  engine::Routine CoShopMove(std::function<void()> shopAction);
 
   static inline engine::Ref<StaticCanvasManager> instance_;
   engine::RoutineHandle sceneChange_;
   bool sceneChangeRunning_ = false;
   SceneType targetSceneType_ = SceneType::Init;
   bool changingNow_ = false;
+  engine::RoutineHandle shopMove_;
+  bool goingToShop_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/template.h"
+#include "engine/ui/rect_transform.h"
 #include "game/framework/object_pool_manager.h"
 #include "game/battle/battle_fx.h"
 #include "game/battle/tile_base.h"
@@ -36,18 +37,7 @@ const BlockSystem::BlockData* BlockManager::GetBlockData(int32_t id) {
   return found;
 }
 
-UserBlockData* BlockManager::GetUserBlockData(int32_t id) {
-  auto it = fallbackBlockData.find(id);
-  if (it != fallbackBlockData.end()) return it->second.get();
-  const BlockInfoDataTable* table = DataManager::blockInfoData();
-  if (!table || !table->Get(id)) return nullptr;
-  auto data = std::make_unique<UserBlockData>();
-  data->id = id;
-  data->level = 1;
-  UserBlockData* raw = data.get();
-  fallbackBlockData.emplace(id, std::move(data));
-  return raw;
-}
+UserBlockData* BlockManager::GetUserBlockData(int32_t id) { return fallbackBlockData.Get(id); }
 
 BlockActor* BlockManager::GetBlock(int32_t) {
   ObjectPoolManager* pools = ObjectPoolManager::instance();
@@ -140,16 +130,35 @@ void BlockManager::GetArtifactActionAllBlock() {
     if (i < allBlocks.size()) allBlocks[i]->OnGetArtifact();
 }
 
+// The forward notices visit the blocks listed when they start and skip those that left the board
+// meanwhile (a block off the board is inactive).
 void BlockManager::OnBlockCompositionChanged(TeamType team) {
   const std::vector<BlockActor*> blocks = allBlocks;
   for (BlockActor* b : blocks)
-    if (std::find(allBlocks.begin(), allBlocks.end(), b) != allBlocks.end() && b->Team() == team)
-      b->OnBlockCompositionChanged();
+    if (b->gameObject()->activeSelf() && b->Team() == team) b->OnBlockCompositionChanged();
 }
 
 void BlockManager::OnBlockPlacementChanged(TeamType team) {
   const std::vector<BlockActor*> blocks = allBlocks;
   for (BlockActor* b : blocks)
-    if (std::find(allBlocks.begin(), allBlocks.end(), b) != allBlocks.end() && b->Team() == team)
-      b->OnBlockPositionModified();
+    if (b->gameObject()->activeSelf() && b->Team() == team) b->OnBlockPositionModified();
+}
+
+void BlockManager::UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center,
+                                  float size, int32_t count) {
+  const float s = size;
+  const float a = 0.75f * s;
+  const float c = 0.5f * s;
+  std::vector<engine::Vector2> at;
+  switch (count) {
+    case 1: at = {{0, 0}}; break;
+    case 2: at = {{a, 0}, {-a, 0}}; break;
+    case 3: at = {{0, c}, {a, -c}, {-a, -c}}; break;
+    case 4: at = {{a, c}, {-a, c}, {a, -c}, {-a, -c}}; break;
+    case 5: at = {{s, a}, {-s, a}, {0, 0}, {s, -a}, {-s, -a}}; break;
+    default: return;
+  }
+  if (list.size() < at.size()) return;
+  for (size_t i = 0; i < at.size(); ++i)
+    if (list[i]) list[i]->SetAnchoredPosition(center + at[i]);
 }

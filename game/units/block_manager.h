@@ -13,8 +13,7 @@
 #include "game/framework/scene_singleton.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"
-
-#include "game/framework/scene_singleton.h"
+#include "game/units/block_record_cache.h"
 
 class UserBlockData;
 namespace engine::ui {
@@ -55,12 +54,13 @@ class BlockManager : public SceneSingleton<BlockManager> {
 
   const std::vector<BlockActor*>& blockList() const { return allBlocks; }
 
-  // Lays the first `count` unit figures out around the centre, `size` apart: board figures in local
-  // positions (their tweens stopped first), icon figures in anchored positions. A count outside 1
-  // to 5 changes nothing.
+  // Lays the first `count` board figures out around the centre in local positions, `size` apart,
+  // stopping their tweens first; a count outside 1 to 5 changes nothing.
   static void UnitPosSorting(const std::vector<engine::Transform*>& figures, engine::Vector3 centre, float size,
                              int32_t count);
-  static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& figures, engine::Vector2 centre, float size,
+  // Places the first `count` rectangles around the centre (1 to 5 unit figures; a = 0.75 s,
+  // c = 0.5 s); any other count changes nothing. The list must hold at least count rectangles.
+  static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center, float size,
                              int32_t count);
 
   std::vector<BlockActor*> allBlocks;
@@ -69,7 +69,7 @@ class BlockManager : public SceneSingleton<BlockManager> {
   // The shadow shown under a dragged block; none when the scene has none.
   engine::Transform* trnBlockShadow = nullptr;
   std::map<int32_t, std::map<int32_t, std::vector<float>>> allyAbilityActivateDictionary;
-  std::map<int32_t, std::unique_ptr<UserBlockData>> fallbackBlockData;
+  BlockRecordCache fallbackBlockData;
   // The list of every block definition; every loaded BlockData when none is set.
   const BlockSystem::BlockDataList* _allBlocks = nullptr;
 };

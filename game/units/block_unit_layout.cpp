@@ -1,9 +1,8 @@
-// The unit figures' layout: the board form of the block view and the icon form of the screens.
+// The unit figures' layout on the board (the icon form of the screens is with the roster).
 #include <algorithm>
 #include <array>
 
 #include "engine/tween/tween.h"
-#include "engine/ui/rect_transform.h"
 #include "game/units/block_manager.h"
 
 namespace {
@@ -22,19 +21,6 @@ Layout BoardLayout(float s, int32_t count) {
   }
 }
 
-// Icon form: s = size, a = 0.75 s, c = 0.5 s.
-Layout IconLayout(float s, int32_t count) {
-  const float a = 0.75f * s;
-  const float c = 0.5f * s;
-  switch (count) {
-    case 1: return {{{0, 0, 0}}};
-    case 2: return {{{a, 0, 0}, {-a, 0, 0}}};
-    case 3: return {{{0, c, 0}, {a, -c, 0}, {-a, -c, 0}}};
-    case 4: return {{{a, c, 0}, {-a, c, 0}, {a, -c, 0}, {-a, -c, 0}}};
-    default: return {{{s, a, 0}, {-s, a, 0}, {0, 0, 0}, {s, -a, 0}, {-s, -a, 0}}};
-  }
-}
-
 bool Laid(int32_t count) { return count >= 1 && count <= 5; }
 
 }  // namespace
@@ -48,13 +34,4 @@ void BlockManager::UnitPosSorting(const std::vector<engine::Transform*>& figures
   const Layout at = BoardLayout(size, count);
   for (size_t i = 0; i < n; ++i)
     if (figures[i]) figures[i]->SetLocalPosition(centre + at[i]);
-}
-
-void BlockManager::UnitPosSorting(const std::vector<engine::ui::RectTransform*>& figures, engine::Vector2 centre,
-                                  float size, int32_t count) {
-  if (!Laid(count)) return;
-  const size_t n = std::min(figures.size(), static_cast<size_t>(count));
-  const Layout at = IconLayout(size, count);
-  for (size_t i = 0; i < n; ++i)
-    if (figures[i]) figures[i]->SetAnchoredPosition(centre + engine::Vector2{at[i].x, at[i].y});
 }
