@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/framework/assets.h"
 #include "projectile_fixture.h"
 
 using projtest::Template;
@@ -104,6 +105,12 @@ TEST_F(ProjectileTest, ShippedBasicAttackProjectilesFlyAndHit) {
     ProjectileBehavior* p = archer->Shooter()->SpawnProjectile(path, archer->blockPosition(), archer, true);
     ASSERT_NE(p, nullptr);
     p->Shoot(goblin, 10, archer);
+    // The body shows its sprite in the shooting side's colour.
+    ASSERT_EQ(p->teamRelateds.size(), 1u);
+    EXPECT_EQ(p->teamRelateds[0]->sprite().name(), std::string(path) == "Projectile/Arrow" ? "Projectile/arrow"
+                                                                                          : "Projectile/magic_bolt");
+    ASSERT_NE(Assets::GetTeamColorMaterial(TeamType::Player), nullptr);
+    EXPECT_EQ(p->teamRelateds[0]->sharedMaterial(), Assets::GetTeamColorMaterial(TeamType::Player));
     StepUntil([&] { return goblin->HP() != hp; }, 3.0f);
     EXPECT_EQ(hp - goblin->HP(), 10 + 5);
     StepSeconds(1.0f);
