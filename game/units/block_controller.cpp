@@ -24,6 +24,12 @@ namespace {
 
 engine::Vector2 Flat(engine::Vector3 v) { return {v.x, v.y}; }
 
+// The roster's drag shadow, or none.
+engine::Transform* DragShadow() {
+  BlockManager* manager = BlockManager::instance();
+  return manager ? manager->trnBlockShadow.Get() : nullptr;
+}
+
 // One row of the figure animation table.
 struct FigureAnim {
   float jumpHeight;      // 0: no jump
@@ -221,8 +227,7 @@ void BlockController::StopDrag() {
   if (_dragProcess.IsRunning()) StopCoroutine(_dragProcess);
   dragState_ = DragState::None;
   Impact();
-  if (BlockManager* manager = BlockManager::instance())
-    if (manager->trnBlockShadow) manager->trnBlockShadow->gameObject()->SetActive(false);
+  if (engine::Transform* shadow = DragShadow()) shadow->gameObject()->SetActive(false);
 }
 
 engine::Routine BlockController::CoDrag() {
@@ -242,15 +247,14 @@ engine::Routine BlockController::CoDrag() {
   HapticWrapper::Haptic(HapticTypes::LightImpact);
   battle_fx::PlaySFX("sfx_slot_pop1");
   Impact();
-  BlockManager* manager = BlockManager::instance();
-  engine::Transform* shadow = manager ? manager->trnBlockShadow : nullptr;
-  if (shadow) shadow->gameObject()->SetActive(true);
+  if (engine::Transform* shadow = DragShadow()) shadow->gameObject()->SetActive(true);
   engine::Tweens::Kill(view);
   dragState_ = DragState::Follow;
   while (true) {
     const engine::Vector2 pointer = Flat(PointerWorldPoint());
     view->SetPosition({pointer.x, pointer.y, kDragDepth});
-    if (shadow) shadow->SetPosition({pointer.x, pointer.y - 0.3f, kDragDepth - 0.05f});
+    if (engine::Transform* shadow = DragShadow())
+      shadow->SetPosition({pointer.x, pointer.y - 0.3f, kDragDepth - 0.05f});
     co_await engine::NextFrame{};
   }
 }

@@ -67,7 +67,7 @@ class BlockManager : public SceneSingleton<BlockManager> {
   std::vector<BlockSystem::DeadBlockInfo> deadBlockList;
   engine::Ref<BlockActor> selectedBlock;
   // The shadow shown under a dragged block; none when the scene has none.
-  engine::Transform* trnBlockShadow = nullptr;
+  engine::Ref<engine::Transform> trnBlockShadow;
   std::map<int32_t, std::map<int32_t, std::vector<float>>> allyAbilityActivateDictionary;
   BlockRecordCache fallbackBlockData;
   // The list of every block definition; every loaded BlockData when none is set.
