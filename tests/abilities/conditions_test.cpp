@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "abilities/catalog_fixture.h"
+#include "game/player/user_data.h"
+#include "game/player/user_data_manager.h"
 #include "engine/log.h"
 #include "game/abilities/conditions/effect_conditions.h"
 #include "game/app/global.h"
@@ -266,6 +268,29 @@ TEST_F(ConditionTest, PreviewsGiveOneNumberOrATileRange) {
   EXPECT_EQ(one.TileRange, 2);
   EXPECT_EQ(one.TileRangeY, 0);
   EXPECT_EQ(element("Tiles", {2, 3}).TileRangeY, 3);
+}
+
+// Fixture costs: knight and archer 10, engineer 20; 0 is an empty slot.
+TEST_F(ConditionTest, CompareAverageCostAveragesTheFilledDeckSlotsAndAnswersFalseForAnEmptyDeck) {
+  Make(R"("AtLeast": {"$type": "CompareAverageCost"},
+          "AtMost": {"$type": "CompareAverageCost", "method": "LessOrEqual"})");
+  auto user = std::make_shared<UserData>();
+  UserDataManager::SetUserData(user);
+  struct Case {
+    std::vector<int32_t> deck;
+    float p0;
+    bool atLeast, atMost;
+  } cases[] = {
+      {{kKnight, kEngineer, 0, 0}, 15.0f, true, true},  // (10 + 20) / 2, empty slots left out
+      {{kKnight, kArcher}, 10.5f, false, true},
+      {{0, 0, 0}, 0.0f, false, false},  // nothing to average
+      {{}, 0.0f, false, false},
+  };
+  for (const Case& c : cases) {
+    user->deckList = c.deck;
+    EXPECT_EQ(Piece<DeckCondition>("AtLeast")->CheckCondition(std::vector<float>{c.p0}), c.atLeast) << c.p0;
+    EXPECT_EQ(Piece<DeckCondition>("AtMost")->CheckCondition(std::vector<float>{c.p0}), c.atMost) << c.p0;
+  }
 }
 
 }  // namespace
