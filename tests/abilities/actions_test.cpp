@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "abilities/catalog_fixture.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "game/abilities/actions/summon_actions.h"
 #include "game/battle/status_effects.h"
@@ -64,6 +65,47 @@ TEST_F(ActionTest, SwingAttackHitsEveryHostileBlockInRangeAndNothingElse) {
   // Nobody in range: nothing breaks.
   BlockActor* lonely = Place(kArcher, 0, 8);
   Invoke("Swing", lonely, nullptr);
+}
+
+// A test projectile: a straight homing flight whose one effect hits for the shot's damage.
+constexpr const char* kTestShot = R"("Projectile.Test": {"$type": "ProjectileTemplate", "path": "Projectile/Test",
+    "defaultEffects": [{"Effect": {"$type": "ProjectileSystem.ApplyDamage"}, "Target": null, "Parameters": [1.0],
+                        "Delay": 0}]})";
+
+TEST_F(ActionTest, ShootProjectileHitsForTheAttackTimesItsMultiplier) {
+  struct Case {
+    const char* fields;
+    std::vector<float> numbers;
+    int64_t damage;  // the archer's attack is 8
+  } cases[] = {
+      {"", {}, 8},
+      {R"(, "useDamageMultiplier": true, "damageMultiplier": "Value2", "builtinDamageMultiplier": 0.5)", {0, 1.0f}, 12},
+      {R"(, "useDamageMultiplier": true, "damageMultiplier": "Value3")", {1, 1}, 0},  // no third number: 0 x attack
+  };
+  std::string shots = kTestShot;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    shots += ", \"Shot" + std::to_string(i) + R"(": {"$type": "ShootProjectile", "projectile": "Projectile/Test")" +
+             cases[i].fields + "}";
+  Make(shots);
+  BlockActor* archer = Place(kArcher, 2, 2);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    BlockActor* goblin = Place(kGoblin, static_cast<int32_t>(i), 4, TeamType::Enemy);
+    Invoke("Shot" + std::to_string(i), archer, goblin, cases[i].numbers);
+    engine::Engine::StepSeconds(3.0);
+    EXPECT_EQ(goblin->HP(), 50 - cases[i].damage) << cases[i].fields;
+  }
+}
+
+TEST_F(ActionTest, ShootProjectileWithoutATemplateOrTargetShootsNothing) {
+  Make(R"("Shot": {"$type": "ShootProjectile", "projectile": "Projectile/Missing"})");
+  BlockActor* archer = Place(kArcher, 2, 2);
+  BlockActor* goblin = Place(kGoblin, 2, 4, TeamType::Enemy);
+  engine::LogCapture logs;
+  Invoke("Shot", archer, goblin);
+  Invoke("Shot", archer, nullptr);
+  engine::Engine::StepSeconds(3.0);
+  EXPECT_EQ(goblin->HP(), 50);
+  EXPECT_TRUE(logs.Contains("No projectile template: Projectile/Missing"));
 }
 
 TEST_F(ActionTest, BiteHealsTheBiterAndHitsForTheSameAmount) {
