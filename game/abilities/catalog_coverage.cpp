@@ -18,7 +18,7 @@ const char* const kCatalogClasses[] = {
     // actions
     "ApplyShield", "BasicAction", "BasicActionOverride", "Bite", "ExplodeMine", "GainMoneyFromFarm",
     "GainMoneyFromOre", "HealAlly", "LevelUp", "MeleeAttack", "SetAdditionalActionCount", "ShootProjectile",
-    "StatusEffectAction", "SummonBlock", "SwingAttack", "TickActionSlot",
+    "StatusEffectAction", "SummonBlock", "SwingAttack", "TickActionSlot", "PivotUpdate", "ScaleMotion",
     // effects on stats, slots and states
     "AddPropertyModifier", "SetPropertyModifier", "LinearAttackGrowth", "SetMaxMergeLevel", "ReduceAggressive",
     "SummonBonus", "CannotSelect", "CanMoveOutsideOfLand", "EnableAura", "SetEvasionVFXTemplate", "ShapeShift",

@@ -108,6 +108,32 @@ TEST_F(ActionTest, ShootProjectileWithoutATemplateOrTargetShootsNothing) {
   EXPECT_TRUE(logs.Contains("No projectile template: Projectile/Missing"));
 }
 
+// ---- motions ----
+
+TEST_F(ActionTest, PivotUpdateSquashesTowardThePivotAndSpringsBack) {
+  Make(R"("Squash": {"$type": "PivotUpdate"}, "Pulse": {"$type": "ScaleMotion", "useLoop": true, "loopCount": -1})");
+  BlockActor* knight = Place(kKnight, 2, 2);
+  engine::Transform* body = knight->Controller()->trnSpritePivot;
+  ASSERT_NE(body, nullptr);
+  struct Case {
+    int32_t x, y;
+    engine::Vector3 start;
+  } cases[] = {{2, 5, {0.8f, 1.2f, 1.0f}}, {4, 2, {1.2f, 0.8f, 1.0f}}};
+  for (const Case& c : cases) {
+    const engine::Tween t = Piece<BlockMotion>("Squash")->Play(knight, battle->Tile(c.x, c.y));
+    EXPECT_FLOAT_EQ(body->localScale().x, c.start.x);
+    EXPECT_FLOAT_EQ(body->localScale().y, c.start.y);
+    engine::Engine::StepSeconds(1.0);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_FLOAT_EQ(body->localScale().x, 1.0f);  // the default scale once done
+    EXPECT_FLOAT_EQ(body->localScale().y, 1.0f);
+  }
+  EXPECT_FALSE(Piece<BlockMotion>("Squash")->Play(knight, nullptr).IsActive());
+  const engine::Tween looped = Piece<BlockMotion>("Pulse")->Play(knight, nullptr);
+  engine::Engine::StepSeconds(2.0);
+  EXPECT_TRUE(looped.IsActive());  // endless
+}
+
 TEST_F(ActionTest, BiteHealsTheBiterAndHitsForTheSameAmount) {
   Make(R"("Bite": {"$type": "Bite"})");
   BlockActor* knight = Place(kKnight, 2, 2);

@@ -144,11 +144,13 @@ ABILITIES = {
 MINE_ABILITY = ability([passive([modifier("Attack", "Multiplier", "Value2")])])
 
 PIECES = {
-    "Action.Melee": {"$type": "MeleeAttack"},
+    "Motion.Squash": {"$type": "PivotUpdate"},
+    "Motion.Pulse": {"$type": "ScaleMotion", "useBlockAnim": False},
+    "Action.Melee": {"$type": "MeleeAttack", "_motion": "Motion.Squash"},
     "Action.Arrow": {"$type": "ShootProjectile", "projectile": "Projectile/Arrow", "_useCritical": True},
     "Action.MagicBolt": {"$type": "ShootProjectile", "projectile": "Projectile/MagicBolt", "_useCritical": True},
-    "Action.Heal": {"$type": "HealAlly"},
-    "Action.Shield": {"$type": "ApplyShield"},
+    "Action.Heal": {"$type": "HealAlly", "_motion": "Motion.Pulse"},
+    "Action.Shield": {"$type": "ApplyShield", "_motion": "Motion.Pulse"},
     "Action.Farm": {"$type": "GainMoneyFromFarm"},
     "Action.Ore": {"$type": "GainMoneyFromOre"},
     "Action.LayMine": {"$type": "SummonBlock"},
