@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -55,8 +57,11 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    Debug::LogError("Write failed: " + tmp + ": " + std::strerror(errno));
+  // The handle is closed whether or not the flush worked.
+  const int syncError = ::fsync(fd) == 0 ? 0 : errno;
+  const int closeError = ::close(fd) == 0 ? 0 : errno;
+  if (syncError != 0 || closeError != 0) {
+    Debug::LogError("Write failed: " + tmp + ": " + std::strerror(syncError != 0 ? syncError : closeError));
     ::unlink(tmp.c_str());
     return false;
   }
@@ -86,12 +91,30 @@ bool EnsureDirectory(const std::string& path) {
 }
 
 std::string MoveAside(const std::string& path) {
-  for (int n = 1; n < 1000; ++n) {
+  // The next number above every copy already there, so no earlier copy is ever replaced and the
+  // numbers never run out.
+  fs::path target(path);
+  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string prefix = target.filename().string() + ".bad-";
+  uint64_t highest = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    uint64_t n = 0;
+    auto [ptr, err] = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), n);
+    if (err == std::errc() && ptr == name.data() + name.size() && n > highest) highest = n;
+  }
+  if (highest == UINT64_MAX) return {};
+  for (uint64_t n = highest + 1; n != 0; ++n) {
     std::string aside = path + ".bad-" + std::to_string(n);
-    if (FileExists(aside)) continue;
-    std::error_code ec;
-    fs::rename(path, aside, ec);
+    if (fs::exists(aside, ec)) continue;
     if (ec) return {};
+    fs::rename(path, aside, ec);
+    if (ec) {
+      Debug::LogError("Move aside failed: " + path + ": " + ec.message());
+      return {};
+    }
     return aside;
   }
   return {};

@@ -19,7 +19,8 @@ inline bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>&
 }
 bool FileExists(const std::string& path);
 bool EnsureDirectory(const std::string& path);
-// Moves a file aside as "<path>.bad-<n>" and returns the new name (empty on failure).
+// Moves a file aside as "<path>.bad-<n>", n one above the highest copy already there (so no copy
+// is replaced), and returns the new name (empty on failure, with a log line).
 std::string MoveAside(const std::string& path);
 
 }  // namespace engine

@@ -1,11 +1,16 @@
 #include "engine/prefs.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <variant>
 
 #include "engine/fileio.h"
 #include "engine/log.h"
+#include "engine/outside_json.h"
 
 namespace engine {
 namespace {
@@ -22,23 +27,53 @@ PrefState& P() {
   return *s;
 }
 
+// One stored entry {"t": type, "v": value}; nothing when it is not one this store writes or its
+// value does not fit the type.
+std::optional<Value> ReadEntry(const nlohmann::json& entry) {
+  if (!entry.is_object()) return std::nullopt;
+  auto t = entry.find("t");
+  auto v = entry.find("v");
+  if (t == entry.end() || v == entry.end() || !t->is_string()) return std::nullopt;
+  const std::string& type = t->get_ref<const std::string&>();
+  if (type == "i") {
+    if (v->is_number_unsigned()) {
+      uint64_t u = v->get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
+      return Value(static_cast<int32_t>(u));
+    }
+    if (!v->is_number_integer()) return std::nullopt;
+    int64_t i = v->get<int64_t>();
+    if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
+    return Value(static_cast<int32_t>(i));
+  }
+  if (type == "f") {
+    if (!v->is_number()) return std::nullopt;
+    double d = v->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return Value(static_cast<float>(d));
+  }
+  if (type == "s" && v->is_string()) return Value(v->get<std::string>());
+  return std::nullopt;
+}
+
 void Load() {
   PrefState& s = P();
   s.values.clear();
+  if (!FileExists(s.path)) return;
   auto text = ReadFileText(s.path);
-  if (!text) return;
-  try {
-    auto doc = nlohmann::json::parse(*text);
-    for (auto& [key, entry] : doc.items()) {
-      const std::string type = entry.at("t").get<std::string>();
-      if (type == "i") s.values[key] = entry.at("v").get<int32_t>();
-      else if (type == "f") s.values[key] = entry.at("v").get<float>();
-      else if (type == "s") s.values[key] = entry.at("v").get<std::string>();
-    }
-  } catch (const std::exception& e) {
+  std::string why = "unreadable";
+  std::optional<nlohmann::json> doc;
+  if (text) doc = ParseOutsideJson(*text, &why);
+  if (doc && !doc->is_object()) why = "not a JSON object";
+  if (!doc || !doc->is_object()) {
     std::string aside = MoveAside(s.path);
-    Debug::LogError("Preference file unreadable, moved aside to " + aside + ": " + e.what());
-    s.values.clear();
+    Debug::LogError("Preference file " + why + ", moved aside to " + (aside.empty() ? "(nowhere)" : aside));
+    return;
+  }
+  // A bad entry costs only itself.
+  for (auto& [key, entry] : doc->items()) {
+    if (auto value = ReadEntry(entry)) s.values[key] = std::move(*value);
+    else Debug::LogWarning("Preference dropped, not a typed value: " + key);
   }
 }
 

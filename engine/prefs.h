@@ -8,7 +8,8 @@ namespace engine {
 
 class PlayerPrefs {
  public:
-  // Loads the file (a missing file is an empty store; an unreadable one is moved aside).
+  // Loads the file (a missing file is an empty store; an unreadable one is moved aside; an entry
+  // that is not a typed value, or whose value does not fit its type, is dropped on its own).
   static void Open(const std::string& path);
   static void Close();  // forget the file and every key (tests)
 

@@ -157,8 +157,14 @@ void FromJson(const nlohmann::json& j, T& value, const std::string& path) {
       detail::Mismatch(path, "integer");
     }
   } else if constexpr (std::is_floating_point_v<T>) {
-    if (j.is_number()) value = static_cast<T>(j.get<double>());
-    else detail::Mismatch(path, "number");
+    if (j.is_number()) {
+      // A double beyond the type's range saturates instead of converting out of range.
+      const double d = j.get<double>();
+      const double hi = static_cast<double>(std::numeric_limits<T>::max());
+      value = static_cast<T>(d > hi ? hi : (d < -hi ? -hi : d));
+    } else {
+      detail::Mismatch(path, "number");
+    }
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (j.is_string()) value = j.get<std::string>();
     else detail::Mismatch(path, "string");

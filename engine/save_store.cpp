@@ -6,13 +6,16 @@
 #include "engine/application.h"
 #include "engine/fileio.h"
 #include "engine/log.h"
+#include "engine/outside_json.h"
 
 namespace engine {
 namespace {
 
 struct StoreState {
   bool open = false;
-  std::string path;  // empty: memory only
+  std::string path;       // empty: memory only
+  bool writable = true;   // false while an unreadable file that could not be moved aside is in place
+  std::string unreadable; // why that file was refused
   nlohmann::json doc = nlohmann::json::object();
 };
 
@@ -21,9 +24,16 @@ StoreState& S() {
   return s;
 }
 
-std::optional<nlohmann::json> ParseStore(const uint8_t* data, size_t size) {
-  nlohmann::json j = nlohmann::json::parse(data, data + size, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+std::optional<nlohmann::json> ParseStore(const std::vector<uint8_t>& bytes, std::string* why) {
+  if (bytes.size() > SaveStore::kMaxFileBytes) {
+    *why = "larger than " + std::to_string(SaveStore::kMaxFileBytes) + " bytes";
+    return std::nullopt;
+  }
+  auto j = ParseOutsideJson(bytes, why);
+  if (j && !j->is_object()) {
+    *why = "not a JSON object";
+    return std::nullopt;
+  }
   return j;
 }
 
@@ -40,27 +50,57 @@ void RemoveStaleTemporaries(const std::string& path) {
   }
 }
 
+// Moves the unreadable file out of the way; while that fails the store writes nothing.
+void SetAside(StoreState& s) {
+  std::string aside = MoveAside(s.path);
+  s.writable = !aside.empty();
+  if (s.writable)
+    Debug::LogError("Save file " + s.unreadable + ", moved aside: " + aside);
+  else
+    Debug::LogError("Save file " + s.unreadable + " and could not be moved aside; nothing is saved over it: " +
+                    s.path);
+}
+
+bool CanWrite(StoreState& s) {
+  if (!s.writable && FileExists(s.path)) SetAside(s);
+  else s.writable = true;
+  return s.writable;
+}
+
+bool HoldsRecord(const nlohmann::json& doc, const std::string& key) {
+  if (key.empty()) return true;
+  auto it = doc.find(key);
+  return it != doc.end() && it->is_object();
+}
+
 }  // namespace
 
 void SaveStore::Open(const std::string& path) {
   StoreState& s = S();
   s.open = true;
   s.path = path;
+  s.writable = true;
+  s.unreadable.clear();
   s.doc = nlohmann::json::object();
   if (path.empty()) return;
   RemoveStaleTemporaries(path);
   if (!FileExists(path)) return;
-  auto bytes = ReadFileBytes(path);
-  if (!bytes) {
-    Debug::LogError("Save file unreadable: " + path);
-    std::string aside = MoveAside(path);
-    Debug::LogError("Save file moved aside: " + aside);
-    return;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  std::optional<nlohmann::json> parsed;
+  if (ec) {
+    s.unreadable = "unreadable (" + ec.message() + ")";
+  } else if (size > kMaxFileBytes) {
+    s.unreadable = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  } else if (auto bytes = ReadFileBytes(path); !bytes) {
+    s.unreadable = "unreadable";
+  } else {
+    std::string why;
+    parsed = ParseStore(*bytes, &why);
+    if (!parsed) s.unreadable = "does not parse (" + why + ")";
   }
-  auto parsed = ParseStore(bytes->data(), bytes->size());
   if (!parsed) {
-    std::string aside = MoveAside(path);
-    Debug::LogError("Save file does not parse, moved aside: " + (aside.empty() ? path : aside));
+    SetAside(s);
     return;
   }
   s.doc = std::move(*parsed);
@@ -70,6 +110,8 @@ void SaveStore::Close() {
   StoreState& s = S();
   s.open = false;
   s.path.clear();
+  s.writable = true;
+  s.unreadable.clear();
   s.doc = nlohmann::json::object();
 }
 
@@ -87,12 +129,44 @@ void SaveStore::EnsureOpen() {
 bool SaveStore::Flush() {
   StoreState& s = S();
   if (s.path.empty()) return true;
-  std::string text = s.doc.dump();
-  if (!WriteFileAtomic(s.path, text)) {
+  if (!CanWrite(s)) {
+    Debug::LogError("Save file not written: " + s.path);
+    return false;
+  }
+  if (!WriteFileAtomic(s.path, s.doc.dump())) {
     Debug::LogError("Save file write failed: " + s.path);
     return false;
   }
   return true;
+}
+
+bool SaveStore::Commit(std::vector<Change> changes) {
+  StoreState& s = S();
+  for (const auto& [key, value] : changes) {
+    if (value && !JsonNestingAtMost(*value)) {
+      Debug::LogError("Save value refused, nested deeper than " + std::to_string(kOutsideJsonMaxDepth) +
+                      " levels: " + key);
+      return false;
+    }
+  }
+  // Each change swaps with what the key held, so a failed write swaps everything back.
+  std::vector<Change> before;
+  before.reserve(changes.size());
+  for (auto& [key, value] : changes) {
+    std::optional<nlohmann::json> old;
+    if (auto it = s.doc.find(key); it != s.doc.end()) {
+      old = std::move(*it);
+      s.doc.erase(it);
+    }
+    if (value) s.doc[key] = std::move(*value);
+    before.emplace_back(key, std::move(old));
+  }
+  if (Flush()) return true;
+  for (auto it = before.rbegin(); it != before.rend(); ++it) {
+    s.doc.erase(it->first);
+    if (it->second) s.doc[it->first] = std::move(*it->second);
+  }
+  return false;
 }
 
 bool SaveStore::HasKey(const std::string& key) {
@@ -102,8 +176,10 @@ bool SaveStore::HasKey(const std::string& key) {
 
 bool SaveStore::DeleteKey(const std::string& key) {
   EnsureOpen();
-  if (S().doc.erase(key) == 0) return false;
-  return Flush();
+  if (!S().doc.contains(key)) return false;
+  std::vector<Change> change;
+  change.emplace_back(key, std::nullopt);
+  return Commit(std::move(change));
 }
 
 std::vector<std::string> SaveStore::Keys() {
@@ -114,54 +190,70 @@ std::vector<std::string> SaveStore::Keys() {
 }
 
 std::optional<nlohmann::json> SaveStore::GetJson(const std::string& key) {
+  if (const nlohmann::json* j = FindJson(key)) return *j;
+  return std::nullopt;
+}
+
+const nlohmann::json* SaveStore::FindJson(const std::string& key) {
   EnsureOpen();
   auto it = S().doc.find(key);
-  if (it == S().doc.end()) return std::nullopt;
-  return *it;
+  return it == S().doc.end() ? nullptr : &*it;
 }
 
 bool SaveStore::SetJson(const std::string& key, nlohmann::json value) {
   EnsureOpen();
-  S().doc[key] = std::move(value);
-  return Flush();
+  std::vector<Change> change;
+  change.emplace_back(key, std::move(value));
+  return Commit(std::move(change));
 }
 
 bool SaveStore::SetJsonMany(std::vector<std::pair<std::string, nlohmann::json>> values) {
   EnsureOpen();
-  for (auto& [key, value] : values) S().doc[key] = std::move(value);
-  return Flush();
+  std::vector<Change> changes;
+  changes.reserve(values.size());
+  for (auto& [key, value] : values) changes.emplace_back(key, std::move(value));
+  return Commit(std::move(changes));
 }
 
 std::vector<uint8_t> SaveStore::ReadAllBytes() {
   EnsureOpen();
   StoreState& s = S();
-  if (!s.path.empty()) {
+  // While an unreadable file sits in place, the store's own content is what is uploaded.
+  if (!s.path.empty() && s.writable) {
     if (auto bytes = ReadFileBytes(s.path)) return *bytes;
   }
   std::string text = s.doc.dump();
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-bool SaveStore::ReplaceAllBytes(const std::vector<uint8_t>& bytes) {
+bool SaveStore::ReplaceAllBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord) {
   EnsureOpen();
-  auto parsed = ParseStore(bytes.data(), bytes.size());
-  if (!parsed) {
-    Debug::LogError("Save copy refused, not a save file: " + std::to_string(bytes.size()) + " bytes");
+  std::string why;
+  auto parsed = ParseStore(bytes, &why);
+  if (parsed && !HoldsRecord(*parsed, requiredRecord)) why = "no " + requiredRecord + " record in it";
+  if (!parsed || !why.empty()) {
+    Debug::LogError("Save copy refused, not a save file (" + why + "): " + std::to_string(bytes.size()) + " bytes");
     return false;
   }
   StoreState& s = S();
-  if (!s.path.empty() && !WriteFileAtomic(s.path, bytes)) {
-    Debug::LogError("Save file write failed: " + s.path);
-    return false;
+  if (!s.path.empty()) {
+    if (!CanWrite(s)) {
+      Debug::LogError("Save copy refused, the save file cannot be written: " + s.path);
+      return false;
+    }
+    if (!WriteFileAtomic(s.path, bytes)) {
+      Debug::LogError("Save file write failed: " + s.path);
+      return false;
+    }
   }
   s.doc = std::move(*parsed);
   return true;
 }
 
-bool SaveStore::IsStoreBytes(const std::vector<uint8_t>& bytes, const std::string& requiredKey) {
-  auto parsed = ParseStore(bytes.data(), bytes.size());
-  if (!parsed) return false;
-  return requiredKey.empty() || parsed->contains(requiredKey);
+bool SaveStore::IsStoreBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord) {
+  std::string why;
+  auto parsed = ParseStore(bytes, &why);
+  return parsed && HoldsRecord(*parsed, requiredRecord);
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 // The save-file store: objects kept by key in one JSON file, whose whole bytes can also be read
 // and replaced (the cloud-save payload). Every change rewrites the file atomically (temporary
-// file, fsync, rename), so a crash leaves the old or the new save, never a torn one. A file that
-// does not parse is moved aside with a log line and the store starts empty; keys the game does not
-// know are kept as they are.
+// file, fsync, rename), so a crash leaves the old or the new save, never a torn one, and a change
+// whose write fails is undone in memory too, so memory always matches the file. A file that does
+// not parse (or is nested deeper than outside JSON may be, or is larger than kMaxFileBytes) is
+// moved aside with a log line and the store starts empty; when it cannot be moved aside, the
+// store writes nothing rather than overwrite it. Keys the game does not know are kept as they are.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +21,8 @@ namespace engine {
 class SaveStore {
  public:
   static constexpr const char* kFileName = "save.json";
+  // A save this large is not one the game wrote (a profile takes tens of kilobytes).
+  static constexpr size_t kMaxFileBytes = 4u << 20;
 
   // Opens the store file (missing = empty store). Without an explicit Open, the first use opens
   // Application::persistentDataPath()/save.json, or keeps the store in memory when no data path is set.
@@ -30,9 +34,12 @@ class SaveStore {
   static bool DeleteKey(const std::string& key);
   static std::vector<std::string> Keys();
 
-  // The raw JSON value of a key, if present.
+  // A copy of the raw JSON value of a key, if present.
   static std::optional<nlohmann::json> GetJson(const std::string& key);
-  // Sets a key and writes the file; false (with a log line) when the write failed.
+  // The raw JSON value of a key without a copy; valid until the store next changes.
+  static const nlohmann::json* FindJson(const std::string& key);
+  // Sets a key and writes the file; false (with a log line, the store unchanged) when the write
+  // failed or the value is nested deeper than outside JSON may be.
   static bool SetJson(const std::string& key, nlohmann::json value);
   // Sets several keys with one write of the file, so a crash keeps all or none of them.
   static bool SetJsonMany(std::vector<std::pair<std::string, nlohmann::json>> values);
@@ -53,13 +60,16 @@ class SaveStore {
   // The whole store file as bytes (what an upload sends).
   static std::vector<uint8_t> ReadAllBytes();
   // Replaces the whole store with bytes (a downloaded copy). Bytes that do not parse as a store
-  // are refused with a log line and the current save is kept.
-  static bool ReplaceAllBytes(const std::vector<uint8_t>& bytes);
-  // Whether bytes parse as a store, optionally one holding requiredKey.
-  static bool IsStoreBytes(const std::vector<uint8_t>& bytes, const std::string& requiredKey = "");
+  // whose requiredRecord key holds a record (a JSON object) are refused with a log line and the
+  // current save is kept.
+  static bool ReplaceAllBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord);
+  // Whether bytes parse as a store, optionally one whose requiredRecord key holds a record.
+  static bool IsStoreBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord = "");
 
  private:
+  using Change = std::pair<std::string, std::optional<nlohmann::json>>;  // no value: delete
   static void EnsureOpen();
+  static bool Commit(std::vector<Change> changes);
   static bool Flush();
 };
 

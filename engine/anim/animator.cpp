@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "engine/log.h"
+#include "engine/outside_json.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -67,7 +69,10 @@ void AnimatorControllers::Clear() { Controllers().clear(); }
 int32_t AnimatorControllers::LoadManifest(std::string_view json) {
   std::vector<std::shared_ptr<AnimatorController>> read;
   try {
-    auto doc = nlohmann::json::parse(json);
+    std::string why;
+    auto parsed = ParseOutsideJson(json, &why);
+    if (!parsed) throw std::runtime_error(why);
+    const nlohmann::json& doc = *parsed;
     for (auto& c : doc.at("controllers")) {
       auto ctl = std::make_shared<AnimatorController>(c.at("name").get<std::string>());
       ctl->SetLayerCount(c.value("layers", 1));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/object.h"
+#include "game/framework/scene_singleton.h"
 
 // The commander's state in one battle.
 class IngameCommanderData {
@@ -13,16 +14,9 @@ class IngameCommanderData {
   int32_t activeCooltime = 0;
 };
 
-class CommanderManager : public engine::Behaviour {
+class CommanderManager : public SceneSingleton<CommanderManager> {
  public:
-  static CommanderManager* instance() { return instance_.Get(); }
-  void Awake() override { instance_ = this; }
-  void OnDestroy() override {
-    if (instance_.Get() == this) instance_.Reset();
-  }
 
   std::shared_ptr<IngameCommanderData> ingameCommanderData;
 
- private:
-  static inline engine::Ref<CommanderManager> instance_;
 };

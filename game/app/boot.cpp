@@ -1,6 +1,7 @@
 #include "game/app/boot.h"
 
 #include <exception>
+#include <new>
 
 #include "engine/application.h"
 #include "engine/engine.h"
@@ -27,6 +28,7 @@ using Quillmarsh::Ovenrow::Libraries::AssetLoader::GameInitializer;
 
 Options gOptions;
 std::string gFailure;
+bool gReady = false;
 
 // The Init scene's controller: brings up the persistent services, loads the data and the
 // profile, then loads the title by name.
@@ -37,36 +39,50 @@ class InitSequence : public engine::Behaviour {
  private:
   engine::Routine CoBoot() {
     co_await engine::NextFrame{};
-    const std::string dir = gOptions.dataDir;
-    engine::Application::SetPersistentDataPath(dir);
-    engine::PlayerPrefs::Open(dir + "/prefs.json");
-    engine::SaveStore::Open(dir + "/" + engine::SaveStore::kFileName);
-
-    CreatePersistentServices();
-
+    // Whatever stops a step (a table or a definition that does not load, running out of memory)
+    // ends start-up with its reason, rather than leaving the game on Init.
+    const char* step = "Start-up";
     try {
+      const std::string dir = gOptions.dataDir;
+      engine::Application::SetPersistentDataPath(dir);
+      engine::PlayerPrefs::Open(dir + "/" + kPrefsFileName);
+      engine::SaveStore::Open(dir + "/" + engine::SaveStore::kFileName);
+      CreatePersistentServices();
+
+      step = "Data tables";
       DataManager::LoadABConfig("{}");
       DataManager::LoadBinary();
+      step = "Definitions";
+      try {
+        Definitions::Load();
+      } catch (const defs::DefinitionError& e) {
+        // "definitions failed to load (N problems):" and each problem
+        Fail(e.what());
+        co_return;
+      }
+      step = "Texts";
+      ModuleText::Init();
+
+      step = "Profile";
+      if (gOptions.beforeProfile) gOptions.beforeProfile();
+      UserDataManager::Init();
+    } catch (const std::bad_alloc&) {
+      Fail(step, "out of memory");
+      co_return;
     } catch (const std::exception& e) {
-      gFailure = e.what();
-      engine::Debug::LogError(std::string("Data tables failed to load: ") + e.what());
+      Fail(step, e.what());
       co_return;
     }
-    try {
-      Definitions::Load();
-    } catch (const defs::DefinitionError& e) {
-      gFailure = e.what();  // "definitions failed to load (N problems):" and each problem
-      engine::Debug::LogError(gFailure);
-      co_return;
-    } catch (const std::exception& e) {
-      gFailure = std::string("definitions failed to load: ") + e.what();
-      engine::Debug::LogError(gFailure);
-      co_return;
-    }
-    ModuleText::Init();
-    UserDataManager::Init();
+    gReady = true;
     engine::Debug::Log("Boot: data and profile loaded");
     engine::SceneManager::LoadScene("Title");
+  }
+
+  static void Fail(const char* step, const std::string& why) { Fail(std::string(step) + " failed to load: " + why); }
+  static void Fail(const std::string& failure) {
+    UserDataManager::ResetInitState();
+    gFailure = failure;
+    engine::Debug::LogError(gFailure);
   }
 
   static void CreatePersistentServices() {
@@ -152,6 +168,7 @@ void RegisterScenes() {
 void Start(const Options& options) {
   gOptions = options;
   gFailure.clear();
+  gReady = false;
   Quillmarsh::Ovenrow::Libraries::AssetLoader::GameInitializer::InstallStartupHook();
   RegisterScenes();
   engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Init));
@@ -171,6 +188,7 @@ void Quit() {
 }
 
 bool failed() { return !gFailure.empty(); }
+bool ready() { return gReady; }
 const std::string& failure() { return gFailure; }
 
 }  // namespace Boot

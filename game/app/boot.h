@@ -1,15 +1,23 @@
 #pragma once
 // Start-up of the app: registers the scenes and runs the boot sequence of the Init scene
 // (persistent services, data tables, texts, preferences, the profile), then the title.
+#include <functional>
 #include <string>
 
 #include "game/app/scene_type.h"
 
 namespace Boot {
 
+// The files start-up keeps in the data folder, beside the save file (engine::SaveStore::kFileName).
+constexpr const char* kPrefsFileName = "prefs.json";
+constexpr const char* kLogFileName = "blockhold.log";
+
 struct Options {
   std::string dataDir = "save";  // saves and preferences
   float titleSeconds = 1.0f;     // how long the title shows before the lobby
+  // Runs in the boot sequence just before the profile loads; tests stand in a failure of that
+  // step with it (an exception thrown here ends start-up as one from the load would).
+  std::function<void()> beforeProfile;
 };
 
 void RegisterScenes();
@@ -19,8 +27,11 @@ void Start(const Options& options = {});
 // profile (when one is loaded, outside a battle) and the preferences are saved, and the engine
 // shuts down (every behaviour hears OnApplicationQuit).
 void Quit();
-// Whether the boot sequence stopped on an error (a data table or a definition that does not load).
+// Whether the boot sequence stopped on an error (a data table or a definition that does not load,
+// a profile that runs out of memory), and its reason.
 bool failed();
 const std::string& failure();
+// Whether the data and the profile have loaded.
+bool ready();
 
 }  // namespace Boot

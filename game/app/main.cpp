@@ -1,9 +1,12 @@
 // The blockhold program: boots the engine and runs the game, interactively or headless.
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -25,6 +28,10 @@
 
 namespace {
 
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+// Frames interactive play waits for start-up before the first prompt (ten seconds).
+constexpr int32_t kBootFrames = 600;
+
 void PrintHelp() {
   std::cout << "Usage: blockhold [options]\n"
                "  --help             show this text\n"
@@ -32,7 +39,7 @@ void PrintHelp() {
                "  --frames N         run N fixed frames headless and exit\n"
                "  --seed N           seed the random sources\n"
                "  --resources DIR    folder the game reads its resources from\n"
-               "  --data DIR         folder for saves and preferences\n"
+               "  --data DIR         folder for the save, the preferences and the log (default: save)\n"
                "  --script FILE      run the commands in FILE and exit\n"
 #if BLOCKHOLD_WINDOW
                "  --window           play in a window, by mouse (Escape is the back key)\n"
@@ -47,26 +54,57 @@ std::string SceneName() {
   return s ? s->name() : "(none)";
 }
 
-// Commands from a stream; interactive when prompting. Returns when the input ends or asks to quit.
-void RunCommands(std::istream& in, bool prompt) {
+// A whole number from 0 to max, digits only; anything else is refused.
+std::optional<uint64_t> ParseCount(const std::string& text, uint64_t max) {
+  uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, err] = std::from_chars(text.data(), end, value);
+  if (text.empty() || err != std::errc() || ptr != end || value > max) return std::nullopt;
+  return value;
+}
+
+// Start-up failures show (once) as soon as they happen; the exit code then is 1.
+bool ReportedStartFailure() {
+  static bool reported = false;
+  if (!Boot::failed()) return false;
+  if (!reported) std::cerr << "start-up failed: " << Boot::failure() << "\n";
+  reported = true;
+  return true;
+}
+
+// Commands from a stream; interactive when prompting. Returns the exit code once the input ends,
+// asks to quit, or start-up fails.
+int RunCommands(std::istream& in, bool prompt) {
   TerminalView view(std::cout);
   if (prompt) {
     std::cout << "Blockhold " << BLOCKHOLD_VERSION << " - type 'help' for commands\n";
-    engine::Engine::StepFrames(1);
+    engine::Engine::StepUntil(
+        [] { return Boot::failed() || (Boot::ready() && !engine::SceneManager::loadPending()); }, kBootFrames);
   }
   std::string line;
+  bool first = true;
   while (!engine::Application::quitRequested()) {
+    if (ReportedStartFailure()) return 1;
     if (prompt) std::cout << "[" << SceneName() << "] > " << std::flush;
     if (!std::getline(in, line)) break;
+    // A script saved with a byte-order mark still starts with its first command.
+    if (first && line.rfind(kUtf8Bom, 0) == 0) line.erase(0, sizeof(kUtf8Bom) - 1);
+    first = false;
     if (!prompt && !line.empty() && line[0] != '#') std::cout << "> " << line << "\n";
     if (!view.Execute(line)) break;
   }
+  return ReportedStartFailure() ? 1 : 0;
+}
+
+[[noreturn]] void Refuse(const std::string& message) {
+  std::cerr << "blockhold: " << message << " (try --help)\n";
+  std::exit(2);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<long> frames;
+  std::optional<int32_t> frames;
   uint32_t seed = 0;
   // Resources sit beside the executable unless told otherwise.
   std::string resources = "resources";
@@ -83,11 +121,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::cerr << "missing value after " << a << "\n";
-        std::exit(2);
-      }
+      if (i + 1 >= argc) Refuse("missing value after " + a);
       return argv[++i];
+    };
+    auto path = [&]() -> std::string {
+      std::string value = next();
+      if (value.empty()) Refuse(a + " needs a path, not an empty text");
+      return value;
     };
     if (a == "--help" || a == "-h") {
       PrintHelp();
@@ -96,26 +136,31 @@ int main(int argc, char** argv) {
       std::cout << "blockhold " << BLOCKHOLD_VERSION << "\n";
       return 0;
     } else if (a == "--frames") {
-      frames = std::strtol(next().c_str(), nullptr, 10);
+      std::string value = next();
+      auto n = ParseCount(value, static_cast<uint64_t>(std::numeric_limits<int32_t>::max()));
+      if (!n) Refuse("--frames needs a whole number from 0 to 2147483647, not '" + value + "'");
+      frames = static_cast<int32_t>(*n);
     } else if (a == "--seed") {
-      seed = static_cast<uint32_t>(std::strtoul(next().c_str(), nullptr, 10));
+      std::string value = next();
+      auto n = ParseCount(value, std::numeric_limits<uint32_t>::max());
+      if (!n) Refuse("--seed needs a whole number from 0 to 4294967295, not '" + value + "'");
+      seed = static_cast<uint32_t>(*n);
     } else if (a == "--resources") {
-      resources = next();
+      resources = path();
     } else if (a == "--data") {
-      data = next();
+      data = path();
     } else if (a == "--script") {
-      script = next();
+      script = path();
 #if BLOCKHOLD_WINDOW
     } else if (a == "--window") {
       window = true;
     } else if (a == "--screenshot") {
-      screenshot = next();
+      screenshot = path();
     } else if (a == "--font") {
-      fonts.push_back(next());
+      fonts.push_back(path());
 #endif
     } else {
-      std::cerr << "unknown option: " << a << " (try --help)\n";
-      return 2;
+      Refuse("unknown option: " + a);
     }
   }
 
@@ -131,7 +176,7 @@ int main(int argc, char** argv) {
   engine::Random::InitState(seed);
   engine::Resources::SetRoot(resources);
   engine::EnsureDirectory(data);
-  engine::Debug::SetSinkFile(data + "/blockhold.log");
+  engine::Debug::SetSinkFile(data + "/" + Boot::kLogFileName);
   Boot::Options options;
   options.dataDir = data;
   Boot::Start(options);
@@ -146,24 +191,24 @@ int main(int argc, char** argv) {
     code = WindowFront::Run(wo);
 #endif
   } else if (frames) {
-    engine::Engine::StepFrames(static_cast<int32_t>(*frames));
-    std::cout << "ran " << engine::Time::frameCount() << " frames, " << engine::Time::unscaledTime()
-              << " s, scene " << SceneName() << "\n";
+    engine::Engine::StepUntil([] { return Boot::failed(); }, *frames);
+    if (ReportedStartFailure()) {
+      code = 1;
+    } else {
+      std::cout << "ran " << engine::Time::frameCount() << " frames, " << engine::Time::unscaledTime()
+                << " s, scene " << SceneName() << "\n";
+    }
   } else if (!script.empty()) {
     std::ifstream in(script);
     if (!in) {
       std::cerr << "cannot read script: " << script << "\n";
       return 2;
     }
-    RunCommands(in, false);
+    code = RunCommands(in, false);
   } else {
-    RunCommands(std::cin, true);
+    code = RunCommands(std::cin, true);
   }
-  if (Boot::failed()) {
-    std::cerr << "start-up failed: " << Boot::failure() << "\n";
-    Boot::Quit();
-    return 1;
-  }
+  if (ReportedStartFailure()) code = 1;
   Boot::Quit();
   return code;
 }

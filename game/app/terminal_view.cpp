@@ -1,8 +1,12 @@
 #include "game/app/terminal_view.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -13,12 +17,33 @@
 
 namespace {
 
+// Game time one command may let pass: an hour (216,000 frames).
+constexpr double kMaxWaitSeconds = 3600.0;
+constexpr int64_t kMaxFrames = 216000;
+
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> out;
   std::string w;
   while (in >> w) out.push_back(w);
   return out;
+}
+
+// A finite decimal number from lo to hi, the whole word; anything else is refused.
+std::optional<double> ParseNumber(const std::string& word, double lo, double hi) {
+  double value = 0;
+  const char* end = word.data() + word.size();
+  auto [ptr, err] = std::from_chars(word.data(), end, value, std::chars_format::fixed);
+  if (err != std::errc() || ptr != end || !std::isfinite(value) || value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
+std::optional<int64_t> ParseWhole(const std::string& word, int64_t lo, int64_t hi) {
+  int64_t value = 0;
+  const char* end = word.data() + word.size();
+  auto [ptr, err] = std::from_chars(word.data(), end, value);
+  if (err != std::errc() || ptr != end || value < lo || value > hi) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -29,8 +54,8 @@ void TerminalView::PrintHelp() {
           "  tap NAME|PATH        tap a widget (as a finger would)\n"
           "  drag FROM TO         drag from one widget to another\n"
           "  back                 press the back key\n"
-          "  wait SECONDS         let time pass (default 1)\n"
-          "  frames N             run N frames\n"
+          "  wait SECONDS         let time pass (default 1, at most 3600)\n"
+          "  frames N             run N frames (at most 216000)\n"
           "  scene                show the current scene\n"
           "  quit                 leave\n";
 }
@@ -48,7 +73,9 @@ void TerminalView::PrintScreen() {
 }
 
 bool TerminalView::Execute(const std::string& line) {
-  auto words = Words(line);
+  // A script saved with a byte-order mark still starts with its first command.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  auto words = Words(line.rfind(kBom, 0) == 0 ? line.substr(kBom.size()) : line);
   if (words.empty() || words[0][0] == '#') return true;
   const std::string& cmd = words[0];
   using engine::Engine;
@@ -61,13 +88,20 @@ bool TerminalView::Execute(const std::string& line) {
     engine::Scene* s = engine::SceneManager::GetActiveScene();
     out_ << (s ? s->name() : "(none)") << "\n";
   } else if (cmd == "wait") {
-    double secs = words.size() > 1 ? std::atof(words[1].c_str()) : 1.0;
-    if (secs < 0) secs = 0;
-    Engine::StepSeconds(secs);
+    auto secs = words.size() > 1 ? ParseNumber(words[1], 0.0, kMaxWaitSeconds) : std::optional<double>(1.0);
+    if (!secs) {
+      out_ << "wait: seconds from 0 to 3600, not '" << words[1] << "'\n";
+      return true;
+    }
+    Engine::StepSeconds(*secs);
     PrintScreen();
   } else if (cmd == "frames") {
-    long n = words.size() > 1 ? std::strtol(words[1].c_str(), nullptr, 10) : 1;
-    Engine::StepFrames(static_cast<int32_t>(n < 0 ? 0 : n));
+    auto n = words.size() > 1 ? ParseWhole(words[1], 0, kMaxFrames) : std::optional<int64_t>(1);
+    if (!n) {
+      out_ << "frames: a whole number from 0 to 216000, not '" << words[1] << "'\n";
+      return true;
+    }
+    Engine::StepFrames(static_cast<int32_t>(*n));
   } else if (cmd == "tap" && words.size() > 1) {
     auto r = engine::ui::UiQuery::Tap(words[1]);
     out_ << "tap " << words[1] << ": " << engine::ui::TapOutcomeName(r.outcome)

@@ -7,12 +7,12 @@
 #include "game/app/global.h"
 
 void CameraController::Awake() {
-  instance_ = this;
+  SceneSingleton<CameraController>::Awake();
   Init();
 }
 
 void CameraController::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
+  SceneSingleton<CameraController>::OnDestroy();
 }
 
 void CameraController::Init() {

@@ -5,11 +5,11 @@
 #include "engine/camera.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "game/framework/scene_singleton.h"
 #include "engine/routine.h"
 
-class CameraController : public engine::Behaviour {
+class CameraController : public SceneSingleton<CameraController> {
  public:
-  static CameraController* instance() { return instance_.Get(); }
 
   void Awake() override;
   void OnDestroy() override;
@@ -46,5 +46,4 @@ class CameraController : public engine::Behaviour {
   float _camSize = 0.0f;
   engine::RoutineHandle _shake;
   engine::RoutineHandle _zoom;
-  static inline engine::Ref<CameraController> instance_;
 };

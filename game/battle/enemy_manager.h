@@ -7,17 +7,13 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "game/framework/scene_singleton.h"
 #include "game/data/enums.h"
 #include "game/player/user_entities.h"
 #include "game/units/block_property.h"
 
-class EnemyManager : public engine::Behaviour {
+class EnemyManager : public SceneSingleton<EnemyManager> {
  public:
-  static EnemyManager* instance() { return instance_.Get(); }
-  void Awake() override { instance_ = this; }
-  void OnDestroy() override {
-    if (instance_.Get() == this) instance_.Reset();
-  }
 
   // The type's shared modifier for the fighting types; none for any other type.
   BlockSystem::PropertyModifierPtr GetStatModifier(BlockType type) const;
@@ -37,6 +33,4 @@ class EnemyManager : public engine::Behaviour {
   BlockSystem::PropertyModifierPtr HPModifier = std::make_shared<BlockSystem::PropertyModifier>();
   float NotMoveProbability = 0.6f;
 
- private:
-  static inline engine::Ref<EnemyManager> instance_;
 };

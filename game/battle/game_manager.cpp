@@ -7,12 +7,6 @@
 #include "game/framework/numeric.h"
 #include "game/units/block_actor.h"
 
-void GameManager::Awake() { instance_ = this; }
-
-void GameManager::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
-}
-
 void GameManager::SetSilver(int32_t value) {
   if (value == silver_) return;
   int64_t next = value;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/object.h"
+#include "game/framework/scene_singleton.h"
 #include "game/data/enums.h"
 
 namespace BlockSystem {
@@ -13,14 +14,11 @@ class BlockActor;
 }
 class Effect_SnowStorm;
 
-class GameManager : public engine::Behaviour {
+class GameManager : public SceneSingleton<GameManager> {
  public:
-  static GameManager* instance() { return instance_.Get(); }
   static inline int32_t gameTempoIndex = 1;
   static constexpr float actionDealy = 0.15f;
 
-  void Awake() override;
-  void OnDestroy() override;
 
   // An unchanged value does nothing; an increase is scaled by 1 + the environment's silver weight
   // and truncated; the result is clamped to 0..maxSilver.
@@ -62,5 +60,4 @@ class GameManager : public engine::Behaviour {
   int32_t blessCount_ = 0;
   int32_t tileOpenCount_ = 0;
   bool bTileEditMode_ = false;
-  static inline engine::Ref<GameManager> instance_;
 };

@@ -18,12 +18,12 @@ IngameEnvironment::IngameEnvironment()
       PartyEffectEventStage(BlockSystem::BlockProperty::first_pass_layer) {}
 
 void IngameEnvironment::Awake() {
-  instance_ = this;
+  SceneSingleton<IngameEnvironment>::Awake();
   InitializePartyEffectOutgame();
 }
 
 void IngameEnvironment::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
+  SceneSingleton<IngameEnvironment>::OnDestroy();
 }
 
 void IngameEnvironment::Init() { InitializePartyEffectOutgame(); }

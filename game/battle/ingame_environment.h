@@ -9,12 +9,13 @@
 #include "engine/action.h"
 #include "game/data/definition.h"
 #include "engine/object.h"
+#include "game/framework/scene_singleton.h"
 #include "game/battle/ingame_pieces.h"
 #include "game/battle/tile_manager.h"
 #include "game/framework/rule_utils.h"
 #include "game/units/party_effect.h"
 
-class IngameEnvironment : public engine::Behaviour {
+class IngameEnvironment : public SceneSingleton<IngameEnvironment> {
  public:
   static constexpr int32_t kHookCount = 8;
 
@@ -27,7 +28,6 @@ class IngameEnvironment : public engine::Behaviour {
   };
 
   IngameEnvironment();
-  static IngameEnvironment* instance() { return instance_.Get(); }
   void Awake() override;
   void OnDestroy() override;
 
@@ -75,5 +75,4 @@ class IngameEnvironment : public engine::Behaviour {
 
  private:
   static void Raise(int32_t index);
-  static inline engine::Ref<IngameEnvironment> instance_;
 };

@@ -12,14 +12,14 @@
 #include "game/units/block_actor.h"
 
 void TileManager::Awake() {
-  instance_ = this;
+  SceneSingleton<TileManager>::Awake();
   offset = transform()->position();
   HudTile::OnClickTileCallback.Add(engine::Delegate<TileBase*>::Bind(this, &TileManager::TouchTile));
 }
 
 void TileManager::OnDestroy() {
   HudTile::OnClickTileCallback.Remove(engine::Delegate<TileBase*>::Bind(this, &TileManager::TouchTile));
-  if (instance_.Get() == this) instance_.Reset();
+  SceneSingleton<TileManager>::OnDestroy();
 }
 
 namespace {

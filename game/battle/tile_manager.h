@@ -9,6 +9,7 @@
 #include "engine/action.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "game/framework/scene_singleton.h"
 #include "engine/template.h"
 #include "game/data/enums.h"
 
@@ -17,10 +18,9 @@ class BlockActor;
 }
 class TileBase;
 
-class TileManager : public engine::Behaviour {
+class TileManager : public SceneSingleton<TileManager> {
  public:
   static constexpr float tileSize = 1.2f;
-  static TileManager* instance() { return instance_.Get(); }
 
   void Awake() override;
   void OnDestroy() override;
@@ -77,7 +77,6 @@ class TileManager : public engine::Behaviour {
   std::map<const TileBase*, BlockSystem::BlockActor*> tileOwnerDic;
   std::vector<TileBase*> cachedTileList;
   int32_t tapHandler_ = 0;
-  static inline engine::Ref<TileManager> instance_;
 };
 
 #define BH_TILE_SPACE(X) X(Inside, 0) X(Outside, 1)

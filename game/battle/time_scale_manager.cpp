@@ -42,12 +42,6 @@ void TimeScaleManager::Pause() {
 
 void TimeScaleManager::Resume() { ResetTimeScale(); }
 
-void TimeScaleManager::Awake() { instance_ = this; }
-
-void TimeScaleManager::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
-}
-
 void TimeScaleManager::ChangeScaleImpact(float startScale, float waitTime, float fadeTime, bool replace) {
   StopAllCoroutines();
   if (!replace) {

@@ -3,11 +3,11 @@
 // main one (pause and hit-stop impacts), the secondary one (the drag slow-down) and the item one.
 // Pause is not counted: the last call wins.
 #include "engine/object.h"
+#include "game/framework/scene_singleton.h"
 #include "engine/routine.h"
 
-class TimeScaleManager : public engine::Behaviour {
+class TimeScaleManager : public SceneSingleton<TimeScaleManager> {
  public:
-  static TimeScaleManager* instance() { return instance_.Get(); }
 
   static float TimeScale() { return _timeScale; }
   static void SetTimeScale(float value);
@@ -32,8 +32,6 @@ class TimeScaleManager : public engine::Behaviour {
   // Waits until fixed steps, not counted while isStopGround is set, add up to the seconds.
   static engine::Routine YieldSec(float seconds);
 
-  void Awake() override;
-  void OnDestroy() override;
 
   static inline bool isStopGround = false;
   float cachedWaitTime = 0.0f;
@@ -47,5 +45,4 @@ class TimeScaleManager : public engine::Behaviour {
   static inline float _timeScale = 1.0f;
   static inline float _subTimeScale = 1.0f;
   static inline float _itemTimeScale = 1.0f;
-  static inline engine::Ref<TimeScaleManager> instance_;
 };

@@ -8,12 +8,6 @@
 #include "game/battle_ui/hud_tile.h"
 #include "game/units/block_actor.h"
 
-void UIManager_Ingame::Awake() { instance_ = this; }
-
-void UIManager_Ingame::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
-}
-
 void UIManager_Ingame::ShowAbilityEffect(engine::Vector2, const engine::Sprite&, BlockType, float) {}
 void UIManager_Ingame::ShowDamageEffect(int64_t, engine::Vector2) {}
 void UIManager_Ingame::ShowMoneyGain(int32_t, engine::Vector2, float) {}

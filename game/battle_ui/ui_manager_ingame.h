@@ -5,6 +5,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "game/framework/scene_singleton.h"
 #include "engine/sprite.h"
 #include "game/data/enums.h"
 
@@ -14,12 +15,9 @@ class BlockActor;
 class HudBlock;
 class HudTile;
 
-class UIManager_Ingame : public engine::Behaviour {
+class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
  public:
-  static UIManager_Ingame* instance() { return instance_.Get(); }
 
-  void Awake() override;
-  void OnDestroy() override;
 
   // The pooled ability marker with the icon 0.25 above the position, coloured by the block type.
   virtual void ShowAbilityEffect(engine::Vector2 position, const engine::Sprite& icon, BlockType type, float size);
@@ -42,6 +40,5 @@ class UIManager_Ingame : public engine::Behaviour {
   bool isPause = false;
 
  private:
-  static inline engine::Ref<UIManager_Ingame> instance_;
   std::vector<HudBlock*> hudBlockPool_;
 };

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/outside_json.h"
 #include "engine/resources.h"
 #include "game/data/table_io.h"
 
@@ -98,9 +99,10 @@ void DataManager::LoadABConfig(std::string_view config) {
   DataState& s = S();
   if (!s.abDict) s.abDict = std::make_unique<std::map<std::string, std::string>>();
   if (config.empty()) return;
-  nlohmann::json j = nlohmann::json::parse(config, nullptr, false);
-  if (j.is_discarded() || !(j.is_object() || j.is_null())) {
-    engine::Debug::LogWarning("abConfig is not a JSON object: " + std::string(config));
+  auto parsed = engine::ParseOutsideJson(config);
+  nlohmann::json j = parsed ? std::move(*parsed) : nlohmann::json();
+  if (!parsed || !(j.is_object() || j.is_null())) {
+    engine::Debug::LogWarning("abConfig is not a JSON object: " + std::string(config.substr(0, 64)));
     return;
   }
   if (j.is_null()) return;

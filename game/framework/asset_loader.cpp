@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/outside_json.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "game/abilities/commander_data.h"
@@ -365,8 +366,11 @@ using nlohmann::json;
 
 json ReadManifest(const std::string& path) {
   auto text = engine::Resources::LoadText(path);
-  if (!text) throw std::runtime_error("missing manifest " + path);
-  return json::parse(*text);
+  if (!text) throw std::runtime_error("missing manifest");
+  std::string why;
+  auto doc = engine::ParseOutsideJson(*text, &why);
+  if (!doc) throw std::runtime_error(why);
+  return std::move(*doc);
 }
 
 engine::Vector2 Vec2(const json& j, engine::Vector2 fallback) {
@@ -435,9 +439,16 @@ void FillAssets(Loader::AssetLoader& l, const json& m) {
 std::shared_ptr<LoaderContainer> LoaderContainer::LoadFromResources(const std::string& manifestPath) {
   auto container = std::make_shared<LoaderContainer>();
   container->SetName("LoaderContainer");
+  // The manifest being read, named by the log line when it does not load.
+  std::string reading = manifestPath;
+  auto read = [&](const std::string& path) {
+    reading = path;
+    return ReadManifest(path);
+  };
   try {
-    json doc = ReadManifest(manifestPath);
+    json doc = read(manifestPath);
     for (auto& e : doc.at("loaders")) {
+      reading = manifestPath;
       std::string cls = e.at("class").get<std::string>();
       std::string path = e.at("path").get<std::string>();
       AssetInfo info(std::string(Define::DIRECTORY_NAME) + "/" + path + Define::DATA_ASSET_EXTENSION);
@@ -445,11 +456,11 @@ std::shared_ptr<LoaderContainer> LoaderContainer::LoadFromResources(const std::s
       std::string manifest = e.value("manifest", std::string());
       if (cls == "SpriteLoader") {
         auto l = std::make_unique<Loader::SpriteLoader>();
-        if (!manifest.empty()) FillSprites(*l, ReadManifest(manifest));
+        if (!manifest.empty()) FillSprites(*l, read(manifest));
         loader = std::move(l);
       } else if (cls == "SoundLoader") {
         auto l = std::make_unique<Loader::SoundLoader>();
-        if (!manifest.empty()) FillSounds(*l, ReadManifest(manifest));
+        if (!manifest.empty()) FillSounds(*l, read(manifest));
         loader = std::move(l);
       } else if (cls == "AssetLoader") {
         auto l = std::make_unique<Loader::AssetLoader>();
@@ -458,18 +469,19 @@ std::shared_ptr<LoaderContainer> LoaderContainer::LoadFromResources(const std::s
           if (!t) throw std::runtime_error("unknown base type at " + path);
           l->SetBaseType(*t);
         }
-        if (!manifest.empty()) FillAssets(*l, ReadManifest(manifest));
+        if (!manifest.empty()) FillAssets(*l, read(manifest));
         loader = std::move(l);
       } else {
         throw std::runtime_error("unknown loader class " + cls + " at " + path);
       }
+      reading = manifestPath;
       loader->SetPath(info);
       ILoader* raw = container->Own(std::move(loader));
       if (!container->Add(raw)) throw std::runtime_error("loader path taken: " + path);
     }
-    if (doc.contains("animations")) engine::AnimatorControllers::LoadManifest(ReadManifest(doc.at("animations")).dump());
+    if (doc.contains("animations")) engine::AnimatorControllers::LoadManifest(read(doc.at("animations")).dump());
   } catch (const std::exception& ex) {
-    engine::Debug::LogError(std::string("LoaderContainer manifest unreadable: ") + ex.what());
+    engine::Debug::LogError("LoaderContainer manifest unreadable: " + reading + ": " + ex.what());
     auto empty = std::make_shared<LoaderContainer>();
     empty->SetName("LoaderContainer");
     return empty;

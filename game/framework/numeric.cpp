@@ -57,6 +57,15 @@ int32_t SaturateToInt32(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
+namespace {
+// Past this size b saturates any int32 sum on its own, and a +/- b stays inside int64.
+constexpr int64_t kSumBound = int64_t{1} << 33;
+int64_t Bound(int64_t b) { return b > kSumBound ? kSumBound : (b < -kSumBound ? -kSumBound : b); }
+}  // namespace
+
+int32_t SaturatingAdd(int32_t a, int64_t b) { return SaturateToInt32(int64_t{a} + Bound(b)); }
+int32_t SaturatingSub(int32_t a, int64_t b) { return SaturateToInt32(int64_t{a} - Bound(b)); }
+
 int32_t FloorToInt(float value) { return ClampTrunc32(std::floor(static_cast<double>(value))); }
 int32_t CeilToInt(float value) { return ClampTrunc32(std::ceil(static_cast<double>(value))); }
 

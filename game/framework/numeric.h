@@ -1,6 +1,6 @@
 #pragma once
-// Float-to-integer conversions used across the game. Every conversion saturates at the
-// target type's limits and maps NaN to 0; "rounds" always means half to even.
+// Float-to-integer conversions and integer sums used across the game. Every conversion and sum
+// saturates at the target type's limits and maps NaN to 0; "rounds" always means half to even.
 #include <cstdint>
 
 namespace numeric {
@@ -25,6 +25,10 @@ int32_t SaturateToInt32(double value);
 int64_t SaturateToInt64(float value);
 int64_t SaturateToInt64(double value);
 int32_t SaturateToInt32(int64_t value);
+
+// Integer sums and differences kept in the int range: a + b and a - b, saturating.
+int32_t SaturatingAdd(int32_t a, int64_t b);
+int32_t SaturatingSub(int32_t a, int64_t b);
 
 // Floor and ceiling to integers, saturating.
 int32_t FloorToInt(float value);

@@ -1,6 +1,7 @@
 #include "game/player/shop_records.h"
 
 #include "game/app/infra.h"
+#include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
 
@@ -16,7 +17,7 @@ const RewardDataRow* UserDailyShopData::rewardData() const {
 }
 int32_t UserDailyShopData::price() const {
   const DailyShopDataRow* row = infoData();
-  return row ? count * row->priceValue() : 0;
+  return row ? numeric::SaturateToInt32(int64_t{count} * row->priceValue()) : 0;
 }
 
 const SaleShopDataRow* UserSaleShopData::infoData() const { return Find(DataManager::saleShopData(), id); }
@@ -41,7 +42,7 @@ bool UserSeasonEventMissionData::isClear() const {
   return row && currentValue >= row->conditionValue();
 }
 bool UserSeasonEventMissionData::Report(int32_t amount) {
-  currentValue += amount;
+  currentValue = numeric::SaturatingAdd(currentValue, amount);
   if (isClear()) {
     currentValue = infoData()->conditionValue();
     return true;
@@ -75,17 +76,17 @@ void UserSeasonEventPathData::ResetMission() {
     if (m) m->Reset();
 }
 bool UserSeasonEventPathData::AddXp(int32_t val) {
-  pathXp += val;
+  pathXp = numeric::SaturatingAdd(pathXp, val);
   bool gained = false;
   while (!isMaxLevel() && pathXp >= reqXp()) {
-    pathXp -= reqXp();
+    pathXp = numeric::SaturatingSub(pathXp, reqXp());
     AddLevel(1);
     gained = true;
   }
   return gained;
 }
 void UserSeasonEventPathData::AddLevel(int32_t n) {
-  pathLevel += n;
+  pathLevel = numeric::SaturatingAdd(pathLevel, n);
   if (pathLevel >= maxLevel()) {
     pathLevel = maxLevel();
     pathXp = 0;

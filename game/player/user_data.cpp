@@ -7,11 +7,14 @@
 #include "engine/application.h"
 #include "game/app/infra.h"
 #include "game/app/pelorin_reporter.h"
+#include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
 
 using profile_tables::Count;
 using profile_tables::Find;
+using numeric::SaturatingAdd;
+using numeric::SaturatingSub;
 
 namespace {
 constexpr int32_t kStallId = 11;
@@ -62,7 +65,7 @@ void UserData::SetXp(int32_t value) {
   while (!isMaxLevel() && xp >= reqXp()) {
     int32_t need = reqXp();
     if (need <= 0 && !Find(DataManager::playerLevelData(), level + 1)) break;
-    xp -= need;
+    xp = SaturatingSub(xp, need);
     level += 1;
     PelorinReporter::ReportLevelUp("玩家等级", level, level - 1);
     // The flag list grows with the table so every reachable level has an entry.
@@ -83,7 +86,7 @@ void UserData::SetXp(int32_t value) {
         info->dateTime = Infra::serverTime().AddSeconds(ConfigData::shopBigChestFreeRefreshTime);
     }
   }
-  UserDataManager::onValueChangeUserExp.Invoke(value - old);
+  UserDataManager::onValueChangeUserExp.Invoke(SaturatingSub(value, old));
 }
 
 std::vector<int32_t>& UserData::currentDeck() {
@@ -116,21 +119,21 @@ int32_t UserData::GetCurrency(CurrencyType type) const {
 
 void UserData::UseCurrency(CurrencyType type, int32_t val) {
   switch (type) {
-    case CurrencyType::Coin: SetCoin(coin - val); break;
+    case CurrencyType::Coin: SetCoin(SaturatingSub(coin, val)); break;
     case CurrencyType::Gem:
-      SetGem(gem - val);
-      totalUseGem += val;
+      SetGem(SaturatingSub(gem, val));
+      totalUseGem = SaturatingAdd(totalUseGem, val);
       break;
-    case CurrencyType::LootBoxTicket1: lootBoxTicket1 -= val; break;
-    case CurrencyType::LootBoxTicket2: lootBoxTicket2 -= val; break;
-    case CurrencyType::LootBoxTicket3: lootBoxTicket3 -= val; break;
-    case CurrencyType::LootBoxTicket4: lootBoxTicket4 -= val; break;
-    case CurrencyType::QuestProgress: questProgressScore -= val; break;
-    case CurrencyType::EventStageToken: eventStageToken -= val; break;
-    case CurrencyType::Honor: honor -= val; break;
-    case CurrencyType::Iron: iron -= val; break;
+    case CurrencyType::LootBoxTicket1: lootBoxTicket1 = SaturatingSub(lootBoxTicket1, val); break;
+    case CurrencyType::LootBoxTicket2: lootBoxTicket2 = SaturatingSub(lootBoxTicket2, val); break;
+    case CurrencyType::LootBoxTicket3: lootBoxTicket3 = SaturatingSub(lootBoxTicket3, val); break;
+    case CurrencyType::LootBoxTicket4: lootBoxTicket4 = SaturatingSub(lootBoxTicket4, val); break;
+    case CurrencyType::QuestProgress: questProgressScore = SaturatingSub(questProgressScore, val); break;
+    case CurrencyType::EventStageToken: eventStageToken = SaturatingSub(eventStageToken, val); break;
+    case CurrencyType::Honor: honor = SaturatingSub(honor, val); break;
+    case CurrencyType::Iron: iron = SaturatingSub(iron, val); break;
     case CurrencyType::SeasonEventToken:
-      if (seasonEventPathData) seasonEventPathData->pathXp -= val;
+      if (seasonEventPathData) seasonEventPathData->pathXp = SaturatingSub(seasonEventPathData->pathXp, val);
       break;
     default: break;
   }

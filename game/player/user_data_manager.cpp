@@ -6,9 +6,12 @@
 #include <unordered_set>
 
 #include "engine/log.h"
+#include "engine/outside_json.h"
 #include "engine/prefs.h"
 #include "engine/save_store.h"
 #include "game/app/infra.h"
+#include "game/framework/numeric.h"
+#include "game/player/profile_limits.h"
 #include "game/player/profile_tables.h"
 
 using profile_tables::Count;
@@ -118,6 +121,13 @@ void AddSpecialShopEntities(UserData& ud) {
       ud.specialShopDataList.push_back(e);
     }
   });
+}
+
+// 1² + 2² + ... + (level - 1)², the experience a level stands for (0 for levels 0 and 1).
+int64_t SquaresBelow(int32_t level) {
+  if (level <= 1) return 0;
+  const int64_t n = std::min<int64_t>(level, 1 << 20) - 1;  // levels are clamped to their tables
+  return n * (n + 1) * (2 * n + 1) / 6;
 }
 
 std::shared_ptr<UserBlockData> NewBlock(int32_t id, int32_t level) {
@@ -254,26 +264,33 @@ std::shared_ptr<UserData> UserDataManager::CreateNewUserData() {
 void UserDataManager::Init() {
   if (isInit_) return;
   isInit_ = true;
-  LoadUserData();
-  LoadUserIngameData();
-  tutorial_.reset();
-  LoadTutorial();
-  ResetUserItemDic();
-  chestProbs.fill(0.0f);
-  tipIdList.clear();
-  ForEach(DataManager::tipData(), [&](const TipDataRow& row) { tipIdList.push_back(row.id()); });
+  try {
+    LoadUserData();
+    LoadUserIngameData();
+    tutorial_.reset();
+    LoadTutorial();
+    ResetUserItemDic();
+    chestProbs.fill(0.0f);
+    tipIdList.clear();
+    ForEach(DataManager::tipData(), [&](const TipDataRow& row) { tipIdList.push_back(row.id()); });
+  } catch (...) {
+    // A start-up cut short (out of memory) leaves no half-loaded profile behind.
+    ResetInitState();
+    throw;
+  }
 }
 
 UserData* UserDataManager::LoadUserData() {
   const std::string key = GetTableName(UserDataType::UserData);
-  auto stored = engine::SaveStore::GetJson(key);
+  const nlohmann::json* stored = engine::SaveStore::FindJson(key);
   if (stored && stored->is_object()) {
     auto ud = std::make_shared<UserData>();
-    engine::record::FromJson(*stored, *ud, key);
+    engine::record::FromJson(profile_limits::ReadableRecord(*stored), *ud, key);
+    profile_limits::ClampLoaded(*ud);
     userData_ = ud;
     MigrationUserData();
   } else {
-    if (stored) engine::Debug::LogError("Stored profile is not a record, starting new: " + stored->dump().substr(0, 64));
+    if (stored) engine::Debug::LogError("Stored profile is not a record, starting new: " + engine::JsonPreview(*stored));
     userData_ = CreateNewUserData();
   }
   return userData_.get();
@@ -368,19 +385,16 @@ void UserDataManager::MigrationUserData() {
 
   // 15: experience recomputed from the collection.
   int64_t total = 0;
-  auto addLevels = [&](int32_t level) {
-    for (int64_t k = 1; k < level; ++k) total += k * k;
-  };
   for (const auto& b : u.blockList)
-    if (b) addLevels(b->level);
+    if (b) total = std::min<int64_t>(total + SquaresBelow(b->level), std::numeric_limits<int32_t>::max());
   for (const auto& b : u.buildingList)
-    if (b) addLevels(b->level);
-  u.xp = static_cast<int32_t>(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+    if (b) total = std::min<int64_t>(total + SquaresBelow(b->level), std::numeric_limits<int32_t>::max());
+  u.xp = static_cast<int32_t>(total);
   u.level = 1;
   while (!u.isMaxLevel()) {
     int32_t need = u.reqXp();
     if (u.xp < need) break;
-    u.xp -= need;
+    u.xp = numeric::SaturatingSub(u.xp, need);
     u.level += 1;
   }
 
@@ -439,7 +453,7 @@ void UserDataManager::HandleLootBoxTicket() {
   const int32_t worth[4] = {50, 100, 200, 500};
   int64_t gems = 0;
   for (int i = 0; i < 4; ++i)
-    if (tickets[i] != 0) gems += static_cast<int64_t>(tickets[i]) * worth[i];
+    if (tickets[i] > 0) gems += static_cast<int64_t>(tickets[i]) * worth[i];
   // The balance itself, not the setter: converting at load raises no change notice.
   if (gems != 0)
     u.gem = static_cast<int32_t>(std::clamp<int64_t>(u.gem + gems, std::numeric_limits<int32_t>::min(),
@@ -486,7 +500,7 @@ void UserDataManager::ResetUserItemDic() {
   for (const auto& b : u.buildingList) {
     if (!b) continue;
     userBuildingDataDic.emplace(b->id, b);
-    townLevel_ += b->level;
+    townLevel_ = numeric::SaturatingAdd(townLevel_, b->level);
   }
   for (const auto& s : u.stageList)
     if (s) userStageDataDic.emplace(s->id, s);
@@ -550,15 +564,20 @@ UserSpecialShopData* UserDataManager::GetSpeicalShopData(int32_t id) { return Lo
 
 // ---- saving ----
 
-void UserDataManager::SaveUserData(bool /*isServer*/) {
-  if (!userData_) return;
+bool UserDataManager::SaveUserData(bool /*isServer*/) {
+  if (!userData_) return false;
   // The profile and its save time go to the file in one write; the profile written carries the
-  // previous save's time and version, the copy in memory the current ones.
+  // previous save's time and version, the copy in memory the current ones. A failed write leaves
+  // both as they were, in memory and on disk.
   const engine::DateTime now = Infra::serverTime();
-  engine::SaveStore::SetJsonMany({{GetTableName(UserDataType::UserData), engine::record::ToJson(*userData_)},
-                                  {SAVETIME_KEY, engine::record::ToJson(now)}});
+  if (!engine::SaveStore::SetJsonMany({{GetTableName(UserDataType::UserData), engine::record::ToJson(*userData_)},
+                                       {SAVETIME_KEY, engine::record::ToJson(now)}})) {
+    engine::Debug::LogError("Profile not saved: the save file write failed");
+    return false;
+  }
   userData_->saveTime = now;
   userData_->saveVersion = Infra::appVersion();
+  return true;
 }
 
 engine::DateTime UserDataManager::saveTime() {
@@ -608,16 +627,19 @@ std::string UserDataManager::GetData(UserDataType type) {
 }
 
 void UserDataManager::SetData(UserDataType type, const std::string& text) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    engine::Debug::LogError("SetData: not a record: " + GetTableName(type));
+  std::string why = "not a JSON object";
+  auto parsed = engine::ParseOutsideJson(text, &why);
+  if (!parsed || !parsed->is_object()) {
+    engine::Debug::LogError("SetData: not a record: " + GetTableName(type) + " (" + why + ")");
     return;
   }
+  const nlohmann::json& j = *parsed;
   const std::string key = GetTableName(type);
   switch (type) {
     case UserDataType::UserData: {
       auto ud = std::make_shared<UserData>();
-      engine::record::FromJson(j, *ud, key);
+      engine::record::FromJson(profile_limits::ReadableRecord(j), *ud, key);
+      profile_limits::ClampLoaded(*ud);
       userData_ = ud;
       MigrationUserData();
       ResetUserItemDic();
@@ -648,10 +670,10 @@ void UserDataManager::SetData(UserDataType type, const std::string& text) {
 
 // ---- battle snapshot, tutorial flags ----
 
-void UserDataManager::SaveIngameData() {
+bool UserDataManager::SaveIngameData() {
   // The battle fills the record before this writes it.
   if (!ingameData_) ingameData_ = std::make_shared<UserIngameData>();
-  engine::SaveStore::Save(GetTableName(UserDataType::UserIngameData), *ingameData_);
+  return engine::SaveStore::Save(GetTableName(UserDataType::UserIngameData), *ingameData_);
 }
 
 UserIngameData* UserDataManager::LoadUserIngameData() {
@@ -680,6 +702,11 @@ std::vector<int32_t>& UserDataManager::LoadTutorial() {
   if (!tutorial_ && engine::SaveStore::HasKey(key)) {
     auto t = std::make_shared<UserTutorial>();
     engine::SaveStore::Load(key, *t);
+    if (t->tutorialList.size() > static_cast<size_t>(kTutorialCount)) {
+      engine::Debug::LogWarning("Tutorial record cut to " + std::to_string(kTutorialCount) + " flags from " +
+                                std::to_string(t->tutorialList.size()));
+      t->tutorialList.resize(static_cast<size_t>(kTutorialCount));
+    }
     tutorial_ = t;
   }
   if (!tutorial_) tutorial_ = std::make_shared<UserTutorial>();
@@ -724,10 +751,10 @@ void UserDataManager::ClearTutorial(TutorialType type, bool isSave) {
   }
 }
 
-void UserDataManager::SaveTutorial() {
+bool UserDataManager::SaveTutorial() {
   if (!tutorial_) tutorial_ = std::make_shared<UserTutorial>();
   PadTo(tutorial_->tutorialList, kTutorialCount);
-  engine::SaveStore::Save(GetTableName(UserDataType::UserTutorialData), *tutorial_);
+  return engine::SaveStore::Save(GetTableName(UserDataType::UserTutorialData), *tutorial_);
 }
 
 void UserDataManager::DeleteTutoData() {

@@ -86,7 +86,8 @@ class UserDataManager {
   static UserCommanderEquipData* GetUserCommanderEquipData(int32_t id);
   static UserPurchasedProductData* GetPurchasedProductData(int32_t id);
   static UserSpecialShopData* GetSpeicalShopData(int32_t id);
-  static void SaveUserData(bool isServer = false);
+  // Writes the profile; false (with a log line, memory and file unchanged) when the write failed.
+  static bool SaveUserData(bool isServer = false);
   static engine::DateTime saveTime();
   static void SetSaveTime(engine::DateTime value);
   static void DeleteUserData();
@@ -98,14 +99,14 @@ class UserDataManager {
   static std::shared_ptr<UserData> CreateNewUserData();
 
   // ---- battle snapshot, tutorial flags, play log ----
-  static void SaveIngameData();
+  static bool SaveIngameData();
   static UserIngameData* LoadUserIngameData();
   static void DeleteIngameData();
   static std::vector<int32_t>& LoadTutorial();
   static std::vector<int32_t>& LoadUserTutorial();
   static bool CheckNeedTutorial(TutorialType type);
   static void ClearTutorial(TutorialType type, bool isSave);
-  static void SaveTutorial();
+  static bool SaveTutorial();
   static void DeleteTutoData();
   static void MigrationTutorial();
   static std::vector<std::shared_ptr<UserPlayLog>>& LoadPlayLog() { return playLogList_; }

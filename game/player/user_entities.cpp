@@ -5,21 +5,24 @@
 
 #include "engine/random.h"
 #include "game/app/infra.h"
+#include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 
 using profile_tables::Count;
 using profile_tables::Find;
+using numeric::SaturatingAdd;
+using numeric::SaturatingSub;
 
 namespace {
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Entry i of an id list, clamped into the list; 0 for an empty list.
-int32_t EntryClamped(const std::vector<int32_t>& ids, int32_t i) {
+int32_t EntryClamped(const std::vector<int32_t>& ids, int64_t i) {
   if (ids.empty()) return 0;
-  return ids[static_cast<size_t>(Clamp(i, 0, static_cast<int32_t>(ids.size()) - 1))];
+  return ids[static_cast<size_t>(std::clamp<int64_t>(i, 0, static_cast<int64_t>(ids.size()) - 1))];
 }
 
 int32_t TruncAdd(int32_t base, float bonus) {
@@ -95,9 +98,9 @@ bool UserBlockData::isUpgradeble() const {
 
 void UserBlockData::AddXp(int32_t val) {
   const int32_t cap = ConfigData::blockXpMax;
-  if (static_cast<int64_t>(totalXp) + val > cap) val = cap - totalXp;
-  xp += val;
-  totalXp += val;
+  if (static_cast<int64_t>(totalXp) + val > cap) val = SaturatingSub(cap, totalXp);
+  xp = SaturatingAdd(xp, val);
+  totalXp = SaturatingAdd(totalXp, val);
 }
 
 // ---- UserCommanderEquipData ----
@@ -122,7 +125,7 @@ const CommanderEquipOptionDataRow* UserCommanderEquipData::privateOptionData() c
   return r ? Find(DataManager::commanderEquipOptionData(), r->privateOption()) : nullptr;
 }
 void UserCommanderEquipData::AddEquipCount(int32_t n) {
-  count += n;
+  count = SaturatingAdd(count, n);
   UserDataManager::CollectEncyclopEquipment(id);
 }
 
@@ -210,7 +213,7 @@ int32_t UserCommanderData::GetHpByLevel(int32_t lv, bool addEquipValue) const {
   int32_t v = RoundHalfEven(static_cast<double>(static_cast<float>(row->hp()) * info->hpWeight()));
   if (addEquipValue) {
     if (const UserCommanderEquipData* e = equipData())
-      if (const CommanderEquipDataRow* er = e->infoData()) v += er->hp();
+      if (const CommanderEquipDataRow* er = e->infoData()) v = SaturatingAdd(v, er->hp());
   }
   return v;
 }
@@ -221,7 +224,7 @@ int32_t UserCommanderData::GetAtkByLevel(int32_t lv, bool addEquipValue) const {
   int32_t v = RoundHalfEven(static_cast<double>(static_cast<float>(row->atk()) * info->atkWeight()));
   if (addEquipValue) {
     if (const UserCommanderEquipData* e = equipData())
-      if (const CommanderEquipDataRow* er = e->infoData()) v += er->atk();
+      if (const CommanderEquipDataRow* er = e->infoData()) v = SaturatingAdd(v, er->atk());
   }
   return v;
 }
@@ -247,7 +250,7 @@ const BuildingInfoDataRow* UserBuildingData::infoData() const { return Find(Data
 const BuildingLevelDataRow* UserBuildingData::levelData() const {
   const BuildingInfoDataRow* info = infoData();
   if (!info) return nullptr;
-  return Find(DataManager::buildingLevelData(), EntryClamped(info->levelDatas(), level - 1));
+  return Find(DataManager::buildingLevelData(), EntryClamped(info->levelDatas(), int64_t{level} - 1));
 }
 float UserBuildingData::effectValue() const {
   if (level == 0) return 0.0f;
@@ -293,7 +296,7 @@ int32_t UserStageData::maxLevel() const {
 const StageLevelDataRow* UserStageData::levelData() const {
   const StageDataRow* r = infoData();
   if (!r) return nullptr;
-  return Find(DataManager::stageLevelData(), EntryClamped(r->levelDatas(), level - 1));
+  return Find(DataManager::stageLevelData(), EntryClamped(r->levelDatas(), int64_t{level} - 1));
 }
 int32_t UserStageData::maxWave() const {
   const StageLevelDataRow* r = levelData();
@@ -327,8 +330,8 @@ int32_t UserStageData::currentRewardCount() const {
 }
 bool UserStageData::isGetableReward() const {
   if (!currentRewardData()) return false;
-  if (isMaxLevel()) return rewardIndex < level - 1 || bestScore >= maxWave();
-  return rewardIndex < level - 1;
+  if (isMaxLevel()) return rewardIndex < int64_t{level} - 1 || bestScore >= maxWave();
+  return rewardIndex < int64_t{level} - 1;
 }
 void UserStageData::LevelUp() {
   if (level >= maxLevel()) return;
@@ -358,7 +361,7 @@ int32_t UserEventStageData::maxLevel() const {
 const EventStageLevelDataRow* UserEventStageData::levelData() const {
   const EventStageDataRow* r = infoData();
   if (!r) return nullptr;
-  return Find(DataManager::eventStageLevelData(), EntryClamped(r->levelDatas(), selectLevel - 1));
+  return Find(DataManager::eventStageLevelData(), EntryClamped(r->levelDatas(), int64_t{selectLevel} - 1));
 }
 int32_t UserEventStageData::maxWave() const {
   const EventStageLevelDataRow* r = levelData();
@@ -387,10 +390,10 @@ void UserEventStageData::LevelUp() {
 }
 bool UserEventStageData::IndexUp() {
   int32_t before = selectLevel;
-  selectLevel = std::min(selectLevel + 1, level);
+  selectLevel = selectLevel < level ? selectLevel + 1 : level;
   return selectLevel != before;
 }
-void UserEventStageData::IndexDown() { selectLevel = std::max(selectLevel - 1, 1); }
+void UserEventStageData::IndexDown() { selectLevel = selectLevel > 1 ? selectLevel - 1 : 1; }
 StageDifficulty UserEventStageData::GetDifficulty(float playerPower) const {
   const EventStageLevelDataRow* r = levelData();
   return DifficultyOf(r ? r->power() : 0.0f, playerPower);
@@ -506,7 +509,7 @@ bool UserQuestData::Report(int32_t target, int32_t amount) {
     default: match = target == targetId; break;
   }
   if (!match) return false;
-  currentValue += amount;
+  currentValue = SaturatingAdd(currentValue, amount);
   if (isClear()) {
     currentValue = q->conditionValue();
     return true;

@@ -10,6 +10,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "game/data/enums.h"
+#include "game/framework/scene_singleton.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"
 

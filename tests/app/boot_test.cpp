@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <sstream>
 
 #include "engine/fileio.h"
+#include "engine/log.h"
+#include "engine/time.h"
 #include "engine/resources.h"
 #include "engine/save_store.h"
 #include "game/app/boot.h"
@@ -84,6 +87,42 @@ TEST_F(BootTest, ABrokenTableStopsStartUpWithItsName) {
   EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Init");
 }
 
+// Running out of memory while the profile loads ends start-up with that reason, leaving no
+// half-loaded profile behind.
+TEST_F(BootTest, OutOfMemoryWhileLoadingTheProfileEndsStartUp) {
+  engine::LogCapture cap;
+  Boot::Options opt;
+  opt.dataDir = dataDir;
+  opt.beforeProfile = [] {
+    UserDataManager::SetUserData(std::make_shared<UserData>());
+    throw std::bad_alloc();
+  };
+  Boot::Start(opt);
+  engine::Engine::StepFrames(30);
+  EXPECT_TRUE(Boot::failed());
+  EXPECT_FALSE(Boot::ready());
+  EXPECT_EQ(Boot::failure(), "Profile failed to load: out of memory");
+  EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "Profile failed to load: out of memory"));
+  EXPECT_FALSE(UserDataManager::isInit());
+  EXPECT_EQ(UserDataManager::userData(), nullptr);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Init");
+}
+
+// A save nested too deep for the store is set aside and the game starts as on a first run.
+TEST_F(BootTest, ASaveNestedTooDeepBootsAsAFirstRun) {
+  std::filesystem::create_directories(dataDir);
+  const std::string deep = "{\"UserData\":{\"junk\":" + std::string(200000, '[') + std::string(200000, ']') + "}}";
+  ASSERT_TRUE(engine::WriteFileAtomic(dataDir + "/save.json", deep));
+  Boot::Options opt;
+  opt.dataDir = dataDir;
+  Boot::Start(opt);
+  ASSERT_TRUE(RunUntilScene(SceneType::Title));
+  EXPECT_TRUE(Boot::ready());
+  EXPECT_EQ(UserDataManager::userData()->coin, 50);
+  EXPECT_EQ(engine::ReadFileText(dataDir + "/save.json.bad-1"), deep);
+  ASSERT_TRUE(UserDataManager::SaveUserData());
+}
+
 TEST_F(BootTest, ABrokenDefinitionStopsStartUpWithItsFileAndPlace) {
   engine::Resources::AddMemoryText("definitions/broken.json", R"({"X": {"$type": "NoSuchClass"}})");
   BootAndFail();
@@ -113,6 +152,23 @@ TEST_F(BootTest, TerminalViewRunsCommands) {
   EXPECT_TRUE(view.Execute("bogus"));
   EXPECT_NE(out.str().find("unknown command"), std::string::npos);
   EXPECT_FALSE(view.Execute("quit"));
+}
+
+// Spans of time that are not numbers, or would run for ever, are refused and no time passes.
+TEST_F(BootTest, TerminalViewRefusesSpansItCannotRun) {
+  std::ostringstream out;
+  TerminalView view(out);
+  for (const char* line : {"wait inf", "wait nan", "wait -1", "wait 1e400", "wait 3601", "wait 2s", "wait 0x10",
+                           "frames 216001", "frames -5", "frames 99999999999999", "frames abc", "frames 1.5"}) {
+    out.str("");
+    const int before = engine::Time::frameCount();
+    EXPECT_TRUE(view.Execute(line));
+    EXPECT_EQ(engine::Time::frameCount(), before) << line;
+    EXPECT_NE(out.str().find(", not '"), std::string::npos) << line << ": " << out.str();
+  }
+  EXPECT_TRUE(view.Execute("wait 0.5"));
+  EXPECT_TRUE(view.Execute("\xEF\xBB\xBF" "frames 3"));  // a script's byte-order mark is skipped
+  EXPECT_EQ(engine::Time::frameCount(), 33);
 }
 
 }  // namespace

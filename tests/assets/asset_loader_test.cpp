@@ -236,11 +236,27 @@ TEST_F(EngineTest, ContainerManifestsBuildTheFiveLoaders) {
   EXPECT_NE(c->GetLoader("IngameData/Commander/CommanderDataLoader"), nullptr);
   EXPECT_NE(c->GetLoader("IngameData/CommanderEquip/EquipmentDataLoader"), nullptr);
 
+  // A manifest that does not load is named in the log line, also when it is one a loader points to.
   engine::Resources::AddMemoryText("assets/Broken", "{\"loaders\": [{\"class\": \"Nope\", \"path\": \"X/Y\"}]}");
-  LogCapture log;
-  auto broken = LoaderContainer::LoadFromResources("assets/Broken");
-  EXPECT_EQ(broken->GetLoader("X/Y"), nullptr);
-  EXPECT_TRUE(log.Contains("LoaderContainer manifest unreadable: unknown loader class Nope"));
+  engine::Resources::AddMemoryText(
+      "assets/Outer", "{\"loaders\": [{\"class\": \"SpriteLoader\", \"path\": \"X/Y\", \"manifest\": \"assets/Torn\"}]}");
+  engine::Resources::AddMemoryText("assets/Torn", "{\"textures\": [");
+  engine::Resources::AddMemoryText("assets/Deep", std::string(100, '[') + std::string(100, ']'));
+  struct Case {
+    const char* manifest;
+    const char* logged;
+  } cases[] = {
+      {"assets/Broken", "LoaderContainer manifest unreadable: assets/Broken: unknown loader class Nope"},
+      {"assets/Outer", "LoaderContainer manifest unreadable: assets/Torn: parse error"},
+      {"assets/Deep", "LoaderContainer manifest unreadable: assets/Deep: nested deeper than"},
+      {"assets/Missing", "LoaderContainer manifest unreadable: assets/Missing: missing manifest"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    auto broken = LoaderContainer::LoadFromResources(c.manifest);
+    EXPECT_EQ(broken->GetLoader("X/Y"), nullptr) << c.manifest;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged)) << c.manifest;
+  }
 }
 
 TEST(ExtraPivotSpriteListTest, ListedPivotFirstElseTheSpritesOwn) {

@@ -9,7 +9,7 @@
 #include "engine/resources.h"
 #include "game/data/definition_registry.h"
 #include "game/data/definitions.h"
-#include "test_pieces.h"
+#include "test_kinds.h"
 
 using namespace testpieces;
 using defs::Library;

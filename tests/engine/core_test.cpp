@@ -205,12 +205,53 @@ TEST_F(StoreTest, PreferencesPersistTypedKeys) {
 }
 
 TEST_F(StoreTest, CorruptPreferencesAreMovedAside) {
-  ASSERT_TRUE(WriteFileAtomic(dir + "/prefs.json", std::string("{not json")));
+  const std::string path = dir + "/prefs.json";
+  int n = 0;
+  for (const std::string& bad : {std::string("{not json"), std::string("[1, 2]"),
+                                 "{\"x\":" + std::string(70000, '[') + std::string(70000, ']') + "}"}) {
+    ASSERT_TRUE(WriteFileAtomic(path, bad));
+    LogCapture cap;
+    PlayerPrefs::Open(path);
+    EXPECT_TRUE(cap.Contains(LogLevel::Error, "moved aside")) << bad.substr(0, 10);
+    EXPECT_EQ(ReadFileText(path + ".bad-" + std::to_string(++n)), bad);
+    EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+  }
+}
+
+// A file the store wrote, then edited by hand: each bad entry is dropped on its own.
+TEST_F(StoreTest, OneBadPreferenceDropsOnlyItself) {
+  const std::string path = dir + "/prefs.json";
+  ASSERT_TRUE(WriteFileAtomic(path, std::string(R"({
+    "Haptic": {"t": "i", "v": -3},
+    "Big": {"t": "i", "v": 2147483647},
+    "Volume": {"t": "f", "v": 0.25},
+    "Name": {"t": "s", "v": "abc"},
+    "Huge": {"t": "i", "v": 1e300},
+    "Wide": {"t": "i", "v": 4294967296},
+    "Low": {"t": "i", "v": -2147483649},
+    "Half": {"t": "i", "v": 2.5},
+    "Text": {"t": "i", "v": "7"},
+    "FloatHuge": {"t": "f", "v": 1e300},
+    "NoValue": {"t": "i"},
+    "NoType": {"v": 1},
+    "OddType": {"t": "x", "v": 1},
+    "Bare": 5,
+    "Null": null
+  })")));
   LogCapture cap;
-  PlayerPrefs::Open(dir + "/prefs.json");
-  EXPECT_TRUE(cap.Contains(LogLevel::Error, "moved aside"));
-  EXPECT_TRUE(FileExists(dir + "/prefs.json.bad-1"));
-  EXPECT_FALSE(PlayerPrefs::HasKey("x"));
+  PlayerPrefs::Open(path);
+  EXPECT_FALSE(cap.Contains(LogLevel::Error, "moved aside"));
+  EXPECT_EQ(PlayerPrefs::GetInt("Haptic", 1), -3);
+  EXPECT_EQ(PlayerPrefs::GetInt("Big"), 2147483647);
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("Volume"), 0.25f);
+  EXPECT_EQ(PlayerPrefs::GetString("Name"), "abc");
+  for (const char* dropped :
+       {"Huge", "Wide", "Low", "Half", "Text", "FloatHuge", "NoValue", "NoType", "OddType", "Bare", "Null"}) {
+    EXPECT_FALSE(PlayerPrefs::HasKey(dropped)) << dropped;
+    EXPECT_TRUE(cap.Contains(LogLevel::Warning, std::string("Preference dropped, not a typed value: ") + dropped))
+        << dropped;
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("Huge", 9), 9);
 }
 
 TEST_F(StoreTest, ResourcesByPathStayInsideTheFolder) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -135,9 +136,10 @@ TEST_F(SaveStoreTest, OlderAndNewerRecordsLoad) {
 }
 
 TEST_F(SaveStoreTest, OutOfRangeNumbersSaturate) {
-  nlohmann::json j = {{"count", 99999999999LL}, {"big", 1e300}, {"at", -5}};
+  nlohmann::json j = {{"count", 99999999999LL}, {"big", 1e300}, {"at", -5}, {"ratio", -1e300}};
   Sample r;
   engine::record::FromJson(j, r);
+  EXPECT_EQ(r.ratio, -std::numeric_limits<float>::max());
   EXPECT_EQ(r.count, INT32_MAX);
   EXPECT_EQ(r.big, INT64_MAX);
   EXPECT_EQ(r.at, DateTime::MinValue());
@@ -172,11 +174,16 @@ TEST_F(SaveStoreTest, KeyExistsAndDelete) {
 
 TEST_F(SaveStoreTest, UnparsableFileIsMovedAsideNotOverwritten) {
   const std::string garbage = "{\"UserData\": {\"level\": 3";  // torn
-  for (const std::string& bad : {garbage, std::string("[1,2,3]"), std::string("\x00\x01", 2)}) {
+  const std::string deepArray = "{\"x\":" + std::string(70000, '[') + std::string(70000, ']') + "}";
+  const std::string deepProfile =
+      "{\"UserData\":{\"level\":3,\"junk\":" + std::string(200000, '[') + std::string(200000, ']') + "}}";
+  const std::string oversized = "{}" + std::string(SaveStore::kMaxFileBytes, ' ');
+  for (const std::string& bad :
+       {garbage, std::string("[1,2,3]"), std::string("\x00\x01", 2), deepArray, deepProfile, oversized}) {
     WriteRaw(file_, bad);
     engine::LogCapture cap;
     SaveStore::Open(file_);
-    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "moved aside"));
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "moved aside")) << bad.substr(0, 12);
     EXPECT_FALSE(SaveStore::HasKey("UserData"));
     EXPECT_FALSE(fs::exists(file_));
     SaveStore::SetJson("UserData", 1);  // the fresh save does not touch the bad copy
@@ -191,21 +198,102 @@ TEST_F(SaveStoreTest, UnparsableFileIsMovedAsideNotOverwritten) {
   }
 }
 
+// Moved-aside copies are never replaced, however many there are: the next one takes the number
+// above the highest.
+TEST_F(SaveStoreTest, MovedAsideCopiesAreNeverReplaced) {
+  for (const char* old : {".bad-1", ".bad-999", ".bad-x", ".bad-"}) WriteRaw(file_ + old, old);
+  WriteRaw(file_, "{torn");
+  SaveStore::Open(file_);
+  EXPECT_EQ(engine::ReadFileText(file_ + ".bad-1000"), "{torn");
+  for (const char* old : {".bad-1", ".bad-999", ".bad-x", ".bad-"}) EXPECT_EQ(engine::ReadFileText(file_ + old), old);
+  SaveStore::Close();
+  WriteRaw(file_, "{torn again");
+  SaveStore::Open(file_);
+  EXPECT_EQ(engine::ReadFileText(file_ + ".bad-1001"), "{torn again");
+  EXPECT_EQ(engine::ReadFileText(file_ + ".bad-1000"), "{torn");
+}
+
+// When the file cannot be written, every change is refused whole: memory keeps what the file
+// holds, and once writing works again the file matches memory.
+TEST_F(SaveStoreTest, AFailedWriteLeavesMemoryAsTheFile) {
+  const fs::path folder = dir_ / "data";
+  const std::string path = (folder / "save.json").string();
+  SaveStore::Open(path);
+  ASSERT_TRUE(SaveStore::SetJsonMany({{"UserData", {{"level", 1}}}, {"SaveTime", 5}}));
+
+  fs::rename(folder, dir_ / "away");
+  WriteRaw(folder.string(), "a file where the folder was");
+  {
+    engine::LogCapture cap;
+    EXPECT_FALSE(SaveStore::SetJson("UserData", {{"level", 2}}));
+    EXPECT_FALSE(SaveStore::SetJsonMany({{"UserData", {{"level", 3}}}, {"New", 1}}));
+    EXPECT_FALSE(SaveStore::DeleteKey("SaveTime"));
+    const std::string copy = R"({"UserData":{"level":4}})";
+    EXPECT_FALSE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(copy.begin(), copy.end()), "UserData"));
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "write failed"));
+  }
+  EXPECT_EQ((*SaveStore::GetJson("UserData"))["level"], 1);
+  EXPECT_FALSE(SaveStore::HasKey("New"));
+  EXPECT_TRUE(SaveStore::HasKey("SaveTime"));
+
+  fs::remove(folder);
+  fs::rename(dir_ / "away", folder);
+  ASSERT_TRUE(SaveStore::SetJson("Other", 7));
+  auto onDisk = nlohmann::json::parse(*engine::ReadFileText(path));
+  EXPECT_EQ(onDisk, nlohmann::json({{"UserData", {{"level", 1}}}, {"SaveTime", 5}, {"Other", 7}}));
+}
+
+// A bad file that cannot be moved aside (here its name leaves no room for the suffix) stays as it
+// is: nothing is written over it, and the store's own content is what an upload would send.
+TEST_F(SaveStoreTest, ABadFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  const std::string path = (dir_ / std::string(250, 's')).string();
+  WriteRaw(path, "{torn");
+  engine::LogCapture cap;
+  SaveStore::Open(path);
+  EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "could not be moved aside"));
+  EXPECT_FALSE(SaveStore::SetJson("UserData", {{"level", 1}}));
+  EXPECT_FALSE(SaveStore::HasKey("UserData"));
+  const std::string copy = R"({"UserData":{"level":4}})";
+  EXPECT_FALSE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(copy.begin(), copy.end()), "UserData"));
+  EXPECT_EQ(engine::ReadFileText(path), "{torn");
+  auto upload = SaveStore::ReadAllBytes();
+  EXPECT_EQ(std::string(upload.begin(), upload.end()), "{}");
+}
+
+TEST_F(SaveStoreTest, AValueNestedTooDeepIsRefused) {
+  SaveStore::Open(file_);
+  nlohmann::json deep = 1;
+  for (int i = 0; i < 200; ++i) deep = nlohmann::json::array({std::move(deep)});
+  engine::LogCapture cap;
+  EXPECT_FALSE(SaveStore::SetJson("UserData", deep));
+  EXPECT_FALSE(SaveStore::SetJsonMany({{"SaveTime", 1}, {"UserData", deep}}));
+  EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "nested deeper"));
+  EXPECT_TRUE(SaveStore::Keys().empty());
+  EXPECT_FALSE(fs::exists(file_));
+}
+
 TEST_F(SaveStoreTest, WholeFileReadAndReplace) {
   SaveStore::Open(file_);
   SaveStore::SetJson("UserData", {{"level", 1}});
   auto bytes = SaveStore::ReadAllBytes();
   EXPECT_TRUE(SaveStore::IsStoreBytes(bytes, "UserData"));
   EXPECT_FALSE(SaveStore::IsStoreBytes(bytes, "UserTutorialData"));
+  const std::string scalar = R"({"UserData":5})";
+  EXPECT_TRUE(SaveStore::IsStoreBytes(std::vector<uint8_t>(scalar.begin(), scalar.end())));
+  EXPECT_FALSE(SaveStore::IsStoreBytes(std::vector<uint8_t>(scalar.begin(), scalar.end()), "UserData"));
 
   std::string other = R"({"UserData":{"level":9},"SaveTime":1})";
-  ASSERT_TRUE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(other.begin(), other.end())));
+  ASSERT_TRUE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(other.begin(), other.end()), "UserData"));
   EXPECT_EQ((*SaveStore::GetJson("UserData"))["level"], 9);
   EXPECT_EQ(engine::ReadFileText(file_), other);
 
-  for (std::string junk : {std::string("not json"), std::string("42"), std::string()}) {
+  // A copy is taken only when it holds a profile record.
+  for (std::string junk : {std::string("not json"), std::string("42"), std::string(), std::string("{}"),
+                           std::string(R"({"UserData":5})"), std::string(R"({"UserData":[{"level":1}]})"),
+                           std::string(R"({"SaveTime":1})"), std::string(R"({"UserData":null})"),
+                           R"({"UserData":{"x":)" + std::string(70000, '[') + std::string(70000, ']') + "}}"}) {
     engine::LogCapture cap;
-    EXPECT_FALSE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(junk.begin(), junk.end())));
+    EXPECT_FALSE(SaveStore::ReplaceAllBytes(std::vector<uint8_t>(junk.begin(), junk.end()), "UserData"));
     EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "refused"));
     EXPECT_EQ(engine::ReadFileText(file_), other);
     EXPECT_EQ((*SaveStore::GetJson("UserData"))["level"], 9);
@@ -214,7 +302,7 @@ TEST_F(SaveStoreTest, WholeFileReadAndReplace) {
 
 TEST_F(SaveStoreTest, MemoryOnlyStoreWithoutDataPath) {
   SaveStore::Open("");
-  EXPECT_TRUE(SaveStore::SetJson("UserData", 1));
+  EXPECT_TRUE(SaveStore::SetJson("UserData", {{"level", 1}}));
   EXPECT_TRUE(SaveStore::HasKey("UserData"));
   auto bytes = SaveStore::ReadAllBytes();
   EXPECT_TRUE(SaveStore::IsStoreBytes(bytes, "UserData"));

@@ -26,6 +26,8 @@
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
 #include "game/data/table_io.h"
+#include "game/framework/asset_loader.h"
+#include "game/framework/assets.h"
 #include "game/framework/object_pool_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
@@ -36,6 +38,8 @@
 #include "support/engine_fixture.h"
 
 namespace battletest {
+
+namespace AL = Quillmarsh::Ovenrow::Libraries::AssetLoader;
 
 // The battle screen as the core reaches it, recording what it is asked to show.
 class RecordingScreen : public UIManager_Ingame {
@@ -151,6 +155,11 @@ class Battle {
   explicit Battle(const std::string& extraDefinitions = {}, GameMode mode = GameMode::Stage) {
     RegisterBattleTestPieces();
     Global::currentGameMode = mode;
+    // The shipped asset manifests give sprites and materials by key.
+    engine::Resources::SetRoot(std::string(BLOCKHOLD_SOURCE_DIR) + "/content");
+    assetContainer = AL::LoaderContainer::LoadFromResources();
+    if (assetContainer) assetContainer->Initialize();
+    Assets::Reset();
     LoadFixtureTables();
     library = defs::Library::Load({defs::SourceFile{"test.json", DefinitionsJson(extraDefinitions)}});
     BlockSystem::BlockController::RegisterTemplate();
@@ -195,6 +204,12 @@ class Battle {
 
   TileBase* Tile(int32_t x, int32_t y) const { return board->GetTile(x, y); }
 
+  ~Battle() {
+    Assets::Reset();
+    AL::LoaderContainer::instance = nullptr;
+  }
+
+  std::shared_ptr<AL::LoaderContainer> assetContainer;
   defs::Library library;
   std::vector<std::unique_ptr<UserBlockData>> records;
   RecordingScreen* screen = nullptr;

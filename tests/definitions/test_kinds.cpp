@@ -1,4 +1,4 @@
-#include "test_pieces.h"
+#include "test_kinds.h"
 
 #include "game/data/definition_registry.h"
 

@@ -1,0 +1,35 @@
+#pragma once
+// The limits a stored profile is held to when it loads. A save file is outside input (edited by
+// hand, or replaced by a cloud copy), so before it is read every list is cut to a bound taken
+// from its table and null or malformed entities are dropped, and after it is read every level is
+// clamped to its table and every counter at 0, each with a log line. A hostile save then loads
+// quickly, in little memory, and no later sum over it overflows.
+#include <cstddef>
+
+#include <nlohmann/json.hpp>
+
+class UserData;
+
+namespace profile_limits {
+
+// Entries a list of per-row entities may hold beyond its table's rows: the entities of rows taken
+// out of a table since the save was written stay in the list.
+constexpr size_t kSpareEntries = 256;
+// Reward packages kept waiting for the lobby.
+constexpr size_t kMaxPendingPackages = 1024;
+// Lists that no table bounds (the invitation reward flags).
+constexpr size_t kMaxPlainEntries = 1024;
+// Slots of a deck.
+constexpr size_t kDeckSlots = 4;
+// Stars a trade wagon's box can carry.
+constexpr int32_t kMaxTradeStar = 3;
+
+// The stored profile record (a JSON object) as it is read: only the keys the profile knows, every
+// list cut to its bound and every null or non-object entity dropped. Copies no more than it keeps.
+nlohmann::json ReadableRecord(const nlohmann::json& stored);
+
+// Clamps every level of a profile just read to its table and every counter at 0 (the review
+// prompt's counter at -1, its "declined" mark).
+void ClampLoaded(UserData& u);
+
+}  // namespace profile_limits

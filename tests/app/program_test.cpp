@@ -1,0 +1,104 @@
+// The blockhold program run as a player runs it: options, scripts, and a start-up that fails.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/fileio.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int code = -1;
+  std::string output;  // stdout and stderr together
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("bh_program_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program in the test's folder with arguments already quoted for the shell.
+  Outcome Start(const std::string& args) {
+    const std::string command =
+        "cd '" + dir_.string() + "' && '" BLOCKHOLD_PROGRAM "' --resources '" BLOCKHOLD_RESOURCE_DIR "' " + args +
+        " </dev/null 2>&1";
+    Outcome run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+    int status = ::pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+  fs::path dir_;
+};
+
+TEST_F(ProgramTest, NumbersAndPathsAreParsedStrictly) {
+  struct Case {
+    const char* args;
+    const char* says;
+  } refused[] = {
+      {"--frames abc", "--frames needs a whole number"},
+      {"--frames -5", "--frames needs a whole number"},
+      {"--frames 99999999999999", "--frames needs a whole number"},
+      {"--frames 2147483648", "--frames needs a whole number"},
+      {"--frames ''", "--frames needs a whole number"},
+      {"--seed xyz", "--seed needs a whole number"},
+      {"--seed 4294967296", "--seed needs a whole number"},
+      {"--data ''", "--data needs a path"},
+      {"--script ''", "--script needs a path"},
+      {"--frames", "missing value after --frames"},
+      {"--bogus", "unknown option: --bogus"},
+  };
+  for (const Case& c : refused) {
+    Outcome run = Start(c.args);
+    EXPECT_EQ(run.code, 2) << c.args << ": " << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << ": " << run.output;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "save"));  // a refused run writes nothing
+
+  Outcome ok = Start("--frames 30 --seed 4294967295");
+  EXPECT_EQ(ok.code, 0) << ok.output;
+  EXPECT_NE(ok.output.find("ran 30 frames"), std::string::npos) << ok.output;
+  // The data folder is "save" under the current folder, holding the log beside the save.
+  EXPECT_TRUE(fs::exists(dir_ / "save" / "blockhold.log"));
+}
+
+TEST_F(ProgramTest, AScriptWithAByteOrderMarkRunsItsFirstCommand) {
+  ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "play.txt").string(), std::string("\xEF\xBB\xBFwait 2\nquit\n")));
+  Outcome run = Start("--data data --script play.txt");
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("> wait 2\n== "), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("unknown command"), std::string::npos) << run.output;
+}
+
+// A start-up that fails shows its reason at once and the program ends with code 1, in every mode.
+TEST_F(ProgramTest, AFailedStartUpIsReportedAtOnce) {
+  fs::copy(BLOCKHOLD_RESOURCE_DIR, dir_ / "res", fs::copy_options::recursive);
+  ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "res" / "TableBinaries" / "PlayerLevelData.bytes").string(),
+                                      std::string("\x05\x00\x00\x00", 4)));
+  ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "play.txt").string(), std::string("wait 1\nwait 1\n")));
+  for (const char* mode : {"", "--frames 2000000000", "--script play.txt"}) {
+    Outcome run = Start(std::string("--data data --resources res ") + mode);
+    EXPECT_EQ(run.code, 1) << mode << ": " << run.output;
+    EXPECT_NE(run.output.find("start-up failed: Data tables failed to load: table PlayerLevelData"), std::string::npos)
+        << mode << ": " << run.output;
+    EXPECT_EQ(run.output.find("[Init] >"), std::string::npos) << mode << ": " << run.output;
+  }
+}
+
+}  // namespace
