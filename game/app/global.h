@@ -1,8 +1,14 @@
 #pragma once
-// App-wide state that outlives scenes.
+// App-wide state that outlives scenes, among it the battle entry: the lobby stores the mode and
+// the stage (or event stage) here before it loads the battle, which reads them.
+#include <memory>
+
 #include "engine/object.h"
 #include "game/app/scene_type.h"
 #include "game/data/enums.h"
+
+class UserStageData;
+class UserEventStageData;
 
 class Global : public engine::Behaviour {
  public:
@@ -10,8 +16,22 @@ class Global : public engine::Behaviour {
   static inline SceneType currentSceneType = SceneType::Init;
   // The game mode of the battle being played; None outside a battle.
   static inline GameMode currentGameMode = GameMode::None;
+  // The stage of a stage battle and the event stage of an event battle (profile entities).
+  static inline std::shared_ptr<UserStageData> currentStage;
+  static inline std::shared_ptr<UserEventStageData> currentEventStage;
+  // A resume of the saved battle is asked for; the battle takes it at set-up.
+  static inline bool isContinue = false;
+  // The next wave starts without the land or trader warning.
+  static inline bool isFastStartOn = false;
   // Height / width of the reference screen size (720 wide by default).
   static inline float ratio = 1280.0f / 720.0f;
   // The reference screen is at least 2.1 times as high as it is wide.
   static bool isLongScreen() { return ratio >= 2.1f; }
+
+  // A battle started without an entry (as an editor starts a scene) plays the player's current
+  // stage in stage mode: the last played stage when it is unlocked, else the last unlocked one.
+  // An event battle without its event stage and a stage battle without its stage get the same.
+  static void EnsureBattleEntry();
+  // Forgets the battle entry (tests).
+  static void ResetBattleEntry();
 };

@@ -22,6 +22,17 @@ class PelorinReporter {
 
   // A level gained: uptype names what levelled up, aflevel the level after, beflevel the one before.
   static void ReportLevelUp(const std::string& type, int32_t newLevel, int32_t oldLevel);
+  // A tutorial step reached: "pelorin_game_guide" with guideid and guidedesc.
+  static void ReportTutorial(int32_t guideId, const std::string& label);
+  // An ad button shown or tapped ("pelorin_game_button_show" or "pelorin_game_button_click") with
+  // its placement and up to five extra parameters.
+  static void ReportAd(const std::string& eventName, const std::string& adPos, const std::string& adPosType,
+                       const std::vector<std::string>& params = {});
+  // The placement of the ad about to be shown, for the ad service's own events.
+  static void SetReportAd(const std::string& adPos, const std::string& adPosType);
+
+  static inline std::string reportAdPos;
+  static inline std::string reportAdPosType;
 
   static engine::Action<const AnalyticsEvent&> onEvent;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The persistent overlay drawn above every scene: the scene-change curtain (the only way scenes
 // change after start-up), the loading spinner, the saving mark, the toast and the quest notice.
+#include <functional>
 #include <string>
 
 #include "engine/object.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/app/scene_type.h"
+#include "game/data/enums.h"
 
 class ToastPopup;
 class UIItemQuestNoti;
@@ -61,6 +63,9 @@ class StaticCanvasManager : public engine::Behaviour {
   static CommonPopup* CommonPopupInstance();
   // Opens the app-wide quit popup on the shared popup.
   static void ShowQuitPopup();
+  // The warning before a wave starts while land can still be opened or the trader waits; its
+  // button runs the action.
+  static void ShowFastStartPopup(StageReadyResult result, std::function<void()> action);
 
   void OnDestroy() override;
 
