@@ -644,7 +644,7 @@ void BlockManager::UpdateAllBlock() {
         b->UpdateBonusAttackInfo();
       }
     });
-    if (checkTutorialPrompts && Global::currentGameMode == GameMode::Stage) {
+    if (Global::currentGameMode == GameMode::Stage) {
       CheckTutorial(TutorialType::DefendEnemy, 19, TeamType::Enemy, -1);
       CheckTutorial(TutorialType::Boss, 19, TeamType::Enemy, 2);
       CheckTutorial(TutorialType::Archer, 4, TeamType::Player, -1);

@@ -195,8 +195,6 @@ class BlockManager : public SceneSingleton<BlockManager> {
   // The full-board dark overlay shown while a block is dragged; may be absent.
   engine::SpriteRenderer* sprDarkfield = nullptr;
   bool mInit = false;
-  // Tutorial prompts checked after every action phase (stage battles only).
-  bool checkTutorialPrompts = true;
 
  private:
   bool IsOnBoard(const BlockActor* block) const;

@@ -1,7 +1,7 @@
 // Whole stage battles through the app, played by the scripted player.
 #include <string>
 
-#include "e2e/e2e_fixture.h"
+#include "support/app_battle_fixture.h"
 #include "game/battle_ui/ui_manager_ingame.h"
 
 namespace {

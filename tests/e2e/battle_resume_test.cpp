@@ -3,7 +3,7 @@
 #include <tuple>
 #include <vector>
 
-#include "e2e/e2e_fixture.h"
+#include "support/app_battle_fixture.h"
 #include "game/battle/enemy_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
