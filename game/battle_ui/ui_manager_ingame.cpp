@@ -120,10 +120,12 @@ void UIManager_Ingame::ShowPause() {
 void UIManager_Ingame::ShowGameOver() {
   if (SoundManager* sound = SoundManager::instance.Get()) sound->StopBgm();
   resultShown = true;
+  ++resultCount;
 }
 
 void UIManager_Ingame::ShowEndlessResult(int32_t wave, int32_t lootScore) {
   endlessResultShown = true;
+  ++resultCount;
   endlessResultWave = wave;
   endlessResultLootScore = lootScore;
 }

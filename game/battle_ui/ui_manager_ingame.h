@@ -147,6 +147,8 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   std::vector<int32_t> toastIds;
   std::string lastToastText;
   bool resultShown = false;
+  // Result screens opened (stage, event and endless).
+  int32_t resultCount = 0;
   bool endlessResultShown = false;
   int32_t endlessResultWave = 0;
   int32_t endlessResultLootScore = 0;
