@@ -220,7 +220,11 @@ void GameManager::StageVictory() {
 }
 
 engine::Routine GameManager::CoGameProcess() {
+  // A battle that may be resumed holds back the first wave's quest report: the saved battle
+  // reported its waves when they were played.
+  restoring_ = continueRequested;
   SetWave(1);
+  restoring_ = false;
   co_await engine::NextFrame{};
   UIManager_Ingame* ui = Screen();
   if (ui) ui->UpdateAllHud();
@@ -237,14 +241,17 @@ engine::Routine GameManager::CoGameProcess() {
     if (ui && ui->waveSkip) ui->waveSkip->Show();
     co_await CoReadyNextWave();
     NextWavePreamble();
-  } else if (Due(TutorialType::Start)) {
-    co_await CoOpeningFirstBattle();
-    co_await engine::WaitForSeconds(2.0f);
-  } else if (Due(TutorialType::End)) {
-    co_await CoOpeningSecondBattle();
-    co_await engine::WaitForSeconds(2.0f);
   } else {
-    co_await engine::WaitForSeconds(2.0f);
+    if (continueRequested) UserDataManager::ReportQuest(QuestConditionType::ProgressDay, 1, 0);
+    if (Due(TutorialType::Start)) {
+      co_await CoOpeningFirstBattle();
+      co_await engine::WaitForSeconds(2.0f);
+    } else if (Due(TutorialType::End)) {
+      co_await CoOpeningSecondBattle();
+      co_await engine::WaitForSeconds(2.0f);
+    } else {
+      co_await engine::WaitForSeconds(2.0f);
+    }
   }
   const bool farmer = stage && IsFarmerStage(cachedStageData.get());
   if (farmer)

@@ -9,7 +9,6 @@
 #include "game/battle/tile_manager.h"
 #include "game/battle_ui/ingame_widgets.h"
 #include "game/battle_ui/ui_manager_ingame.h"
-#include "game/data/data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/units/block_manager.h"
 
@@ -55,17 +54,6 @@ RunState CaptureProfile() {
   s.profile = {u->coin, u->gem, u->lootScore, u->iron};
   for (const auto& q : u->questList) s.profile.push_back(q ? q->currentValue : -1);
   return s;
-}
-
-// A progress-day quest in the first slot, so a repeated wave report would show.
-void AcceptProgressDayQuest() {
-  UserData* u = UserDataManager::userData();
-  for (const QuestDataRow* row : DataManager::questData()->dataList())
-    if (row->questConditionType == QuestConditionType::ProgressDay) {
-      u->questList[0]->SetInfo(row->id());
-      u->questList[0]->Accept();
-      return;
-    }
 }
 
 class BattleResumeTest : public AppBattleTest {};

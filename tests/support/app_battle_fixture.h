@@ -85,6 +85,17 @@ class AppBattleTest : public EngineTest {
     EnterBattle();
   }
 
+  // A progress-day quest in the first quest slot (its counter shows each wave reported).
+  static UserQuestData* AcceptProgressDayQuest() {
+    UserData* u = UserDataManager::userData();
+    for (const QuestDataRow* row : DataManager::questData()->dataList())
+      if (row->questConditionType == QuestConditionType::ProgressDay) {
+        u->questList[0]->SetInfo(row->id());
+        return u->questList[0].get();
+      }
+    return nullptr;
+  }
+
   static GameManager* Game() { return GameManager::instance(); }
   static BlockManager* Blocks() { return BlockManager::instance(); }
   static TileManager* Board() { return TileManager::instance(); }
