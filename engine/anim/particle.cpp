@@ -63,4 +63,17 @@ void ParticleSystem::Update() {
   }
 }
 
+Color Gradient::Evaluate(float t) const {
+  if (colorKeys.empty()) return Color::white();
+  if (t <= colorKeys.front().first) return colorKeys.front().second;
+  for (size_t i = 1; i < colorKeys.size(); ++i) {
+    const auto& [t1, c1] = colorKeys[i];
+    if (t > t1) continue;
+    const auto& [t0, c0] = colorKeys[i - 1];
+    const float f = t1 > t0 ? (t - t0) / (t1 - t0) : 1.0f;
+    return Color(c0.r + (c1.r - c0.r) * f, c0.g + (c1.g - c0.g) * f, c0.b + (c1.b - c0.b) * f, c0.a + (c1.a - c0.a) * f);
+  }
+  return colorKeys.back().second;
+}
+
 }  // namespace engine

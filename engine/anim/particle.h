@@ -2,10 +2,20 @@
 // Particle systems and trails as flags: whether they play, for how long, and how often they were
 // started. Nothing is simulated.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
+#include "engine/math.h"
 #include "engine/object.h"
 
 namespace engine {
+
+// Colour keys over a normalised time 0..1 (kept in the order given).
+struct Gradient {
+  std::vector<std::pair<float, Color>> colorKeys;
+  // The colour at time t: the nearest keys lerped; white without keys.
+  Color Evaluate(float t) const;
+};
 
 enum class ParticleSystemStopBehavior : int32_t { StopEmittingAndClear = 0, StopEmitting = 1 };
 
@@ -17,6 +27,10 @@ class ParticleSystem : public Behaviour {
   bool playOnAwake = true;
   bool useUnscaledTime = false;
   float startLifetime = 0.0f;  // added to the duration before a one-shot system counts as finished
+  Color startColor = Color::white();
+  bool colorOverLifetimeEnabled = false;
+  Gradient colorOverLifetime;
+  float gravityModifier = 0.0f;
 
   void Play(bool withChildren = true);
   void Stop(bool withChildren = true,

@@ -36,29 +36,75 @@ RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform
 
 void Canvas::LateUpdate() { LayoutRebuilder::RebuildPending(); }
 
-std::vector<Canvas*> Canvas::RootCanvasesTopFirst() {
-  std::vector<Canvas*> all;
-  // Hierarchy order: the active scene first, then the persistent scene.
-  for (Scene* s : {SceneManager::GetActiveScene(), SceneManager::persistentScene()}) {
-    if (!s) continue;
-    for (GameObject* root : s->GetRootGameObjects()) {
-      if (root->IsDestroyPending() || !root->activeInHierarchy()) continue;
-      std::vector<Canvas*> found;
-      root->GetComponentsInChildren<Canvas>(found, false);
-      for (Canvas* c : found)
-        if (c->enabled() && c->isRootCanvas() && !c->IsDestroyPending()) all.push_back(c);
+namespace {
+// Every canvas component alive, in creation order.
+std::vector<Canvas*>& AllCanvases() {
+  static std::vector<Canvas*> all;
+  return all;
+}
+
+// Position in hierarchy order: scene (active first, then persistent), root index, sibling index
+// at every level, then the component index on the object.
+bool HierarchyPath(const Canvas* c, std::vector<int32_t>& path) {
+  path.clear();
+  const GameObject* go = c->gameObject();
+  int32_t comp = 0;
+  for (auto& k : go->components()) {
+    if (k.get() == c) break;
+    ++comp;
+  }
+  path.push_back(comp);
+  const Transform* t = go->transform();
+  while (const Transform* p = t->parent()) {
+    path.push_back(t->GetSiblingIndex());
+    t = p;
+  }
+  const GameObject* root = t->gameObject();
+  if (root->IsDestroyPending()) return false;
+  Scene* scenes[2] = {SceneManager::GetActiveScene(), SceneManager::persistentScene()};
+  for (int32_t si = 0; si < 2; ++si) {
+    if (!scenes[si]) continue;
+    auto roots = scenes[si]->GetRootGameObjects();
+    for (size_t ri = 0; ri < roots.size(); ++ri) {
+      if (roots[ri] != root) continue;
+      path.push_back(static_cast<int32_t>(ri));
+      path.push_back(si);
+      std::reverse(path.begin(), path.end());
+      return true;
     }
   }
+  return false;
+}
+}  // namespace
+
+Canvas::Canvas() { AllCanvases().push_back(this); }
+
+Canvas::~Canvas() {
+  auto& all = AllCanvases();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesTopFirst() {
+  struct Entry {
+    std::vector<int32_t> path;
+    Canvas* canvas;
+  };
+  std::vector<Entry> live;
+  std::vector<int32_t> path;
+  for (Canvas* c : AllCanvases()) {
+    GameObject* go = c->gameObject();
+    if (!go || c->IsDestroyPending() || !c->enabled() || !go->activeInHierarchy() || !c->isRootCanvas()) continue;
+    if (!HierarchyPath(c, path)) continue;
+    live.push_back({path, c});
+  }
   // Later in the hierarchy is on top; a higher sort order is on top.
-  std::vector<std::pair<size_t, Canvas*>> ordered;
-  for (size_t i = 0; i < all.size(); ++i) ordered.push_back({i, all[i]});
-  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
-    if (a.second->sortingOrder() != b.second->sortingOrder())
-      return a.second->sortingOrder() > b.second->sortingOrder();
-    return a.first > b.first;
+  std::sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) {
+    if (a.canvas->sortingOrder() != b.canvas->sortingOrder()) return a.canvas->sortingOrder() > b.canvas->sortingOrder();
+    return a.path > b.path;
   });
   std::vector<Canvas*> out;
-  for (auto& [i, c] : ordered) out.push_back(c);
+  out.reserve(live.size());
+  for (auto& e : live) out.push_back(e.canvas);
   return out;
 }
 

@@ -12,6 +12,9 @@ enum class RenderMode : int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1,
 // (0) or height (1) or a mix in between.
 class Canvas : public Behaviour {
  public:
+  Canvas();
+  ~Canvas() override;
+
   RenderMode renderMode() const { return renderMode_; }
   void SetRenderMode(RenderMode m) { renderMode_ = m; }
   int32_t sortingOrder() const { return sortingOrder_; }
@@ -19,12 +22,21 @@ class Canvas : public Behaviour {
   bool overrideSorting() const { return overrideSorting_; }
   void SetOverrideSorting(bool o) { overrideSorting_ = o; }
   Vector2 referenceResolution() const { return referenceResolution_; }
-  void SetReferenceResolution(Vector2 r) { referenceResolution_ = r; }
+  void SetReferenceResolution(Vector2 r) {
+    referenceResolution_ = r;
+    detail::TouchGeometry();
+  }
   float matchWidthOrHeight() const { return match_; }
-  void SetMatchWidthOrHeight(float m) { match_ = m < 0 ? 0 : (m > 1 ? 1 : m); }
+  void SetMatchWidthOrHeight(float m) {
+    match_ = m < 0 ? 0 : (m > 1 ? 1 : m);
+    detail::TouchGeometry();
+  }
   float scaleFactor() const;
   // 0 or less: computed from the reference size.
-  void SetScaleFactor(float s) { fixedScale_ = s; }
+  void SetScaleFactor(float s) {
+    fixedScale_ = s;
+    detail::TouchGeometry();
+  }
 
   bool isRootCanvas() const;
   Canvas* rootCanvas() const;
@@ -44,6 +56,7 @@ class Canvas : public Behaviour {
   Vector2 referenceResolution_{720, 1280};
   float match_ = 0.0f;
   float fixedScale_ = 0.0f;
+  detail::StructureToken structure_;
 };
 
 // Fades and gates a subtree: alpha multiplies down the tree; interactable and blocksRaycasts are
@@ -69,6 +82,7 @@ class CanvasGroup : public Behaviour {
   bool interactable_ = true;
   bool blocksRaycasts_ = true;
   bool ignoreParentGroups_ = false;
+  detail::StructureToken structure_;
 };
 
 // A new screen-overlay canvas root in the active scene.

@@ -18,6 +18,66 @@ Ref<EventSystem>& CurrentRef() {
   return r;
 }
 
+// The raycast walks each canvas in reverse drawing order (last child first, an object's own
+// graphics after its children), so the first graphic that takes the point is the topmost. A
+// subtree whose screen bounds miss the point, or that sits under a mask whose rectangle misses
+// it, is skipped whole. Cheap tests come first; EventSystem::IsRaycastable decides.
+bool MaskMisses(const RectTransform* rt, const UiParts& p, Vector2 point) {
+  Mask* m = UiParts::First(p.masks);
+  RectMask2D* m2 = UiParts::First(p.rectMasks);
+  return ((m && m->enabled()) || (m2 && m2->enabled())) && !rt->ContainsScreenPoint(point);
+}
+
+bool DisabledCanvas(const UiParts& p) {
+  Canvas* c = UiParts::First(p.canvases);
+  return c && !c->enabled();
+}
+
+void CollectDrawOrder(GameObject* go, Vector2 point, std::vector<Graphic*>& out);
+template <class Visit>
+bool WalkRect(RectTransform* rt, Vector2 point, Visit& visit);
+
+// Visits the graphics under the point, topmost first, until `visit` returns true.
+template <class Visit>
+bool WalkTopFirst(GameObject* go, Vector2 point, Visit& visit) {
+  if (!go->activeSelf() || go->IsDestroyPending()) return false;
+  auto* rt = dynamic_cast<RectTransform*>(go->transform());
+  if (!rt) {
+    // A plain transform: no cached parts; fall back to the drawing-order list of the subtree.
+    std::vector<Graphic*> order;
+    CollectDrawOrder(go, point, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+      if (visit(*it)) return true;
+    return false;
+  }
+  return WalkRect(rt, point, visit);
+}
+
+template <class Visit>
+bool WalkRect(RectTransform* rt, Vector2 point, Visit& visit) {
+  GameObject* go = rt->gameObject();
+  if (!go->activeSelf() || go->IsDestroyPending()) return false;
+  const UiParts& p = rt->parts();
+  if (DisabledCanvas(p)) return false;
+  Rect bounds;
+  if (rt->SubtreeScreenBounds(bounds) && !bounds.Contains(point)) return false;
+  if (!MaskMisses(rt, p, point)) {
+    if (p.onlyRectChildren) {
+      const std::vector<RectTransform*> children = p.rectChildren;
+      for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (WalkRect(*it, point, visit)) return true;
+    } else {
+      const std::vector<GameObject*> children = go->transform()->childObjects();
+      for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (WalkTopFirst(*it, point, visit)) return true;
+    }
+  }
+  const std::vector<Graphic*> own = p.graphics;
+  for (auto it = own.rbegin(); it != own.rend(); ++it)
+    if (!(*it)->IsDestroyPending() && visit(*it)) return true;
+  return false;
+}
+
 // Graphics in drawing order. A subtree under a mask that does not contain the point is skipped
 // (everything in it is clipped there).
 void CollectDrawOrder(GameObject* go, Vector2 point, std::vector<Graphic*>& out) {
@@ -93,13 +153,15 @@ std::vector<RaycastResult> Raycast(Vector2 p, bool firstOnly) {
   LayoutRebuilder::RebuildPending();
   std::vector<RaycastResult> out;
   for (Canvas* c : Canvas::RootCanvasesTopFirst()) {
-    std::vector<Graphic*> order;
-    CollectDrawOrder(c->gameObject(), p, order);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-      if (!EventSystem::IsRaycastable(*it, p)) continue;
-      out.push_back(RaycastResult{(*it)->gameObject(), *it, c->sortingOrder()});
-      if (firstOnly) return out;
-    }
+    const int32_t order = c->sortingOrder();
+    auto visit = [&](Graphic* g) {
+      // Necessary conditions first (active, enabled, target, inside its rectangle).
+      if (!g->raycastTarget() || !g->isActiveAndEnabled()) return false;
+      if (!EventSystem::IsRaycastable(g, p)) return false;
+      out.push_back(RaycastResult{g->gameObject(), g, order});
+      return firstOnly;
+    };
+    if (WalkTopFirst(c->gameObject(), p, visit)) return out;
   }
   return out;
 }

@@ -66,12 +66,24 @@ GameObject* GetEventHandler(GameObject* go) {
   return nullptr;
 }
 
-// Runs the handler on `go` only; false when it has none.
+// Runs every enabled handler of type H on `go` (in component order); false when it has none.
 template <class H, class F>
 bool ExecuteOn(GameObject* go, F&& call) {
-  H* h = HandlerOn<H>(go);
-  if (!h) return false;
-  call(*h);
+  if (!go || !go->activeInHierarchy()) return false;
+  std::vector<Ref<Component>> targets;
+  for (auto& c : go->components()) {
+    if (c->IsDestroyPending()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
+    if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+  }
+  if (targets.empty()) return false;
+  // A handler may switch off or destroy the others: each is checked again before its call.
+  for (auto& ref : targets) {
+    Component* c = ref.Get();
+    if (!c || c->IsDestroyPending() || !go->activeInHierarchy()) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->enabled()) continue;
+    call(*dynamic_cast<H*>(c));
+  }
   return true;
 }
 

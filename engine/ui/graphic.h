@@ -33,13 +33,21 @@ class Graphic : public Behaviour {
   bool maskable() const { return maskable_; }
   void SetMaskable(bool m) { maskable_ = m; }
 
-  RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+  // A component's transform never changes: looked up once.
+  RectTransform* rectTransform() const {
+    if (!rtLooked_ && gameObject()) {
+      rt_ = dynamic_cast<RectTransform*>(transform());
+      rtLooked_ = true;
+    }
+    return rt_;
+  }
   Canvas* canvas() const;
   // Colour alpha x the canvas groups above.
   float EffectiveAlpha() const;
   // Active, enabled, and not faded out (own alpha and groups) inside an enabled canvas.
   bool IsVisible() const;
-  // Hit test on the rectangle; subclasses may refine it.
+  // Hit test on the rectangle; subclasses may refine it, but never take a point outside the
+  // rectangle (the raycast skips subtrees by their rectangles).
   virtual bool Raycast(Vector2 screenPoint) const;
 
   // Redraw requests do nothing here; kept so widgets can call them.
@@ -52,6 +60,9 @@ class Graphic : public Behaviour {
   bool raycastTarget_ = true;
   bool maskable_ = true;
   MaterialPtr material_;
+  mutable RectTransform* rt_ = nullptr;
+  mutable bool rtLooked_ = false;
+  detail::StructureToken structure_;
 };
 
 class Image : public Graphic {

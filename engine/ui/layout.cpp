@@ -19,31 +19,42 @@ RebuildState& R() {
 
 RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
 
-bool HasLayoutComponent(const GameObject* go) {
-  if (!go) return false;
-  for (LayoutGroup* g : go->GetComponents<LayoutGroup>())
-    if (g->enabled()) return true;
-  for (ContentSizeFitter* f : go->GetComponents<ContentSizeFitter>())
-    if (f->enabled()) return true;
+template <class T>
+bool AnyEnabled(const std::vector<T*>& list) {
+  for (T* t : list)
+    if (!t->IsDestroyPending() && t->enabled()) return true;
   return false;
+}
+
+bool HasLayoutComponent(const RectTransform* rt) {
+  const UiParts& p = rt->parts();
+  return AnyEnabled(p.layoutGroups) || AnyEnabled(p.fitters);
+}
+
+ContentSizeFitter* EnabledFitter(const RectTransform* rt) {
+  ContentSizeFitter* f = UiParts::First(rt->parts().fitters);
+  return f && f->enabled() ? f : nullptr;
 }
 
 float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
+// Both passes go only where a group or a fitter is: a subtree without any has nothing to lay out.
+// The child lists are copied: a fitter or a group may change the tree's structure counters.
 void ApplyFittersPostOrder(RectTransform* rt) {
-  if (!rt->gameObject()->activeInHierarchy()) return;
-  for (GameObject* child : rt->childObjects())
-    if (RectTransform* c = AsRect(child->transform())) ApplyFittersPostOrder(c);
-  if (ContentSizeFitter* f = rt->gameObject()->GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Apply();
+  if (!rt->gameObject()->activeInHierarchy() || !rt->SubtreeHasLayout()) return;
+  const std::vector<RectTransform*> children = rt->parts().rectChildren;
+  for (RectTransform* c : children) ApplyFittersPostOrder(c);
+  if (ContentSizeFitter* f = EnabledFitter(rt)) f->Apply();
 }
 
 void LayoutPreOrder(RectTransform* rt) {
-  if (!rt->gameObject()->activeInHierarchy()) return;
-  if (ContentSizeFitter* f = rt->gameObject()->GetComponent<ContentSizeFitter>(); f && f->enabled()) f->Apply();
-  for (LayoutGroup* g : rt->gameObject()->GetComponents<LayoutGroup>())
-    if (g->enabled()) g->SetLayout();
-  for (GameObject* child : rt->childObjects())
-    if (RectTransform* c = AsRect(child->transform())) LayoutPreOrder(c);
+  if (!rt->gameObject()->activeInHierarchy() || !rt->SubtreeHasLayout()) return;
+  if (ContentSizeFitter* f = EnabledFitter(rt)) f->Apply();
+  const std::vector<LayoutGroup*> groups = rt->parts().layoutGroups;
+  for (LayoutGroup* g : groups)
+    if (!g->IsDestroyPending() && g->enabled()) g->SetLayout();
+  const std::vector<RectTransform*> children = rt->parts().rectChildren;
+  for (RectTransform* c : children) LayoutPreOrder(c);
 }
 
 }  // namespace
@@ -52,20 +63,21 @@ void LayoutPreOrder(RectTransform* rt) {
 
 LayoutSizes GetLayoutSizes(RectTransform* rt, int axis) {
   LayoutSizes s;
-  GameObject* go = rt->gameObject();
-  for (LayoutGroup* g : go->GetComponents<LayoutGroup>()) {
-    if (!g->enabled()) continue;
+  const UiParts& p = rt->parts();
+  for (LayoutGroup* g : p.layoutGroups) {
+    if (g->IsDestroyPending() || !g->enabled()) continue;
     LayoutSizes gs = g->CalculateSizes(axis);
     s.min = std::max(s.min, gs.min);
     s.preferred = std::max(s.preferred, gs.preferred);
     s.flexible = std::max(s.flexible, gs.flexible);
   }
-  for (Text* t : go->GetComponents<Text>())
-    if (t->enabled()) s.preferred = std::max(s.preferred, axis == 0 ? t->preferredWidth() : t->preferredHeight());
-  for (Image* i : go->GetComponents<Image>())
-    if (i->enabled() && i->overrideSprite())
+  for (Text* t : p.texts)
+    if (!t->IsDestroyPending() && t->enabled())
+      s.preferred = std::max(s.preferred, axis == 0 ? t->preferredWidth() : t->preferredHeight());
+  for (Image* i : p.images)
+    if (!i->IsDestroyPending() && i->enabled() && i->overrideSprite())
       s.preferred = std::max(s.preferred, axis == 0 ? i->preferredWidth() : i->preferredHeight());
-  if (LayoutElement* e = go->GetComponent<LayoutElement>(); e && e->enabled()) {
+  if (LayoutElement* e = UiParts::First(p.layoutElements); e && e->enabled()) {
     float mn = axis == 0 ? e->minWidth() : e->minHeight();
     float pf = axis == 0 ? e->preferredWidth() : e->preferredHeight();
     float fx = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
@@ -89,11 +101,12 @@ void LayoutGroup::MarkDirty() {
 
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {
   std::vector<RectTransform*> out;
-  for (GameObject* child : transform()->childObjects()) {
+  RectTransform* self = rectTransform();
+  if (!self) return out;
+  for (RectTransform* rt : self->parts().rectChildren) {
+    GameObject* child = rt->gameObject();
     if (!child->activeSelf() || child->IsDestroyPending()) continue;
-    RectTransform* rt = AsRect(child->transform());
-    if (!rt) continue;
-    if (LayoutElement* e = child->GetComponent<LayoutElement>(); e && e->enabled() && e->ignoreLayout()) continue;
+    if (LayoutElement* e = UiParts::First(rt->parts().layoutElements); e && e->enabled() && e->ignoreLayout()) continue;
     out.push_back(rt);
   }
   return out;
@@ -335,10 +348,10 @@ void ContentSizeFitter::Apply() {
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rt) {
   if (!rt || R().rebuilding) return;
-  RectTransform* candidate = HasLayoutComponent(rt->gameObject()) ? rt : nullptr;
+  RectTransform* candidate = HasLayoutComponent(rt) ? rt : nullptr;
   RectTransform* node = rt;
   while (RectTransform* p = AsRect(node->parent())) {
-    if (!HasLayoutComponent(p->gameObject())) break;
+    if (!HasLayoutComponent(p)) break;
     candidate = p;
     node = p;
   }

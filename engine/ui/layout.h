@@ -31,6 +31,7 @@ class LayoutElement : public Behaviour {
   void Dirty();
   bool ignore_ = false;
   float minW_ = -1, minH_ = -1, prefW_ = -1, prefH_ = -1, flexW_ = -1, flexH_ = -1;
+  detail::StructureToken structure_;
 };
 
 // Sizes of one rectangle along one axis, as layout reads them.
@@ -46,7 +47,13 @@ class LayoutGroup : public Behaviour {
   TextAnchor childAlignment() const { return alignment_; }
   void SetChildAlignment(TextAnchor a) { alignment_ = a; MarkDirty(); }
 
-  RectTransform* rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+  RectTransform* rectTransform() const {
+    if (!rtLooked_ && gameObject()) {
+      rt_ = dynamic_cast<RectTransform*>(transform());
+      rtLooked_ = true;
+    }
+    return rt_;
+  }
   // Children that take part: active, rectangles, not ignoring layout.
   std::vector<RectTransform*> rectChildren() const;
   // Sizes of the group itself along an axis, from its children.
@@ -63,6 +70,11 @@ class LayoutGroup : public Behaviour {
   void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size, bool setSize) const;
   RectOffset padding_{};
   TextAnchor alignment_ = TextAnchor::UpperLeft;
+
+ private:
+  mutable RectTransform* rt_ = nullptr;
+  mutable bool rtLooked_ = false;
+  detail::StructureToken structure_;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -148,6 +160,7 @@ class ContentSizeFitter : public Behaviour {
  private:
   void Dirty();
   FitMode h_ = FitMode::Unconstrained, v_ = FitMode::Unconstrained;
+  detail::StructureToken structure_;
 };
 
 class LayoutRebuilder {

@@ -1,7 +1,9 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/mask.h"
 
 namespace engine::ui {
 
@@ -9,17 +11,42 @@ namespace {
 RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+// Exact equality: a setter given the value it holds changes nothing (tweens step by tiny amounts).
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 }  // namespace
 
-void RectTransform::SetAnchorMin(Vector2 v) { anchorMin_ = v; Changed(); }
-void RectTransform::SetAnchorMax(Vector2 v) { anchorMax_ = v; Changed(); }
-void RectTransform::SetAnchors(Vector2 mn, Vector2 mx) { anchorMin_ = mn; anchorMax_ = mx; Changed(); }
-void RectTransform::SetPivot(Vector2 v) { pivot_ = v; Changed(); }
+void RectTransform::SetAnchorMin(Vector2 v) {
+  if (Same(v, anchorMin_)) return;
+  anchorMin_ = v;
+  Changed();
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+  if (Same(v, anchorMax_)) return;
+  anchorMax_ = v;
+  Changed();
+}
+void RectTransform::SetAnchors(Vector2 mn, Vector2 mx) {
+  if (Same(mn, anchorMin_) && Same(mx, anchorMax_)) return;
+  anchorMin_ = mn;
+  anchorMax_ = mx;
+  Changed();
+}
+void RectTransform::SetPivot(Vector2 v) {
+  if (Same(v, pivot_)) return;
+  pivot_ = v;
+  Changed();
+}
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+  if (Same(v, anchoredPosition_)) return;
   anchoredPosition_ = v;
+  detail::TouchGeometry();
   SyncLocalPosition();
 }
-void RectTransform::SetSizeDelta(Vector2 v) { sizeDelta_ = v; Changed(); }
+void RectTransform::SetSizeDelta(Vector2 v) {
+  if (Same(v, sizeDelta_)) return;
+  sizeDelta_ = v;
+  Changed();
+}
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - Mul(sizeDelta_, pivot_); }
 Vector2 RectTransform::offsetMax() const { return anchoredPosition_ + Mul(sizeDelta_, Vector2{1, 1} - pivot_); }
@@ -38,11 +65,12 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Vector2 parentSize = parentRect().size();
+  Vector2 sd = sizeDelta_;
   if (axis == Axis::Horizontal)
-    sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
+    sd.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
   else
-    sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
-  Changed();
+    sd.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
+  SetSizeDelta(sd);
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
@@ -70,6 +98,45 @@ void RectTransform::StretchToParent() {
 }
 
 RectTransform::Geometry RectTransform::ComputeGeometry() const {
+  if (geomEpoch_ == detail::UiEpoch::geometry) return geom_;
+  Transform* p = parent();
+  Geometry above;
+  bool haveParentRect = false;
+  if (p) {
+    const RectTransform* prt = AsRect(p);
+    if (!prt) return WalkGeometry();  // a plain transform above: its changes move no counter
+    above = prt->ComputeGeometry();
+    if (!above.cacheable) return WalkGeometry();
+    haveParentRect = true;
+  }
+  const Vector3 ls = localScale();
+  Canvas* own = UiParts::First(parts().canvases);
+  Geometry next;
+  next.parentRect = haveParentRect ? above.rect : Rect{};
+  if (own && !above.canvasAtOrAbove) {
+    // A canvas root covers the screen at its scale factor, centred.
+    const float sf = own->scaleFactor();
+    Vector2 size = own->canvasSize();
+    next.rect = Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    next.localPivot = {};
+    next.map = ScreenMap{{Screen::width() * 0.5f, Screen::height() * 0.5f}, {sf * ls.x, sf * ls.y}};
+  } else {
+    Rect pr = next.parentRect;
+    Vector2 size = Mul(pr.size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    next.rect = Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    next.localPivot = haveParentRect
+                          ? Vector2{pr.x, pr.y} + Mul(pr.size(), LerpV(anchorMin_, anchorMax_, pivot_)) + anchoredPosition_
+                          : anchoredPosition_;
+    next.map = ScreenMap{above.map.Apply(next.localPivot), Mul(above.map.scale, Vector2{ls.x, ls.y})};
+  }
+  next.canvasAtOrAbove = above.canvasAtOrAbove || own;
+  next.cacheable = true;
+  geom_ = next;
+  geomEpoch_ = detail::UiEpoch::geometry;
+  return next;
+}
+
+RectTransform::Geometry RectTransform::WalkGeometry() const {
   // The chain from the top of the hierarchy down to this rectangle, walked once.
   const Transform* chain[64];
   std::vector<const Transform*> longChain;
@@ -121,6 +188,8 @@ RectTransform::Geometry RectTransform::ComputeGeometry() const {
     g = next;
     haveParentRect = true;
   }
+  g.canvasAtOrAbove = canvasAbove;
+  g.cacheable = false;
   return g;
 }
 
@@ -158,24 +227,96 @@ void RectTransform::SyncChildren() {
 }
 
 void RectTransform::Changed() {
+  detail::TouchGeometry();
   SyncLocalPosition();
   SyncChildren();
   LayoutRebuilder::MarkLayoutForRebuild(this);
 }
 
 void RectTransform::OnTransformChanged() {
+  // The sync writes the local position the anchored layout already implies: geometry is as it was.
   if (syncing_) return;
+  detail::TouchGeometry();
   Vector3 lp = localPosition();
   // Only a local position set directly moves the anchored position (not a scale or rotation).
   if (lp.x == lastSynced_.x && lp.y == lastSynced_.y) return;
   Vector2 current = LocalPivotPosition();
   anchoredPosition_ += Vector2{lp.x, lp.y} - current;
+  detail::TouchGeometry();  // the geometry read above still had the old anchored position
   lastSynced_ = lp;
 }
 
 void RectTransform::OnParentChanged() {
   // Children were added, removed or reordered.
+  detail::TouchStructure();
   LayoutRebuilder::MarkLayoutForRebuild(this);
+}
+
+const UiParts& RectTransform::parts() const {
+  if (partsEpoch_ == detail::UiEpoch::structure) return parts_;
+  parts_ = UiParts{};
+  if (GameObject* go = gameObject()) {
+    for (auto& c : go->components()) {
+      Component* raw = c.get();
+      if (auto* g = dynamic_cast<Graphic*>(raw)) {
+        parts_.graphics.push_back(g);
+        if (auto* t = dynamic_cast<Text*>(g)) parts_.texts.push_back(t);
+        if (auto* i = dynamic_cast<Image*>(g)) parts_.images.push_back(i);
+        continue;
+      }
+      if (auto* l = dynamic_cast<LayoutGroup*>(raw)) parts_.layoutGroups.push_back(l);
+      else if (auto* f = dynamic_cast<ContentSizeFitter*>(raw)) parts_.fitters.push_back(f);
+      else if (auto* e = dynamic_cast<LayoutElement*>(raw)) parts_.layoutElements.push_back(e);
+      else if (auto* cv = dynamic_cast<Canvas*>(raw)) parts_.canvases.push_back(cv);
+      else if (auto* cg = dynamic_cast<CanvasGroup*>(raw)) parts_.canvasGroups.push_back(cg);
+      else if (auto* m = dynamic_cast<Mask*>(raw)) parts_.masks.push_back(m);
+      else if (auto* m2 = dynamic_cast<RectMask2D*>(raw)) parts_.rectMasks.push_back(m2);
+    }
+  }
+  for (GameObject* child : childObjects()) {
+    if (RectTransform* r = AsRect(child->transform()))
+      parts_.rectChildren.push_back(r);
+    else
+      parts_.onlyRectChildren = false;
+  }
+  partsEpoch_ = detail::UiEpoch::structure;
+  return parts_;
+}
+
+bool RectTransform::SubtreeHasLayout() const {
+  if (subtreeLayoutEpoch_ == detail::UiEpoch::structure) return subtreeLayout_;
+  const UiParts& p = parts();
+  bool has = !p.layoutGroups.empty() || !p.fitters.empty();
+  for (size_t i = 0; !has && i < p.rectChildren.size(); ++i) has = p.rectChildren[i]->SubtreeHasLayout();
+  subtreeLayout_ = has;
+  subtreeLayoutEpoch_ = detail::UiEpoch::structure;
+  return has;
+}
+
+bool RectTransform::SubtreeScreenBounds(Rect& out) const {
+  if (boundsEpoch_ != detail::UiEpoch::geometry) {
+    boundsEpoch_ = detail::UiEpoch::geometry;
+    Geometry g = ComputeGeometry();
+    const UiParts& p = parts();
+    bool known = g.cacheable && p.onlyRectChildren;
+    Rect b = screenRect();
+    for (size_t i = 0; known && i < p.rectChildren.size(); ++i) {
+      Rect c;
+      if (!p.rectChildren[i]->SubtreeScreenBounds(c)) {
+        known = false;
+        break;
+      }
+      float x0 = std::min(b.x, c.x), y0 = std::min(b.y, c.y);
+      float x1 = std::max(b.xMax(), c.xMax()), y1 = std::max(b.yMax(), c.yMax());
+      b = Rect{x0, y0, x1 - x0, y1 - y0};
+    }
+    if (known && !(std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.width) && std::isfinite(b.height)))
+      known = false;
+    bounds_ = b;
+    boundsKnown_ = known;
+  }
+  out = bounds_;
+  return boundsKnown_;
 }
 
 void RectTransform::InternalActivated() {

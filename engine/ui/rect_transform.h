@@ -9,10 +9,47 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "engine/ui/ui_cache.h"
 
 namespace engine::ui {
 
 class Canvas;
+class CanvasGroup;
+class ContentSizeFitter;
+class Graphic;
+class Image;
+class LayoutElement;
+class LayoutGroup;
+class Mask;
+class RectMask2D;
+class Text;
+class RectTransform;
+
+// The UI components on a rectangle's object and its children with rectangles, as they stood at
+// the last structure change. Components waiting for destruction are still listed: readers skip
+// them (the First helper does).
+struct UiParts {
+  std::vector<Graphic*> graphics;
+  std::vector<Text*> texts;
+  std::vector<Image*> images;
+  std::vector<LayoutGroup*> layoutGroups;
+  std::vector<ContentSizeFitter*> fitters;
+  std::vector<LayoutElement*> layoutElements;
+  std::vector<Canvas*> canvases;
+  std::vector<CanvasGroup*> canvasGroups;
+  std::vector<Mask*> masks;
+  std::vector<RectMask2D*> rectMasks;
+  std::vector<RectTransform*> rectChildren;  // in sibling order
+  bool onlyRectChildren = true;              // every child object has a rectangle
+
+  // The first listed component that is not waiting for destruction (what GetComponent gives).
+  template <class T>
+  static T* First(const std::vector<T*>& list) {
+    for (T* t : list)
+      if (!t->IsDestroyPending()) return t;
+    return nullptr;
+  }
+};
 
 // Left/right/top/bottom padding.
 struct RectOffset {
@@ -79,6 +116,15 @@ class RectTransform : public Transform {
   // Keeps the base transform's local position in step with the anchored layout.
   void SyncLocalPosition();
 
+  // The UI components on the object and its rectangle children (cached).
+  const UiParts& parts() const;
+  // Whether a layout group or a size fitter sits on the object or below it, through rectangle
+  // children (enabled or not; cached).
+  bool SubtreeHasLayout() const;
+  // A screen rectangle that holds the rectangle of the object and of every descendant; false
+  // when it cannot be known (a child without a rectangle, a degenerate mapping). Cached.
+  bool SubtreeScreenBounds(Rect& out) const;
+
  protected:
   void OnTransformChanged() override;
   void OnParentChanged() override;
@@ -91,9 +137,13 @@ class RectTransform : public Transform {
     Rect parentRect;
     Vector2 localPivot;
     ScreenMap map;
+    bool canvasAtOrAbove = false;
+    bool cacheable = true;  // no plain transform above: every input moves the counters
   };
-  // Rectangle, parent rectangle, pivot position and screen mapping in one walk of the chain.
+  // Rectangle, parent rectangle, pivot position and screen mapping: from the parent's cached
+  // geometry, or by walking the chain when a plain transform stands above.
   Geometry ComputeGeometry() const;
+  Geometry WalkGeometry() const;
   void Changed();
   void SyncChildren();
   Vector2 anchorMin_{0.5f, 0.5f};
@@ -103,6 +153,17 @@ class RectTransform : public Transform {
   Vector2 sizeDelta_{100, 100};
   bool syncing_ = false;
   Vector3 lastSynced_{};  // the local position last written from the anchored layout
+
+  mutable Geometry geom_;
+  mutable uint64_t geomEpoch_ = 0;
+  mutable UiParts parts_;
+  mutable uint64_t partsEpoch_ = 0;
+  mutable bool subtreeLayout_ = false;
+  mutable uint64_t subtreeLayoutEpoch_ = 0;
+  mutable Rect bounds_;
+  mutable bool boundsKnown_ = false;
+  mutable uint64_t boundsEpoch_ = 0;
+  detail::StructureToken structure_;
 };
 
 // Screen size in pixels (portrait 720 x 1280 unless the host sets it).
@@ -113,6 +174,7 @@ class Screen {
   static void SetResolution(int32_t w, int32_t h) {
     width_ = w > 0 ? w : 1;
     height_ = h > 0 ? h : 1;
+    detail::TouchGeometry();
   }
   static Rect safeArea() { return Rect{0, 0, static_cast<float>(width_), static_cast<float>(height_)}; }
 

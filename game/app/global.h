@@ -1,7 +1,8 @@
 #pragma once
 // App-wide state that outlives scenes, among it the battle entry: the lobby stores the mode and
 // the stage (or event stage) here before it loads the battle, which reads them.
-#include <memory>
+#include <array>
+#include <cstdint>
 
 #include "engine/object.h"
 #include "game/app/scene_type.h"
@@ -14,15 +15,21 @@ class Global : public engine::Behaviour {
  public:
   // The scene that is loaded now; the scene change writes it after each load.
   static inline SceneType currentSceneType = SceneType::Init;
-  // The game mode of the battle being played; None outside a battle.
+  // The running (or launching) battle: mode, stage entry and event-stage entry (profile entities).
   static inline GameMode currentGameMode = GameMode::None;
-  // The stage of a stage battle and the event stage of an event battle (profile entities).
-  static inline std::shared_ptr<UserStageData> currentStage;
-  static inline std::shared_ptr<UserEventStageData> currentEventStage;
-  // A resume of the saved battle is asked for; the battle takes it at set-up.
+  static inline UserStageData* currentStage = nullptr;
+  static inline UserEventStageData* currentEventStage = nullptr;
+  // A resume of the saved battle was asked for; the battle takes (and clears) it at set-up.
   static inline bool isContinue = false;
   // The next wave starts without the land or trader warning.
   static inline bool isFastStartOn = false;
+  // The seven local-notification switches (kinds 0 to 6), as read from the preferences.
+  static inline std::array<bool, 7> localNoti{true, true, true, true, false, false, false};
+
+  // Stores the preference "LocalNoti{0}" of the kind and the in-memory switch.
+  static void SetLocalNoti(LocalNotiType type, bool isOn);
+  static bool GetLocalNoti(LocalNotiType type);
+
   // Height / width of the reference screen size (720 wide by default).
   static inline float ratio = 1280.0f / 720.0f;
   // The reference screen is at least 2.1 times as high as it is wide.

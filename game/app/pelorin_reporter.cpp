@@ -1,6 +1,16 @@
 #include "game/app/pelorin_reporter.h"
 
+#include "game/app/pelorin_sdk_utils.h"
+
 engine::Action<const AnalyticsEvent&> PelorinReporter::onEvent;
+
+namespace {
+// The rewarded video's ad unit id, empty without a bridge.
+std::string RewardGroupId() {
+  PelorinSdkUtils* bridge = PelorinSdkUtils::instance();
+  return bridge ? bridge->RewardGroupId_Android : std::string();
+}
+}  // namespace
 
 std::string AnalyticsEvent::Param(const std::string& key) const {
   for (const auto& [k, v] : params)
@@ -22,16 +32,20 @@ void PelorinReporter::ReportTutorial(int32_t guideId, const std::string& label) 
   onEvent.Invoke(e);
 }
 
-void PelorinReporter::ReportAd(const std::string& eventName, const std::string& adPos, const std::string& adPosType,
-                               const std::vector<std::string>& params) {
+void PelorinReporter::ReportAd(const std::string& eventName, const std::string& adPosition,
+                               const std::string& adPositionType, const std::string& p1, const std::string& p2,
+                               const std::string& p3, const std::string& p4, const std::string& p5) {
   AnalyticsEvent e;
   e.name = eventName;
-  e.params = {{"adpos", adPos}, {"adpostype", adPosType}};
-  for (size_t i = 0; i < params.size() && i < 5; ++i) e.params.emplace_back("param" + std::to_string(i + 1), params[i]);
+  e.params = {{"ad_type", "激励视频"}, {"rit_id", RewardGroupId()}, {"ad_position", adPosition},
+              {"ad_position_type", adPositionType}, {"param1", p1}, {"param2", p2}, {"param3", p3},
+              {"param4", p4}, {"param5", p5}};
   onEvent.Invoke(e);
 }
 
-void PelorinReporter::SetReportAd(const std::string& adPos, const std::string& adPosType) {
-  reportAdPos = adPos;
-  reportAdPosType = adPosType;
+void PelorinReporter::SetReportAd(const std::string& adPosition, const std::string& adPositionType) {
+  adPosition_ = adPosition;
+  adPositionType_ = adPositionType;
+  adEarned_ = false;
+  adFailed_ = false;
 }

@@ -20,19 +20,28 @@ class PelorinReporter {
  public:
   static constexpr const char* kLevelUpEvent = "pelorin_game_levelup";
 
+  static constexpr const char* kButtonShowEvent = "pelorin_game_button_show";
+  static constexpr const char* kButtonClickEvent = "pelorin_game_button_click";
+
   // A level gained: uptype names what levelled up, aflevel the level after, beflevel the one before.
   static void ReportLevelUp(const std::string& type, int32_t newLevel, int32_t oldLevel);
+  // An ad button shown or clicked: the placement (position text and position type) and five
+  // parameter texts.
+  static void ReportAd(const std::string& eventName, const std::string& adPosition, const std::string& adPositionType,
+                       const std::string& p1 = {}, const std::string& p2 = {}, const std::string& p3 = {},
+                       const std::string& p4 = {}, const std::string& p5 = {});
+  // Remembers the placement of the ad about to be shown and clears its earned and failed marks.
+  static void SetReportAd(const std::string& adPosition, const std::string& adPositionType);
+  static const std::string& reportAdPosition() { return adPosition_; }
+  static const std::string& reportAdPositionType() { return adPositionType_; }
   // A tutorial step reached: "pelorin_game_guide" with guideid and guidedesc.
   static void ReportTutorial(int32_t guideId, const std::string& label);
-  // An ad button shown or tapped ("pelorin_game_button_show" or "pelorin_game_button_click") with
-  // its placement and up to five extra parameters.
-  static void ReportAd(const std::string& eventName, const std::string& adPos, const std::string& adPosType,
-                       const std::vector<std::string>& params = {});
-  // The placement of the ad about to be shown, for the ad service's own events.
-  static void SetReportAd(const std::string& adPos, const std::string& adPosType);
-
-  static inline std::string reportAdPos;
-  static inline std::string reportAdPosType;
 
   static engine::Action<const AnalyticsEvent&> onEvent;
+
+ private:
+  static inline std::string adPosition_;
+  static inline std::string adPositionType_;
+  static inline bool adEarned_ = false;
+  static inline bool adFailed_ = false;
 };

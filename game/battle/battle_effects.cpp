@@ -281,44 +281,6 @@ engine::Routine FrozenTile::CoIdle() {
   while (true) co_await engine::NextFrame{};
 }
 
-// ---- NumberEffect ----
-
-void NumberEffect::Show(int32_t value, engine::Vector3 position, float size) { Play(nullptr, value, position, size); }
-
-void NumberEffect::Show(const engine::Sprite& icon, int32_t value, engine::Vector3 position, float size) {
-  Play(&icon, value, position, size);
-}
-
-void NumberEffect::Show(const engine::Sprite& icon, int64_t value, engine::Vector3 position, float size) {
-  Play(&icon, value, position, size);
-}
-
-void NumberEffect::Play(const engine::Sprite* icon, int64_t value, engine::Vector3 position, float size) {
-  if (value == 0) return;
-  using engine::ui::UiTweens;
-  if (canvasGroup) engine::Tweens::Kill(canvasGroup);
-  if (rtBody) engine::Tweens::Kill(static_cast<engine::Transform*>(rtBody));
-  if (rtBody) rtBody->SetLocalScale({size, size, 1.0f});
-  gameObject()->SetActive(true);
-  if (canvasGroup) canvasGroup->SetAlpha(1.0f);
-  if (icon && imgIcon) imgIcon->SetSprite(*icon);
-  if (txtNum) txtNum->SetText(value < 0 ? MyUtill::ToKMB(value) : "+" + MyUtill::ToKMB(value));
-  engine::GameObject* go = gameObject();
-  if (canvasGroup)
-    UiTweens::Fade(canvasGroup, 0.0f, duration * 0.7f)
-        .SetDelay(duration * 0.3f)
-        .SetEase(engine::Ease::OutCirc)
-        .SetUpdate(true)
-        .OnComplete([go] { go->SetActive(false); });
-  if (rtBody) {
-    const engine::Vector3 now = rtBody->position();
-    rtBody->SetPosition({position.x, position.y, now.z});
-    UiTweens::AnchorPosY(rtBody, rtBody->anchoredPosition().y + 50.0f, duration)
-        .SetEase(engine::Ease::OutCirc)
-        .SetUpdate(true);
-  }
-}
-
 // ---- motion components ----
 
 void TrailRendererWidthByScale::Awake() {
@@ -337,22 +299,6 @@ void TrailRendererWidthByScale::LateUpdate() {
   const float f = target->localScale().x * referenceScaleMultiplier;
   currentStartWidth = f * startWidth;
   currentEndWidth = f * endWidth;
-}
-
-void LensFlareLayer::SetPos(engine::Vector2 d) {
-  if (!rtBody) return;
-  const engine::Vector2 target{d.x * movementScale * horizontalSensitivity * power + offset.x,
-                               d.y * movementScale * verticalSensitivity * power + offset.y};
-  const engine::Vector2 now = rtBody->anchoredPosition();
-  const float dx = target.x - now.x;
-  const float dy = target.y - now.y;
-  if (std::sqrt(dx * dx + dy * dy) > 0.01f) rtBody->SetAnchoredPosition(engine::Vector2::Lerp(now, target, 0.1f));
-}
-
-void LensFlareLayer::SetZoom(float range) {
-  if (!rtBody) return;
-  const float s = 1.0f + movementScale * range;
-  rtBody->SetLocalScale(engine::Vector3::Lerp(rtBody->localScale(), engine::Vector3{s, s, 1.0f}, 0.175f));
 }
 
 void Rotate::Start() { angle = transform()->eulerAngles(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The battle's effect objects: the hazards (the snowstorm, the burning tile) and the presentation
-// (the pooled one-shot effect, the block shatter, the frozen-ground overlay, floating numbers and
-// small motion components).
+// (the pooled one-shot effect, the block shatter, the frozen-ground overlay and small motion
+// components). The floating numbers and the lens-flare layer have their own files.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -159,23 +159,6 @@ class FrozenTile : public engine::Behaviour, public IPooledObject {
   bool _isInPool = false;
 };
 
-// A floating gain number with an optional icon; rises 50 and fades on real time.
-class NumberEffect : public engine::Behaviour {
- public:
-  static constexpr float duration = 1.5f;
-  void Show(int32_t value, engine::Vector3 position, float size);
-  void Show(const engine::Sprite& icon, int32_t value, engine::Vector3 position, float size);
-  void Show(const engine::Sprite& icon, int64_t value, engine::Vector3 position, float size);
-
-  engine::ui::Text* txtNum = nullptr;
-  engine::ui::CanvasGroup* canvasGroup = nullptr;
-  engine::ui::RectTransform* rtBody = nullptr;
-  engine::ui::Image* imgIcon = nullptr;
-
- private:
-  void Play(const engine::Sprite* icon, int64_t value, engine::Vector3 position, float size);
-};
-
 // Scales a trail's widths by its target's x scale.
 class TrailRendererWidthByScale : public engine::Behaviour {
  public:
@@ -189,19 +172,6 @@ class TrailRendererWidthByScale : public engine::Behaviour {
   engine::TrailRenderer* m_trail = nullptr;
   float currentStartWidth = 0.0f;
   float currentEndWidth = 0.0f;
-};
-
-// A lens-flare layer that follows a direction and a zoom.
-class LensFlareLayer : public engine::Behaviour {
- public:
-  static constexpr float power = 500.0f;
-  void SetPos(engine::Vector2 direction);
-  void SetZoom(float range);
-  engine::ui::RectTransform* rtBody = nullptr;
-  engine::Vector2 offset{};
-  float movementScale = 1.0f;
-  float verticalSensitivity = 1.0f;
-  float horizontalSensitivity = 1.0f;
 };
 
 // Spins about y at 100 degrees per second of game time.

@@ -42,13 +42,8 @@ void EnemyManager::Init(int32_t bonusLevel) {
   if (mInit) return;
   mInit = true;
   if (const BlockInfoDataTable* table = DataManager::blockInfoData()) {
-    for (const BlockInfoDataRow* row : table->dataList()) {
-      if (!row) continue;
-      auto data = std::make_unique<UserBlockData>();
-      data->id = row->id();
-      data->level = bonusLevel + 1;
-      enemyDataDic[row->id()] = std::move(data);
-    }
+    for (const BlockInfoDataRow* row : table->dataList())
+      if (UserBlockData* data = row ? enemyDataDic.Get(row->id()) : nullptr) data->level = bonusLevel + 1;
   }
   InitializeModifiers();
 }
@@ -128,18 +123,7 @@ UserBlockData* EnemyManager::GetEnemyBlockData() {
   return GetEnemyBlockData(id);
 }
 
-UserBlockData* EnemyManager::GetEnemyBlockData(int32_t id) {
-  auto it = enemyDataDic.find(id);
-  if (it != enemyDataDic.end()) return it->second.get();
-  const BlockInfoDataTable* table = DataManager::blockInfoData();
-  if (!table || !table->Get(id)) return nullptr;
-  auto data = std::make_unique<UserBlockData>();
-  data->id = id;
-  data->level = 1;
-  UserBlockData* raw = data.get();
-  enemyDataDic.emplace(id, std::move(data));
-  return raw;
-}
+UserBlockData* EnemyManager::GetEnemyBlockData(int32_t id) { return enemyDataDic.Get(id); }
 
 void EnemyManager::SetAllEnemyLevel(int32_t level) {
   if (level <= 0) return;

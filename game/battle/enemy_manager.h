@@ -13,6 +13,7 @@
 #include "game/framework/scene_singleton.h"
 #include "game/player/user_entities.h"
 #include "game/units/block_property.h"
+#include "game/units/block_record_cache.h"
 
 namespace BlockSystem {
 class BlockActor;
@@ -49,7 +50,8 @@ class EnemyManager : public SceneSingleton<EnemyManager> {
   // One step of an enemy towards the castle; true when it moved (or arrived, or merged ahead).
   bool EnemyMove(BlockSystem::BlockActor* block);
 
-  std::map<int32_t, std::unique_ptr<UserBlockData>> enemyDataDic;
+  // The unit data of every enemy kind.
+  BlockRecordCache enemyDataDic;
   std::vector<int32_t> enemyDeckList;
   std::array<int32_t, endless_deck_slots> endlessModeBlockList{};
   const UserStageData* cachedStageData = nullptr;

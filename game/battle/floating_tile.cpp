@@ -38,7 +38,7 @@ void FloatingTile::Show() {
         .SetUpdate(true);
     engine::Tweens::Scale(rtfPivot, 1.0f, 0.6f).SetEase(engine::Ease::OutElastic).SetUpdate(true);
   }
-  PelorinReporter::ReportAd("pelorin_game_button_show", kAdPos, kAdPosType, {"", "", "", "", ""});
+  PelorinReporter::ReportAd(PelorinReporter::kButtonShowEvent, kAdPos, kAdPosType);
 }
 
 void FloatingTile::Hide() {
@@ -70,11 +70,11 @@ void FloatingTile::OnClick_Ad() {
     if (ui) ui->ShowToastText("无阵地可扩展");
     return;
   }
-  PelorinReporter::ReportAd("pelorin_game_button_click", kAdPos, kAdPosType, {"", "", "", "", ""});
+  PelorinReporter::ReportAd(PelorinReporter::kButtonClickEvent, kAdPos, kAdPosType);
   PelorinReporter::SetReportAd(kAdPos, kAdPosType);
   StaticCanvasManager::SetLoading(true);
   engine::Ref<FloatingTile> self(this);
-  AdWrapper::Inst().ShowAd(AdType::IngameTile, [self](bool earned) {
+  AdWrapper::Inst()->ShowAd(AdType::IngameTile, [self](bool earned) {
     StaticCanvasManager::SetLoading(false);
     if (SoundManager* sound = SoundManager::instance.Get()) sound->SetIsWatchAd(false);
     FloatingTile* f = self.Get();

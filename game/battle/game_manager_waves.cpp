@@ -253,7 +253,7 @@ engine::Routine GameManager::CoGameProcess() {
       co_await engine::WaitForSeconds(2.0f);
     }
   }
-  const bool farmer = stage && IsFarmerStage(cachedStageData.get());
+  const bool farmer = stage && IsFarmerStage(cachedStageData);
   if (farmer)
     if (UIManager_Ingame* screen = Screen()) screen->ShowStartFarmerIcon();
   while (true) {
@@ -349,8 +349,7 @@ engine::Routine GameManager::RemoveAllShield(float interval) {
   // A copy: blocks that leave the board during the waits are skipped.
   const std::vector<BlockActor*> list = blocks->allBlocks;
   for (BlockActor* b : list) {
-    const BlockManager* current = BlockManager::instance();
-    if (!current || std::find(current->allBlocks.begin(), current->allBlocks.end(), b) == current->allBlocks.end()) continue;
+    if (!b->gameObject()->activeSelf()) continue;  // left the board meanwhile
     b->SetShield(0);
     co_await engine::WaitForSeconds(interval);
   }

@@ -66,10 +66,9 @@ class IngameCallback : public defs::Definition {
   }
 };
 
-// The environment's hook at `index`.
-class IngameEnvironmentCallback : public IngameCallback {
+// A subscription to the hook at `index` of some list of hooks (`fix` is not used by the assignment).
+class IndexedIngameCallback : public IngameCallback {
  public:
-  void Assign(engine::Delegate<> action) const override;
   template <class V>
   void Fields(V& v) {
     IngameCallback::Fields(v);
@@ -80,18 +79,16 @@ class IngameEnvironmentCallback : public IngameCallback {
   int32_t index = 0;
 };
 
-// The artifact party effect's callback slot at `index`.
-class PartyEffectCallback : public IngameCallback {
+// The environment's hook at `index`.
+class IngameEnvironmentCallback : public IndexedIngameCallback {
  public:
   void Assign(engine::Delegate<> action) const override;
-  template <class V>
-  void Fields(V& v) {
-    IngameCallback::Fields(v);
-    v("fix", fix, defs::optional);
-    v("index", index);
-  }
-  bool fix = false;
-  int32_t index = 0;
+};
+
+// The artifact party effect's callback slot at `index`.
+class PartyEffectCallback : public IndexedIngameCallback {
+ public:
+  void Assign(engine::Delegate<> action) const override;
 };
 
 }  // namespace Battle

@@ -135,7 +135,7 @@ void TileManager::AddRect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const 
       TileBase* t = Item(x, y);
       if (!t || t == center) continue;
       if (diamond && std::abs(x - center->indexX) + std::abs(y - center->indexY) > range) continue;
-      if (std::find(cachedTileList.begin(), cachedTileList.end(), t) == cachedTileList.end()) cachedTileList.push_back(t);
+      cachedTileList.push_back(t);
     }
 }
 

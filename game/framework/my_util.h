@@ -22,6 +22,7 @@ namespace engine {
 class Sprite;
 class Animator;
 }
+class KeywordProcessor;
 namespace engine::ui {
 class Text;
 class Image;
@@ -122,6 +123,9 @@ class MyUtill {
   static void Set(engine::ui::Text* txt, int32_t textId);
   // The text unchanged.
   static void Set(engine::ui::Text* txt, const std::string& text);
+  // Through the processor, which cuts a keyword tail off and hands its ids to the card's holder.
+  static void Set(KeywordProcessor* processor, int32_t textId);
+  static void Set(KeywordProcessor* processor, const std::string& text);
   // Native size, then the pivot moved to the sprite's own pivot.
   static void SetPivot(engine::ui::Image* img);
   static void SetSprite(engine::ui::Image* img, const engine::Sprite& sprite, bool nativeSize);

@@ -5,11 +5,28 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/framework/my_util.h"
+#include "game/ui_kit/keyword_tooltip.h"
 #include "game/ui_kit/module_text.h"
 
 void MyUtill::Set(engine::ui::Text* txt, int32_t textId) { ModuleText::Set(txt, textId); }
 
 void MyUtill::Set(engine::ui::Text* txt, const std::string& text) { ModuleText::Set(txt, text); }
+
+void MyUtill::Set(KeywordProcessor* processor, int32_t textId) {
+  if (!processor) {
+    engine::Debug::LogWarning("MyUtill.Set null keyword processor " + std::to_string(textId));
+    return;
+  }
+  processor->SetText(textId);
+}
+
+void MyUtill::Set(KeywordProcessor* processor, const std::string& text) {
+  if (!processor) {
+    engine::Debug::LogWarning("MyUtill.Set null keyword processor " + text);
+    return;
+  }
+  processor->SetText(text);
+}
 
 void MyUtill::SetPivot(engine::ui::Image* img) {
   if (!img || !img->overrideSprite() || !img->rectTransform()) {

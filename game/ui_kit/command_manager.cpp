@@ -71,6 +71,14 @@ void CommandManager::Undo(const CloseAction& action) {
 
 void CommandManager::Clear() { commandStack().clear(); }
 
+void CommandManager::UndoAll() {
+  while (!commandStack().empty()) {
+    const size_t before = commandStack().size();
+    Undo();
+    if (commandStack().size() >= before) return;
+  }
+}
+
 int32_t CommandManager::GetLength() { return static_cast<int32_t>(commandStack().size()); }
 
 void CommandManager::Update() {

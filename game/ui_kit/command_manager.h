@@ -31,6 +31,9 @@ class CommandManager : public engine::Behaviour {
   static void Undo(const CloseAction& action = {});
   static void Clear();
   static int32_t GetLength();
+  // Back steps until the stack is empty. Ends early when a step leaves the stack no shorter (the
+  // back key locked, the spinner on, or an entry that puts a new one in its place).
+  static void UndoAll();
 
   // Mirrors the loading spinner: while true the back key and Undo do nothing.
   bool isLoading = false;

@@ -11,12 +11,14 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/app/global.h"
+#include "game/battle/time_scale_manager.h"
 #include "game/economy_ui/ui_item_quest_noti.h"
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/common_popup.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/toast_popup.h"
-#include "game/battle/time_scale_manager.h"
+#include "game/ui_kit/ui_build.h"
+#include "game/ui_kit/ui_kit_templates.h"
 #include "game/units/block_manager.h"
 
 using engine::Ease;
@@ -38,13 +40,8 @@ std::string_view SceneTypeName(SceneType t) {
   return std::to_string(static_cast<int32_t>(t));
 }
 
-ui::RectTransform* Rect(engine::GameObject* go) { return static_cast<ui::RectTransform*>(go->transform()); }
-
-engine::GameObject* FullScreen(const std::string& name, engine::Transform* parent) {
-  engine::GameObject* go = ui::CreateUIObject(name, parent);
-  Rect(go)->StretchToParent();
-  return go;
-}
+using uibuild::Fill;
+ui::RectTransform* Rect(engine::GameObject* go) { return uibuild::RectOf(go); }
 
 }  // namespace
 
@@ -65,7 +62,7 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     mgr->questNoti = quest->AddComponent<UIItemQuestNoti>();
     quest->SetActive(false);
 
-    engine::GameObject* toastGo = FullScreen("Toast", root->transform());
+    engine::GameObject* toastGo = Fill("Toast", root->transform());
     auto* toast = toastGo->AddComponent<ToastPopup>();
     toast->canvasGroup = toastGo->AddComponent<ui::CanvasGroup>();
     engine::GameObject* body = ui::CreateUIObject("Body", toastGo->transform());
@@ -75,7 +72,7 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     body->AddComponent<ui::Image>()->SetColor(engine::Color(0, 0, 0, 0.7f));
     auto* tap = body->AddComponent<ui::Button>();
     tap->onClick.Add(engine::Delegate<>::Bind(toast, &ToastPopup::OnClick_Hide));
-    engine::GameObject* desc = FullScreen("TxtDesc", body->transform());
+    engine::GameObject* desc = Fill("TxtDesc", body->transform());
     auto* txt = desc->AddComponent<ui::Text>();
     txt->SetFontSize(28);
     txt->SetAlignment(ui::TextAnchor::MiddleCenter);
@@ -96,12 +93,9 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     mgr->objSaveGroup = save;
     save->SetActive(false);
 
-    engine::GameObject* popup = FullScreen("CommonPopup", root->transform());
-    popup->AddComponent<ui::Image>()->SetColor(engine::Color(0, 0, 0, 0.6f));
-    mgr->commonPopup = popup->AddComponent<CommonPopup>();
-    popup->SetActive(false);
+    mgr->commonPopup = CommonPopup::Build(root->transform())->GetComponent<CommonPopup>();
 
-    engine::GameObject* loading = FullScreen("LoadingGroup", root->transform());
+    engine::GameObject* loading = Fill("LoadingGroup", root->transform());
     loading->AddComponent<ui::Image>()->SetColor(engine::Color(0, 0, 0, 0.5f));  // blocks every tap
     mgr->loadingGroup = loading->AddComponent<ui::CanvasGroup>();
     mgr->loadingGroup->SetAlpha(0);
@@ -111,7 +105,7 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     spinner->AddComponent<ui::Image>()->SetRaycastTarget(false);
     loading->SetActive(false);
 
-    engine::GameObject* curtain = FullScreen("BlackScreen", root->transform());
+    engine::GameObject* curtain = Fill("BlackScreen", root->transform());
     auto* black = curtain->AddComponent<ui::Image>();
     black->SetColor(engine::Color::black());
     black->SetEnabled(false);
@@ -134,6 +128,7 @@ StaticCanvasManager* StaticCanvasManager::CreateInstance() {
 }
 
 void StaticCanvasManager::InitializeOnStartup() {
+  UiKitTemplates::RegisterAll();
   instance_ = CreateInstance();
   if (!instance_) engine::Debug::LogError("StaticCanvasManager is null");
 }
@@ -303,6 +298,4 @@ CommonPopup* StaticCanvasManager::CommonPopupInstance() {
   return m ? m->commonPopup.Get() : nullptr;
 }
 
-void StaticCanvasManager::ShowQuitPopup() {
-  if (CommonPopup* p = CommonPopupInstance()) p->Open();
-}
+

@@ -61,20 +61,43 @@ class StaticCanvasManager : public engine::Behaviour {
   // Overlay position of a viewport point (both axes 0..1).
   static engine::Vector2 GetCanvasPos(engine::Vector2 viewPos);
   static CommonPopup* CommonPopupInstance();
-  // Opens the app-wide quit popup on the shared popup.
+
+  // ---- app-wide popups on the shared popup (each pushes one back-key entry) ----
+  // The store page the forced update opens (a setting).
+  static inline std::string storePageUrl = "market://details?id=com.pelorin.blockhold";
+
+  static CommonPopup* ShowCommonPopup(const std::string& title, const std::string& content,
+                                      const engine::Sprite& picture, const std::string& buttonText);
   static void ShowQuitPopup();
-  // The warning before a wave starts while land can still be opened or the trader waits; its
-  // button runs the action.
+  static void ShowNeedUpdatePopup();
+  static void ShowRestartPopup();
+  static void ShowContinuePopup(GameMode mode);
+  static void ShowQuestRefreshPopup(std::function<void()> action);
+  static void ShowGiveupPopup(std::function<void()> noAction, std::function<void()> yesAction);
+  static void ShowEventTokenChargePopup();
+  static void ShowAllowNotiPopup(LocalNotiType type);
   static void ShowFastStartPopup(StageReadyResult result, std::function<void()> action);
+  static void ShowDisassemblePopup(int32_t itemCount, const std::string& material, bool warning,
+                                   std::function<void()> action);
+  static void ShowSessionConflictPopup();
+  static void ShowBanPopup(const std::string& reason);
+  static void ShowQuickCompleteUseGem(int32_t titleId, int32_t textId, int32_t price, std::function<void()> action);
+  static void ShowLackOfCurrencyPopup(const std::string& currencyName, int32_t titleId, int32_t contentId,
+                                      std::function<void()> shopAction);
+  // The feedback for a payment that cannot be made.
+  static void MsgPurchaseFail(CurrencyType type);
 
   void OnDestroy() override;
 
  private:
   engine::Routine CoSceneChange(SceneType load, float fadeDuration);
+  engine::Routine CoShopMove(std::function<void()> shopAction);
 
   static inline engine::Ref<StaticCanvasManager> instance_;
   engine::RoutineHandle sceneChange_;
   bool sceneChangeRunning_ = false;
   SceneType targetSceneType_ = SceneType::Init;
   bool changingNow_ = false;
+  engine::RoutineHandle shopMove_;
+  bool goingToShop_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/template.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
 #include "game/app/global.h"
@@ -150,18 +151,7 @@ const BlockSystem::BlockData* BlockManager::GetBlockData(int32_t id) {
   return found;
 }
 
-UserBlockData* BlockManager::GetUserBlockData(int32_t id) {
-  auto it = fallbackBlockData.find(id);
-  if (it != fallbackBlockData.end()) return it->second.get();
-  const BlockInfoDataTable* table = DataManager::blockInfoData();
-  if (!table || !table->Get(id)) return nullptr;
-  auto data = std::make_unique<UserBlockData>();
-  data->id = id;
-  data->level = 1;
-  UserBlockData* raw = data.get();
-  fallbackBlockData.emplace(id, std::move(data));
-  return raw;
-}
+UserBlockData* BlockManager::GetUserBlockData(int32_t id) { return fallbackBlockData.Get(id); }
 
 BlockActor* BlockManager::GetBlock(int32_t) {
   ObjectPoolManager* pools = ObjectPoolManager::instance();
@@ -592,19 +582,20 @@ void BlockManager::Dispose() {
 // ---- passes ----
 
 // Passes walk a copy of the list taken when they start: a block that left the board during the
-// pass is skipped, and one that entered is not visited.
+// pass (a block off the board is inactive; its view re-enters the pool only at the next frame) is
+// skipped, and one that entered is not visited.
 template <class F>
 void BlockManager::Backward(F&& visit) {
   const std::vector<BlockActor*> blocks = allBlocks;
   for (size_t i = blocks.size(); i-- > 0;)
-    if (IsOnBoard(blocks[i])) visit(blocks[i]);
+    if (blocks[i]->gameObject()->activeSelf()) visit(blocks[i]);
 }
 
 template <class F>
 void BlockManager::Forward(F&& visit) {
   const std::vector<BlockActor*> blocks = allBlocks;
   for (BlockActor* b : blocks)
-    if (IsOnBoard(b)) visit(b);
+    if (b->gameObject()->activeSelf()) visit(b);
 }
 
 void BlockManager::MoveAllEnemyBlock() {
@@ -743,20 +734,9 @@ void BlockManager::OnBlockPlacementChanged(TeamType team) {
   });
 }
 
-void BlockManager::CacheHPRatio() {
-  Forward([](BlockActor* b) {
-    if (b->HP() > 0) b->CacheHPRatio();
-  });
-}
-
-void BlockManager::HPRatioToCachedHPRatio() {
-  Forward([](BlockActor* b) {
-    if (b->HP() > 0) b->HPRatioToCachedHPRatio();
-  });
-}
-
-void BlockManager::UnitPosSorting(const std::vector<engine::ui::RectTransform*>& rects, engine::Vector2 center, float s,
-                                  int32_t count) {
+void BlockManager::UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center,
+                                  float size, int32_t count) {
+  const float s = size;
   const float a = 0.75f * s;
   const float c = 0.5f * s;
   std::vector<engine::Vector2> at;
@@ -768,8 +748,21 @@ void BlockManager::UnitPosSorting(const std::vector<engine::ui::RectTransform*>&
     case 5: at = {{s, a}, {-s, a}, {0, 0}, {s, -a}, {-s, -a}}; break;
     default: return;
   }
-  for (size_t i = 0; i < at.size() && i < rects.size(); ++i)
-    if (rects[i]) rects[i]->SetAnchoredPosition(center + at[i]);
+  if (list.size() < at.size()) return;
+  for (size_t i = 0; i < at.size(); ++i)
+    if (list[i]) list[i]->SetAnchoredPosition(center + at[i]);
+}
+
+void BlockManager::CacheHPRatio() {
+  Forward([](BlockActor* b) {
+    if (b->HP() > 0) b->CacheHPRatio();
+  });
+}
+
+void BlockManager::HPRatioToCachedHPRatio() {
+  Forward([](BlockActor* b) {
+    if (b->HP() > 0) b->HPRatioToCachedHPRatio();
+  });
 }
 
 // ---- counts ----

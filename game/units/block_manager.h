@@ -20,6 +20,7 @@
 #include "game/player/profile_enums.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"
+#include "game/units/block_record_cache.h"
 
 class UserBlockData;
 class UserIngameBlockData;
@@ -168,9 +169,6 @@ class BlockManager : public SceneSingleton<BlockManager> {
   void OnBlockPlacementChanged(TeamType team);
   void CacheHPRatio();
   void HPRatioToCachedHPRatio();
-  // Places the first `count` rectangles (1 to 5) around the centre in the figure layout.
-  static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& rects, engine::Vector2 center, float unit,
-                             int32_t count);
 
   // ---- counts ----
   int32_t GetAllyBlockCount() const;
@@ -183,12 +181,17 @@ class BlockManager : public SceneSingleton<BlockManager> {
 
   const std::vector<BlockActor*>& blockList() const { return allBlocks; }
 
+  // Places the first `count` rectangles around the centre (1 to 5 unit figures; a = 0.75 s,
+  // c = 0.5 s); any other count changes nothing. The list must hold at least count rectangles.
+  static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center, float size,
+                             int32_t count);
+
   std::vector<BlockActor*> allBlocks;
   std::vector<BlockSystem::DeadBlockInfo> deadBlockList;
   engine::Ref<BlockActor> selectedBlock;
   std::map<int32_t, int32_t> discountDictionary;
   std::map<int32_t, std::map<int32_t, std::vector<float>>> allyAbilityActivateDictionary;
-  std::map<int32_t, std::unique_ptr<UserBlockData>> fallbackBlockData;
+  BlockRecordCache fallbackBlockData;
   std::vector<BlockActor*> cachedBlockList;
   // The list of every block definition; every loaded BlockData when none is set.
   const BlockSystem::BlockDataList* _allBlocks = nullptr;

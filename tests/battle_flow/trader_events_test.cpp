@@ -2,12 +2,14 @@
 // with its floating tile, and the wave-start merchant.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "battle_flow/flow_fixture.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "game/app/ad_wrapper.h"
 #include "game/abilities/artifact_manager.h"
 #include "game/battle/floating_tile.h"
 #include "game/battle/tile_event_manager.h"
@@ -196,7 +198,13 @@ TEST_F(TraderEventsTest, TheLandAdIsOfferedOnceWhenTheLastOpeningIsSpent) {
   EXPECT_TRUE(Game()->isUseTileAd);
   EXPECT_EQ(Screen()->tileEventIds, (std::vector<int32_t>{1}));
 
-  floating->OnClick_Ad();  // no ad can be shown here
+  struct NoAd : IAdShower {
+    void ShowAd(AdType, std::function<void(bool)> callback) override { callback(false); }
+    bool AdAvailable() override { return false; }
+  } noAd;
+  AdWrapper::SetInst(&noAd);
+  floating->OnClick_Ad();
+  AdWrapper::SetInst(nullptr);
   EXPECT_EQ(Screen()->toastIds.back(), 1044);
   EXPECT_EQ(Game()->tileOpenCount(), 0) << "no openings without the ad";
   FloatingTile::AddTileOpenCount();

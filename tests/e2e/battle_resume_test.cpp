@@ -89,7 +89,7 @@ TEST_F(BattleResumeTest, AResumedBattleFindsTheRunItLeftAndRepeatsNoGrant) {
   Global::isContinue = true;
   Global::currentGameMode = GameMode::Stage;
   for (const auto& s : UserDataManager::userData()->stageList)
-    if (s->id == stageId) Global::currentStage = s;
+    if (s->id == stageId) Global::currentStage = s.get();
   EnterBattle();
   engine::Engine::StepFrames(3);
   const RunState resumed = Capture();

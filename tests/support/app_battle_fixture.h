@@ -78,10 +78,10 @@ class AppBattleTest : public EngineTest {
     UserData* u = UserDataManager::userData();
     if (mode == GameMode::Stage)
       for (const auto& s : u->stageList)
-        if (s->id == id) Global::currentStage = s;
+        if (s->id == id) Global::currentStage = s.get();
     if (mode == GameMode::Event)
       for (const auto& s : u->eventStageList)
-        if (s->id == id) Global::currentEventStage = s;
+        if (s->id == id) Global::currentEventStage = s.get();
     EnterBattle();
   }
 

@@ -35,6 +35,7 @@
 #include "game/units/block_controller.h"
 #include "game/units/block_manager.h"
 #include "support/battle_pieces.h"
+#include "player/profile_fixture.h"
 #include "support/engine_fixture.h"
 
 namespace battletest {
@@ -54,10 +55,7 @@ class RecordingScreen : public UIManager_Ingame {
   int32_t abilityEffects = 0;
 };
 
-template <class E>
-std::string Name(E v) {
-  return std::string(EnumName(v));
-}
+using fixture::Name;
 
 inline BlockInfoDataRow BlockRow(int32_t id, BlockType type, int32_t hp, int32_t stat, float merge, RangeType range,
                                  int32_t rangeValue, int32_t cost, int32_t interval, std::vector<int32_t> ability) {
@@ -77,18 +75,6 @@ inline BlockInfoDataRow BlockRow(int32_t id, BlockType type, int32_t hp, int32_t
   return r;
 }
 
-inline BlockLevelDataRow LevelRow(int32_t level, float bonus, TechType tech, float techValue) {
-  BlockLevelDataRow r;
-  r.SetId(level);
-  r.SetLevel(level);
-  r.SetStatusBonus(bonus);
-  r.SetTechType(Name(tech));
-  r.SetTechValue(techValue);
-  r.SetXp(10);
-  r.SetPrice(10);
-  return r;
-}
-
 inline BlockAbilityDataRow AbilityRow(int32_t id, float v1, float v2, float v3) {
   BlockAbilityDataRow r;
   r.SetId(id);
@@ -103,32 +89,26 @@ inline constexpr int32_t kKnight = 1;   // Melee, 100 HP, attack 10, Front 1, on
 inline constexpr int32_t kArcher = 2;   // Range, 80 HP, attack 8, Around 2, two turns per action
 inline constexpr int32_t kGoblin = 100;  // Enemy, 50 HP, attack 5, Front 1, one turn per action
 inline constexpr int32_t kTrader = 1002;  // a non-fighting unit
+inline constexpr int32_t kGuard = 7;      // Melee, cost 30: takes the artifact layer without its attack
 
 inline void LoadFixtureTables() {
-  std::map<std::string, std::vector<uint8_t>> files;
-  files["BlockInfoData"] = tableio::WriteTable(std::vector<BlockInfoDataRow>{
+  fixture::Tables t;
+  t.Put("BlockInfoData", std::vector<BlockInfoDataRow>{
       BlockRow(kKnight, BlockType::Melee, 100, 10, 2.0f, RangeType::Front, 1, 10, 1, {11, 12, 13}),
       BlockRow(kArcher, BlockType::Range, 80, 8, 2.0f, RangeType::Around, 2, 10, 2, {21, 22, 23}),
       BlockRow(kGoblin, BlockType::Enemy, 50, 5, 1.5f, RangeType::Front, 1, 4, 1, {}),
-      BlockRow(kTrader, BlockType::Trader, 10, 1, 1.0f, RangeType::None, 0, 1, 1, {})});
+      BlockRow(kTrader, BlockType::Trader, 10, 1, 1.0f, RangeType::None, 0, 1, 1, {}),
+      BlockRow(kGuard, BlockType::Melee, 100, 10, 2.0f, RangeType::Front, 1, 30, 1, {})});
   // Collection levels: abilities open at levels 1, 3 and 5.
-  files["BlockLevelData"] = tableio::WriteTable(std::vector<BlockLevelDataRow>{
-      LevelRow(1, 0.0f, TechType::AbilityUnlock, 1), LevelRow(2, 0.1f, TechType::StatusUp, 0.1f),
-      LevelRow(3, 0.2f, TechType::AbilityUnlock, 2), LevelRow(4, 0.3f, TechType::None, 0),
-      LevelRow(5, 0.5f, TechType::AbilityUnlock, 3)});
-  files["BlockAbilityData"] = tableio::WriteTable(std::vector<BlockAbilityDataRow>{
+  using fixture::BlockLevel;
+  t.Put("BlockLevelData", std::vector<BlockLevelDataRow>{
+      BlockLevel(1, 0.0f, 10, 10, TechType::AbilityUnlock, 1), BlockLevel(2, 0.1f, 10, 10, TechType::StatusUp, 0.1f),
+      BlockLevel(3, 0.2f, 10, 10, TechType::AbilityUnlock, 2), BlockLevel(4, 0.3f, 10, 10),
+      BlockLevel(5, 0.5f, 10, 10, TechType::AbilityUnlock, 3)});
+  t.Put("BlockAbilityData", std::vector<BlockAbilityDataRow>{
       AbilityRow(11, 1.0f, 0.5f, 3.0f), AbilityRow(12, 2.0f, 0.25f, 4.0f), AbilityRow(13, 3.0f, 0.75f, 5.0f),
       AbilityRow(21, 4.0f, 0.3f, 2.0f), AbilityRow(22, 5.0f, 0.1f, 1.0f), AbilityRow(23, 6.0f, 0.2f, 1.0f)});
-#define BH_FIXTURE_EMPTY_(T, R, N, P) \
-  if (!files.count(N)) {              \
-    std::vector<uint8_t> bytes;       \
-    tableio::WriteHeader(bytes, 0);   \
-    files[N] = bytes;                 \
-  }
-  BH_ALL_TABLES(BH_FIXTURE_EMPTY_)
-#undef BH_FIXTURE_EMPTY_
-  for (auto& [name, bytes] : files) engine::Resources::AddMemory("TableBinaries\\" + name, bytes);
-  DataManager::LoadBinary();
+  t.Load();
 }
 
 // The test blocks: each with the melee hit as its basic action; extra JSON definitions may add
@@ -137,14 +117,15 @@ inline std::string DefinitionsJson(const std::string& extra = {}) {
   std::string s = R"({
   "Action.Hit": {"$type": "TestMeleeHit"},
   "Action.Heal": {"$type": "TestMeleeHit", "friendly": true},
-  "Blocks": {"$type": "BlockDataList", "blockDatas": ["Knight", "Archer", "Goblin", "Trader"]},
+  "Blocks": {"$type": "BlockDataList", "blockDatas": ["Knight", "Archer", "Goblin", "Trader", "Guard"]},
   "Knight": {"$type": "BlockData", "id": 1, "basicAttackType": "Melee", "defaultAction": "Action.Hit",
              "basicActionParameters": [1, 0, 0]},
   "Archer": {"$type": "BlockData", "id": 2, "basicAttackType": "Range", "defaultAction": "Action.Hit",
              "basicActionParameters": [1, 0, 0]},
   "Goblin": {"$type": "BlockData", "id": 100, "basicAttackType": "Melee", "defaultAction": "Action.Hit",
              "basicActionParameters": [1, 0, 0]},
-  "Trader": {"$type": "BlockData", "id": 1002, "basicAttackType": "None", "defaultAction": "Action.Hit"})";
+  "Trader": {"$type": "BlockData", "id": 1002, "basicAttackType": "None", "defaultAction": "Action.Hit"},
+  "Guard": {"$type": "BlockData", "id": 7, "basicAttackType": "Melee", "defaultAction": "Action.Hit"})";
   if (!extra.empty()) s += ",\n" + extra;
   return s + "\n}";
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/time.h"
 #include "game/battle/attack_info.h"
 #include "game/battle/ingame_logic.h"
 #include "game/data/definition_registry.h"
@@ -30,6 +31,9 @@ class TestMeleeHit : public BlockSystem::BlockAction {
     const AttackResult result = IngameLogic::ApplyDamage(target, AttackInfo(damage, actor));
     actor->InvokeAttackResultEffect(result, includeBasicOnHit);
     ++invocations;
+    times.push_back(engine::Time::time());
+    targets.push_back(target);
+    numbers.assign(parameters.begin(), parameters.end());
   }
   bool IsDefaultTargetIsFriendly() const override { return friendly; }
   bool NeedTarget() const override { return needTarget; }
@@ -42,6 +46,10 @@ class TestMeleeHit : public BlockSystem::BlockAction {
   bool friendly = false;
   bool needTarget = true;
   static inline int32_t invocations = 0;
+  // Game time, target and numbers of every invocation (the numbers of the last one).
+  static inline std::vector<float> times;
+  static inline std::vector<BlockSystem::BlockActor*> targets;
+  static inline std::vector<float> numbers;
 };
 
 // Adds parameter 0 to a property as an adder (or parameter 1 as a multiplier) on the second layer;
@@ -136,6 +144,16 @@ class TestAdderEffect : public BlockSystem::BlockEffect {
   }
 };
 
+// A preview: cost off p0; a Cross tile range of p1 when p1 is above 0.
+class TestPreview : public BlockSystem::AbilityPreview {
+ public:
+  Element GetElement(BlockSystem::FloatParams p) const override {
+    const int32_t cost = p.size() > 0 ? static_cast<int32_t>(p[0]) : 0;
+    const int32_t tiles = p.size() > 1 ? static_cast<int32_t>(p[1]) : 0;
+    return Element(cost, 0, 0, 0, 0, tiles > 0, RangeType::Cross, tiles, 0);
+  }
+};
+
 inline void RegisterBattleTestPieces() {
   static const bool registered = [] {
     defs::Types::Register<TestMeleeHit>("TestMeleeHit");
@@ -145,10 +163,14 @@ inline void RegisterBattleTestPieces() {
     defs::Types::Register<TestDeckCondition>("TestDeckCondition");
     defs::Types::Register<TestRecordEffect>("TestRecordEffect");
     defs::Types::Register<TestAdderEffect>("TestAdderEffect");
+    defs::Types::Register<TestPreview>("TestPreview");
     return true;
   }();
   (void)registered;
   TestMeleeHit::invocations = 0;
+  TestMeleeHit::times.clear();
+  TestMeleeHit::targets.clear();
+  TestMeleeHit::numbers.clear();
   TestStatEffect::ons = TestStatEffect::offs = 0;
   TestDeckEffect::runs.clear();
   TestRecordEffect::log.clear();

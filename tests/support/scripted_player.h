@@ -2,12 +2,13 @@
 // A simple player for whole battles, acting through the roster's and the run controller's own
 // operations: between waves it opens the land it may, buys blocks of its first deck slot while
 // silver and free land allow, merges equal blocks by picking one up and dropping it on the other,
-// and starts the next wave. An idle player only starts each wave.
+// and starts the next wave. An idle player only starts each wave (past the start's warning).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/app/global.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
@@ -38,7 +39,13 @@ class ScriptedPlayer {
       while (MergeOnce(blocks)) ++merges;
       while (BuyOnce(gm, blocks)) ++buys;
     }
-    if (gm->gameState == GameState::Rest && gm->nextDayTime > 0.0f) gm->DaySkip();
+    if (gm->gameState != GameState::Rest || gm->nextDayTime <= 0.0f) return;
+    // The start button; past its warning (land left to open, the trader waiting) the player takes
+    // the warning's own start.
+    if (gm->CheckStartable(Global::currentGameMode) == StageReadyResult::Success)
+      gm->DaySkip();
+    else
+      gm->StartNextWave();
   }
 
   int32_t buys = 0;

@@ -100,6 +100,7 @@ TEST_F(UiKitTest, BackKeyGating) {
   for (const Case& c : cases) {
     int ran = 0;
     CommandManager::Clear();
+    popup->isShow = false;
     popup->gameObject()->SetActive(false);
     if (c.entry) CommandManager::Push([&ran] { ++ran; });
     Global::currentSceneType = c.scene;
@@ -109,7 +110,8 @@ TEST_F(UiKitTest, BackKeyGating) {
     PressBack();
     EXPECT_EQ(ran, c.ran ? 1 : 0) << c.what;
     EXPECT_EQ(popup->isOpen(), c.quit) << c.what;
-    EXPECT_EQ(CommandManager::GetLength(), c.entry && !c.ran ? 1 : 0) << c.what;
+    // The quit popup leaves its own back entry.
+    EXPECT_EQ(CommandManager::GetLength(), (c.entry && !c.ran) || c.quit ? 1 : 0) << c.what;
     // Nothing is queued: the next frame without a key press does nothing more.
     StaticCanvasManager::SetChangingNow(false);
     CommandManager::instance()->isLoading = false;

@@ -101,7 +101,7 @@ TEST_F(TextTableTest, MyUtillTextSettersAndNullWidgets) {
   EXPECT_EQ(t->text(), "");
 
   engine::LogCapture logs;
-  MyUtill::Set(nullptr, 3000);
+  MyUtill::Set(static_cast<engine::ui::Text*>(nullptr), 3000);
   MyUtill::SetAlpha(nullptr, 0.5f);
   MyUtill::SetAnchorPosY(nullptr, 3);
   EXPECT_EQ(logs.Count(engine::LogLevel::Warning), 3u);

@@ -1,0 +1,21 @@
+#include "game/ui_kit/hud_object.h"
+
+#include "game/ui_kit/ui_build.h"
+
+void HudObject::Init() {
+  if (!rtBody_) rtBody_ = uibuild::RectOf(this);
+  if (!parentRectTrans && rtBody_)
+    parentRectTrans = dynamic_cast<engine::ui::RectTransform*>(rtBody_->parent());
+}
+
+void HudObject::UpdateUiLocalPosFromTargetPos() {
+  Init();
+  engine::Transform* target = targetTrans.Get();
+  engine::ui::RectTransform* body = rtBody_.Get();
+  engine::ui::RectTransform* parent = parentRectTrans.Get();
+  if (!target || !body || !parent) return;
+  const engine::Vector3 world = target->position() + offset;
+  engine::Vector2 local;
+  if (!engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {world.x, world.y}, local)) return;
+  body->SetLocalPosition({local.x, local.y, 0});
+}

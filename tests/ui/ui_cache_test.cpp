@@ -1,0 +1,130 @@
+// The raycast and layout keep cached geometry, parts and subtree bounds: every change that moves
+// a widget must be seen by the next raycast and rebuild.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/ui/mask.h"
+#include "ui_fixture.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+struct MoveCase {
+  const char* name;
+  // Moves (or grows) the button so that it covers the second point and no longer the first.
+  std::function<void(RectTransform* parent, RectTransform* button, Canvas* canvas)> move;
+  Vector2 before, after;
+};
+
+}  // namespace
+
+TEST_F(UiTest, RaycastSeesEveryChangeThatMovesAWidget) {
+  const MoveCase cases[] = {
+      {"anchored position", [](RectTransform*, RectTransform* b, Canvas*) { b->SetAnchoredPosition({200, 0}); },
+       {360, 640}, {560, 640}},
+      {"size", [](RectTransform*, RectTransform* b, Canvas*) { b->SetSizeDelta({600, 20}); }, {360, 665}, {620, 640}},
+      {"local position", [](RectTransform*, RectTransform* b, Canvas*) { b->SetLocalPosition({0, 300, 0}); },
+       {360, 640}, {360, 940}},
+      {"parent scale", [](RectTransform* p, RectTransform*, Canvas*) { p->SetLocalScale({0.1f, 0.1f, 1}); },
+       {340, 640}, {360, 640}},
+      {"parent anchors", [](RectTransform* p, RectTransform*, Canvas*) { p->SetAnchors({0, 0}, {0, 0}); },
+       {360, 640}, {10, 10}},
+      {"reparent", [](RectTransform*, RectTransform* b, Canvas* c) {
+         auto* other = static_cast<RectTransform*>(CreateUIObject("Other", c->transform())->transform());
+         other->SetAnchoredPosition({0, -400});
+         b->SetParent(other, false);
+       }, {360, 640}, {360, 240}},
+      {"canvas scale", [](RectTransform*, RectTransform*, Canvas* c) { c->SetScaleFactor(0.5f); }, {385, 640},
+       {360, 640}},
+      {"screen size", [](RectTransform*, RectTransform*, Canvas*) { Screen::SetResolution(1080, 1280); },
+       {360, 640}, {540, 640}},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::ResetAll();
+    Screen::SetResolution(720, 1280);
+    canvas = CreateCanvas("Canvas");
+    auto* parent = Box("Parent", root(), {0, 0}, {100, 100});
+    int clicks = 0;
+    Button* b = MakeButton("Button", parent, {0, 0}, {60, 60}, &clicks);
+    auto* rt = static_cast<RectTransform*>(b->transform());
+    ASSERT_EQ(EventSystem::RaycastTop(c.before), b->gameObject());  // caches primed
+    c.move(parent, rt, canvas);
+    EXPECT_EQ(EventSystem::RaycastTop(c.after), b->gameObject());
+    EXPECT_NE(EventSystem::RaycastTop(c.before), b->gameObject());
+  }
+}
+
+TEST_F(UiTest, RaycastSeesNewRemovedAndSwitchedOffParts) {
+  auto* panel = Box("Panel", root(), {0, 0}, {100, 100});
+  int clicks = 0;
+  Button* first = MakeButton("First", panel, {0, 0}, {100, 100}, &clicks);
+  ASSERT_EQ(EventSystem::RaycastTop({360, 640}), first->gameObject());
+  EXPECT_EQ(EventSystem::RaycastTop({360, 940}), nullptr);
+
+  // A child far outside its parent's rectangle widens the parent's bounds.
+  Button* far = MakeButton("Far", panel, {0, 300}, {80, 80}, &clicks);
+  EXPECT_EQ(EventSystem::RaycastTop({360, 940}), far->gameObject());
+
+  // A blocker added later on top of everything takes the point.
+  Image* blocker = ImageBox("Blocker", root(), {0, 0}, {720, 1280});
+  EXPECT_EQ(EventSystem::RaycastTop({360, 640}), blocker->gameObject());
+  blocker->SetRaycastTarget(false);
+  EXPECT_EQ(EventSystem::RaycastTop({360, 640}), first->gameObject());
+
+  // A disabled canvas added on the panel hides its subtree; removing it brings it back.
+  auto* sub = panel->gameObject()->AddComponent<Canvas>();
+  sub->SetEnabled(false);
+  EXPECT_EQ(EventSystem::RaycastTop({360, 640}), nullptr);
+  Object::DestroyImmediate(sub);
+  EXPECT_EQ(EventSystem::RaycastTop({360, 640}), first->gameObject());
+
+  // A mask added on the panel clips the far child.
+  panel->gameObject()->AddComponent<RectMask2D>();
+  EXPECT_EQ(EventSystem::RaycastTop({360, 940}), nullptr);
+
+  // Destroyed and deactivated graphics take nothing.
+  Object::Destroy(first->gameObject());
+  EXPECT_EQ(EventSystem::RaycastTop({360, 640}), nullptr);
+  Frames(1);
+  EXPECT_EQ(EventSystem::RaycastTop({360, 640}), nullptr);
+}
+
+TEST_F(UiTest, RebuildReachesNestedFittersBelowPlainRows) {
+  auto* list = Box("List", root(), {0, 0}, {300, 500});
+  auto* g = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+  g->SetChildControlHeight(false);
+  g->SetChildForceExpandHeight(false);
+  auto* row = Box("Row", list, {0, 0}, {300, 50});
+  auto* label = Box("Label", row, {0, 0}, {10, 10});
+  auto* text = label->gameObject()->AddComponent<Text>();
+  text->SetFontSize(20);
+  text->SetText("abcd");
+  text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+  label->gameObject()->AddComponent<ContentSizeFitter>()->SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+  LayoutRebuilder::ForceRebuildLayoutImmediate(list);
+  EXPECT_FLOAT_EQ(label->rect().width, 40);
+  text->SetText("abcdefgh");
+  LayoutRebuilder::ForceRebuildLayoutImmediate(list);
+  EXPECT_FLOAT_EQ(label->rect().width, 80);
+
+  // A group added to the plain row after the caches were built takes part in the next rebuild.
+  auto* inner = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  inner->SetPadding({7, 0, 0, 0});
+  inner->SetChildControlWidth(false);
+  inner->SetChildForceExpandWidth(false);
+  LayoutRebuilder::ForceRebuildLayoutImmediate(list);
+  EXPECT_FLOAT_EQ(label->screenRect().x - row->screenRect().x, 7);
+
+  // Setting a value a rectangle already holds queues no rebuild.
+  Frames(1);
+  ASSERT_FALSE(LayoutRebuilder::HasPending());
+  row->SetSizeDelta(row->sizeDelta());
+  label->SetAnchoredPosition(label->anchoredPosition());
+  EXPECT_FALSE(LayoutRebuilder::HasPending());
+  row->SetSizeDelta({300, 60});
+  EXPECT_TRUE(LayoutRebuilder::HasPending());
+}
