@@ -169,6 +169,8 @@ class GameManager : public SceneSingleton<GameManager> {
   engine::Routine CoReadyNextWave();
   engine::Routine RemoveAllShield(float interval);
   engine::Routine CoSaveIndicatorProcess(float duration);
+  // The tutorial's input blocker for a while.
+  engine::Routine CoBlockInput(float seconds);
   engine::Routine CoOpeningFirstBattle();
   engine::Routine CoOpeningSecondBattle();
   engine::Routine CoTutorialTileBuy();

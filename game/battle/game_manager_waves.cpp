@@ -413,13 +413,16 @@ engine::Routine GameManager::CoGameProcessEvent() {
 
 // ---- tutorial steps of the loops ----
 
+engine::Routine GameManager::CoBlockInput(float seconds) {
+  if (ScenarioManager* scenario = ScenarioManager::instance()) scenario->SetBlock(true);
+  co_await engine::WaitForSeconds(seconds);
+  if (ScenarioManager* scenario = ScenarioManager::instance()) scenario->SetBlock(false);
+}
+
 engine::Routine GameManager::CoOpeningFirstBattle() {
+  co_await CoBlockInput(1.0f);
   ScenarioManager* scenario = ScenarioManager::instance();
   if (!scenario) co_return;
-  scenario->SetBlock(true);
-  co_await engine::WaitForSeconds(1.0f);
-  if ((scenario = ScenarioManager::instance()) == nullptr) co_return;
-  scenario->SetBlock(false);
   auto steps = std::make_shared<int32_t>(0);
   scenario->SetScenario(
       TutorialType::Start,
@@ -445,12 +448,9 @@ engine::Routine GameManager::CoOpeningFirstBattle() {
 }
 
 engine::Routine GameManager::CoOpeningSecondBattle() {
+  co_await CoBlockInput(1.0f);
   ScenarioManager* scenario = ScenarioManager::instance();
   if (!scenario) co_return;
-  scenario->SetBlock(true);
-  co_await engine::WaitForSeconds(1.0f);
-  if ((scenario = ScenarioManager::instance()) == nullptr) co_return;
-  scenario->SetBlock(false);
   PelorinReporter::ReportTutorial(1001, "扩展领土有机会获得宝藏");
   auto pages = std::make_shared<int32_t>(0);
   if (UIManager_Ingame* ui = Screen())
@@ -483,12 +483,9 @@ void GameManager::TutorialBlockMakeLevel() {
 }
 
 engine::Routine GameManager::CoTutorialTrader() {
+  co_await CoBlockInput(1.0f);
   ScenarioManager* scenario = ScenarioManager::instance();
   if (!scenario) co_return;
-  scenario->SetBlock(true);
-  co_await engine::WaitForSeconds(1.0f);
-  if ((scenario = ScenarioManager::instance()) == nullptr) co_return;
-  scenario->SetBlock(false);
   scenario->SetScenario(TutorialType::IngameTrader,
                         [] { UserDataManager::ClearTutorial(TutorialType::IngameTrader, true); }, true, nullptr);
 }
