@@ -192,6 +192,12 @@ TEST_F(SnapshotTest, AResumeRestoresTheRunWithoutRepeatingItsEffects) {
   d.life = 40;  // below the maximum
   d.day = 2;
   d.waveIndex = 2;
+  UserIngameBlockData merchant;  // not a collection block: the profile holds no record of it
+  merchant.indexX = 4;
+  merchant.indexY = 3;
+  merchant.blockId = GameManager::trader_block_id;
+  merchant.level = 2;
+  d.blockList.push_back(merchant);
   ASSERT_TRUE(engine::SaveStore::Save("UserIngameData", d));
   const UserData* u = UserDataManager::userData();
   const int32_t coin = u->coin;
@@ -206,7 +212,14 @@ TEST_F(SnapshotTest, AResumeRestoresTheRunWithoutRepeatingItsEffects) {
   EXPECT_EQ(Game()->waveIndex, 2);
   EXPECT_EQ(quest->currentValue, reported) << "the resumed wave is not reported again";
   EXPECT_EQ(ArtifactManager::instance()->artifactList, (std::vector<int32_t>{2, 2}));
-  EXPECT_EQ(Blocks()->GetAllyBlockCount(), 2);
+  EXPECT_EQ(Blocks()->GetAllyBlockCount(), 3);
+  const BlockActor* restored = Board()->Item(4, 3)->Block();
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->UserData(), Blocks()->GetUserBlockData(GameManager::trader_block_id))
+      << "the fallback record it was made with";
+  EXPECT_EQ(restored->UserData()->level, 1);
+  EXPECT_EQ(restored->Level(), 2);
+  EXPECT_EQ(Board()->Item(2, 0)->Block()->UserData(), UserDataManager::GetUserBlockData(1)) << "the player's own";
   EXPECT_EQ(Blocks()->deadBlockList.size(), 2u);
   EXPECT_EQ(u->coin, coin);
   EXPECT_TRUE(Screen()->waveSkip->shown) << "the next wave waits for the start button";
