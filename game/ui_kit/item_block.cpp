@@ -2,12 +2,22 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
 #include "game/ui_kit/ui_build.h"
+#include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
+
+void ItemBlock::Set(const BlockSystem::BlockActor* block) {
+  if (!block) {
+    engine::Debug::LogWarning("ItemBlock.Set null block");
+    return;
+  }
+  Set(block->ID(), block->Level());
+}
 
 void ItemBlock::Set(int32_t id, int32_t level) {
   level = std::clamp(level, 1, kMaxLevel);

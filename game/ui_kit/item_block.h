@@ -7,6 +7,10 @@
 #include "engine/sprite.h"
 #include "engine/ui/graphic.h"
 
+namespace BlockSystem {
+class BlockActor;
+}
+
 class ItemBlock : public engine::Behaviour {
  public:
   static constexpr const char* kTemplatePath = "UI/Common/ItemBlock";
@@ -16,6 +20,8 @@ class ItemBlock : public engine::Behaviour {
   std::vector<engine::Ref<engine::ui::Image>> imgUnitList;
   std::vector<engine::Ref<engine::ui::RectTransform>> rtUnitList;
 
+  // The block's table id at its merge level.
+  void Set(const BlockSystem::BlockActor* block);
   void Set(int32_t id, int32_t level);
   // Material on the base tile (null: normal); with isAll on every unit figure too.
   void SetMaterial(engine::MaterialPtr mat, bool isAll);

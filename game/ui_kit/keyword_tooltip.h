@@ -36,6 +36,11 @@ class KeywordProcessor : public engine::Behaviour {
     std::string value;
   };
 
+  // The two patterns Match and StripColorTags apply: a keyword tail (an "@" and the rest of its
+  // line) and an opening or closing colour tag.
+  static constexpr const char* regex = "@.+";
+  static constexpr const char* colorTag = "<.?color.*?>";
+
   engine::Ref<KeywordBehavior> holder;
   bool skipColorTag = false;
   bool noHolder = false;

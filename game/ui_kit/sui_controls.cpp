@@ -31,10 +31,8 @@ void SUIPressable::OnPointerUp(engine::ui::PointerEventData&) {
   Release();
 }
 
-void SUIPressable::OnPointerClick(engine::ui::PointerEventData&) {
-  if (gated() && !enableButton) return;
-  Click();
-}
+// The click is not gated: enableButton holds back only the press and the release.
+void SUIPressable::OnPointerClick(engine::ui::PointerEventData&) { Click(); }
 
 void SUIPressable::Init() {
   if (mInit) return;

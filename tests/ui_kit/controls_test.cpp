@@ -122,6 +122,15 @@ TEST_F(ControlsTest, PressableControlsThroughTheEventSystem) {
   button->enableButton = false;
   ASSERT_TRUE(UiQuery::Tap("Canvas/Button").ok());
   EXPECT_EQ(clicks, 2);
+  // Disabled, only the press and the release stop: the click still runs, with no press motion.
+  button->actionDown = false;
+  Engine::StepSeconds(0.5);
+  es->PointerDown(0, {360, 940});
+  EXPECT_FLOAT_EQ(button->transform()->localScale().x, 1);
+  es->PointerUp(0, {360, 940});
+  EXPECT_EQ(clicks, 3);
+  Engine::StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(button->transform()->localScale().x, 1);
   button->SetDim(true);
   EXPECT_EQ(button->GetComponent<engine::ui::Image>()->color(), engine::Color(0.5f, 0.5f, 0.5f, 1));
   button->SetDim(false);

@@ -134,7 +134,7 @@ TEST_F(RewardTest, CloseActionFollowsTheRewardType) {
   Open(chest, 1);
   EXPECT_FALSE(popup->txtRewardValue->gameObject()->activeSelf());
   const std::string picture = popup->imgProduct->sprite().name();
-  popup->OnClick_Ok();
+  ASSERT_TRUE(UiQuery::Tap("LobbyCanvas/PopupGetProduct/rtBody/btnOk").ok());
   EXPECT_EQ(lobby->calls, (std::vector<std::string>{"chest " + picture + " 0"}));
   EXPECT_TRUE(ModuleResourceFragEffect::showEventQ().empty());
 
