@@ -22,6 +22,11 @@ class BlockActionOverrider {
  public:
   BlockActionOverrider() = default;
   BlockActionOverrider(const BlockAction* action, bool callOnSuccess) : Action(action), CallOnSuccess(callOnSuccess) {}
+  template <class V>
+  void Fields(V& v) {
+    v("Action", Action);
+    v("CallOnSuccess", CallOnSuccess, defs::optional);
+  }
   const BlockAction* Action = nullptr;
   bool CallOnSuccess = false;
 };

@@ -541,7 +541,7 @@ void BlockActor::SetProperBlockShape() {
     c->SetUnitSprite(OverrideUnitSprite);
     return;
   }
-  const int32_t shapeId = IsShapeShift() && _cachedShapeShiftInfo ? _cachedShapeShiftInfo->spriteId : -1;
+  const int32_t shapeId = IsShapeShift() && _cachedShapeShiftInfo ? _cachedShapeShiftInfo->SpriteID() : -1;
   c->SetBlockShape(this, shapeId);
 }
 

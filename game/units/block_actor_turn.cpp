@@ -107,14 +107,14 @@ void BlockActor::ShapeShift(const ShapeShiftInfo* info, bool isActive) {
   }
   battle_fx::ShowEffect(EffectType::PolymorphDust, blockPosition() + engine::Vector3{0.0f, 0.1f, -1.2f});
   if (isActive) {
-    AddTag(info->tag);
+    AddTag(info->Tag());
     BasicActionSlot = AdditionalSlot.get();
-    shapeShiftRange = info->range;
+    shapeShiftRange = info->Range();
     _cachedShapeShiftInfo = info;
-    rangeType = info->rangeType;
+    rangeType = info->RangeType();
     battle_fx::PlaySFX("sfx_wolf_form");
   } else {
-    RemoveTag(info->tag);
+    RemoveTag(info->Tag());
     const BlockInfoDataRow* row = infoData();
     rangeType = row ? row->blockRangeType : ::RangeType::None;
     _cachedShapeShiftInfo = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/resources.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
+#include "game/data/text_lookup.h"
 #include "game/ui_kit/module_text.h"
 
 namespace {
@@ -475,4 +476,74 @@ TEST_F(BattleContent, DescriptionsFormatThroughTheirReaders) {
     EXPECT_FALSE(text.empty()) << where;
     EXPECT_EQ(text.find('{'), std::string::npos) << where << ": " << text;
   }
+}
+
+namespace {
+
+// Every ability, artifact, equipment option and block text as the screens format it with its row's
+// numbers, in English and in Chinese, keyword tails cut off.
+struct Rendered {
+  std::string where;
+  std::string text;
+  Country language;
+};
+
+std::vector<Rendered> RenderRowTexts() {
+  std::vector<Rendered> out;
+  auto cut = [](std::string s) {
+    const size_t at = s.find('@');
+    return at == std::string::npos ? s : s.substr(0, at);
+  };
+  const Country saved = TextLookup::language;
+  for (Country language : {Country::US, Country::SC}) {
+    TextLookup::language = language;
+    for (auto* r : *DataManager::blockAbilityData())
+      out.push_back({"ability " + std::to_string(r->id()), cut(ConfigData::GetBlockAbilityDesc(*r)), language});
+    for (auto* r : *DataManager::blockInfoData())
+      out.push_back({"block " + std::to_string(r->id()), cut(ConfigData::GetBlockDesc(*r)), language});
+    for (auto* r : *DataManager::artifactData()) {
+      const std::string where = "artifact " + std::to_string(r->id());
+      out.push_back({where, cut(ModuleText::GetArtifactEffectText(*r, EArtifactPreviewType::Single, 0, {})), language});
+      if (r->maxStack() > 1)
+        out.push_back({where + " x" + std::to_string(r->maxStack()),
+                       cut(ModuleText::GetArtifactEffectText(*r, EArtifactPreviewType::Current, r->maxStack(),
+                                                             {true, true, true})),
+                       language});
+    }
+    for (auto* r : *DataManager::commanderEquipOptionData())
+      out.push_back({"option " + std::to_string(r->id()), cut(ModuleText::GetCommanderEquipDescStr(*r)), language});
+  }
+  TextLookup::language = saved;
+  return out;
+}
+
+}  // namespace
+
+// Filled in, the texts read correctly for the numbers the tables give them: every placeholder is
+// filled, no space is doubled, and in English a count of one takes the singular, every other count
+// the plural, and no article stands before a number.
+TEST_F(BattleContent, RowTextsReadCorrectlyWithTheirNumbers) {
+  static const std::regex placeholder(R"(\{\d)");
+  static const std::regex oneWithPlural(R"((^|[^\d.,])1 [a-z]+s\b)");
+  static const std::regex manyWithSingular(
+      R"((^|[^\d.])(0|[2-9]|\d{2,}|\d+\.\d+) (turn|level|wolf|mine|arrow|enemy|tile|block|charge|gem|opening)\b)");
+  static const std::regex articleBeforeNumber(R"(\ban? (level )?\d)");
+  const std::vector<Rendered> texts = RenderRowTexts();
+  ASSERT_FALSE(texts.empty());
+  for (const Rendered& r : texts) {
+    SCOPED_TRACE(r.where + ": " + r.text);
+    EXPECT_FALSE(r.text.empty());
+    EXPECT_FALSE(std::regex_search(r.text, placeholder));
+    EXPECT_EQ(r.text.find("  "), std::string::npos);
+    if (r.language != Country::US) continue;
+    EXPECT_FALSE(std::regex_search(r.text, oneWithPlural));
+    EXPECT_FALSE(std::regex_search(r.text, manyWithSingular));
+    EXPECT_FALSE(std::regex_search(r.text, articleBeforeNumber));
+  }
+}
+
+TEST_F(BattleContent, NoTextHoldsADoubleSpace) {
+  for (auto* row : *DataManager::textData())
+    for (const std::string& text : {row->eng(), row->chinese()})
+      EXPECT_EQ(text.find("  "), std::string::npos) << "text " << row->id() << ": " << text;
 }

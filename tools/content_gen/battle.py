@@ -13,6 +13,7 @@ import battle_commanders  # noqa: E402
 import battle_artifacts  # noqa: E402
 import battle_stages  # noqa: E402
 import battle_check  # noqa: E402
+import battle_definitions  # noqa: E402
 
 
 def main():
@@ -23,6 +24,7 @@ def main():
     battle_artifacts.build_artifacts(texts)
     battle_stages.build_stages(texts)
     texts.write()
+    battle_definitions.build_definitions()
     errors = battle_check.check()
     if errors:
         print("\n".join(errors))

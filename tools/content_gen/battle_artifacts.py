@@ -9,8 +9,8 @@ from table_writer import write_table
 # id, eng, cn, desc eng, desc cn
 KEYWORDS = [
     (1, "Burn", "燃烧", "Takes fire damage every turn.", "每回合受到火焰伤害。"),
-    (2, "Freeze", "冰冻", "Cannot act or move.", "无法行动和移动。"),
-    (3, "Poison", "中毒", "Takes poison damage every turn and cannot be healed.", "每回合受到毒素伤害，且无法被治疗。"),
+    (2, "Freeze", "冰冻", "Cannot move.", "无法移动。"),
+    (3, "Poison", "中毒", "Takes poison damage every turn.", "每回合受到毒素伤害。"),
     (4, "Stun", "眩晕", "Skips its turns.", "跳过自己的回合。"),
     (5, "Shield", "护盾", "Absorbs damage before HP is lost.", "在损失生命值之前先吸收伤害。"),
     (6, "Splash", "溅射", "Also hits the enemies next to the target.", "同时攻击目标周围的敌人。"),
@@ -29,7 +29,7 @@ KEYWORDS = [
 # Keyword tails added to block ability descriptions, by ability template.
 ABILITY_KEYWORDS = {
     "burn": [1], "freeze": [2], "poison": [3], "stun": [4], "shield": [5], "splash": [6], "pierce": [7],
-    "aura_atk": [8], "aura_hp": [8], "coin_up": [9], "coin_kill": [9], "lucky_coin": [9], "snow": [12],
+    "aura_atk": [8], "coin_up": [9], "coin_kill": [9], "lucky_coin": [9], "snow": [12, 2], "bash": [4],
     "mine_count": [13], "mine_range": [13], "mine_dmg": [13], "evasion": [14], "crit": [15], "artifact": [11],
     "chain": [6],
 }
@@ -59,9 +59,9 @@ ARTIFACTS = [
     (11, "Phoenix Feather", "凤凰羽毛", "Burns with the fire of rebirth.", "燃烧着重生之火。",
      "Revive {0} fallen blocks.", "复活{0}个阵亡的单位。", 45, 4.0, False, 0, 2, 0, 0, []),
     (12, "Promotion Scroll", "晋升卷轴", "An order that promotes the greenest recruit.", "提拔最稚嫩新兵的命令。",
-     "The lowest-level block gains {0} levels.", "等级最低的单位提升{0}级。", 30, 6.0, False, 0, 1, 0, 0, [10]),
+     "The lowest-level block gains {0} level.", "等级最低的单位提升{0}级。", 30, 6.0, False, 0, 1, 0, 0, [10]),
     (13, "Recruitment Order", "征兵令", "Fresh troops answer the call.", "新兵响应号召而来。",
-     "Summon a level {0} block from your deck.", "从卡组中召唤一个{0}级单位。", 35, 6.0, False, 0, 3, 0, 0, []),
+     "Summon one block from your deck at level {0}.", "从卡组中召唤一个单位，等级为{0}级。", 35, 6.0, False, 0, 3, 0, 0, []),
     (14, "Gold Chest", "黄金宝箱", "A heavy chest full of gold.", "装满金币的沉重宝箱。",
      "Gain {0} gold after the battle.", "战斗结束后获得{0}金币。", 0, 0.0, False, 0, 300, 0, 0, []),
     (15, "Gem Pouch", "宝石袋", "A handful of sparkling gems.", "一把闪闪发光的宝石。",

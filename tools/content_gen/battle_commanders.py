@@ -82,6 +82,8 @@ OPTION_TARGET = {
 }
 PRIVATE_TEXT = ("Worn by its own commander: skill cooldown -{1} turns.",
                 "由专属指挥官装备时：技能冷却时间-{1}回合。")
+PRIVATE_TEXT_ONE = ("Worn by its own commander: skill cooldown -{1} turn.",
+                    "由专属指挥官装备时：技能冷却时间-{1}回合。")
 
 
 def equip_id(tier, type_index, variant):
@@ -153,8 +155,9 @@ def build_equipment(texts):
             options.append([oid, d, OPTION_VALUE[tier], 0.0])
     for tier in (4, 5):
         oid = 100 + tier * 10
-        d = texts.add(546000 + oid * 10, *PRIVATE_TEXT)
-        options.append([oid, d, 0.0, float(tier - 3)])
+        turns = tier - 3
+        d = texts.add(546000 + oid * 10, *(PRIVATE_TEXT_ONE if turns == 1 else PRIVATE_TEXT))
+        options.append([oid, d, 0.0, float(turns)])
     for tier in range(1, 6):
         for ti, t in enumerate(ITEM_TYPES, start=1):
             for variant in ((1, 2) if tier <= 4 else (1,)):

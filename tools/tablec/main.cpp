@@ -10,6 +10,7 @@
 #include "engine/fileio.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "game/abilities/catalog_coverage.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
 #include "game/data/table_source.h"
@@ -84,6 +85,9 @@ int CheckDefinitions(const std::string& dir) {
   }
   std::vector<defs::Issue> issues = library.Check();
   if (!issues.empty()) return PrintIssues(issues);
+  const std::vector<std::string> gaps = BlockSystem::catalog::CoverageProblems(library);
+  for (const std::string& gap : gaps) std::cerr << "tablec: coverage: " << gap << "\n";
+  if (!gaps.empty()) return 1;
   std::cout << "tablec: " << dir << " definitions ok: " << library.shared().size() << " definitions ("
             << library.pieceCount() << " pieces) in " << library.files().size() << " files\n";
   return 0;
