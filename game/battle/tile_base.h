@@ -1,9 +1,51 @@
 #pragma once
-// One board tile. Only what the pools need is declared here; the board completes the class.
+// One board tile: its grid position, touch square, type and sprites. Which block stands on it is
+// kept in the board's tile-to-block table, not on the tile.
+#include <cstdint>
+
+#include "engine/anim/sprite_renderer.h"
 #include "engine/math.h"
 #include "engine/object.h"
+#include "game/data/enums.h"
+
+namespace BlockSystem {
+class BlockActor;
+}
+class HudTile;
 
 class TileBase : public engine::Behaviour {
  public:
+  void Init(int32_t x, int32_t y, float size, TileType defaultType);
+  // Stores the type and redraws the tile for it.
+  void SetType(TileType newType);
+  // Turns an Available tile into owned land; any other type is left alone.
+  void Buy();
+  // Records the block in the board's table and moves its view onto the tile (animated when asked);
+  // none clears the tile.
+  void SetBlock(BlockSystem::BlockActor* block, bool isAnim);
+  BlockSystem::BlockActor* Block() const;
+
+  void SetHud(HudTile* newHud);
+  void UpdateHud();
+  void ShowRange(int32_t kind);
+  void HideRange();
+
+  // The half-open touch-square test.
+  bool Contain(engine::Vector2 point) const { return rect.Contains(point); }
+  bool isEmpty(bool checkBlock) const;
+  bool isEmptyEnemyGround(bool checkBlock) const;
+  bool isEmptyGround(bool checkBlock) const;
+
   engine::Vector3 position() const { return transform()->position(); }
+
+  int32_t indexX = 0;
+  int32_t indexY = 0;
+  float tileSize = 1.2f;
+  engine::Rect rect;
+  TileType type = TileType::Lock;
+  HudTile* hud = nullptr;
+  engine::SpriteRenderer* sprBg = nullptr;
+  engine::SpriteRenderer* sprGround = nullptr;
+  engine::GameObject* goBg = nullptr;
+  engine::GameObject* goGround = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "game/ui_kit/toast_popup.h"
 #include "game/ui_kit/ui_build.h"
 #include "game/ui_kit/ui_kit_templates.h"
+#include "game/battle/time_scale_manager.h"
 #include "game/units/block_manager.h"
 
 using engine::Ease;
@@ -166,7 +167,8 @@ engine::Routine StaticCanvasManager::CoSceneChange(SceneType load, float fadeDur
   }
 
   if (BlockManager* bm = BlockManager::instance()) bm->Dispose();
-  engine::Time::SetTimeScale(1);
+  // Every factor of the battle's game speed goes back to 1, the drag slow-down included.
+  TimeScaleManager::ResetTimeScale();
   CommandManager::Clear();
   const int32_t index = static_cast<int32_t>(load);
   auto op = engine::SceneManager::LoadSceneAsync(index);
@@ -185,7 +187,7 @@ engine::Routine StaticCanvasManager::CoSceneChange(SceneType load, float fadeDur
   HideQuestNoti();
   co_await engine::NextFrame{};
 
-  engine::Time::SetTimeScale(1);
+  TimeScaleManager::ResetTimeScale();
   if (curtain) {
     engine::Tween out = UiTweens::Fade(curtain.Get(), 0, fadeDuration).SetEase(Ease::OutSine).SetUpdate(false);
     engine::WaitWhile fading([out] { return out.IsActive(); });

@@ -208,6 +208,27 @@ TEST_F(BattleContent, LevelTablesRunOneToNAndMatchTheCaps) {
   }
   for (auto* b : *DataManager::blockInfoData())
     EXPECT_LE(static_cast<float>(b->ability().size()), lastUnlock) << "block " << b->id();
+
+  // The rows that open abilities agree with every reader: each opens exactly the next slot, and the
+  // slot the collection screens name for a row is that slot. The level list names slot 1 at row 4,
+  // slot 2 at row 7, slot 3 at row 10 and slot 0 at any other row; the level-up popup names slot 0
+  // at row 3, slot 1 at row 5, slot 2 at row 7 and slot 3 at row 10.
+  const std::map<int32_t, int32_t> levelList{{4, 1}, {7, 2}, {10, 3}};
+  const std::map<int32_t, int32_t> levelUpPopup{{3, 0}, {5, 1}, {7, 2}, {10, 3}};
+  float opened = 0;
+  for (auto* r : *DataManager::blockLevelData()) {
+    if (r->blockTechType != TechType::AbilityUnlock) continue;
+    const int32_t slot = static_cast<int32_t>(r->techValue()) - 1;
+    EXPECT_EQ(r->techValue(), opened + 1) << "level " << r->id() << " opens more than the next slot";
+    opened = r->techValue();
+    auto inList = levelList.find(r->id());
+    EXPECT_EQ(inList == levelList.end() ? 0 : inList->second, slot) << "level list, level " << r->id();
+    auto inPopup = levelUpPopup.find(r->id());
+    if (inPopup != levelUpPopup.end()) {
+      EXPECT_EQ(inPopup->second, slot) << "level-up popup, level " << r->id();
+    }
+  }
+  EXPECT_GE(opened, 3.0f);
 }
 
 TEST_F(BattleContent, StagesChainToLevelsWavesPatternsAndEnemies) {

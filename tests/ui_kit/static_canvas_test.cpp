@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/tween/ease.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/battle/time_scale_manager.h"
 #include "ui_kit_fixture.h"
 
 using engine::Engine;
@@ -14,10 +15,11 @@ TEST_F(UiKitTest, DirectChangeRunsTheWholeStateMachine) {
   engine::LogCapture logs;
   StaticCanvasManager* m = StaticCanvasManager::instance();
   ASSERT_NE(m, nullptr);
-  // A paused battle with a toast, the saving mark and a back entry.
+  // A paused battle with a block being dragged, a toast, the saving mark and a back entry.
   engine::SceneManager::LoadScene(3);
   Frames(1);
-  Time::SetTimeScale(0);
+  TimeScaleManager::SetSubTimeScale(0.1f);
+  TimeScaleManager::Pause();
   CommandManager::Push([] {});
   StaticCanvasManager::ShowToast("saved");
   StaticCanvasManager::SetSave(true);
@@ -40,6 +42,8 @@ TEST_F(UiKitTest, DirectChangeRunsTheWholeStateMachine) {
   EXPECT_EQ(CountingBlockManager::disposed, 1);
   EXPECT_EQ(CommandManager::GetLength(), 0);
   EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FLOAT_EQ(TimeScaleManager::SubTimeScale(), 1.0f);  // every factor, the drag's included
+  EXPECT_FLOAT_EQ(TimeScaleManager::TimeScale(), 1.0f);
 
   // A request during the fade-out is refused too.
   Engine::StepUntil([] { return Global::currentSceneType == SceneType::Home; }, 30);

@@ -74,6 +74,18 @@ def check():
     for rows, name in [(blevel_rows, "BlockLevelData"), (clevel_rows, "CommanderLevelData")]:
         need([int(r["id"]) for r in rows] == list(range(1, len(rows) + 1)), f"{name}: ids not 1..N")
     need(sum(int(r["xp"]) for r in blevel_rows) == 1587, "BlockLevelData: xp does not sum to the xp cap")
+    # Ability unlocks: each row opens the next slot, at the rows the collection screens name.
+    level_list = {4: 1, 7: 2, 10: 3}
+    level_up_popup = {3: 0, 5: 1, 7: 2, 10: 3}
+    opened = 0
+    for r in blevel_rows:
+        if r["techType"] != "AbilityUnlock":
+            continue
+        rid, count = int(r["id"]), int(float(r["techValue"]))
+        need(count == opened + 1, f"BlockLevelData {rid}: opens slot {count - 1} after {opened} slots")
+        opened = count
+        need(level_list.get(rid, 0) == count - 1, f"BlockLevelData {rid}: the level list names another slot")
+        need(level_up_popup.get(rid, count - 1) == count - 1, f"BlockLevelData {rid}: the level-up popup names another slot")
 
     def check_waves(owner, wave_ids):
         need(wave_ids, f"{owner}: no waves")

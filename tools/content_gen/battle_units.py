@@ -233,19 +233,22 @@ def build_blocks(texts):
     return info_rows
 
 
-# Collection levels: xp sums to the block xp cap (1587); abilities open at levels 1, 3, 6 and 9.
+# Collection levels: xp sums to the block xp cap (1587). Abilities open at levels 3, 4, 7 and 10, the
+# rows the collection screens name: the level list shows slot 1 at row 4, slot 2 at row 7 and slot 3
+# at row 10 (slot 0 at any other row), and the level-up popup slot 0 at row 3, slot 2 at row 7 and
+# slot 3 at row 10.
 BLOCK_LEVELS = [
     # level, statusBonus, techType, techValue, xp, price
-    (1, 0.0, "AbilityUnlock", 1, 0, 0),
+    (1, 0.0, "None", 0, 0, 0),
     (2, 0.1, "StatusUp", 0.1, 3, 20),
-    (3, 0.2, "AbilityUnlock", 2, 4, 50),
-    (4, 0.3, "StatusUp", 0.1, 10, 100),
+    (3, 0.2, "AbilityUnlock", 1, 4, 50),
+    (4, 0.3, "AbilityUnlock", 2, 10, 100),
     (5, 0.45, "MergeLevel", 1, 20, 250),
-    (6, 0.6, "AbilityUnlock", 3, 50, 500),
-    (7, 0.8, "StatusUp", 0.2, 100, 1000),
-    (8, 1.0, "StatusUp", 0.2, 200, 2000),
-    (9, 1.25, "AbilityUnlock", 4, 300, 4000),
-    (10, 1.5, "StatusUp", 0.25, 400, 7000),
+    (6, 0.6, "StatusUp", 0.3, 50, 500),
+    (7, 0.8, "AbilityUnlock", 3, 100, 1000),
+    (8, 1.0, "StatusUp", 0.4, 200, 2000),
+    (9, 1.25, "StatusUp", 0.25, 300, 4000),
+    (10, 1.5, "AbilityUnlock", 4, 400, 7000),
     (11, 2.0, "MergeLevel", 2, 500, 12000),
 ]
 
