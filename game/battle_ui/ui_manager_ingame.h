@@ -1,6 +1,7 @@
 #pragma once
 // The battle screen as the battle core reaches it. The battle screen's own work completes it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
@@ -12,6 +13,7 @@
 namespace BlockSystem {
 class BlockActor;
 }
+class ArtifactDataRow;
 class HudBlock;
 class HudTile;
 
@@ -35,9 +37,23 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   // Records the paused flag and pauses or resumes the battle's time scale.
   virtual void Pause(bool pause);
 
+  // Queues an artifact popup for the row at a world position. With no popup to show, the popup
+  // is closed at once: the artifact is acquired, the GetArtifact quest progresses by 1 and the
+  // artifact info banner runs.
+  virtual void ShowArtifactEvent(engine::Vector3 position, const ArtifactDataRow* row);
+  // The artifact info banner: whether it shows, its title, and showing it with a text.
+  virtual bool IsShowArtifactInfo() const { return false; }
+  virtual void SetArtifactTitle(const std::string& text) { artifactInfoTitle = text; }
+  virtual void ShowArtifactInfo(const std::string& text);
+
   // The silver counter, whose position the bounty number uses.
   engine::Transform* money = nullptr;
   bool isPause = false;
+  // What the artifact popups and the banner were last asked to show.
+  int32_t artifactEvents = 0;
+  std::string artifactInfoTitle;
+  std::string artifactInfoText;
+  int32_t artifactInfoShows = 0;
 
  private:
   std::vector<HudBlock*> hudBlockPool_;
