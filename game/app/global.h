@@ -26,6 +26,7 @@ class Global : public engine::Behaviour {
   // Stores the preference "LocalNoti{0}" of the kind and the in-memory switch.
   static void SetLocalNoti(LocalNotiType type, bool isOn);
   static bool GetLocalNoti(LocalNotiType type);
+
   // Height / width of the reference screen size (720 wide by default).
   static inline float ratio = 1280.0f / 720.0f;
   // The reference screen is at least 2.1 times as high as it is wide.

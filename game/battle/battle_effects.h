@@ -1,7 +1,7 @@
 #pragma once
 // The battle's effect objects: the hazards (the snowstorm, the burning tile) and the presentation
-// (the pooled one-shot effect, the block shatter, the frozen-ground overlay, floating numbers and
-// small motion components).
+// (the pooled one-shot effect, the block shatter, the frozen-ground overlay and small motion
+// components). The floating numbers and the lens-flare layer have their own files.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,8 +16,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "game/battle/lens_flare_layer.h"
-#include "game/battle/number_effect.h"
 #include "game/data/enums.h"
 #include "game/framework/effect_type.h"
 #include "game/framework/object_pool.h"

@@ -16,7 +16,6 @@ class Effect_SnowStorm;
 
 class GameManager : public SceneSingleton<GameManager> {
  public:
-  // The tempo choice (0 slow, 1 normal, 2 fast); lasts for the app run, never saved.
   static inline int32_t gameTempoIndex = 1;
   static constexpr float actionDealy = 0.15f;
 
@@ -46,7 +45,6 @@ class GameManager : public SceneSingleton<GameManager> {
   int32_t maxSilver = std::numeric_limits<int32_t>::max();
   int32_t maxLife = 1;
   GameState gameState = GameState::Ready;
-  // The turn period in seconds of scaled time.
   float gameTempoWeight = 0.95f;
   StageFieldType fieldType = StageFieldType::Normal;
   int32_t lootScore = -1;

@@ -11,6 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/app/global.h"
+#include "game/battle/time_scale_manager.h"
 #include "game/economy_ui/ui_item_quest_noti.h"
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/common_popup.h"
@@ -18,7 +19,6 @@
 #include "game/ui_kit/toast_popup.h"
 #include "game/ui_kit/ui_build.h"
 #include "game/ui_kit/ui_kit_templates.h"
-#include "game/battle/time_scale_manager.h"
 #include "game/units/block_manager.h"
 
 using engine::Ease;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/ui/rect_transform.h"
-
 #include "engine/log.h"
 #include "engine/template.h"
+#include "engine/ui/rect_transform.h"
 #include "game/framework/object_pool_manager.h"
 #include "game/battle/battle_fx.h"
 #include "game/battle/tile_base.h"

@@ -16,7 +16,6 @@
 #include "game/units/block_record_cache.h"
 
 class UserBlockData;
-
 namespace engine::ui {
 class RectTransform;
 }
@@ -55,6 +54,11 @@ class BlockManager : public SceneSingleton<BlockManager> {
 
   const std::vector<BlockActor*>& blockList() const { return allBlocks; }
 
+  // Places the first `count` rectangles around the centre (1 to 5 unit figures; a = 0.75 s,
+  // c = 0.5 s); any other count changes nothing. The list must hold at least count rectangles.
+  static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center, float size,
+                             int32_t count);
+
   std::vector<BlockActor*> allBlocks;
   std::vector<BlockSystem::DeadBlockInfo> deadBlockList;
   engine::Ref<BlockActor> selectedBlock;
@@ -62,9 +66,4 @@ class BlockManager : public SceneSingleton<BlockManager> {
   BlockRecordCache fallbackBlockData;
   // The list of every block definition; every loaded BlockData when none is set.
   const BlockSystem::BlockDataList* _allBlocks = nullptr;
-
-  // Places the first `count` rectangles around the centre (1 to 5 unit figures; a = 0.75 s,
-  // c = 0.5 s); any other count changes nothing. The list must hold at least count rectangles.
-  static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center, float size,
-                             int32_t count);
 };

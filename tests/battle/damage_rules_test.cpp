@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/battle/attack_result_effects.h"
 #include "support/battle_fixture.h"
 
 namespace {
@@ -148,6 +149,26 @@ TEST_F(DamageRulesTest, KillsDeathDoorAndDeadTargets) {
   EXPECT_EQ(r.Type, EAttackResultType::Invalid);
   EXPECT_EQ(r.ResultDamage, 0);
   EXPECT_EQ(target->Shield(), 50);
+}
+
+TEST_F(DamageRulesTest, CriticalRollsAreRememberedForTheCriticalFilter) {
+  BlockActor* goblin = battle->Place(kGoblin, 2, 7, TeamType::Enemy);
+  const AttackResult hit(EAttackResultType::Damaged, 10, 10, target, goblin, goblin->Tile(), TeamType::Enemy);
+  using Filter = Battle::AttackResultEffects::AttackResultEffect;
+  engine::Random::ScriptFloats({0.0f});
+  EXPECT_FALSE(target->CheckCritical());  // chance 0: no roll, and the outcome is remembered as none
+  EXPECT_EQ(engine::Random::value(), 0.0f);
+  EXPECT_FALSE(Filter::CheckFilter(Filter::EFilter::Critical, hit));
+  target->CriticalChanceProperty.Init(0.5f);
+  engine::Random::ScriptFloats({0.49f, 0.5f});
+  EXPECT_TRUE(target->CheckCritical());
+  EXPECT_TRUE(Filter::CheckFilter(Filter::EFilter::Critical, hit));
+  EXPECT_FLOAT_EQ(target->CriticalMultiplier(), 2.0f);
+  EXPECT_FALSE(target->CheckCritical());
+  EXPECT_FALSE(Filter::CheckFilter(Filter::EFilter::Critical, hit));
+  EXPECT_TRUE(Filter::CheckFilter(Filter::EFilter::Normal, hit));
+  EXPECT_FALSE(Filter::CheckFilter(Filter::EFilter::Kill, hit));
+  EXPECT_FALSE(Filter::CheckFilter(static_cast<Filter::EFilter>(7), hit));
 }
 
 TEST_F(DamageRulesTest, HealsGrowForPlayerBlocksAndShieldsScale) {

@@ -180,3 +180,4 @@ TEST_F(HazardTest, ShatterShowsTheTierAndPiecesOfTheLevel) {
 }
 
 }  // namespace
+

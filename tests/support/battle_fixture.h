@@ -75,18 +75,6 @@ inline BlockInfoDataRow BlockRow(int32_t id, BlockType type, int32_t hp, int32_t
   return r;
 }
 
-inline BlockLevelDataRow LevelRow(int32_t level, float bonus, TechType tech, float techValue) {
-  BlockLevelDataRow r;
-  r.SetId(level);
-  r.SetLevel(level);
-  r.SetStatusBonus(bonus);
-  r.SetTechType(Name(tech));
-  r.SetTechValue(techValue);
-  r.SetXp(10);
-  r.SetPrice(10);
-  return r;
-}
-
 inline BlockAbilityDataRow AbilityRow(int32_t id, float v1, float v2, float v3) {
   BlockAbilityDataRow r;
   r.SetId(id);
@@ -112,10 +100,11 @@ inline void LoadFixtureTables() {
       BlockRow(kTrader, BlockType::Trader, 10, 1, 1.0f, RangeType::None, 0, 1, 1, {}),
       BlockRow(kGuard, BlockType::Melee, 100, 10, 2.0f, RangeType::Front, 1, 30, 1, {})});
   // Collection levels: abilities open at levels 1, 3 and 5.
+  using fixture::BlockLevel;
   t.Put("BlockLevelData", std::vector<BlockLevelDataRow>{
-      LevelRow(1, 0.0f, TechType::AbilityUnlock, 1), LevelRow(2, 0.1f, TechType::StatusUp, 0.1f),
-      LevelRow(3, 0.2f, TechType::AbilityUnlock, 2), LevelRow(4, 0.3f, TechType::None, 0),
-      LevelRow(5, 0.5f, TechType::AbilityUnlock, 3)});
+      BlockLevel(1, 0.0f, 10, 10, TechType::AbilityUnlock, 1), BlockLevel(2, 0.1f, 10, 10, TechType::StatusUp, 0.1f),
+      BlockLevel(3, 0.2f, 10, 10, TechType::AbilityUnlock, 2), BlockLevel(4, 0.3f, 10, 10),
+      BlockLevel(5, 0.5f, 10, 10, TechType::AbilityUnlock, 3)});
   t.Put("BlockAbilityData", std::vector<BlockAbilityDataRow>{
       AbilityRow(11, 1.0f, 0.5f, 3.0f), AbilityRow(12, 2.0f, 0.25f, 4.0f), AbilityRow(13, 3.0f, 0.75f, 5.0f),
       AbilityRow(21, 4.0f, 0.3f, 2.0f), AbilityRow(22, 5.0f, 0.1f, 1.0f), AbilityRow(23, 6.0f, 0.2f, 1.0f)});
