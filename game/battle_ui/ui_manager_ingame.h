@@ -16,6 +16,8 @@ class BlockActor;
 class ArtifactDataRow;
 class HudBlock;
 class HudTile;
+class UICommanderInfo;
+class UIItemBtnCommanderSkill;
 
 class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
  public:
@@ -49,6 +51,8 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   // The silver counter, whose position the bounty number uses.
   engine::Transform* money = nullptr;
   bool isPause = false;
+  UICommanderInfo* commanderInfo = nullptr;
+  UIItemBtnCommanderSkill* btnCommanderSkill = nullptr;
   // What the artifact popups and the banner were last asked to show.
   int32_t artifactEvents = 0;
   std::string artifactInfoTitle;

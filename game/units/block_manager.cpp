@@ -130,6 +130,11 @@ void BlockManager::GetArtifactActionAllBlock() {
     if (i < allBlocks.size()) allBlocks[i]->OnGetArtifact();
 }
 
+void BlockManager::OnAfterCommanderActiveExecute() {
+  for (size_t i = allBlocks.size(); i-- > 0;)
+    if (i < allBlocks.size() && allBlocks[i]->Team() == TeamType::Player) allBlocks[i]->AfterCommanderActiveExecute();
+}
+
 // The forward notices visit the blocks listed when they start and skip those that left the board
 // meanwhile (a block off the board is inactive).
 void BlockManager::OnBlockCompositionChanged(TeamType team) {

@@ -49,6 +49,8 @@ class BlockManager : public SceneSingleton<BlockManager> {
   void UpdateAllBlock();
   // Every block reacts to a newly gained artifact, last entered first.
   void GetArtifactActionAllBlock();
+  // Every player block reacts to the commander's skill, last entered first.
+  void OnAfterCommanderActiveExecute();
   void OnBlockCompositionChanged(TeamType team);
   void OnBlockPlacementChanged(TeamType team);
 
