@@ -18,7 +18,10 @@ class AdWrapper : public IAdShower {
   static IAdShower* Inst();
   static void SetInst(IAdShower* shower);
 
-  // No ad is loaded in this build: every request is told false at once.
+  // Plays a rewarded video through the SDK bridge with the game's time scale at 0 meanwhile
+  // (restored to the value found at the request when it closes), and tells the callback whether
+  // the reward was earned.
   void ShowAd(AdType type, std::function<void(bool)> callback) override;
-  bool AdAvailable() override { return false; }
+  // A network is reachable and a rewarded video is loaded.
+  bool AdAvailable() override;
 };

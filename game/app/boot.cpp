@@ -11,11 +11,13 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "game/app/global.h"
+#include "game/app/pelorin_sdk_utils.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
 #include "game/framework/asset_loader.h"
 #include "game/framework/sound_manager.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/module_text.h"
@@ -94,6 +96,7 @@ class InitSequence : public engine::Behaviour {
     CommandManager::InitializeOnStartup();
     SoundManager::InitializeOnStartup();
     StaticCanvasManager::InitializeOnStartup();
+    PurchaseManager::Initialize();
   }
 };
 
@@ -147,6 +150,12 @@ void Register(SceneType type, const char* name, engine::SceneManager::Builder bu
 
 void RegisterScenes() {
   Register(SceneType::Init, "Init", [](engine::Scene&) {
+    // The SDK bridge, kept across loads; its rewarded-video module is on.
+    if (!PelorinSdkUtils::instance()) {
+      engine::GameObject* sdk = engine::GameObject::Create("PelorinSdkUtils");
+      sdk->AddComponent<PelorinSdkUtils>()->Ads_RewardVideo = true;
+      engine::Object::DontDestroyOnLoad(sdk);
+    }
     engine::GameObject::Create("GameInitializer")->AddComponent<GameInitializer>();
     engine::GameObject::Create("InitManager")->AddComponent<InitSequence>();
   });

@@ -1,8 +1,11 @@
 #include "game/app/infra.h"
 
+#include <cmath>
+
 #include "engine/application.h"
 #include "engine/system_info.h"
 #include "engine/time.h"
+#include "game/data/data_manager.h"
 #include "game/player/user_data_manager.h"
 
 namespace {
@@ -19,10 +22,49 @@ Clock& C() {
   static Clock c;
   return c;
 }
+
+bool Within(engine::DateTime from, engine::DateTime to) {
+  const engine::DateTime now = Infra::serverTime();
+  return from <= now && now < to;
+}
 }  // namespace
 
 std::optional<ReferralData> Infra::cachedReferralData;
 int32_t Infra::mailCount = 0;
+
+// ---- schedule record ----
+
+const SeasonEventConfigDataRow* SeasonEventScheduleData::infoData() const {
+  const auto* table = DataManager::seasonEventConfigData();
+  return table ? table->Get(static_cast<int32_t>(key)) : nullptr;
+}
+
+SeasonEventType SeasonEventScheduleData::type() const {
+  const SeasonEventConfigDataRow* row = infoData();
+  return row ? row->seasonEventType : SeasonEventType::None;
+}
+
+int32_t SeasonEventScheduleData::currentRemainTimeEvent() const {
+  const engine::DateTime now = Infra::serverTime();
+  if (startTime > now) return 0;
+  return engine::RemainSeconds(endTime, now);
+}
+
+int32_t SeasonEventScheduleData::currentRemainTimeReward() const {
+  const engine::DateTime now = Infra::serverTime();
+  if (rewardStartTime > now) return 0;
+  return engine::RemainSeconds(rewardEndTime, now);
+}
+
+float SeasonEventScheduleData::currentProgress() const {
+  const int32_t total = engine::RemainSeconds(endTime, startTime);
+  if (total <= 0) return 0.0f;
+  const int32_t remain = currentRemainTimeEvent();
+  if (remain < 1) return 1.0f;
+  return 1.0f - static_cast<float>(remain) / static_cast<float>(total);
+}
+
+// ---- clock ----
 
 engine::DateTime Infra::serverTime() {
   Clock& c = C();
@@ -47,7 +89,62 @@ void Infra::SetServerTime(engine::DateTime now, bool markSync) {
 
 void Infra::SetIsSyncEventSchedule(bool value) { C().scheduleSync = value; }
 
-void Infra::ResetClock() { C() = Clock{}; }
+void Infra::ResetClock() {
+  C() = Clock{};
+  eventSchedule_.clear();
+}
+
+// ---- schedule ----
+
+SeasonEventScheduleData* Infra::GetSeasonEventScheduleData(SeasonEventKey key) {
+  for (auto& e : eventSchedule_)
+    if (e->key == key) return e.get();
+  auto made = std::make_unique<SeasonEventScheduleData>();
+  made->key = key;
+  const engine::DateTime epoch = engine::DateTime::UnixEpoch();
+  made->startTime = made->endTime = made->rewardStartTime = made->rewardEndTime = epoch;
+  eventSchedule_.push_back(std::move(made));
+  return eventSchedule_.back().get();
+}
+
+SeasonEventScheduleData* Infra::GetSeasonEventScheduleData(int32_t key) {
+  return GetSeasonEventScheduleData(static_cast<SeasonEventKey>(key));
+}
+
+bool Infra::AddSeasonEventScheduleData(const SeasonEventScheduleData& entry) {
+  for (auto& e : eventSchedule_) {
+    if (e->key != entry.key) continue;
+    if (e->isSync) return false;
+    *e = entry;
+    e->isSync = true;
+    return true;
+  }
+  eventSchedule_.push_back(std::make_unique<SeasonEventScheduleData>(entry));
+  eventSchedule_.back()->isSync = true;
+  return true;
+}
+
+bool Infra::IsSeasonEventOpen(SeasonEventKey key) {
+  if (!isSync()) return false;
+  const SeasonEventScheduleData* e = GetSeasonEventScheduleData(key);
+  return Within(e->startTime, e->endTime);
+}
+
+bool Infra::IsSeasonEventRewardOpen(SeasonEventKey key) {
+  if (!isSync()) return false;
+  const SeasonEventScheduleData* e = GetSeasonEventScheduleData(key);
+  return Within(e->rewardStartTime, e->rewardEndTime);
+}
+
+SeasonEventScheduleData* Infra::GetCurrentSeasonPathEventScheduleData() {
+  if (isSync()) {
+    for (auto& e : eventSchedule_) {
+      if (e->type() != SeasonEventType::Path) continue;
+      if (Within(e->startTime, e->endTime) || Within(e->rewardStartTime, e->rewardEndTime)) return e.get();
+    }
+  }
+  return GetSeasonEventScheduleData(SeasonEventKey::None);
+}
 
 const std::string& Infra::appVersion() { return engine::Application::version(); }
 

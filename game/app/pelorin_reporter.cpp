@@ -1,6 +1,16 @@
 #include "game/app/pelorin_reporter.h"
 
+#include "game/app/pelorin_sdk_utils.h"
+
 engine::Action<const AnalyticsEvent&> PelorinReporter::onEvent;
+
+namespace {
+// The rewarded video's ad unit id, empty without a bridge.
+std::string RewardGroupId() {
+  PelorinSdkUtils* bridge = PelorinSdkUtils::instance();
+  return bridge ? bridge->RewardGroupId_Android : std::string();
+}
+}  // namespace
 
 std::string AnalyticsEvent::Param(const std::string& key) const {
   for (const auto& [k, v] : params)
@@ -20,8 +30,9 @@ void PelorinReporter::ReportAd(const std::string& eventName, const std::string& 
                                const std::string& p3, const std::string& p4, const std::string& p5) {
   AnalyticsEvent e;
   e.name = eventName;
-  e.params = {{"ad_type", "rewarded_video"}, {"ad_position", adPosition}, {"ad_position_type", adPositionType},
-              {"param1", p1},   {"param2", p2},   {"param3", p3},   {"param4", p4},   {"param5", p5}};
+  e.params = {{"ad_type", "激励视频"}, {"rit_id", RewardGroupId()}, {"ad_position", adPosition},
+              {"ad_position_type", adPositionType}, {"param1", p1}, {"param2", p2}, {"param3", p3},
+              {"param4", p4}, {"param5", p5}};
   onEvent.Invoke(e);
 }
 

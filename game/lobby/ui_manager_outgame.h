@@ -7,6 +7,9 @@
 
 class ModuleBlurPanel;
 class UIItemCurrency;
+class ShopDataRow;
+class UserDailyShopData;
+class UserSaleShopData;
 
 class UIManager_Outgame : public SceneSingleton<UIManager_Outgame> {
  public:
@@ -16,7 +19,8 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame> {
 
   // Opens the app-wide quit popup.
   virtual void ShowPopupQuit();
-  // The post-popup hook: refreshes the current tab and plays the queued fly-ins.
+  // The post-popup hook: plays the queued fly-ins, then opens the first queued package of the
+  // profile (granted and saved).
   virtual void UpdateCurrentPanel();
   // Shows or hides the counter bars for the open popups and focuses a tab (-1: the current one).
   virtual void UpdateUIState(int32_t tabIndex);
@@ -25,4 +29,9 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame> {
   // Closes every back-stack entry and moves to the shop's coin section; ignored at player level 1
   // or below and while the last tutorial step is due.
   virtual void MoveCoinShop();
+  // Opens the popup that shows what was bought: a shop product with its amount, a daily-shop slot
+  // or a sale-shop slot.
+  virtual void ShowPopupGetProduct(const ShopDataRow* row, int32_t amount);
+  virtual void ShowPopupGetProduct(const UserDailyShopData* slot);
+  virtual void ShowPopupGetProduct(const UserSaleShopData* slot);
 };

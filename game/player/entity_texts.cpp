@@ -103,3 +103,20 @@ std::string UserSaleShopData::name() const {
   std::string text = ModuleText::Get(r->name());
   return r->rewardId() == 0 && blockId > 0 ? textfmt::Format(text, BlockName(blockId)) : text;
 }
+
+std::string UserSpecialShopData::name() const {
+  const ShopDataRow* r = infoData();
+  return r ? ModuleText::Get(r->name()) : std::string();
+}
+
+std::string UserSeasonEventMissionData::name() const {
+  const SeasonEventMissionDataRow* r = infoData();
+  return r ? ModuleText::Get(r->name()) : std::string();
+}
+
+std::string UserSeasonEventMissionData::desc() const {
+  const SeasonEventMissionDataRow* r = infoData();
+  if (!r) return {};
+  std::string word = r->missionConditionType == QuestConditionType::OpenLootbox ? ModuleText::Get(12102) : "";
+  return textfmt::Format(ModuleText::Get(r->desc()), word, r->conditionValue());
+}

@@ -3,10 +3,13 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
+#include "game/app/global.h"
 #include "game/app/infra.h"
+#include "game/economy_ui/ui_item_quest_noti.h"
 #include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
+#include "game/ui_kit/static_canvas_manager.h"
 
 using profile_tables::Find;
 using profile_tables::ForEach;
@@ -24,7 +27,10 @@ void UserDataManager::ReportQuest(QuestConditionType type, int32_t amount, int32
     if (!q || q->isEmpty() || q->isClear()) continue;
     const QuestDataRow* row = q->infoData();
     if (!row || row->questConditionType != type) continue;
-    q->Report(targetId, amount);
+    if (q->Report(targetId, amount)) {
+      UIItemQuestNoti::clearQuestIdxQ.push_back(static_cast<int32_t>(i));
+      if (Global::currentSceneType == SceneType::Home) StaticCanvasManager::ShowQuestNoti();
+    }
   }
   UserSeasonEventPathData* path = u->seasonEventPathData.get();
   if (path && path->isStart && !path->isMaxLevel()) {
@@ -164,9 +170,50 @@ void UserDataManager::SynchronizeAll() {
     if (q) q->Synchronize();
 }
 
-void UserDataManager::UpdateSeasonEvent() {}
+void UserDataManager::UpdateSeasonEvent() {
+  UserData* u = userData();
+  if (!u || !u->seasonEventPathData || !Infra::isSync() || !Infra::isSyncEventSchedule()) return;
+  const SeasonEventScheduleData* current = Infra::GetCurrentSeasonPathEventScheduleData();
+  const SeasonEventConfigDataRow* config = current->infoData();
+  if (!config || config->seasonEventType != SeasonEventType::Path) {
+    u->seasonEventPathData->End();
+    return;
+  }
+  u->seasonEventPathData->Start(config->seasonEventKey);
+}
 
-int32_t UserDataManager::SelectRandomTip(SceneType /*scene*/, int32_t /*lastTip*/, bool /*loading*/) { return 1; }
+namespace {
+bool InRange(const TipDataRow& tip, int32_t v) { return tip.conditionValueMin() <= v && v <= tip.conditionValueMax(); }
+
+bool TipEligible(const TipDataRow& tip, SceneType scene) {
+  const UserData* u = UserDataManager::userData();
+  const bool ingame = scene == SceneType::Ingame;
+  switch (tip.tipCondtionType) {
+    case TipConditionType::UserLevel: return u && InRange(tip, u->level);
+    case TipConditionType::EnterHome: return scene == SceneType::Home;
+    case TipConditionType::EnterStage:
+      return ingame && Global::currentGameMode == GameMode::Stage && Global::currentStage &&
+             InRange(tip, Global::currentStage->id);
+    case TipConditionType::EnterEndless: return ingame && Global::currentGameMode == GameMode::Endless;
+    case TipConditionType::EnterEvent:
+      return ingame && Global::currentGameMode == GameMode::Event && Global::currentEventStage &&
+             InRange(tip, Global::currentEventStage->id);
+    default: return true;
+  }
+}
+}  // namespace
+
+int32_t UserDataManager::SelectRandomTip(SceneType scene, int32_t lastTip, bool loading) {
+  engine::Random::Shuffle(tipIdList);
+  int32_t result = 1;
+  for (int32_t id : tipIdList) {
+    if (id == lastTip) continue;
+    if (!loading && ConfigData::loadingOnlyTipSet.count(id)) continue;
+    const TipDataRow* tip = Find(DataManager::tipData(), id);
+    if (tip && TipEligible(*tip, scene)) result = id;
+  }
+  return result;
+}
 
 bool UserDataManager::CheckOpenEventStage(int32_t dayOfWeek, int32_t eventStageId) {
   if (debugOpenAllEventStages) return true;

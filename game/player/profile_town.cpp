@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/app/account_manager.h"
 #include "game/app/infra.h"
 #include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
@@ -49,7 +50,9 @@ int32_t UserDataManager::GetIdleRewardGemTime() {
 namespace {
 int32_t CurrentIdleReward(int32_t buildingId, int32_t elapsed, int32_t fill) {
   UserBuildingData* b = UserDataManager::GetUserBuildingData(buildingId);
-  const BuildingLevelDataRow* row = b ? b->levelData() : nullptr;
+  // An unbuilt building pays nothing, whatever its first level row says.
+  if (!b || b->level <= 0) return 0;
+  const BuildingLevelDataRow* row = b->levelData();
   if (!row || fill <= 0) return 0;
   float share = std::clamp(static_cast<float>(elapsed) / static_cast<float>(fill), 0.0f, 1.0f);
   return RoundHalfEven(static_cast<double>(share * row->effectValue()));
@@ -161,8 +164,84 @@ float UserDataManager::GetCommanderBuffByBlockType(BlockType type) {
 
 // ---- badges ----
 
-int32_t UserDataManager::GetNotiCount(MenuType /*menu*/) { return 0; }
-int32_t UserDataManager::GetQuestNotiCount() { return 0; }
+namespace {
+constexpr int32_t kBadgeCap = 99;
+constexpr int32_t kBlockBadgeTopLevel = 9;
+constexpr int32_t kShopAdDailyUses = 5;
+constexpr int32_t kBigChestProductId = 4;
+
+int32_t CountCommanderBadge(const UserData& u) {
+  int32_t n = 0;
+  for (const auto& c : u.commanderList) {
+    if (!c) continue;
+    n += static_cast<int32_t>(c->isUpgradeble()) + static_cast<int32_t>(c->isPurchasable());
+  }
+  return n;
+}
+
+int32_t CountBlockBadge(const UserData& u) {
+  int32_t n = 0;
+  for (const auto& b : u.blockList)
+    if (b && b->level <= kBlockBadgeTopLevel && b->xp >= b->reqXp() && u.Coin() >= b->reqCoin()) ++n;
+  return n;
+}
+
+int32_t CountLootBadge(const UserData& u) {
+  const bool freeTrader = u.currentTradeCount() > 0;
+  int32_t n = 0;
+  for (const auto& t : u.tradeList) {
+    if (!t) continue;
+    if (t->isComplete()) ++n;
+    else if (t->id > 0 && !t->isTradeProcess && freeTrader) ++n;
+  }
+  return n;
+}
+
+int32_t CountShopBadge(UserData& u) {
+  if (u.level < ConfigData::unlockLevelShop) return 0;
+  int32_t n = 0;
+  for (const auto& info : u.ShopAdInfo()) {
+    if (u.GetShopAdRemainTime(info.id) > 0) continue;
+    if (info.id == kBigChestProductId || info.count < kShopAdDailyUses) ++n;
+  }
+  return n;
+}
+}  // namespace
+
+int32_t UserDataManager::GetNotiCount(MenuType menu) {
+  UserData* u = userData();
+  if (!u) return 0;
+  int64_t n = 0;
+  switch (menu) {
+    case MenuType::Commander: n = CountCommanderBadge(*u); break;
+    case MenuType::BlockManage: n = CountBlockBadge(*u); break;
+    case MenuType::Town:
+      for (const auto& b : u->buildingList)
+        if (b && b->isBuildProcess && b->currentRemainTime() <= 0) ++n;
+      n += GetQuestNotiCount();
+      n += GetEncyclopNotiCount();
+      n += std::max(0, Infra::mailCount);
+      break;
+    case MenuType::Loot: n = CountLootBadge(*u); break;
+    case MenuType::Shop: n = CountShopBadge(*u); break;
+    default: break;
+  }
+  return static_cast<int32_t>(std::min<int64_t>(n, kBadgeCap));
+}
+
+int32_t UserDataManager::GetQuestNotiCount() {
+  UserData* u = userData();
+  if (!u || CheckNeedTutorial(TutorialType::Quest1)) return 0;
+  int32_t n = 0;
+  const size_t slots = std::min<size_t>(u->questList.size(), static_cast<size_t>(ConfigData::questSlotCount));
+  for (size_t i = 0; i < slots; ++i) {
+    const UserQuestData* q = u->questList[i].get();
+    if (q && (q->isClear() || (q->isEmpty() && q->currentRemainTime() <= 0))) ++n;
+  }
+  for (int32_t m = 0; m < 3; ++m)
+    if (CheckQuestProgressReward(m) == QuestProgressRewardState::Rewardable) ++n;
+  return n;
+}
 
 int32_t UserDataManager::GetEncyclopNotiCount() {
   UserData* u = userData();
@@ -175,9 +254,23 @@ int32_t UserDataManager::GetEncyclopNotiCount() {
   return n;
 }
 
-int32_t UserDataManager::GetInviteNotiCount() { return 0; }
-int32_t UserDataManager::GetSettingNotiCount() { return 0; }
-int32_t UserDataManager::GetSignInNotiCount() { return 0; }
+int32_t UserDataManager::GetInviteNotiCount() {
+  UserData* u = userData();
+  if (!u || u->level < ConfigData::unlockLevelInvite) return 0;
+  const int32_t received = Infra::cachedReferralData ? Infra::cachedReferralData->count : 0;
+  const size_t n = std::min<size_t>(static_cast<size_t>(std::max(received, 0)), u->inviteRewardList.size());
+  return static_cast<int32_t>(std::count(u->inviteRewardList.begin(), u->inviteRewardList.begin() + static_cast<std::ptrdiff_t>(n), 0));
+}
+
+int32_t UserDataManager::GetSettingNotiCount() { return AccountManager::LocalOpenID().empty() ? 1 : 0; }
+
+int32_t UserDataManager::GetSignInNotiCount() {
+  UserData* u = userData();
+  if (!u) return 0;
+  UserSignInData& signIn = u->SignInData();
+  signIn.CheckUpdate();
+  return signIn.isCurrentGot ? 0 : 1;
+}
 
 // ---- encyclopedia ----
 

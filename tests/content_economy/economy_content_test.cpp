@@ -267,6 +267,67 @@ TEST_F(EconomyContent, ShopProductsWithFixedRoles) {
     if (r->rewardId() > 8999) { EXPECT_GT(packageOf(r->id()), 0) << "shop " << r->id(); }
 }
 
+// The special-offer locks name products by id: 14 opens 15 and 19, 15 opens 16, 16 opens 18;
+// 26 to 29 and 36 are the packs of commanders 2 to 5 and 7, each locked once its commander is
+// owned. Every one of those ids must be the special offer the lock means, and no other product
+// may sell a commander's pack, or it would stay on sale after the commander is owned.
+TEST_F(EconomyContent, SpecialOfferLocksNameTheirProducts) {
+  const auto* shop = DataManager::shopData();
+  auto packageOf = [&](int32_t productId) -> int32_t {
+    auto* row = shop->Get(productId);
+    if (!row || row->rewardId() <= 8999) return -1;
+    auto* reward = DataManager::rewardData()->Get(row->rewardId());
+    return reward && reward->rewardItemType == RewardType::Package ? reward->itemId() : -1;
+  };
+  for (int32_t id : {14, 15, 16, 18, 19}) EXPECT_GT(packageOf(id), 0) << "offer chain product " << id;
+  EXPECT_EQ(shop->Get(14)->unlockConditionType, UnlockConditionType::None) << "the chain must be reachable";
+
+  // The packages that grant a commander (their fixed contents), by the product that must sell each.
+  struct CommanderPack {
+    int32_t product, package, commander;
+  };
+  const CommanderPack packs[] = {{26, 11, 2}, {27, 12, 3}, {28, 13, 4}, {29, 14, 5}, {36, 19, 7}};
+  std::set<int32_t> commanderPackages;
+  for (const auto& p : packs) {
+    commanderPackages.insert(p.package);
+    if (!DataManager::commanderData()->Get(p.commander)) {
+      // Without the commander its pack cannot be sold at all.
+      EXPECT_EQ(shop->Get(p.product), nullptr) << "product " << p.product;
+      EXPECT_EQ(DataManager::rewardData()->Get(9000 + p.package), nullptr) << "package " << p.package;
+      continue;
+    }
+    EXPECT_EQ(packageOf(p.product), p.package) << "product " << p.product;
+    EXPECT_TRUE(HasReward(3000 + p.commander)) << "commander " << p.commander;
+  }
+  for (auto* r : *shop) {
+    const int32_t package = packageOf(r->id());
+    if (!commanderPackages.count(package)) continue;
+    bool named = false;
+    for (const auto& p : packs) named = named || (p.product == r->id() && p.package == package);
+    EXPECT_TRUE(named) << "product " << r->id() << " sells commander package " << package;
+  }
+  // The lock's "always locked" product is the premium pass, bought from its own popup.
+  EXPECT_EQ(packageOf(34), 17);
+}
+
+// Texts and rewards that other screens and tours name by id.
+TEST_F(EconomyContent, FixedRewardAndChestTextIds) {
+  // The package cells name each package's chest by a fixed text.
+  const std::pair<int32_t, int32_t> chestTexts[] = {{1004, 5003}, {1005, 5004}, {1012, 5007}};
+  for (auto [rewardId, text] : chestTexts) {
+    auto* r = DataManager::rewardData()->Get(rewardId);
+    ASSERT_NE(r, nullptr) << rewardId;
+    ASSERT_EQ(r->rewardItemType, RewardType::Chest) << rewardId;
+    EXPECT_EQ(DataManager::chestData()->Get(r->itemId())->name(), text) << "reward " << rewardId;
+  }
+  // The forge tour gives one piece of equipment through reward 3110.
+  auto* gift = DataManager::rewardData()->Get(3110);
+  ASSERT_NE(gift, nullptr);
+  EXPECT_EQ(gift->rewardItemType, RewardType::Equip);
+  // A daily experience pack without a block reads reward 2000: it must grant nothing.
+  EXPECT_EQ(DataManager::rewardData()->Get(2000), nullptr);
+}
+
 // The "ShopAdCdTime" A/B value can pick the ShopData_X variant: it must load with the same
 // products and only differ in its ad cooldowns.
 TEST_F(EconomyContent, ShopVariantKeepsTheProducts) {

@@ -53,7 +53,8 @@ BLOCKS = read_rows("BlockInfoData")
 PLAYER_BLOCKS = [r for r in BLOCKS if r["type"] in PLAYER_BLOCK_TYPES]
 PLAYER_BLOCK_IDS = [int(r["id"]) for r in PLAYER_BLOCKS]
 COMMANDER_IDS = [int(r["id"]) for r in read_rows("CommanderData")]
-EQUIP_IDS = [int(r["id"]) for r in read_rows("CommanderEquipData")]
+EQUIP_ROWS = read_rows("CommanderEquipData")
+EQUIP_IDS = [int(r["id"]) for r in EQUIP_ROWS]
 if not PLAYER_BLOCK_IDS or not COMMANDER_IDS:
     sys.exit("battle-side tables (BlockInfoData, CommanderData) are missing in " + TABLE_DIR)
 
@@ -90,6 +91,10 @@ for cid in COMMANDER_IDS:
     reward(3000 + cid, "Commander", cid)
 for eid in EQUIP_IDS:
     reward(4000 + eid, "Equip", eid)
+# The forge tour's gift: one tier-1 piece to merge with.
+FORGE_GIFT_EQUIP = next((int(r["id"]) for r in EQUIP_ROWS if r["tier"] == "1"), None)
+if FORGE_GIFT_EQUIP is not None:
+    reward(3110, "Equip", FORGE_GIFT_EQUIP)
 
 # Packages and the ids their fixed contents name
 PACKAGE_NEEDS = {
@@ -116,6 +121,9 @@ CHEST_NAMES = {
     14: ("Festival Chest", "节日宝箱"), 15: ("Grand Festival Chest", "豪华节日宝箱"),
 }
 CHEST_NAME_TEXT = {c: 4999 + c for c in CHEST_NAMES}  # 5000 .. 5014
+# The armory package names its chest by text 5007: the grand armory chest takes it, and the
+# special recruit the text that would have been the armory chest's.
+CHEST_NAME_TEXT[12], CHEST_NAME_TEXT[8] = 5007, 5011
 for c, (eng, cn) in CHEST_NAMES.items():
     T.add(CHEST_NAME_TEXT[c], eng, cn)
     if c <= 5 or c >= 14:
@@ -296,32 +304,37 @@ def build_shop(ad_cooldown):
         REWARD_COIN, 3000, "Gem", 100)
     add(10, "Coin Vault", "金币宝库", "A vault of coins.", "一整座金币宝库。",
         REWARD_COIN, 10000, "Gem", 300)
-    # Gem packs (store products)
-    for i, (gems, cash) in enumerate([(60, 6), (330, 30), (680, 68), (1280, 128), (3280, 328), (6480, 648)]):
-        pid = 11 + i
+    # Gem packs (store products). They keep clear of the product ids the special-offer locks name
+    # (14 to 19, 26 to 29, 34 and 36).
+    gem_packs = [(60, 6), (330, 30), (680, 68), (1280, 128), (3280, 328), (6480, 648)]
+    for pid, (gems, cash) in zip([11, 12, 13, 20, 21, 22], gem_packs):
         add(pid, "%d Gems" % gems, "%d钻石" % gems, "A pack of gems.", "一包钻石。",
             REWARD_GEM, gems, "Cash", cash, key="blockhold.gem.%d" % gems)
-    # Packages (special offers); row 17 is the gem-mine package, row 34 the premium pass.
+    # Packages (special offers), by package: product id, names, cash price, buy limit, cooldown
+    # days. The fixed ids are the offer locks': the starter pack 14 opens 15 and 19, 15 opens 16
+    # and 16 opens 18; 26 to 29 and 36 are the packs of commanders 2 to 5 and 7; 17 is the
+    # gem-mine package and 34 the premium pass.
     pkg_rows = {
+        1: (14, "Starter Pack", "新手礼包", "Coins, gems and a golden chest.", "金币、钻石和黄金宝箱。", 6, 1, 0),
+        2: (15, "Special Pack", "特惠礼包", "Gems and two golden chests.", "钻石和两个黄金宝箱。", 30, 0, 1),
+        3: (16, "Super Pack", "超值礼包", "Gems and four golden chests.", "钻石和四个黄金宝箱。", 68, 0, 1),
         4: (17, "Gem Mine Package", "钻石矿礼包", "150 gems and a gem mine upgrade.", "150钻石并立即升级钻石矿。", 30, 1, 0),
-        1: (18, "Starter Pack", "新手礼包", "Coins, gems and a golden chest.", "金币、钻石和黄金宝箱。", 6, 1, 0),
-        2: (19, "Special Pack", "特惠礼包", "Gems and two golden chests.", "钻石和两个黄金宝箱。", 30, 0, 1),
-        3: (20, "Super Pack", "超值礼包", "Gems and four golden chests.", "钻石和四个黄金宝箱。", 68, 0, 1),
-        5: (21, "Royal Pack", "皇家礼包", "Gems and two royal chests.", "钻石和两个皇家宝箱。", 98, 0, 1),
-        6: (22, "Treasure Coffer", "财宝箱", "Lots of gems and coins.", "大量钻石和金币。", 128, 0, 7),
+        5: (18, "Royal Pack", "皇家礼包", "Gems and two royal chests.", "钻石和两个皇家宝箱。", 98, 0, 1),
+        6: (19, "Treasure Coffer", "财宝箱", "Lots of gems and coins.", "大量钻石和金币。", 128, 0, 7),
         7: (23, "Royal Guard Pack", "皇家卫兵礼包", "Experience for a legendary unit and coins.", "传说单位经验和金币。", 30, 0, 3),
         8: (24, "Lightning Pack", "雷电礼包", "Experience for a rare unit and coins.", "稀有单位经验和金币。", 30, 0, 3),
         9: (25, "Werewolf Pack", "狼人礼包", "Experience for a legendary unit and coins.", "传说单位经验和金币。", 30, 0, 3),
-        10: (26, "Engineer Pack", "工程师礼包", "Experience for a special unit and coins.", "特殊单位经验和金币。", 30, 0, 3),
-        11: (27, "Commander Pack I", "指挥官礼包一", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 68, 1, 0),
-        12: (28, "Commander Pack II", "指挥官礼包二", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 68, 1, 0),
-        13: (29, "Commander Pack III", "指挥官礼包三", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 98, 1, 0),
-        14: (30, "Commander Pack IV", "指挥官礼包四", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 98, 1, 0),
+        11: (26, "Commander Pack I", "指挥官礼包一", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 68, 1, 0),
+        12: (27, "Commander Pack II", "指挥官礼包二", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 68, 1, 0),
+        13: (28, "Commander Pack III", "指挥官礼包三", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 98, 1, 0),
+        14: (29, "Commander Pack IV", "指挥官礼包四", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 98, 1, 0),
+        10: (30, "Engineer Pack", "工程师礼包", "Experience for a special unit and coins.", "特殊单位经验和金币。", 30, 0, 3),
         15: (31, "Honor Pack", "荣誉礼包", "Honor and coins for your commanders.", "荣誉和金币。", 68, 0, 3),
         16: (32, "Armory Pack", "军械礼包", "Gems and three grand armory chests.", "钻石和三个大型军械箱。", 30, 0, 1),
         18: (33, "Light Wizard Pack", "光明法师礼包", "Experience for a unit and coins.", "单位经验和金币。", 30, 0, 3),
         17: (34, "Premium Pass", "高级通行证", "Unlocks the premium rewards of the season path.", "解锁赛季之路的高级奖励。", 68, 0, 0),
-        19: (35, "Commander Pack V", "指挥官礼包五", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 98, 1, 0),
+        # Offered only while the commander tables hold commander 7.
+        19: (36, "Commander Pack V", "指挥官礼包五", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 98, 1, 0),
     }
     conditions = {4: ("CastleLevel", 2), 11: ("UserLevel", 3), 12: ("UserLevel", 5), 13: ("UserLevel", 8),
                   14: ("UserLevel", 10), 19: ("UserLevel", 12), 17: ("Never", 0)}
@@ -332,6 +345,7 @@ def build_shop(ad_cooldown):
         cond, cval = conditions.get(pkg, ("None", 0))
         add(pid, eng, cn, deng, dcn, 9000 + pkg, 1, "Cash", cash, key="blockhold.package.%d" % pkg,
             limit=limit, interval=interval, cond=cond, cval=cval)
+    rows.sort(key=lambda r: r[0])
     return rows
 
 

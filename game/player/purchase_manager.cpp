@@ -1,0 +1,194 @@
+#include "game/player/purchase_manager.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/log.h"
+#include "game/app/ad_wrapper.h"
+#include "game/app/infra.h"
+#include "game/app/pelorin_reporter.h"
+#include "game/framework/numeric.h"
+#include "game/framework/sound_manager.h"
+#include "game/lobby/panel_shop.h"
+#include "game/lobby/ui_manager_outgame.h"
+#include "game/player/profile_tables.h"
+#include "game/player/user_data_manager.h"
+#include "game/ui_kit/static_canvas_manager.h"
+
+using profile_tables::Find;
+
+namespace {
+constexpr int32_t kBigChestProductId = 4;
+
+void PlaySfx(const char* key) {
+  if (SoundManager* s = SoundManager::instance.Get()) s->PlaySFX(key);
+}
+
+void Complete(const std::function<void()>& complete) {
+  if (complete) complete();
+}
+
+void Refuse(CurrencyType type, const std::function<void()>& complete) {
+  if (type != CurrencyType::Ad) StaticCanvasManager::MsgPurchaseFail(type);
+  Complete(complete);
+  PlaySfx("sfx_select_impossible");
+}
+
+// The grant step of a currency purchase, after the pause. The price is checked again: what was
+// payable when the player tapped may have been spent since.
+void GrantPaid(int32_t productId, CurrencyType type, int32_t price, const std::function<void()>& complete) {
+  UserData* u = UserDataManager::userData();
+  const ShopDataRow* row = Find(DataManager::shopData(), productId);
+  PurchaseManager* manager = PurchaseManager::Instance();
+  if (!u || !row || !manager) {
+    Complete(complete);
+    return;
+  }
+  ShopAdInfo* freeTimer = productId == kBigChestProductId ? u->GetShopAdInfo(productId) : nullptr;
+  if (freeTimer && u->GetShopAdRemainTime(productId) <= 0) {
+    freeTimer->dateTime = Infra::serverTime().AddSeconds(ConfigData::shopBigChestFreeRefreshTime);
+    price = 0;
+  } else if (!u->IsPayable(type, price)) {
+    Refuse(type, complete);
+    return;
+  }
+  u->UseCurrency(type, price);
+  manager->GetReward(row);
+  Complete(complete);
+}
+
+// The ad result step of an ad-priced product.
+void AdResult(int32_t productId, bool earned, const std::function<void()>& complete) {
+  StaticCanvasManager::SetLoading(false);
+  if (SoundManager* s = SoundManager::instance.Get()) s->SetIsWatchAd(false);
+  UserData* u = UserDataManager::userData();
+  const ShopDataRow* row = Find(DataManager::shopData(), productId);
+  PurchaseManager* manager = PurchaseManager::Instance();
+  if (earned && u && row && manager) {
+    u->adViewCount = numeric::SaturatingAdd(u->adViewCount, 1);
+    if (ShopAdInfo* info = u->GetShopAdInfo(productId)) {
+      info->dateTime = Infra::serverTime().AddSeconds(row->priceValue());
+      info->count = numeric::SaturatingAdd(info->count, 1);
+    }
+    manager->GetReward(row);
+    UserDataManager::ReportQuest(QuestConditionType::OpenLootboxSupply, 1, 0);
+  } else if (!earned) {
+    StaticCanvasManager::ShowToast(1044);
+    PlaySfx("sfx_ui_btn_disable2");
+  }
+  Complete(complete);
+}
+}  // namespace
+
+void PurchaseManager::Initialize() {
+  if (instance_) return;
+  engine::GameObject* go = engine::GameObject::Create("[PurchaseManager]");
+  instance_ = go->AddComponent<PurchaseManager>();
+  engine::Object::DontDestroyOnLoad(go);
+}
+
+void PurchaseManager::OnDestroy() {
+  if (instance_.Get() == this) instance_.Reset();
+}
+
+void PurchaseManager::OnPurchase(const ShopDataRow* row) { OnPurchase(row, nullptr); }
+
+void PurchaseManager::OnPurchase(const ShopDataRow* row, std::function<void()> complete) {
+  UserData* u = UserDataManager::userData();
+  if (!row || !u) {
+    engine::Debug::LogWarning("Purchase without a product or a profile");
+    Complete(complete);
+    return;
+  }
+  const CurrencyType type = row->productPriceType;
+  if (!UserDataManager::CheckPayable(row)) {
+    Refuse(type, complete);
+    return;
+  }
+  PlaySfx("sfx_select_btn");
+  const int32_t productId = row->id();
+  const int32_t price = row->priceValue();
+  switch (type) {
+    case CurrencyType::Coin:
+    case CurrencyType::Gem:
+    case CurrencyType::LootBoxTicket1:
+    case CurrencyType::LootBoxTicket2:
+    case CurrencyType::LootBoxTicket3:
+    case CurrencyType::LootBoxTicket4:
+    case CurrencyType::Iron:
+      DelayGetReward([productId, type, price, complete] { GrantPaid(productId, type, price, complete); });
+      return;
+    case CurrencyType::Cash:
+      GetReward(row);
+      Complete(complete);
+      return;
+    case CurrencyType::Ad: {
+      PanelShop::isCheckFreeChest = false;
+      StaticCanvasManager::SetLoading(true);
+      const ShopAdInfo* info = u->GetShopAdInfo(productId);
+      const auto labels = ConfigData::GetShopReportInfo(productId);
+      PelorinReporter::ReportAd(PelorinReporter::kButtonClickEvent, labels[0], labels[1],
+                                std::to_string(info ? info->count : 0), "", "", "", "");
+      PelorinReporter::SetReportAd(labels[0], labels[1]);
+      AdWrapper::Inst()->ShowAd(AdType::ShopAd,
+                                [productId, complete](bool earned) { AdResult(productId, earned, complete); });
+      return;
+    }
+    default:
+      // Nothing is sold for this price kind; the caller is still told the purchase has ended.
+      engine::Debug::LogWarning("Shop product with a price kind that sells nothing: " + std::to_string(productId));
+      Complete(complete);
+      return;
+  }
+}
+
+void PurchaseManager::GetReward(const ShopDataRow* row) {
+  if (!row) return;
+  int32_t value = row->rewardValue();
+  if (UserDataManager::CheckFirstPurchase(row->id()) && ConfigData::firstPurchaseBonusProductIdSet.count(row->id()))
+    value = numeric::SaturatingAdd(value, value);
+  UserDataManager::GetReward(row->rewardId(), value, 0.0f);
+  UserDataManager::AddPurchaseCount(row->id(), 1);
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  if (UserDataManager::GetSpeicalShopData(row->id())) {
+    UserDataManager::RemoveSpeicalProductId(row->id());
+    if (lobby) lobby->UpdateCurrentPanel();
+    return;
+  }
+  if (lobby) lobby->ShowPopupGetProduct(row, value);
+  UserDataManager::SaveUserData();
+}
+
+bool PurchaseManager::GetReward(UserDailyShopData* slot) {
+  if (!slot || slot->isSoldOut || slot->isEmpty()) {
+    engine::Debug::LogWarning("Daily shop slot not for sale: " + std::to_string(slot ? slot->id : 0));
+    return false;
+  }
+  slot->isSoldOut = true;
+  UserDataManager::GetReward(slot->rewardData(), slot->count, 0.0f);
+  if (UIManager_Outgame* lobby = UIManager_Outgame::instance()) lobby->ShowPopupGetProduct(slot);
+  UserDataManager::SaveUserData();
+  return true;
+}
+
+bool PurchaseManager::GetReward(UserSaleShopData* slot) {
+  const SaleShopDataRow* row = slot ? slot->infoData() : nullptr;
+  if (!slot || slot->isSoldOut || !row || !slot->rewardData()) {
+    engine::Debug::LogWarning("Sale shop slot not for sale: " + std::to_string(slot ? slot->id : 0));
+    return false;
+  }
+  slot->isSoldOut = true;
+  UserDataManager::GetReward(slot->rewardData(), row->rewardValue(), 0.0f);
+  if (UIManager_Outgame* lobby = UIManager_Outgame::instance()) lobby->ShowPopupGetProduct(slot);
+  UserDataManager::SaveUserData();
+  return true;
+}
+
+void PurchaseManager::DelayGetReward(std::function<void()> callback) { StartCoroutine(CoDelayGetReward(std::move(callback))); }
+
+engine::Routine PurchaseManager::CoDelayGetReward(std::function<void()> callback) {
+  StaticCanvasManager::SetLoading(true);
+  co_await engine::WaitForSeconds(kGrantDelay);
+  StaticCanvasManager::SetLoading(false);
+  if (callback) callback();
+}
