@@ -136,12 +136,11 @@ bool Infra::IsSeasonEventRewardOpen(SeasonEventKey key) {
   return Within(e->rewardStartTime, e->rewardEndTime);
 }
 
+// Read against the server clock as it stands: before the time reply that is the last save time.
 SeasonEventScheduleData* Infra::GetCurrentSeasonPathEventScheduleData() {
-  if (isSync()) {
-    for (auto& e : eventSchedule_) {
-      if (e->type() != SeasonEventType::Path) continue;
-      if (Within(e->startTime, e->endTime) || Within(e->rewardStartTime, e->rewardEndTime)) return e.get();
-    }
+  for (auto& e : eventSchedule_) {
+    if (e->type() != SeasonEventType::Path) continue;
+    if (Within(e->startTime, e->endTime) || Within(e->rewardStartTime, e->rewardEndTime)) return e.get();
   }
   return GetSeasonEventScheduleData(SeasonEventKey::None);
 }

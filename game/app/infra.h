@@ -64,8 +64,8 @@ class Infra {
   // not synchronised.
   static bool IsSeasonEventOpen(SeasonEventKey key);
   static bool IsSeasonEventRewardOpen(SeasonEventKey key);
-  // The first scheduled season of type Path whose event or reward window is open, else the
-  // record of key None.
+  // The first scheduled season of type Path whose event or reward window is open at the server
+  // time (also before the clock is synchronised), else the record of key None.
   static SeasonEventScheduleData* GetCurrentSeasonPathEventScheduleData();
 
   static const std::string& appVersion();

@@ -34,6 +34,8 @@ class PelorinReporter {
   static void SetReportAd(const std::string& adPosition, const std::string& adPositionType);
   static const std::string& reportAdPosition() { return adPosition_; }
   static const std::string& reportAdPositionType() { return adPositionType_; }
+  // A tutorial step reached: "pelorin_game_guide" with guideid and guidedesc.
+  static void ReportTutorial(int32_t guideId, const std::string& label);
 
   static engine::Action<const AnalyticsEvent&> onEvent;
 

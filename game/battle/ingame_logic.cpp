@@ -209,9 +209,7 @@ std::vector<BlockActor*>& IngameLogic::GetAllyBlocksOrderByY(BlockActor* owner) 
   list.clear();
   for (TileBase* tile : tiles) {
     BlockActor* b = tile->Block();
-    if (!b || b->IsDead() || b->Team() != owner->Team()) continue;
-    const BlockType t = b->BlockType();
-    if (t == BlockType::Melee || t == BlockType::Range || t == BlockType::Support || t == BlockType::Magic) list.push_back(b);
+    if (b && b->BlockType() != BlockType::None && !b->IsDead() && b->Team() == owner->Team()) list.push_back(b);
   }
   return list;
 }

@@ -83,10 +83,11 @@ void StartGemMineUpgrade(UserData& u) {
   mine->isSync = Infra::isSync();
 }
 
+// The record shows the experience the block really took: AddXp stops at the experience cap.
 void RecordBlock(UserBlockData& b, int32_t gain) {
-  UserDataManager::AddCachedRewardData(
-      CachedRewardData(RewardType::Block, b.id, b.xp, SaturatingAdd(b.xp, gain), false));
+  const int32_t before = b.xp;
   b.AddXp(gain);
+  UserDataManager::AddCachedRewardData(CachedRewardData(RewardType::Block, b.id, before, b.xp, false));
 }
 
 void UnlockBlock(UserBlockData& b) {

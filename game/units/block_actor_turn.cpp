@@ -70,6 +70,7 @@ void BlockActor::TickAllActionSlot() {
 }
 
 void BlockActor::TryInvokeAction() {
+  // A block that died while firing (a mine that explodes) has left the board: it fires nothing more.
   const bool shifted = IsShapeShift();
   for (size_t i = 0; i < _parallelActionSlots.size() && !IsDead(); ++i) {
     BlockActionSlot* slot = _parallelActionSlots[i].get();

@@ -219,6 +219,23 @@ TEST_F(DamageRulesTest, TargetsAreLivingFoesOrderedByAggression) {
   EXPECT_EQ(IngameLogic::GetLinkCount(archer), 1);
 }
 
+TEST_F(DamageRulesTest, AlliesByRowListLivingTypedBlocksOfEitherSideHighestRowFirst) {
+  BlockActor* archer = battle->Place(kArcher, 2, 1);  // Around 2
+  BlockActor* high = battle->Place(kKnight, 1, 3);
+  BlockActor* dead = battle->Place(kKnight, 3, 2);
+  battle->Place(kGoblin, 2, 3, TeamType::Enemy);
+  ASSERT_TRUE(archer && high && dead);
+  dead->hp = 0;
+  EXPECT_EQ(IngameLogic::GetAllyBlocksOrderByY(archer), (std::vector<BlockActor*>{high, target}));
+
+  // Enemy units carry the Enemy block type: they are typed, so an enemy finds its own side.
+  BlockActor* owner = battle->Place(kGoblin, 2, 6, TeamType::Enemy);  // Front 1, searched backwards
+  BlockActor* beside = battle->Place(kGoblin, 3, 6, TeamType::Enemy);
+  BlockActor* below = battle->Place(kGoblin, 1, 5, TeamType::Enemy);
+  ASSERT_TRUE(owner && beside && below);
+  EXPECT_EQ(IngameLogic::GetAllyBlocksOrderByY(owner), (std::vector<BlockActor*>{beside, below}));
+}
+
 TEST_F(DamageRulesTest, MergeNeedsEqualBlocksBelowTheCap) {
   BlockActor* twin = battle->Place(kKnight, 1, 0);
   BlockActor* archer = battle->Place(kArcher, 3, 0);

@@ -207,6 +207,14 @@ TEST_F(EconomyTest, ChestExperienceIsHalvedDrawByDrawAndTheRestGoesToTheLastBloc
   Block(1)->xp = 0;
   UserDataManager::OpenChest(1, 0.0f);
   EXPECT_EQ(Block(1)->xp, 3);
+  // Below a half's worth of room the block is filled to the cap, and the record shows what it took.
+  Block(1)->totalXp = ConfigData::blockXpMax - 2;
+  Block(1)->xp = 0;
+  UserDataManager::OpenChest(1, 0.0f);
+  EXPECT_EQ(Block(1)->xp, 2);
+  record = Record(RewardType::Block, 1);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->afterValue, 2);
 
   // Bonus tokens: 7 + round(7 x 0.5) = 11 (3.5 rounds to 4).
   Block(1)->totalXp = 0;

@@ -66,6 +66,13 @@ TEST_F(EconomyTest, TheCurrentPathSeasonIsTheFirstOpenOne) {
   EXPECT_EQ(Infra::GetCurrentSeasonPathEventScheduleData()->key, SeasonEventKey::SeasonSpring);
   Infra::SetServerTime(T0().AddDays(7));
   EXPECT_EQ(Infra::GetCurrentSeasonPathEventScheduleData()->key, SeasonEventKey::None);
+
+  // Before the time reply the clock stands at the last save time, and the windows are read there.
+  UserDataManager::SetSaveTime(T0().AddDays(2));
+  Infra::ResetClock();
+  Infra::AddSeasonEventScheduleData(Window(SeasonEventKey::SeasonSpring, T0().AddDays(-1), T0().AddDays(5), T0().AddDays(6)));
+  ASSERT_FALSE(Infra::isSync());
+  EXPECT_EQ(Infra::GetCurrentSeasonPathEventScheduleData()->key, SeasonEventKey::SeasonSpring);
 }
 
 // ---- season path ----

@@ -181,6 +181,22 @@ def check():
             errors.append(f"assets/{manifest}.json: id {i} has no {name} row")
         for i in sorted(set(table) - listed):
             errors.append(f"{name} {i}: missing from assets/{manifest}.json")
+    # The written definitions are exactly the tables' rows.
+    for rel, kind, table, name in (("artifacts/artifacts.json", "Artifact", artifacts, "ArtifactData"),
+                                   ("commanders/commanders.json", "CommanderData", commanders, "CommanderData"),
+                                   ("commanders/equipment.json", "Equipment", equips, "CommanderEquipData")):
+        path = os.path.join(ROOT, "content", "definitions", rel)
+        if not os.path.exists(path):
+            errors.append(f"definitions/{rel}: missing")
+            continue
+        with open(path, encoding="utf-8") as f:
+            defined = [d["id"] for d in json.load(f).values() if isinstance(d, dict) and d.get("$type") == kind]
+        for i in sorted({i for i in defined if defined.count(i) > 1}):
+            errors.append(f"definitions/{rel}: {kind} {i} defined twice")
+        for i in sorted(set(defined) - set(table)):
+            errors.append(f"definitions/{rel}: {kind} {i} has no {name} row")
+        for i in sorted(set(table) - set(defined)):
+            errors.append(f"{name} {i}: no {kind} in definitions/{rel}")
     for eid, e in equips.items():
         need(int(e["targetCommander"]) in commanders, f"equip {eid}: commander missing")
         for col in ("option", "privateOption"):
