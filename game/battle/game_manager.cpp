@@ -395,7 +395,7 @@ bool GameManager::LoadSaveData() {
   SetWave(s.day);
   SetLife(s.life);
   if (CommanderManager* commander = CommanderManager::instance(); commander && commander->ingameCommanderData)
-    commander->ingameCommanderData->activeCooltime = s.commanderCooltime;
+    commander->ingameCommanderData->SetActiveCooltime(s.commanderCooltime);
   SetSilver(s.silver);
   SetLootScore(s.lootScore);
   gold = s.gold;

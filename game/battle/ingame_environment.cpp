@@ -100,7 +100,7 @@ void IngameEnvironment::OnAddArtifact() {
 
 bool IsCommanderActiveReady::IsTrue() const {
   const CommanderManager* manager = CommanderManager::instance();
-  return manager && manager->ingameCommanderData && manager->ingameCommanderData->isReadyActiveSkill;
+  return manager && manager->ingameCommanderData && manager->ingameCommanderData->isReadyActiveSkill();
 }
 
 bool IsEmptyTileExist::IsTrue() const { return TileUtil::GetRandomEmptyTile(_space, TeamType::Player) != nullptr; }

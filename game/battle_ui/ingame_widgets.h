@@ -7,6 +7,7 @@
 
 #include "engine/math.h"
 #include "engine/object.h"
+#include "game/battle_ui/commander_widgets.h"
 
 namespace BlockSystem {
 class BlockActor;
@@ -60,13 +61,3 @@ class UISellGroup : public engine::Behaviour {
   // The zone's centre in world units.
   engine::Vector3 center{0.0f, -2.4f, 0.0f};
 };
-
-// The commander panel: its life display and its body rectangle's place.
-class UICommanderInfo : public engine::Behaviour {
- public:
-  engine::GameObject* goLife = nullptr;
-  float bodyAnchoredY = 0.0f;
-};
-
-// The commander's skill button.
-class UIItemBtnCommanderSkill : public engine::Behaviour {};

@@ -1,5 +1,6 @@
 #include "game/battle_ui/ui_manager_ingame.h"
 
+#include "game/abilities/artifact_manager.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
@@ -20,6 +21,21 @@ void UIManager_Ingame::ShowMoneyGain(int32_t, engine::Vector2, float) {}
 void UIManager_Ingame::ShowToast(int32_t textId) { Record(toastIds, textId); }
 void UIManager_Ingame::ShowToastText(const std::string& text) { lastToastText = text; }
 void UIManager_Ingame::ShowBlockDetail(BlockSystem::BlockActor*) {}
+
+void UIManager_Ingame::ShowArtifactEvent(engine::Vector3, const ArtifactDataRow* row) {
+  if (!row) return;
+  ++artifactEvents;
+  ArtifactManager* artifacts = ArtifactManager::instance();
+  if (!artifacts) return;
+  artifacts->AddArtifact(row, false);
+  UserDataManager::ReportQuest(QuestConditionType::GetArtifact, 1, 0);
+  artifacts->ShowArtifactInfo();
+}
+
+void UIManager_Ingame::ShowArtifactInfo(const std::string& text) {
+  artifactInfoText = text;
+  ++artifactInfoShows;
+}
 
 HudBlock* UIManager_Ingame::GetHudBlock() {
   HudBlock* bar = nullptr;

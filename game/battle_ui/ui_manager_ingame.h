@@ -18,6 +18,7 @@
 namespace BlockSystem {
 class BlockActor;
 }
+class ArtifactDataRow;
 class HudBlock;
 class HudTile;
 class TileBase;
@@ -96,7 +97,14 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   // The stage or event result (which reads GameManager::isClear).
   virtual void ShowGameOver();
   virtual void ShowEndlessResult(int32_t wave, int32_t lootScore);
+  // Queues an artifact popup for the row at a world position. With no popup to show, the popup
+  // is closed at once: the artifact is acquired, the GetArtifact quest progresses by 1 and the
+  // artifact info banner runs.
+  virtual void ShowArtifactEvent(engine::Vector3 position, const ArtifactDataRow* row);
+  // The artifact info banner: whether it shows, its title, and showing it with a text.
   virtual bool IsShowArtifactInfo() const { return false; }
+  virtual void SetArtifactTitle(const std::string& text) { artifactInfoTitle = text; }
+  virtual void ShowArtifactInfo(const std::string& text);
 
   // The silver counter, whose position the bounty number uses.
   engine::Transform* money = nullptr;
@@ -152,6 +160,11 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   bool endlessResultShown = false;
   int32_t endlessResultWave = 0;
   int32_t endlessResultLootScore = 0;
+  // What the artifact popups and the banner were last asked to show.
+  int32_t artifactEvents = 0;
+  std::string artifactInfoTitle;
+  std::string artifactInfoText;
+  int32_t artifactInfoShows = 0;
 
  protected:
   static constexpr size_t kRecordCap = 64;

@@ -162,7 +162,11 @@ engine::MaterialPtr Assets::GetTeamColorMaterial(TeamType team) {
   return GetMaterial(team == TeamType::Enemy ? MaterialType::TeamColorEnemy : MaterialType::TeamColorFriend);
 }
 
-std::shared_ptr<CommanderSystem::CommanderData> Assets::GetCommanderData(int32_t id) {
+// A loaded definition of the id holds the commander's skills and takes the place of the entry the
+// loader made; the definitions live for the run, so the handle does not own it.
+std::shared_ptr<const CommanderSystem::CommanderData> Assets::GetCommanderData(int32_t id) {
+  if (const CommanderSystem::CommanderData* def = CommanderSystem::CommanderData::Find(id))
+    return std::shared_ptr<const CommanderSystem::CommanderData>(std::shared_ptr<void>(), def);
   auto& d = R().commanderDataDic;
   auto it = d.find(id);
   if (it == d.end()) {
@@ -172,7 +176,9 @@ std::shared_ptr<CommanderSystem::CommanderData> Assets::GetCommanderData(int32_t
   return it->second;
 }
 
-std::shared_ptr<CommanderSystem::Equipment> Assets::GetEquipmentData(int32_t id) {
+std::shared_ptr<const CommanderSystem::Equipment> Assets::GetEquipmentData(int32_t id) {
+  if (const CommanderSystem::Equipment* def = CommanderSystem::Equipment::Find(id))
+    return std::shared_ptr<const CommanderSystem::Equipment>(std::shared_ptr<void>(), def);
   auto& d = R().equipmentDataDic;
   auto it = d.find(id);
   if (it == d.end()) {

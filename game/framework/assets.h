@@ -53,8 +53,8 @@ class Assets {
   static engine::AudioMixerGroupPtr GetSFXMixerGroup();
   static engine::MaterialPtr GetMaterial(MaterialType type);
   static engine::MaterialPtr GetTeamColorMaterial(TeamType team);
-  static std::shared_ptr<CommanderSystem::CommanderData> GetCommanderData(int32_t id);
-  static std::shared_ptr<CommanderSystem::Equipment> GetEquipmentData(int32_t id);
+  static std::shared_ptr<const CommanderSystem::CommanderData> GetCommanderData(int32_t id);
+  static std::shared_ptr<const CommanderSystem::Equipment> GetEquipmentData(int32_t id);
 
   // Picture keys (empty: no picture).
   static std::string IconKey(const std::string& shortName);

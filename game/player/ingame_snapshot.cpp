@@ -43,7 +43,7 @@ void IngameSnapshot::Fill(UserIngameData& d) {
   d.day = gm->Wave();
   d.life = gm->life();
   const CommanderManager* commander = CommanderManager::instance();
-  d.commanderCooltime = commander && commander->ingameCommanderData ? commander->ingameCommanderData->activeCooltime : 0;
+  d.commanderCooltime = commander && commander->ingameCommanderData ? commander->ingameCommanderData->activeCooltime() : 0;
   d.silver = gm->Silver();
   d.lootScore = gm->lootScore();
   d.gold = gm->gold;
@@ -99,7 +99,7 @@ void IngameSnapshot::Fill(UserIngameData& d) {
 
   d.enemyDeckList = enemies ? enemies->enemyDeckList : std::vector<int32_t>{};
   const ArtifactManager* artifacts = ArtifactManager::instance();
-  d.artifactIdList = artifacts ? artifacts->artifactList : std::vector<int32_t>{};
+  d.artifactIdList = artifacts ? artifacts->ArtifactIdList() : std::vector<int32_t>{};
   d.traderArtifactIdList = trader ? trader->SelectArtifactList() : std::vector<int32_t>{};
 }
 

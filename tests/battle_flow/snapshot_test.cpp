@@ -211,7 +211,7 @@ TEST_F(SnapshotTest, AResumeRestoresTheRunWithoutRepeatingItsEffects) {
   EXPECT_EQ(Game()->Wave(), 2);
   EXPECT_EQ(Game()->waveIndex, 2);
   EXPECT_EQ(quest->currentValue, reported) << "the resumed wave is not reported again";
-  EXPECT_EQ(ArtifactManager::instance()->artifactList, (std::vector<int32_t>{2, 2}));
+  EXPECT_EQ(ArtifactManager::instance()->ArtifactIdList(), (std::vector<int32_t>{2, 2}));
   EXPECT_EQ(Blocks()->GetAllyBlockCount(), 3);
   const BlockActor* restored = Board()->Item(4, 3)->Block();
   ASSERT_NE(restored, nullptr);

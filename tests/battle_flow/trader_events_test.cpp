@@ -79,7 +79,7 @@ TEST_F(TraderEventsTest, ACalledTraderSellsAtRisingPrices) {
   gm->SetSilver(294);
   EXPECT_TRUE(trader->OnPurchaseArtifact(row));
   EXPECT_EQ(gm->Silver(), 0) << "exactly the price is enough";
-  EXPECT_EQ(ArtifactManager::instance()->artifactList, (std::vector<int32_t>{9901}));
+  EXPECT_EQ(ArtifactManager::instance()->ArtifactIdList(), (std::vector<int32_t>{9901}));
   EXPECT_EQ(trader->artifactPriceBonus, 9);
   EXPECT_GT(trader->GetArtifactPirce(row), 294) << "the next price uses counter 9";
 

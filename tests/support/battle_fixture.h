@@ -2,6 +2,7 @@
 // A small battle for tests: fixture tables, the battle scene's managers (board, roster, pools,
 // environment, enemy side, run controller, camera and time scale), a recording battle screen and
 // a definitions library of test blocks. Numbers are the fixture's own, not the content's.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -91,7 +92,7 @@ inline constexpr int32_t kGoblin = 100;  // Enemy, 50 HP, attack 5, Front 1, one
 inline constexpr int32_t kTrader = 1002;  // a non-fighting unit
 inline constexpr int32_t kGuard = 7;      // Melee, cost 30: takes the artifact layer without its attack
 
-inline void LoadFixtureTables() {
+inline fixture::Tables FixtureTables() {
   fixture::Tables t;
   t.Put("BlockInfoData", std::vector<BlockInfoDataRow>{
       BlockRow(kKnight, BlockType::Melee, 100, 10, 2.0f, RangeType::Front, 1, 10, 1, {11, 12, 13}),
@@ -108,8 +109,10 @@ inline void LoadFixtureTables() {
   t.Put("BlockAbilityData", std::vector<BlockAbilityDataRow>{
       AbilityRow(11, 1.0f, 0.5f, 3.0f), AbilityRow(12, 2.0f, 0.25f, 4.0f), AbilityRow(13, 3.0f, 0.75f, 5.0f),
       AbilityRow(21, 4.0f, 0.3f, 2.0f), AbilityRow(22, 5.0f, 0.1f, 1.0f), AbilityRow(23, 6.0f, 0.2f, 1.0f)});
-  t.Load();
+  return t;
 }
+
+inline void LoadFixtureTables() { FixtureTables().Load(); }
 
 // The test blocks: each with the melee hit as its basic action; extra JSON definitions may add
 // abilities and pieces and override the blocks themselves.
@@ -133,7 +136,9 @@ inline std::string DefinitionsJson(const std::string& extra = {}) {
 // A battle: tables, managers, a stage board and the test definitions.
 class Battle {
  public:
-  explicit Battle(const std::string& extraDefinitions = {}, GameMode mode = GameMode::Stage) {
+  // moreTables may add tables to the fixture's before they load.
+  explicit Battle(const std::string& extraDefinitions = {}, GameMode mode = GameMode::Stage,
+                  const std::function<void(fixture::Tables&)>& moreTables = {}) {
     RegisterBattleTestPieces();
     Global::currentGameMode = mode;
     // The shipped asset manifests give sprites and materials by key.
@@ -141,7 +146,9 @@ class Battle {
     assetContainer = AL::LoaderContainer::LoadFromResources();
     if (assetContainer) assetContainer->Initialize();
     Assets::Reset();
-    LoadFixtureTables();
+    fixture::Tables tables = FixtureTables();
+    if (moreTables) moreTables(tables);
+    tables.Load();
     library = defs::Library::Load({defs::SourceFile{"test.json", DefinitionsJson(extraDefinitions)}});
     BlockSystem::BlockController::RegisterTemplate();
     RegisterBattleEffectTemplates();

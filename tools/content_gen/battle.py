@@ -1,4 +1,5 @@
-"""Generates every battle-side table under content/tables/ and TextData.battle.csv.
+"""Generates every battle-side table under content/tables/ and TextData.battle.csv, and the
+commander, equipment and artifact definitions under content/definitions/.
 
 Run: python3 tools/content_gen/battle.py
 """
@@ -14,6 +15,7 @@ import battle_artifacts  # noqa: E402
 import battle_stages  # noqa: E402
 import battle_check  # noqa: E402
 import battle_definitions  # noqa: E402
+import commander_definitions  # noqa: E402
 
 
 def main():
@@ -25,6 +27,7 @@ def main():
     battle_stages.build_stages(texts)
     texts.write()
     battle_definitions.build_definitions()
+    commander_definitions.build_definitions()
     errors = battle_check.check()
     if errors:
         print("\n".join(errors))

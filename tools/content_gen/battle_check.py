@@ -4,9 +4,10 @@ Only the battle tables and TextData.battle.csv are read; ids that point into the
 (reward rows, chest rewards) are listed for the economy checks instead.
 """
 import csv
+import json
 import os
 
-from table_writer import TABLE_DIR
+from table_writer import ROOT, TABLE_DIR
 
 
 def load(name):
@@ -171,6 +172,31 @@ def check():
             need(len(ints_f(s["levelValues"])) >= top_tier, f"{name} {sid}: levelValues shorter than top tier")
     for bid, b in buffs.items():
         need(len(ints_f(b["levelValues"])) == len(clevel_rows) // 10 + 1, f"buff {bid}: levelValues length")
+    # The asset registry's commanders and equipment are exactly the table's.
+    for manifest, table, name in (("commander_data", commanders, "CommanderData"),
+                                  ("equipment_data", equips, "CommanderEquipData")):
+        with open(os.path.join(ROOT, "content", "assets", manifest + ".json"), encoding="utf-8") as f:
+            listed = {int(a["id"]) for a in json.load(f)["assets"]}
+        for i in sorted(listed - set(table)):
+            errors.append(f"assets/{manifest}.json: id {i} has no {name} row")
+        for i in sorted(set(table) - listed):
+            errors.append(f"{name} {i}: missing from assets/{manifest}.json")
+    # The written definitions are exactly the tables' rows.
+    for rel, kind, table, name in (("artifacts/artifacts.json", "Artifact", artifacts, "ArtifactData"),
+                                   ("commanders/commanders.json", "CommanderData", commanders, "CommanderData"),
+                                   ("commanders/equipment.json", "Equipment", equips, "CommanderEquipData")):
+        path = os.path.join(ROOT, "content", "definitions", rel)
+        if not os.path.exists(path):
+            errors.append(f"definitions/{rel}: missing")
+            continue
+        with open(path, encoding="utf-8") as f:
+            defined = [d["id"] for d in json.load(f).values() if isinstance(d, dict) and d.get("$type") == kind]
+        for i in sorted({i for i in defined if defined.count(i) > 1}):
+            errors.append(f"definitions/{rel}: {kind} {i} defined twice")
+        for i in sorted(set(defined) - set(table)):
+            errors.append(f"definitions/{rel}: {kind} {i} has no {name} row")
+        for i in sorted(set(table) - set(defined)):
+            errors.append(f"{name} {i}: no {kind} in definitions/{rel}")
     for eid, e in equips.items():
         need(int(e["targetCommander"]) in commanders, f"equip {eid}: commander missing")
         for col in ("option", "privateOption"):

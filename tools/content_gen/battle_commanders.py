@@ -8,7 +8,9 @@ def tier_of(level):
     return min(level // 10 + 1, 4)
 
 
-# id, eng, cn, desc eng, desc cn, unlockCond, unlockValue, priceType, priceValue, hpWeight, atkWeight, item type
+# id, eng, cn, desc eng, desc cn, unlockCond, unlockValue, priceType, priceValue, hpWeight, atkWeight.
+# Ids 1 to 8 follow the commander figures (knight, ranger, bard, wizard, priest, viking, ninja,
+# king); 7 comes only with its shop package (reward row 3007), so it never unlocks for a price.
 COMMANDERS = [
     (1, "Captain Leon", "雷昂队长", "A veteran captain who leads from the front line.", "身先士卒的老练队长。",
      "None", 0, "Coin", 0, 1.0, 1.0),
@@ -20,33 +22,53 @@ COMMANDERS = [
      "StageClear", 3, "Gem", 300, 0.9, 1.3),
     (5, "Sage Mira", "贤者米拉", "A sage who bends time itself.", "能够扭曲时间的贤者。",
      "StageClear", 5, "Gem", 600, 1.2, 1.1),
+    (6, "Jarl Bjorn", "雅尔·比约恩", "A raider from the north who never leaves a village unplundered.", "来自北方的劫掠者，所到之处必有收获。",
+     "StageClear", 7, "Gem", 900, 1.3, 1.0),
+    (7, "Shadow Kaede", "影之枫", "A ninja who fights beside her own shadows.", "与自己的影子并肩作战的忍者。",
+     "Never", 0, "Gem", 0, 0.85, 1.4),
+    (8, "King Aldric", "国王奥德里克", "The king himself, with the royal treasury behind him.", "国王亲临战场，身后是整个王室宝库。",
+     "StageClear", 9, "Gem", 1500, 1.2, 1.2),
 ]
 
-# Active skills: id, eng, cn, desc eng, desc cn, cooltime, v1, v2, v3, growth, levelValues (per tier)
+# Active skills: id, eng, cn, desc eng, desc cn, cooltime, v1, v2, v3, growth, levelValues (per tier).
+# In the texts {0} is v1, {1} is v2 as a percentage and {2} is v3.
 ACTIVES = [
-    (1, "Rallying Cry", "集结号令", "All Melee blocks gain {1}% attack for {2} turns.",
-     "所有近战单位攻击力提高{1}%，持续{2}回合。", 10, 0.0, 0.3, 3.0, "Value2", [0.0, 0.1, 0.2, 0.3]),
-    (2, "Arrow Rain", "箭雨", "Deals {0}x commander attack to {2} random enemies.",
-     "对{2}名随机敌人造成指挥官攻击力{0}倍的伤害。", 8, 3.0, 0.0, 5.0, "Value1", [0.0, 0.5, 1.0, 1.5]),
+    (1, "Rallying Cry", "集结号令", "Melee blocks gain {1}% attack for the rest of the battle.",
+     "本场战斗中近战单位攻击力提高{1}%。", 10, 0.0, 0.1, 0.0, "Value2", [0.0, 0.02, 0.04, 0.06]),
+    (2, "Arrow Rain", "箭雨", "Shoots an arrow at each of up to {2} enemies for {0}x the commander's attack.",
+     "向最多{2}名敌人各射出一支箭，造成指挥官攻击力{0}倍的伤害。", 8, 3.0, 0.0, 5.0, "Value1", [0.0, 0.5, 1.0, 1.5]),
     (3, "Song of Rest", "安息之歌", "Heals every block for {1}% of its max HP.",
      "为所有单位恢复{1}%最大生命值。", 10, 0.0, 0.3, 0.0, "Cooltime", [0.0, -1.0, -2.0, -3.0]),
-    (4, "Meteor", "陨石术", "Deals {0}x commander attack to every enemy around a random enemy.",
-     "对一名随机敌人及其周围的所有敌人造成指挥官攻击力{0}倍的伤害。", 12, 5.0, 0.0, 1.0, "Value1", [0.0, 1.0, 2.0, 3.0]),
+    (4, "Meteor", "陨石术", "Deals {0}x the commander's attack to every enemy.",
+     "对所有敌人造成指挥官攻击力{0}倍的伤害。", 12, 5.0, 0.0, 0.0, "Value1", [0.0, 1.0, 2.0, 3.0]),
     (5, "Time Stop", "时间静止", "Freezes every enemy for {2} turns.",
      "冻结所有敌人{2}回合。", 15, 0.0, 0.0, 2.0, "Cooltime", [0.0, -1.5, -3.0, -4.5]),
+    (6, "Plunder", "劫掠", "Gain silver equal to {1}% of the commander's HP, twice as much between waves.",
+     "获得相当于指挥官生命值{1}%的银币，波次间隙时翻倍。", 10, 0.0, 0.5, 0.0, "Value2", [0.0, 0.1, 0.2, 0.3]),
+    (7, "Shadow Clone", "影分身", "Blocks of your deck join the battle on free land, {0} per use.",
+     "卡组中的单位加入战斗，每次{0}个，出现在空闲的土地上。", 14, 1.0, 0.0, 0.0, "Value1", [0.0, 0.0, 1.0, 1.0]),
+    (8, "Royal Treasury", "王室宝库", "Grants a random artifact.",
+     "获得一件随机神器。", 25, 1.0, 0.0, 0.0, "Cooltime", [0.0, -2.0, -4.0, -6.0]),
 ]
 
-# Passive skills: id, eng, cn, desc eng, desc cn, v1, v2, v3, levelValues (growth of v2 per tier)
+# Passive skills: id, eng, cn, desc eng, desc cn, v1, v2, v3, levelValues (growth of v2 per tier).
+# In the texts {1} is v2 as a percentage.
 PASSIVES = [
     (1, "Vanguard", "先锋", "Melee blocks gain {1}% max HP.", "近战单位最大生命值提高{1}%。",
      0.0, 0.1, 0.0, [0.0, 0.05, 0.1, 0.15]),
     (2, "Keen Sight", "锐眼", "Range blocks gain {1}% attack.", "远程单位攻击力提高{1}%。",
      0.0, 0.1, 0.0, [0.0, 0.05, 0.1, 0.15]),
-    (3, "Merry Tune", "欢乐曲调", "Silver gains +{1}%.", "银币获取量提高{1}%。",
+    (3, "Soothing Tune", "抚慰曲调", "Healing of your blocks +{1}%.", "己方单位受到的治疗效果提高{1}%。",
      0.0, 0.1, 0.0, [0.0, 0.05, 0.1, 0.15]),
     (4, "Arcane Mastery", "奥术精通", "Magic blocks gain {1}% attack.", "魔法单位攻击力提高{1}%。",
      0.0, 0.1, 0.0, [0.0, 0.05, 0.1, 0.15]),
     (5, "Wisdom", "智慧", "All blocks gain {1}% attack.", "所有单位攻击力提高{1}%。",
+     0.0, 0.05, 0.0, [0.0, 0.03, 0.06, 0.09]),
+    (6, "Raider", "掠夺者", "Blocks cost {1}% less.", "单位价格降低{1}%。",
+     0.0, 0.05, 0.0, [0.0, 0.02, 0.04, 0.06]),
+    (7, "Swift Steps", "迅捷步伐", "Melee and Range blocks gain {1}% evasion.", "近战和远程单位闪避率提高{1}%。",
+     0.0, 0.05, 0.0, [0.0, 0.02, 0.04, 0.06]),
+    (8, "Royal Guard", "皇家卫队", "All blocks gain {1}% max HP.", "所有单位最大生命值提高{1}%。",
      0.0, 0.05, 0.0, [0.0, 0.03, 0.06, 0.09]),
 ]
 
@@ -57,6 +79,9 @@ BUFFS = [
     (3, "Support", "Support blocks +{0}% attack and HP.", "辅助单位攻击力和生命值+{0}%。", [0.02, 0.04, 0.06, 0.08]),
     (4, "Magic", "Magic blocks +{0}% attack and HP.", "魔法单位攻击力和生命值+{0}%。", [0.02, 0.04, 0.06, 0.08]),
     (5, "None", "All blocks +{0}% attack and HP.", "所有单位攻击力和生命值+{0}%。", [0.01, 0.02, 0.03, 0.04]),
+    (6, "Melee", "Melee blocks +{0}% attack and HP.", "近战单位攻击力和生命值+{0}%。", [0.03, 0.05, 0.07, 0.09]),
+    (7, "Range", "Range blocks +{0}% attack and HP.", "远程单位攻击力和生命值+{0}%。", [0.03, 0.05, 0.07, 0.09]),
+    (8, "None", "All blocks +{0}% attack and HP.", "所有单位攻击力和生命值+{0}%。", [0.015, 0.025, 0.035, 0.045]),
 ]
 
 ITEM_TYPES = ["Sword", "Bow", "Harp", "Staff", "Book"]  # index + 1 = the commander who favours it
@@ -80,10 +105,11 @@ OPTION_TARGET = {
     "Staff": ("Magic blocks +{0}% attack.", "魔法单位攻击力+{0}%。"),
     "Book": ("All blocks +{0}% max HP.", "所有单位最大生命值+{0}%。"),
 }
-PRIVATE_TEXT = ("Worn by its own commander: skill cooldown -{1} turns.",
-                "由专属指挥官装备时：技能冷却时间-{1}回合。")
-PRIVATE_TEXT_ONE = ("Worn by its own commander: skill cooldown -{1} turn.",
-                    "由专属指挥官装备时：技能冷却时间-{1}回合。")
+# The private option lowers the cooldown by the share value1 (negative; the text shows it as a
+# positive percentage).
+PRIVATE_TEXT = ("Worn by its own commander: skill cooldown -{0}%.",
+                "由专属指挥官装备时：技能冷却时间-{0}%。")
+PRIVATE_VALUE = {4: -0.1, 5: -0.2}
 
 
 def equip_id(tier, type_index, variant):
@@ -155,9 +181,8 @@ def build_equipment(texts):
             options.append([oid, d, OPTION_VALUE[tier], 0.0])
     for tier in (4, 5):
         oid = 100 + tier * 10
-        turns = tier - 3
-        d = texts.add(546000 + oid * 10, *(PRIVATE_TEXT_ONE if turns == 1 else PRIVATE_TEXT))
-        options.append([oid, d, 0.0, float(turns)])
+        d = texts.add(546000 + oid * 10, *PRIVATE_TEXT)
+        options.append([oid, d, PRIVATE_VALUE[tier], 0.0])
     for tier in range(1, 6):
         for ti, t in enumerate(ITEM_TYPES, start=1):
             for variant in ((1, 2) if tier <= 4 else (1,)):

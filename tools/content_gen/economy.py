@@ -103,7 +103,14 @@ PACKAGE_NEEDS = {
     16: [1012], 17: [], 18: [2038], 19: [3007],
 }
 REWARD_IDS = {r[0] for r in reward_rows}
-PACKAGES = [p for p, needs in PACKAGE_NEEDS.items() if all(n in REWARD_IDS for n in needs)]
+# Every package's contents are fixed by the rules; a reward row they name that the tables do not
+# hold (a commander without its rows, say) is a content fault, not a package to leave out.
+MISSING = {p: [n for n in needs if n not in REWARD_IDS] for p, needs in PACKAGE_NEEDS.items()}
+MISSING = {p: m for p, m in MISSING.items() if m}
+if MISSING:
+    sys.exit("packages name reward rows the tables do not hold: " +
+             ", ".join("package %d: %s" % (p, m) for p, m in sorted(MISSING.items())))
+PACKAGES = list(PACKAGE_NEEDS)
 for p in PACKAGES:
     reward(9000 + p, "Package", p)
 REWARD_IDS = {r[0] for r in reward_rows}
@@ -333,7 +340,6 @@ def build_shop(ad_cooldown):
         16: (32, "Armory Pack", "军械礼包", "Gems and three grand armory chests.", "钻石和三个大型军械箱。", 30, 0, 1),
         18: (33, "Light Wizard Pack", "光明法师礼包", "Experience for a unit and coins.", "单位经验和金币。", 30, 0, 3),
         17: (34, "Premium Pass", "高级通行证", "Unlocks the premium rewards of the season path.", "解锁赛季之路的高级奖励。", 68, 0, 0),
-        # Offered only while the commander tables hold commander 7.
         19: (36, "Commander Pack V", "指挥官礼包五", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 98, 1, 0),
     }
     conditions = {4: ("CastleLevel", 2), 11: ("UserLevel", 3), 12: ("UserLevel", 5), 13: ("UserLevel", 8),
