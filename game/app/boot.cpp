@@ -12,6 +12,7 @@
 #include "engine/time.h"
 #include "game/app/global.h"
 #include "game/app/pelorin_sdk_utils.h"
+#include "game/battle/ingame_scene.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
@@ -165,9 +166,7 @@ void RegisterScenes() {
   Register(SceneType::Home, "Home", [](engine::Scene&) {
     engine::GameObject::Create("HomeManager")->AddComponent<RequireProfile>();
   });
-  Register(SceneType::Ingame, "Ingame", [](engine::Scene&) {
-    engine::GameObject::Create("GameManager")->AddComponent<RequireProfile>();
-  });
+  Register(SceneType::Ingame, "Ingame", [](engine::Scene& scene) { IngameScene::Build(scene); });
   Register(SceneType::Loading, "Loading", [](engine::Scene&) {
     engine::GameObject::Create("LoadingManager")->AddComponent<LoadingSequence>();
   });

@@ -4,6 +4,8 @@
 
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
 
 namespace {
 bool ValidKind(LocalNotiType type) {
@@ -24,4 +26,43 @@ void Global::SetLocalNoti(LocalNotiType type, bool isOn) {
 
 bool Global::GetLocalNoti(LocalNotiType type) {
   return ValidKind(type) && localNoti[static_cast<size_t>(static_cast<int32_t>(type))];
+}
+
+namespace {
+std::shared_ptr<UserStageData> FindStage(int32_t id) {
+  UserData* u = UserDataManager::userData();
+  if (!u) return nullptr;
+  for (const auto& s : u->stageList)
+    if (s && s->id == id) return s;
+  return nullptr;
+}
+}  // namespace
+
+void Global::EnsureBattleEntry() {
+  const bool stageReady = currentGameMode == GameMode::Stage && currentStage;
+  const bool eventReady = currentGameMode == GameMode::Event && currentEventStage;
+  if (stageReady || eventReady || currentGameMode == GameMode::Endless) return;
+  UserData* u = UserDataManager::userData();
+  std::shared_ptr<UserStageData> stage;
+  if (u && u->lastPlayStageId > 0) {
+    stage = FindStage(u->lastPlayStageId);
+    if (stage && stage->isLock()) stage.reset();
+  }
+  if (!stage) stage = FindStage(UserDataManager::GetLastStageID());
+  if (!stage) {
+    engine::Debug::LogError("Battle entry: the profile has no stage to play");
+    return;
+  }
+  engine::Debug::Log("Battle entry: stage " + std::to_string(stage->id) + " in stage mode");
+  currentGameMode = GameMode::Stage;
+  currentStage = stage;
+  currentEventStage.reset();
+}
+
+void Global::ResetBattleEntry() {
+  currentGameMode = GameMode::None;
+  currentStage.reset();
+  currentEventStage.reset();
+  isContinue = false;
+  isFastStartOn = false;
 }

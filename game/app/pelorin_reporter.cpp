@@ -25,6 +25,13 @@ void PelorinReporter::ReportLevelUp(const std::string& type, int32_t newLevel, i
   onEvent.Invoke(e);
 }
 
+void PelorinReporter::ReportTutorial(int32_t guideId, const std::string& label) {
+  AnalyticsEvent e;
+  e.name = "pelorin_game_guide";
+  e.params = {{"guideid", std::to_string(guideId)}, {"guidedesc", label}};
+  onEvent.Invoke(e);
+}
+
 void PelorinReporter::ReportAd(const std::string& eventName, const std::string& adPosition,
                                const std::string& adPositionType, const std::string& p1, const std::string& p2,
                                const std::string& p3, const std::string& p4, const std::string& p5) {

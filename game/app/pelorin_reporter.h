@@ -25,6 +25,8 @@ class PelorinReporter {
 
   // A level gained: uptype names what levelled up, aflevel the level after, beflevel the one before.
   static void ReportLevelUp(const std::string& type, int32_t newLevel, int32_t oldLevel);
+  // A tutorial step reached: "pelorin_game_guide" with guideid and guidedesc.
+  static void ReportTutorial(int32_t guideId, const std::string& label);
   // An ad button shown or clicked: the placement (position text and position type) and five
   // parameter texts.
   static void ReportAd(const std::string& eventName, const std::string& adPosition, const std::string& adPositionType,

@@ -14,6 +14,12 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui/ui_query.h"
+#include "game/app/global.h"
+#include "game/app/scene_type.h"
+#include "game/battle/game_manager.h"
+#include "game/battle/tile_base.h"
+#include "game/battle/tile_manager.h"
+#include "game/units/block_actor.h"
 
 namespace {
 
@@ -56,7 +62,7 @@ void TerminalView::PrintHelp() {
           "  back                 press the back key\n"
           "  wait SECONDS         let time pass (default 1, at most 3600)\n"
           "  frames N             run N frames (at most 216000)\n"
-          "  scene                show the current scene\n"
+          "  scene [NAME]         show the current scene, or load a scene by name\n"
           "  quit                 leave\n";
 }
 
@@ -69,6 +75,34 @@ void TerminalView::PrintScreen() {
     } else if (w.kind == "Text" && !w.text.empty()) {
       out_ << "  " << w.text << "\n";
     }
+  }
+  PrintBattle();
+}
+
+void TerminalView::PrintBattle() {
+  const GameManager* gm = GameManager::instance();
+  const TileManager* board = TileManager::instance();
+  if (!gm || !board) return;
+  out_ << "  battle: " << EnumName(gm->gameState) << "  wave " << gm->Wave() << "/" << gm->maxWave() << "  life "
+       << gm->life() << "/" << gm->maxLife << "  silver " << gm->Silver() << "  land " << gm->tileOpenCount() << "\n";
+  // Rows from the top (enemy side) down to the castle row; P/E: player or enemy block id and level.
+  for (int32_t y = board->tileLengthY - 1; y >= 0; --y) {
+    out_ << "  " << y << " ";
+    for (int32_t x = 0; x < board->tileLengthX; ++x) {
+      const TileBase* t = board->Item(x, y);
+      const BlockSystem::BlockActor* b = t ? t->Block() : nullptr;
+      std::string cell;
+      if (b) {
+        cell = std::string(b->Team() == TeamType::Enemy ? "E" : "P") + std::to_string(b->ID()) + ":" + std::to_string(b->Level());
+      } else if (t) {
+        static constexpr const char* kTile[] = {".", "_", "+", "#", "~", "^"};
+        const int32_t type = static_cast<int32_t>(t->type);
+        cell = type >= 0 && type <= 5 ? kTile[type] : "?";
+      }
+      cell.resize(8, ' ');
+      out_ << cell;
+    }
+    out_ << "\n";
   }
 }
 
@@ -84,6 +118,18 @@ bool TerminalView::Execute(const std::string& line) {
     PrintHelp();
   } else if (cmd == "look") {
     PrintScreen();
+  } else if (cmd == "scene" && words.size() > 1) {
+    // Loads a scene directly, as an editor starts one; a battle plays what Global holds.
+    const int32_t index = engine::SceneManager::BuildIndexOf(words[1]);
+    if (index < 0) {
+      out_ << "scene: no scene named '" << words[1] << "'\n";
+      return true;
+    }
+    engine::SceneManager::LoadScene(index);
+    Engine::StepUntil([] { return !engine::SceneManager::loadPending(); }, 60);
+    Global::currentSceneType = static_cast<SceneType>(index);
+    engine::Scene* s = engine::SceneManager::GetActiveScene();
+    out_ << "scene " << (s ? s->name() : "(none)") << "\n";
   } else if (cmd == "scene") {
     engine::Scene* s = engine::SceneManager::GetActiveScene();
     out_ << (s ? s->name() : "(none)") << "\n";

@@ -13,6 +13,8 @@ class TerminalView {
   bool Execute(const std::string& line);
   void PrintScreen();
   void PrintHelp();
+  // The battle's state and board, when a battle runs.
+  void PrintBattle();
 
  private:
   std::ostream& out_;

@@ -1,6 +1,9 @@
 #include "game/lobby/home_manager.h"
 
 #include "game/app/global.h"
+#include "game/player/user_data.h"
+#include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
 #include "game/ui_kit/static_canvas_manager.h"
 
 namespace {
@@ -13,7 +16,10 @@ void ToBattle() {
 
 void HomeManager::GameStart(UserStageData* stage) {
   Global::currentGameMode = GameMode::Stage;
-  Global::currentStage = stage;
+  Global::currentStage.reset();
+  if (UserData* u = UserDataManager::userData())
+    for (const auto& s : u->stageList)
+      if (s && s.get() == stage) Global::currentStage = s;
   ToBattle();
 }
 

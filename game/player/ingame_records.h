@@ -4,6 +4,11 @@
 #include <memory>
 #include <vector>
 
+namespace BlockSystem {
+class BlockActor;
+struct DeadBlockInfo;
+}  // namespace BlockSystem
+
 class UserIngameTileData {
  public:
   int32_t indexX = 0;
@@ -29,6 +34,8 @@ class UserIngameBlockData {
   int32_t blockId = 0;
   int32_t level = 0;
   int64_t curHp = 0;
+  // Copies the block's tile, id, merge level and HP.
+  void Init(const BlockSystem::BlockActor& block);
   template <class V>
   void Fields(V& v) {
     v("indexX", indexX);
@@ -43,6 +50,7 @@ class UserIngameDeadBlockData {
  public:
   int32_t id = 0;
   int32_t level = 0;
+  void Init(const BlockSystem::DeadBlockInfo& entry);
   template <class V>
   void Fields(V& v) {
     v("id", id);

@@ -11,6 +11,7 @@
 #include "engine/save_store.h"
 #include "game/app/infra.h"
 #include "game/framework/numeric.h"
+#include "game/player/ingame_snapshot.h"
 #include "game/player/profile_limits.h"
 #include "game/player/profile_tables.h"
 
@@ -671,8 +672,8 @@ void UserDataManager::SetData(UserDataType type, const std::string& text) {
 // ---- battle snapshot, tutorial flags ----
 
 bool UserDataManager::SaveIngameData() {
-  // The battle fills the record before this writes it.
   if (!ingameData_) ingameData_ = std::make_shared<UserIngameData>();
+  IngameSnapshot::Fill(*ingameData_);
   return engine::SaveStore::Save(GetTableName(UserDataType::UserIngameData), *ingameData_);
 }
 

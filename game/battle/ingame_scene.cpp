@@ -1,0 +1,127 @@
+#include "game/battle/ingame_scene.h"
+
+#include <string>
+
+#include "engine/anim/sprite_renderer.h"
+#include "engine/camera.h"
+#include "engine/scene.h"
+#include "engine/template.h"
+#include "game/abilities/artifact_manager.h"
+#include "game/abilities/commander_manager.h"
+#include "game/battle/battle_effects.h"
+#include "game/battle/camera_controller.h"
+#include "game/battle/enemy_manager.h"
+#include "game/battle/event_stage_manager.h"
+#include "game/battle/floating_tile.h"
+#include "game/battle/game_manager.h"
+#include "game/battle/ingame_environment.h"
+#include "game/battle/tile_event_manager.h"
+#include "game/battle/tile_manager.h"
+#include "game/battle/time_scale_manager.h"
+#include "game/battle/trader_manager.h"
+#include "game/battle/unit_commander.h"
+#include "game/battle_ui/ingame_widgets.h"
+#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/framework/object_pool_manager.h"
+#include "game/tutorial/ingame_tutorial_manager.h"
+#include "game/tutorial/scenario_manager.h"
+#include "game/units/block_controller.h"
+#include "game/units/block_manager.h"
+
+namespace IngameScene {
+
+namespace {
+
+engine::GameObject* Make(const char* name, engine::Transform* parent = nullptr) {
+  return engine::GameObject::Create(name, parent);
+}
+
+template <class T>
+T* Child(engine::GameObject* parent, const char* name) {
+  return Make(name, parent->transform())->AddComponent<T>();
+}
+
+}  // namespace
+
+void RegisterTemplates() {
+  if (!engine::Templates::Has(BlockSystem::BlockController::kTemplatePath)) BlockSystem::BlockController::RegisterTemplate();
+  if (!engine::Templates::Has("Effect/Effect_BlockFrag")) RegisterBattleEffectTemplates();
+  for (const char* field : {"Normal", "Desert", "Snow", "Forest", "Purple", "Endless"}) {
+    const std::string path = std::string("StageBackground/StageBackground_") + field;
+    if (engine::Templates::Has(path)) continue;
+    engine::Templates::Register(path, [path](engine::Transform* parent) {
+      engine::GameObject* go = engine::GameObject::Create(path.substr(path.find('/') + 1), parent);
+      go->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(-100);
+      return go;
+    });
+  }
+}
+
+void Build(engine::Scene&) {
+  RegisterTemplates();
+
+  engine::GameObject* root = Make("[Battle]");
+  GameManager* game = root->AddComponent<GameManager>();
+  root->AddComponent<IngameEnvironment>();
+  root->AddComponent<EnemyManager>();
+  root->AddComponent<EventStageManager>();
+  TraderManager* trader = root->AddComponent<TraderManager>();
+  root->AddComponent<TileEventManager>();
+  root->AddComponent<TimeScaleManager>();
+  CommanderManager* commander = root->AddComponent<CommanderManager>();
+  root->AddComponent<ArtifactManager>();
+  root->AddComponent<IngameTutorialManager>();
+  root->AddComponent<ScenarioManager>();
+
+  engine::GameObject* cam = Make("Main Camera");
+  cam->SetTag("MainCamera");
+  CameraController* camera = cam->AddComponent<CameraController>();
+  camera->mainCamera = cam->AddComponent<engine::Camera>();
+
+  Make("ObjectPoolManager")->AddComponent<ObjectPoolManager>();
+  Make("BlockManager")->AddComponent<BlockManager>();
+  engine::GameObject* board = Make("Board");
+  board->transform()->SetPosition({board_origin_x, board_origin_y, 0.0f});
+  board->AddComponent<TileManager>();
+
+  // The castle stands on tile (2, 0).
+  engine::GameObject* castle = Make("Commander");
+  castle->transform()->SetPosition({board_origin_x + 2.0f * TileManager::tileSize, board_origin_y, -0.5f});
+  UnitCommander* unit = castle->AddComponent<UnitCommander>();
+  unit->trnBody = Make("Body", castle->transform())->transform();
+  unit->sprBody = unit->trnBody->gameObject()->AddComponent<engine::SpriteRenderer>();
+  unit->sprEquip = Child<engine::SpriteRenderer>(unit->trnBody->gameObject(), "Equip");
+  unit->sprTile = Child<engine::SpriteRenderer>(castle, "Tile");
+  unit->trnEffectPos = Make("EffectPos", castle->transform())->transform();
+  commander->unit = unit;
+
+  engine::GameObject* traderFigure = Make("Trader");
+  traderFigure->transform()->SetPosition({6.0f, board_origin_y + 4.0f * TileManager::tileSize, -1.0f});
+  UnitTrader* figure = traderFigure->AddComponent<UnitTrader>();
+  figure->trnBody = traderFigure->transform();
+  figure->trnPivot = Make("Pivot", traderFigure->transform())->transform();
+  trader->unitTrader = figure;
+  traderFigure->SetActive(false);
+
+  engine::GameObject* scout = Make("Scout");
+  scout->AddComponent<UnitScout>();
+  scout->SetActive(false);
+
+  game->snowStorm = Make("SnowStorm")->AddComponent<Effect_SnowStorm>();
+
+  engine::GameObject* screenObject = Make("UIManager_Ingame");
+  UIManager_Ingame* screen = screenObject->AddComponent<UIManager_Ingame>();
+  screen->money = Make("Money", screenObject->transform())->transform();
+  screen->blockDetail = Child<UIBlockInfo>(screenObject, "BlockDetail");
+  screen->waveSkip = Child<UIWaveSkip>(screenObject, "WaveSkip");
+  screen->popupTrader = Child<PopupTrader>(screenObject, "PopupTrader");
+  screen->sellGroup = Child<UISellGroup>(screenObject, "SellGroup");
+  screen->sellGroup->center = {0.0f, board_origin_y - 1.8f, 0.0f};
+  screen->commanderInfo = Child<UICommanderInfo>(screenObject, "CommanderInfo");
+  screen->commanderInfo->goLife = Make("Life", screen->commanderInfo->transform());
+  screen->btnCommanderSkill = Child<UIItemBtnCommanderSkill>(screenObject, "BtnCommanderSkill");
+  screen->floatingTile = Child<FloatingTile>(screenObject, "FloatingTile");
+  screen->floatingTile->gameObject()->SetActive(false);
+}
+
+}  // namespace IngameScene

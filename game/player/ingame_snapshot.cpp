@@ -1,0 +1,216 @@
+#include "game/player/ingame_snapshot.h"
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "engine/log.h"
+#include "game/abilities/artifact_manager.h"
+#include "game/abilities/commander_manager.h"
+#include "game/app/global.h"
+#include "game/battle/enemy_manager.h"
+#include "game/battle/game_manager.h"
+#include "game/battle/tile_base.h"
+#include "game/battle/tile_manager.h"
+#include "game/battle/trader_manager.h"
+#include "game/data/config_data.h"
+#include "game/data/data_manager.h"
+#include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
+#include "game/units/block_actor.h"
+#include "game/units/block_manager.h"
+
+void UserIngameBlockData::Init(const BlockSystem::BlockActor& block) {
+  const TileBase* tile = block.Tile();
+  indexX = tile ? tile->indexX : 0;
+  indexY = tile ? tile->indexY : 0;
+  blockId = block.ID();
+  level = block.Level();
+  curHp = block.HP();
+}
+
+void UserIngameDeadBlockData::Init(const BlockSystem::DeadBlockInfo& entry) {
+  id = entry.id;
+  level = entry.level;
+}
+
+void IngameSnapshot::Fill(UserIngameData& d) {
+  GameManager* gm = GameManager::instance();
+  if (!gm) return;
+  d.gameMode = static_cast<int32_t>(Global::currentGameMode);
+  if (gm->cachedStageData) d.stageId = gm->cachedStageData->id;
+  d.day = gm->Wave();
+  d.life = gm->life();
+  const CommanderManager* commander = CommanderManager::instance();
+  d.commanderCooltime = commander && commander->ingameCommanderData ? commander->ingameCommanderData->activeCooltime : 0;
+  d.silver = gm->Silver();
+  d.lootScore = gm->lootScore();
+  d.gold = gm->gold;
+  d.gem = gm->gem;
+  d.iron = gm->iron;
+  d.blessCount = gm->blessCount();
+  d.tileOpenCount = gm->tileOpenCount();
+  d.waveIndex = gm->waveIndex;
+  const EnemyManager* enemies = EnemyManager::instance();
+  d.enemyLevel = enemies ? enemies->mergeLevelBonus : 0;
+  d.blockBonusLevel = gm->blockBonusLevel();
+  TraderManager* trader = TraderManager::instance();
+  d.traderPriceBonus = trader ? trader->artifactPriceBonus : 0;
+  d.traderRefresh = trader && trader->isRefreshable ? 1 : 0;
+
+  if (const TileManager* board = TileManager::instance(); board && board->tileLengthX > 0) {
+    const int32_t n = board->tileLengthX * board->tileLengthY;
+    for (int32_t i = static_cast<int32_t>(d.tileList.size()); i < n; ++i) {
+      UserIngameTileData t;
+      t.Init(i % board->tileLengthX, i / board->tileLengthX, 0);
+      d.tileList.push_back(t);
+    }
+    for (int32_t i = 0; i < n; ++i)
+      d.tileList[static_cast<size_t>(i)].type =
+          static_cast<int32_t>(board->Item(i % board->tileLengthX, i / board->tileLengthX)->type);
+  }
+
+  d.blockList.clear();
+  d.deadBlockList.clear();
+  if (const BlockManager* blocks = BlockManager::instance()) {
+    for (const BlockSystem::BlockActor* b : blocks->allBlocks) {
+      if (b->Team() != TeamType::Player) continue;
+      UserIngameBlockData entry;
+      entry.Init(*b);
+      d.blockList.push_back(entry);
+    }
+    for (const BlockSystem::DeadBlockInfo& e : blocks->deadBlockList) {
+      UserIngameDeadBlockData entry;
+      entry.Init(e);
+      d.deadBlockList.push_back(entry);
+    }
+  }
+
+  if (d.blockMakeCountList.size() < deck_slots) d.blockMakeCountList.resize(deck_slots, 0);
+  if (UserData* u = UserDataManager::userData()) {
+    const std::vector<int32_t>& deck = u->currentDeck();
+    for (size_t i = 0; i < deck_slots; ++i) {
+      const int32_t id = i < deck.size() ? deck[i] : 0;
+      auto it = gm->blockMakeCountDic.find(id);
+      d.blockMakeCountList[i] = id < 1 || it == gm->blockMakeCountDic.end() ? 0 : it->second;
+    }
+  }
+
+  d.enemyDeckList = enemies ? enemies->enemyDeckList : std::vector<int32_t>{};
+  const ArtifactManager* artifacts = ArtifactManager::instance();
+  d.artifactIdList = artifacts ? artifacts->artifactList : std::vector<int32_t>{};
+  d.traderArtifactIdList = trader ? trader->SelectArtifactList() : std::vector<int32_t>{};
+}
+
+namespace {
+
+template <class T>
+bool HasRow(const T* table, int32_t id) {
+  return table && table->Get(id);
+}
+
+void Clamp(int32_t& v, int32_t lo, int32_t hi, const char* field) {
+  const int32_t held = std::clamp(v, lo, hi);
+  if (held != v) engine::Debug::LogWarning(std::string("Battle snapshot ") + field + " held to its range: " + std::to_string(v));
+  v = held;
+}
+
+int32_t WaveCount(const GameManager* gm) { return gm ? gm->maxWave() : 0; }
+
+}  // namespace
+
+std::optional<UserIngameData> IngameSnapshot::Check(const UserIngameData& in, std::string* problem) {
+  auto fail = [problem](std::string text) -> std::optional<UserIngameData> {
+    if (problem) *problem = std::move(text);
+    return std::nullopt;
+  };
+  UserIngameData d = in;
+  const GameMode mode = Global::currentGameMode;
+  const GameManager* gm = GameManager::instance();
+  if (mode != GameMode::Stage && mode != GameMode::Endless) return fail("only stage and endless battles resume");
+  if (d.gameMode != static_cast<int32_t>(mode))
+    return fail("snapshot of game mode " + std::to_string(d.gameMode));
+  if (mode == GameMode::Stage) {
+    const int32_t stage = Global::currentStage ? Global::currentStage->id : 0;
+    if (d.stageId != stage) return fail("snapshot of stage " + std::to_string(d.stageId));
+  }
+
+  const int32_t maxWave = WaveCount(gm);
+  if (d.day < 1 || (mode == GameMode::Stage && d.day > maxWave) || d.day > max_endless_wave)
+    return fail("wave " + std::to_string(d.day) + " outside the battle");
+  if (mode == GameMode::Stage) {
+    if (d.waveIndex < 0 || d.waveIndex >= maxWave)
+      return fail("wave index " + std::to_string(d.waveIndex) + " outside the level");
+  } else if (!HasRow(DataManager::waveData(), d.waveIndex)) {
+    return fail("wave row " + std::to_string(d.waveIndex) + " unknown");
+  }
+  if (d.life < 1) return fail("castle without life: " + std::to_string(d.life));
+  if (gm) Clamp(d.life, 1, std::max(1, gm->maxLife), "life");
+
+  Clamp(d.commanderCooltime, 0, std::numeric_limits<int32_t>::max(), "commanderCooltime");
+  Clamp(d.silver, 0, std::numeric_limits<int32_t>::max(), "silver");
+  Clamp(d.lootScore, 0, std::numeric_limits<int32_t>::max(), "lootScore");
+  Clamp(d.gold, 0, std::numeric_limits<int32_t>::max(), "gold");
+  Clamp(d.gem, 0, std::numeric_limits<int32_t>::max(), "gem");
+  Clamp(d.iron, 0, std::numeric_limits<int32_t>::max(), "iron");
+  Clamp(d.blessCount, 0, max_bless_count, "blessCount");
+  Clamp(d.tileOpenCount, 0, board_width * board_height, "tileOpenCount");
+  Clamp(d.enemyLevel, 0, ConfigData::blockMaxMergeStep, "enemyLevel");
+  Clamp(d.blockBonusLevel, 1, GameManager::max_block_bonus_level, "blockBonusLevel");
+  Clamp(d.traderPriceBonus, 0, std::numeric_limits<int32_t>::max(), "traderPriceBonus");
+
+  if (d.tileList.size() > static_cast<size_t>(board_width * board_height))
+    return fail("more tiles than the board has: " + std::to_string(d.tileList.size()));
+  for (const UserIngameTileData& t : d.tileList)
+    if (t.type < static_cast<int32_t>(TileType::None) || t.type > static_cast<int32_t>(TileType::EnemyStartGround))
+      return fail("unknown tile type " + std::to_string(t.type));
+
+  const BlockInfoDataTable* blocks = DataManager::blockInfoData();
+  if (d.blockList.size() > static_cast<size_t>(board_width * board_height))
+    return fail("more blocks than the board has tiles");
+  std::set<std::pair<int32_t, int32_t>> taken;
+  for (UserIngameBlockData& b : d.blockList) {
+    if (b.indexX < 0 || b.indexX >= board_width || b.indexY < 0 || b.indexY >= board_height)
+      return fail("block off the board at " + std::to_string(b.indexX) + "," + std::to_string(b.indexY));
+    if (!taken.insert({b.indexX, b.indexY}).second)
+      return fail("two blocks on " + std::to_string(b.indexX) + "," + std::to_string(b.indexY));
+    if (!HasRow(blocks, b.blockId)) return fail("unknown block id " + std::to_string(b.blockId));
+    if (b.level < 1) return fail("block level " + std::to_string(b.level));
+    Clamp(b.level, 1, ConfigData::blockMaxMergeStep, "block level");
+    if (b.curHp < 0) b.curHp = 0;
+  }
+
+  std::vector<UserIngameDeadBlockData> dead;
+  for (const UserIngameDeadBlockData& e : d.deadBlockList) {
+    if (dead.size() >= max_dead_blocks) {
+      engine::Debug::LogWarning("Battle snapshot dead-block list cut at " + std::to_string(max_dead_blocks));
+      break;
+    }
+    if (e.level < 1 || e.id >= BlockManager::non_collection_id_start || !HasRow(blocks, e.id)) {
+      engine::Debug::LogWarning("Battle snapshot dead entry dropped: " + std::to_string(e.id) + " level " +
+                                std::to_string(e.level));
+      continue;
+    }
+    UserIngameDeadBlockData kept = e;
+    Clamp(kept.level, 1, ConfigData::blockMaxMergeStep, "dead block level");
+    dead.push_back(kept);
+  }
+  d.deadBlockList = std::move(dead);
+
+  if (d.blockMakeCountList.size() > deck_slots)
+    return fail("more make counts than deck slots: " + std::to_string(d.blockMakeCountList.size()));
+  for (int32_t& c : d.blockMakeCountList) Clamp(c, 0, std::numeric_limits<int32_t>::max(), "make count");
+
+  if (d.enemyDeckList.size() > max_enemy_deck) return fail("enemy deck too long");
+  for (int32_t id : d.enemyDeckList)
+    if (id > 0 && !HasRow(blocks, id)) return fail("unknown enemy id " + std::to_string(id));
+
+  const ArtifactDataTable* artifacts = DataManager::artifactData();
+  if (d.artifactIdList.size() > max_artifacts) return fail("artifact list too long");
+  if (d.traderArtifactIdList.size() > max_trader_offer) return fail("trader offer too long");
+  for (const std::vector<int32_t>* list : {&d.artifactIdList, &d.traderArtifactIdList})
+    for (int32_t id : *list)
+      if (!HasRow(artifacts, id)) return fail("unknown artifact id " + std::to_string(id));
+  return d;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The battle tutorial routine as the battle starts it. Until the guided battle steps exist, a
+// started step marks the steps its routine teaches as done (saved), with a log line, so the battle
+// that waits on them goes on. The guided tutorial's own work completes it.
+#include "game/framework/scene_singleton.h"
+#include "game/player/profile_enums.h"
+
+class IngameTutorialManager : public SceneSingleton<IngameTutorialManager> {
+ public:
+  // Starts the routine of a step (restarting any running one).
+  void StartTutorialProcess(TutorialType type);
+};

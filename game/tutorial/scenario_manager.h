@@ -1,0 +1,38 @@
+#pragma once
+// The tutorial presenter as the battle reaches it: input blocker, spotlight, pointing hand, talk
+// boxes and scripted scenarios. Until the presenter's screens exist, a talk box is marked done and
+// closed on the next frame and a scenario completes on the next frame; the blocker, dim and hand
+// are only recorded. The guided tutorial's own work completes it.
+#include <functional>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/routine.h"
+#include "game/framework/scene_singleton.h"
+#include "game/player/profile_enums.h"
+
+class ScenarioManager : public SceneSingleton<ScenarioManager> {
+ public:
+  ScenarioManager& HideCursor();
+  ScenarioManager& SetCursor(engine::Vector3 worldPosition, float rotation, float size);
+  ScenarioManager& SetBlock(bool on);
+  ScenarioManager& SetDim(engine::Vector3 worldPosition, float width, float height, float alpha);
+  // Runs the action when the current talk box is closed.
+  ScenarioManager& SetEndCallback(std::function<void()> action);
+  // Shows the talk box of a step at a position; showing it marks the step done.
+  ScenarioManager& SetTalkbox(TutorialType type, engine::Vector3 worldPosition);
+  // Plays the scenario of a step, running beforeStep before each of its steps and onComplete at
+  // its end.
+  ScenarioManager& SetScenario(TutorialType type, std::function<void()> onComplete, bool commandManagerAutoManage,
+                               std::function<void()> beforeStep);
+
+  bool blockOn = false;
+  bool cursorShown = false;
+  bool dimShown = false;
+  std::vector<TutorialType> talkboxes;
+  std::vector<TutorialType> scenarios;
+
+ private:
+  engine::Routine CoClose(std::function<void()> action);
+  std::function<void()> endCallback_;
+};
