@@ -6,7 +6,9 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "game/battle/ingame_environment.h"
+#include "game/battle_ui/ui_manager_ingame.h"
 #include "game/data/data_manager.h"
+#include "game/ui_kit/module_text.h"
 
 void ArtifactManager::Init() {
   weightedList.clear();
@@ -16,9 +18,10 @@ void ArtifactManager::Init() {
     if (row && !row->isLegacy() && row->probWeight() > 0.0f) weightedList.push_back({row->id(), row->probWeight()});
 }
 
-void ArtifactManager::AddArtifact(const ArtifactDataRow* row, bool) {
+void ArtifactManager::AddArtifact(const ArtifactDataRow* row, bool shown) {
   if (!row) return;
   artifactList.push_back(row->id());
+  if (!shown) pendingInfo.push_back(row->id());
   ++stacks_[row->id()];
   IngameEnvironment::OnAddArtifact();
 }
@@ -65,4 +68,30 @@ std::vector<int32_t>& ArtifactManager::SelectRandomArtifactIds(int32_t amount, c
     pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(pick));
   }
   return selected_;
+}
+
+void ArtifactManager::ShowArtifactInfo() {
+  if (pendingInfo.empty() || showInfo_) return;
+  showInfo_ = StartCoroutine(CoShowInfo());
+}
+
+engine::Routine ArtifactManager::CoShowInfo() {
+  const ArtifactDataTable* table = DataManager::artifactData();
+  while (!pendingInfo.empty()) {
+    const int32_t id = pendingInfo.front();
+    pendingInfo.erase(pendingInfo.begin());
+    const ArtifactDataRow* row = table ? table->Get(id) : nullptr;
+    UIManager_Ingame* screen = UIManager_Ingame::instance();
+    if (!row || !screen) continue;
+    screen->SetArtifactTitle(ModuleText::Get(row->name()));
+    screen->ShowArtifactInfo(ModuleText::GetArtifactEffectText(*row, EArtifactPreviewType::Current,
+                                                               GetArtifactSlotStack(id), {false, false, false}));
+    co_await engine::NextFrame{};
+    engine::WaitWhile showing([] {
+      const UIManager_Ingame* s = UIManager_Ingame::instance();
+      return s && s->IsShowArtifactInfo();
+    });
+    co_await showing;
+  }
+  showInfo_.Reset();
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/routine.h"
 #include "game/framework/scene_singleton.h"
 
 class ArtifactDataRow;
@@ -29,6 +30,9 @@ class ArtifactManager : public SceneSingleton<ArtifactManager> {
   // The default when no artifact definition has the id; false once a stackable artifact is held
   // its maximum number of times.
   bool CheckArtifactAppearCondition(int32_t artifactId, bool defaultValue) const;
+  // Shows the info banner of every acquisition whose banner has not shown yet, one at a time in
+  // the battle screen's artifact info banner (name, then current effect text).
+  void ShowArtifactInfo();
   // How many of that artifact the run holds.
   int32_t GetArtifactSlotStack(int32_t artifactId) const;
   // Draws `amount` ids by weight without repeats from the weighted list, leaving out `excluded`
@@ -39,8 +43,12 @@ class ArtifactManager : public SceneSingleton<ArtifactManager> {
   // Every acquisition of the run, in order (an artifact acquired twice is listed twice).
   std::vector<int32_t> artifactList;
   std::vector<WeightedArtifact> weightedList;
+  // Acquisitions whose info banner has not been shown, in order.
+  std::vector<int32_t> pendingInfo;
 
  private:
+  engine::Routine CoShowInfo();
+  engine::RoutineHandle showInfo_;
   std::map<int32_t, int32_t> stacks_;
   std::vector<int32_t> selected_;
 };

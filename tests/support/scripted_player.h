@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/ui/ui_query.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
@@ -19,6 +20,20 @@
 #include "game/units/block_manager.h"
 
 namespace battleplay {
+
+// Answers an open battle popup as a player who wants to play on: taps its visible OK, close or
+// continue button. False when none shows.
+inline bool AnswerPopup() {
+  static constexpr const char* kAnswers[] = {"btnOk", "btnClose", "btnContinue", "btnNext"};
+  const auto widgets = engine::ui::UiQuery::ListVisible();
+  for (const char* name : kAnswers)
+    for (const auto& w : widgets)
+      if (w.kind == "Button" && w.interactable && w.name == name) {
+        engine::ui::UiQuery::Tap(w.path);
+        return true;
+      }
+  return false;
+}
 
 class ScriptedPlayer {
  public:
@@ -35,6 +50,7 @@ class ScriptedPlayer {
     BlockManager* blocks = BlockManager::instance();
     TileManager* board = TileManager::instance();
     if (!gm || !blocks || !board || gm->gameState == GameState::Result) return;
+    if (AnswerPopup()) return;
     if (!idle_) {
       OpenLand(gm, board);
       while (MergeOnce(blocks)) ++merges;
