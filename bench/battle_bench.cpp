@@ -61,7 +61,7 @@ void BM_BattleStageOneScriptedPlayer(benchmark::State& state) {
   int64_t waves = 0;
   for (auto _ : state) {
     Global::currentGameMode = GameMode::None;
-    Global::currentStage.reset();
+    Global::currentStage = nullptr;
     engine::SceneManager::LoadScene("Ingame");
     StepUntilScene(SceneType::Ingame);
     battleplay::ScriptedPlayer player;

@@ -67,6 +67,8 @@ class TrailRenderer : public Behaviour {
  public:
   float time = 1.0f;
   bool emitting = true;
+  Color startColor = Color::white();
+  Color endColor = Color::white();
   void Clear() { ++clearCount_; }
   int32_t clearCount() const { return clearCount_; }
 

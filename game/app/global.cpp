@@ -8,10 +8,20 @@
 #include "game/player/user_entities.h"
 
 namespace {
+
 bool ValidKind(LocalNotiType type) {
   const int32_t k = static_cast<int32_t>(type);
   return k >= 0 && k < static_cast<int32_t>(Global::localNoti.size());
 }
+
+UserStageData* FindStage(int32_t id) {
+  UserData* u = UserDataManager::userData();
+  if (!u) return nullptr;
+  for (const auto& s : u->stageList)
+    if (s && s->id == id) return s.get();
+  return nullptr;
+}
+
 }  // namespace
 
 void Global::SetLocalNoti(LocalNotiType type, bool isOn) {
@@ -28,25 +38,15 @@ bool Global::GetLocalNoti(LocalNotiType type) {
   return ValidKind(type) && localNoti[static_cast<size_t>(static_cast<int32_t>(type))];
 }
 
-namespace {
-std::shared_ptr<UserStageData> FindStage(int32_t id) {
-  UserData* u = UserDataManager::userData();
-  if (!u) return nullptr;
-  for (const auto& s : u->stageList)
-    if (s && s->id == id) return s;
-  return nullptr;
-}
-}  // namespace
-
 void Global::EnsureBattleEntry() {
   const bool stageReady = currentGameMode == GameMode::Stage && currentStage;
   const bool eventReady = currentGameMode == GameMode::Event && currentEventStage;
   if (stageReady || eventReady || currentGameMode == GameMode::Endless) return;
   UserData* u = UserDataManager::userData();
-  std::shared_ptr<UserStageData> stage;
+  UserStageData* stage = nullptr;
   if (u && u->lastPlayStageId > 0) {
     stage = FindStage(u->lastPlayStageId);
-    if (stage && stage->isLock()) stage.reset();
+    if (stage && stage->isLock()) stage = nullptr;
   }
   if (!stage) stage = FindStage(UserDataManager::GetLastStageID());
   if (!stage) {
@@ -56,13 +56,13 @@ void Global::EnsureBattleEntry() {
   engine::Debug::Log("Battle entry: stage " + std::to_string(stage->id) + " in stage mode");
   currentGameMode = GameMode::Stage;
   currentStage = stage;
-  currentEventStage.reset();
+  currentEventStage = nullptr;
 }
 
 void Global::ResetBattleEntry() {
   currentGameMode = GameMode::None;
-  currentStage.reset();
-  currentEventStage.reset();
+  currentStage = nullptr;
+  currentEventStage = nullptr;
   isContinue = false;
   isFastStartOn = false;
 }

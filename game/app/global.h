@@ -3,7 +3,6 @@
 // the stage (or event stage) here before it loads the battle, which reads them.
 #include <array>
 #include <cstdint>
-#include <memory>
 
 #include "engine/object.h"
 #include "game/app/scene_type.h"
@@ -16,12 +15,11 @@ class Global : public engine::Behaviour {
  public:
   // The scene that is loaded now; the scene change writes it after each load.
   static inline SceneType currentSceneType = SceneType::Init;
-  // The running (or launching) battle: mode, stage entry and event-stage entry.
+  // The running (or launching) battle: mode, stage entry and event-stage entry (profile entities).
   static inline GameMode currentGameMode = GameMode::None;
-  // The stage of a stage battle and the event stage of an event battle (profile entities).
-  static inline std::shared_ptr<UserStageData> currentStage;
-  static inline std::shared_ptr<UserEventStageData> currentEventStage;
-  // A resume of the saved battle is asked for; the battle takes it at set-up.
+  static inline UserStageData* currentStage = nullptr;
+  static inline UserEventStageData* currentEventStage = nullptr;
+  // A resume of the saved battle was asked for; the battle takes (and clears) it at set-up.
   static inline bool isContinue = false;
   // The next wave starts without the land or trader warning.
   static inline bool isFastStartOn = false;

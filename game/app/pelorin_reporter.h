@@ -35,8 +35,6 @@ class PelorinReporter {
   static void ReportBattleEnd(const std::string& battleType, int32_t chapter, int32_t level, int32_t wave,
                               int32_t result, bool passed, int32_t seconds, const std::vector<int32_t>& deck,
                               const UserCommanderData* commander);
-  // A tutorial step reached: "pelorin_game_guide" with guideid and guidedesc.
-  static void ReportTutorial(int32_t guideId, const std::string& label);
   // An ad button shown or clicked: the placement (position text and position type) and five
   // parameter texts.
   static void ReportAd(const std::string& eventName, const std::string& adPosition, const std::string& adPositionType,
@@ -46,6 +44,8 @@ class PelorinReporter {
   static void SetReportAd(const std::string& adPosition, const std::string& adPositionType);
   static const std::string& reportAdPosition() { return adPosition_; }
   static const std::string& reportAdPositionType() { return adPositionType_; }
+  // A tutorial step reached: "pelorin_game_guide" with guideid and guidedesc.
+  static void ReportTutorial(int32_t guideId, const std::string& label);
 
   static engine::Action<const AnalyticsEvent&> onEvent;
 

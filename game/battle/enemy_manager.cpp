@@ -13,24 +13,28 @@
 #include "game/framework/my_util.h"
 #include "game/units/block_actor.h"
 
+namespace {
+
+// The deck ids above 0 of a stage's or an event stage's row, and its level row's level bonus.
+template <class Entity>
+int32_t FillDeck(const Entity* entity, std::vector<int32_t>& deck) {
+  if (const auto* row = entity ? entity->infoData() : nullptr)
+    for (int32_t id : row->decks())
+      if (id > 0) deck.push_back(id);
+  const auto* level = entity ? entity->levelData() : nullptr;
+  return level ? level->blockLevelBonus() : 0;
+}
+
+}  // namespace
+
 void EnemyManager::SetData(const UserStageData* stage) {
   cachedStageData = stage;
-  const StageDataRow* row = stage ? stage->infoData() : nullptr;
-  if (row)
-    for (int32_t id : row->decks())
-      if (id > 0) enemyDeckList.push_back(id);
-  const StageLevelDataRow* level = stage ? stage->levelData() : nullptr;
-  Init(level ? level->blockLevelBonus() : 0);
+  Init(FillDeck(stage, enemyDeckList));
 }
 
 void EnemyManager::SetData(const UserEventStageData* eventStage) {
   cachedEventStageData = eventStage;
-  const EventStageDataRow* row = eventStage ? eventStage->infoData() : nullptr;
-  if (row)
-    for (int32_t id : row->decks())
-      if (id > 0) enemyDeckList.push_back(id);
-  const EventStageLevelDataRow* level = eventStage ? eventStage->levelData() : nullptr;
-  Init(level ? level->blockLevelBonus() : 0);
+  Init(FillDeck(eventStage, enemyDeckList));
 }
 
 void EnemyManager::SetData() {
@@ -43,8 +47,7 @@ void EnemyManager::Init(int32_t bonusLevel) {
   mInit = true;
   if (const BlockInfoDataTable* table = DataManager::blockInfoData()) {
     for (const BlockInfoDataRow* row : table->dataList())
-      if (row)
-        if (UserBlockData* data = enemyDataDic.Get(row->id())) data->level = bonusLevel + 1;
+      if (UserBlockData* data = row ? enemyDataDic.Get(row->id()) : nullptr) data->level = bonusLevel + 1;
   }
   InitializeModifiers();
 }

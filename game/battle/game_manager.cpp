@@ -168,7 +168,7 @@ void GameManager::InitStageMode() {
   fieldType = row ? row->stageFieldType : StageFieldType::Normal;
   LoadBackground();
   if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayBGM("bgm_ingame", FadeType::Cross, 1.0f);
-  if (EnemyManager* enemies = EnemyManager::instance()) enemies->SetData(cachedStageData.get());
+  if (EnemyManager* enemies = EnemyManager::instance()) enemies->SetData(cachedStageData);
   if (TileManager* board = TileManager::instance()) {
     board->buyTileCallback.Clear();
     board->buyTileCallback.Add(engine::Delegate<TileBase*>::Bind(this, &GameManager::StageLandCallback));
@@ -181,7 +181,7 @@ void GameManager::InitEndlessMode() {
   maxLife = commander ? commander->hp() : 1;
   SetLootScore(0);
   if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayBGM("bgm_ingame_endless", FadeType::Cross, 1.0f);
-  cachedStageData.reset();
+  cachedStageData = nullptr;
   fieldType = StageFieldType::Endless;
   waveIndex = first_endless_wave;
   LoadBackground();
@@ -198,8 +198,8 @@ void GameManager::InitEventMode() {
   UserCommanderData* commander = UserDataManager::userData() ? UserDataManager::userData()->currentCommanderData() : nullptr;
   maxLife = commander ? commander->hp() : 1;
   SetUpEventLand(cachedEventStageData ? cachedEventStageData->id : 0);
-  if (EventStageManager* rules = EventStageManager::instance()) rules->Init(cachedEventStageData.get());
-  if (EnemyManager* enemies = EnemyManager::instance()) enemies->SetData(cachedEventStageData.get());
+  if (EventStageManager* rules = EventStageManager::instance()) rules->Init(cachedEventStageData);
+  if (EnemyManager* enemies = EnemyManager::instance()) enemies->SetData(cachedEventStageData);
 }
 
 void GameManager::SetUpEventLand(int32_t eventId) {
@@ -227,7 +227,7 @@ void GameManager::StageLandCallback(TileBase* tile) {
   const TileEventDataRow* picked = events ? events->SelectTileEvent() : nullptr;
   UIManager_Ingame* ui = Screen();
   if (ui && picked) ui->ShowTileEvent(tile, picked);
-  const UserStageData* stage = cachedStageData.get();
+  const UserStageData* stage = cachedStageData;
   const bool offerStage = stage && (stage->id > 1 || stage->level > 2);
   const bool noLandEvent = !picked || picked->artifactId() != 1;
   TileManager* board = TileManager::instance();

@@ -133,8 +133,8 @@ class GameManager : public SceneSingleton<GameManager> {
   Effect_SnowStorm* snowStorm = nullptr;
   // The encounter motion of an enemy at the castle; may be absent.
   std::function<void(BlockActor*)> enemyEncounterMotion;
-  std::shared_ptr<UserStageData> cachedStageData;
-  std::shared_ptr<UserEventStageData> cachedEventStageData;
+  UserStageData* cachedStageData = nullptr;
+  UserEventStageData* cachedEventStageData = nullptr;
   StageFieldType fieldType = StageFieldType::Normal;
   // Per block id of the current deck: blocks bought in this run.
   std::map<int32_t, int32_t> blockMakeCountDic;
@@ -169,6 +169,8 @@ class GameManager : public SceneSingleton<GameManager> {
   engine::Routine CoReadyNextWave();
   engine::Routine RemoveAllShield(float interval);
   engine::Routine CoSaveIndicatorProcess(float duration);
+  // The tutorial's input blocker for a while.
+  engine::Routine CoBlockInput(float seconds);
   engine::Routine CoOpeningFirstBattle();
   engine::Routine CoOpeningSecondBattle();
   engine::Routine CoTutorialTileBuy();

@@ -175,9 +175,8 @@ engine::Routine GameManager::CoBlockClear(float interval) {
   const std::vector<BlockActor*> list = blocks->allBlocks;
   const float step = list.empty() ? interval : interval / static_cast<float>(list.size());
   for (size_t i = list.size(); i-- > 0;) {
-    BlockManager* current = BlockManager::instance();
     BlockActor* b = list[i];
-    if (!current || std::find(current->allBlocks.begin(), current->allBlocks.end(), b) == current->allBlocks.end()) continue;
+    if (!b->gameObject()->activeSelf()) continue;  // left the board meanwhile
     if (b->Team() == TeamType::Enemy) continue;
     b->Dead(false);
     ShakeCamera();

@@ -220,7 +220,11 @@ void GameManager::StageVictory() {
 }
 
 engine::Routine GameManager::CoGameProcess() {
+  // A battle that may be resumed holds back the first wave's quest report: the saved battle
+  // reported its waves when they were played.
+  restoring_ = continueRequested;
   SetWave(1);
+  restoring_ = false;
   co_await engine::NextFrame{};
   UIManager_Ingame* ui = Screen();
   if (ui) ui->UpdateAllHud();
@@ -237,16 +241,19 @@ engine::Routine GameManager::CoGameProcess() {
     if (ui && ui->waveSkip) ui->waveSkip->Show();
     co_await CoReadyNextWave();
     NextWavePreamble();
-  } else if (Due(TutorialType::Start)) {
-    co_await CoOpeningFirstBattle();
-    co_await engine::WaitForSeconds(2.0f);
-  } else if (Due(TutorialType::End)) {
-    co_await CoOpeningSecondBattle();
-    co_await engine::WaitForSeconds(2.0f);
   } else {
-    co_await engine::WaitForSeconds(2.0f);
+    if (continueRequested) UserDataManager::ReportQuest(QuestConditionType::ProgressDay, 1, 0);
+    if (Due(TutorialType::Start)) {
+      co_await CoOpeningFirstBattle();
+      co_await engine::WaitForSeconds(2.0f);
+    } else if (Due(TutorialType::End)) {
+      co_await CoOpeningSecondBattle();
+      co_await engine::WaitForSeconds(2.0f);
+    } else {
+      co_await engine::WaitForSeconds(2.0f);
+    }
   }
-  const bool farmer = stage && IsFarmerStage(cachedStageData.get());
+  const bool farmer = stage && IsFarmerStage(cachedStageData);
   if (farmer)
     if (UIManager_Ingame* screen = Screen()) screen->ShowStartFarmerIcon();
   while (true) {
@@ -342,8 +349,7 @@ engine::Routine GameManager::RemoveAllShield(float interval) {
   // A copy: blocks that leave the board during the waits are skipped.
   const std::vector<BlockActor*> list = blocks->allBlocks;
   for (BlockActor* b : list) {
-    const BlockManager* current = BlockManager::instance();
-    if (!current || std::find(current->allBlocks.begin(), current->allBlocks.end(), b) == current->allBlocks.end()) continue;
+    if (!b->gameObject()->activeSelf()) continue;  // left the board meanwhile
     b->SetShield(0);
     co_await engine::WaitForSeconds(interval);
   }
@@ -407,13 +413,16 @@ engine::Routine GameManager::CoGameProcessEvent() {
 
 // ---- tutorial steps of the loops ----
 
+engine::Routine GameManager::CoBlockInput(float seconds) {
+  if (ScenarioManager* scenario = ScenarioManager::instance()) scenario->SetBlock(true);
+  co_await engine::WaitForSeconds(seconds);
+  if (ScenarioManager* scenario = ScenarioManager::instance()) scenario->SetBlock(false);
+}
+
 engine::Routine GameManager::CoOpeningFirstBattle() {
+  co_await CoBlockInput(1.0f);
   ScenarioManager* scenario = ScenarioManager::instance();
   if (!scenario) co_return;
-  scenario->SetBlock(true);
-  co_await engine::WaitForSeconds(1.0f);
-  if ((scenario = ScenarioManager::instance()) == nullptr) co_return;
-  scenario->SetBlock(false);
   auto steps = std::make_shared<int32_t>(0);
   scenario->SetScenario(
       TutorialType::Start,
@@ -439,12 +448,9 @@ engine::Routine GameManager::CoOpeningFirstBattle() {
 }
 
 engine::Routine GameManager::CoOpeningSecondBattle() {
+  co_await CoBlockInput(1.0f);
   ScenarioManager* scenario = ScenarioManager::instance();
   if (!scenario) co_return;
-  scenario->SetBlock(true);
-  co_await engine::WaitForSeconds(1.0f);
-  if ((scenario = ScenarioManager::instance()) == nullptr) co_return;
-  scenario->SetBlock(false);
   PelorinReporter::ReportTutorial(1001, "扩展领土有机会获得宝藏");
   auto pages = std::make_shared<int32_t>(0);
   if (UIManager_Ingame* ui = Screen())
@@ -477,12 +483,9 @@ void GameManager::TutorialBlockMakeLevel() {
 }
 
 engine::Routine GameManager::CoTutorialTrader() {
+  co_await CoBlockInput(1.0f);
   ScenarioManager* scenario = ScenarioManager::instance();
   if (!scenario) co_return;
-  scenario->SetBlock(true);
-  co_await engine::WaitForSeconds(1.0f);
-  if ((scenario = ScenarioManager::instance()) == nullptr) co_return;
-  scenario->SetBlock(false);
   scenario->SetScenario(TutorialType::IngameTrader,
                         [] { UserDataManager::ClearTutorial(TutorialType::IngameTrader, true); }, true, nullptr);
 }

@@ -99,7 +99,7 @@ void PopupPause::Show(Callback completeEvent, float d) {
       case GameMode::Stage: MyUtill::Set(goal, 1348); break;
       case GameMode::Endless: MyUtill::Set(goal, 1349); break;
       case GameMode::Event: {
-        const UserEventStageData* e = Global::currentEventStage.get();
+        const UserEventStageData* e = Global::currentEventStage;
         const EventStageDataRow* row = e ? e->infoData() : nullptr;
         if (row)
           goal->SetText(textfmt::Format("<size=34>{0}</size>\n{1}", ModuleText::Get(row->name()),

@@ -197,7 +197,7 @@ void PanelGameOver::SetInfo() {
   const int32_t iron = gm ? std::clamp(gm->iron, 0, max_iron) : 0;
   int32_t weight = 1;
   if (Global::currentGameMode == GameMode::Event && Global::currentEventStage) {
-    UserEventStageData* e = Global::currentEventStage.get();
+    UserEventStageData* e = Global::currentEventStage;
     if (clear) {
       e->passedLevel = std::max(e->passedLevel, e->selectLevel);
       if (const EventStageLevelDataRow* level = e->levelData()) {
@@ -222,7 +222,7 @@ void PanelGameOver::SetInfo() {
     }
     UserDataManager::ReportQuest(QuestConditionType::PlayGameEvent, 1, 0);
   } else if (Global::currentGameMode == GameMode::Stage && Global::currentStage) {
-    UserStageData* s = Global::currentStage.get();
+    UserStageData* s = Global::currentStage;
     if (gm) s->bestScore = std::max(s->bestScore, gm->Wave());
     if (clear && !s->isMaxLevel()) {
       const int32_t old = s->level;
@@ -253,7 +253,7 @@ void PanelGameOver::SetInfo() {
 }
 
 void PanelGameOver::SetStageShape() {
-  const UserStageData* s = Global::currentStage.get();
+  const UserStageData* s = Global::currentStage;
   const StageDataRow* row = s ? s->infoData() : nullptr;
   if (!s || !row) return;
   if (imgStage) {

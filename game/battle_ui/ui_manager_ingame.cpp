@@ -615,6 +615,7 @@ void UIManager_Ingame::ShowTileEvent(TileBase* tile, const TileEventDataRow* row
   const ArtifactDataTable* artifacts = DataManager::artifactData();
   if (!row || !artifacts || !artifacts->Get(row->artifactId())) return;
   uibuild::PlaySfx("sfx_artifact_found");
+  Record(tileEventIds, row->id());
   if (!popupArtifact) return;
   popupArtifact->SetInfo(tile, row);
   popupArtifact->Show(nullptr, 0.3f);
@@ -864,7 +865,7 @@ void UIManager_Ingame::ReportBattleEnd(int32_t result) {
   switch (Global::currentGameMode) {
     case GameMode::Stage:
       type = "休闲模式";
-      if (const UserStageData* s = Global::currentStage.get()) {
+      if (const UserStageData* s = Global::currentStage) {
         chapter = s->id;
         level = s->level;
         passed = s->IsPassedCurrentLevel();
@@ -872,7 +873,7 @@ void UIManager_Ingame::ReportBattleEnd(int32_t result) {
       break;
     case GameMode::Event:
       type = "挑战模式";
-      if (const UserEventStageData* e = Global::currentEventStage.get()) {
+      if (const UserEventStageData* e = Global::currentEventStage) {
         chapter = e->id;
         level = e->selectLevel;
         passed = e->IsPassedCurrentLevel();

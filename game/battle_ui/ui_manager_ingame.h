@@ -274,6 +274,8 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   bool bannerRed = false;
   int32_t banners = 0;
   int32_t eventGoalText = 0;
+  // Tile-event rows whose artifact popup was asked for, newest last (capped).
+  std::vector<int32_t> tileEventIds;
   int32_t castleHits = 0;
   int32_t timeRewindOffers = 0;
   bool warGoddessIcon = false;

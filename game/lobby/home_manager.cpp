@@ -1,9 +1,6 @@
 #include "game/lobby/home_manager.h"
 
 #include "game/app/global.h"
-#include "game/player/user_data.h"
-#include "game/player/user_data_manager.h"
-#include "game/player/user_entities.h"
 #include "game/ui_kit/static_canvas_manager.h"
 
 namespace {
@@ -16,10 +13,7 @@ void ToBattle() {
 
 void HomeManager::GameStart(UserStageData* stage) {
   Global::currentGameMode = GameMode::Stage;
-  Global::currentStage.reset();
-  if (UserData* u = UserDataManager::userData())
-    for (const auto& s : u->stageList)
-      if (s && s.get() == stage) Global::currentStage = s;
+  Global::currentStage = stage;
   ToBattle();
 }
 

@@ -3,39 +3,65 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera.h"
+#include "engine/input.h"
 #include "engine/time.h"
 #include "engine/tween/tween.h"
+#include "game/app/haptic_wrapper.h"
+#include "game/battle/battle_fx.h"
+#include "game/battle/camera_controller.h"
 #include "game/data/config_data.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
 #include "game/units/aura_behavior.h"
 #include "game/units/block_actor.h"
+#include "game/units/block_manager.h"
 #include "game/units/shooter.h"
 
 namespace BlockSystem {
 
 namespace {
-constexpr float kUnitScale = 0.7f;
-constexpr float kUnitSize = 0.185f;
 
-// The board layout of the shown figures around (0, 0, 0).
-void LayOut(const std::vector<engine::Transform*>& figures, int32_t count) {
-  const float s = kUnitSize;
-  const float a = 0.6f * s;
-  std::vector<engine::Vector3> at;
-  switch (count) {
-    case 1: at = {{0, 0, 0}}; break;
-    case 2: at = {{s, 0, 0}, {-s, 0, 0.0001f}}; break;
-    case 3: at = {{0, a, 0.001f}, {s, -a, 0.0001f}, {-s, -a, 0.0002f}}; break;
-    case 4: at = {{s, a, 0.001f}, {-s, a, 0.0011f}, {s, -a, 0}, {-s, -a, 0.0001f}}; break;
-    case 5: at = {{s, a, 0.002f}, {-s, a, 0.002f}, {0, 0, 0.001f}, {s, -a, 0}, {-s, -a, 0}}; break;
-    default: return;
-  }
-  for (size_t i = 0; i < at.size() && i < figures.size(); ++i) {
-    engine::Tweens::Kill(figures[i]);
-    figures[i]->SetLocalPosition(at[i]);
+engine::Vector2 Flat(engine::Vector3 v) { return {v.x, v.y}; }
+
+// The roster's drag shadow, or none.
+engine::Transform* DragShadow() {
+  BlockManager* manager = BlockManager::instance();
+  return manager ? manager->trnBlockShadow.Get() : nullptr;
+}
+
+// One row of the figure animation table.
+struct FigureAnim {
+  float jumpHeight;      // 0: no jump
+  float jumpDuration;
+  float jumpDelay;
+  float chainDelay;
+  engine::Vector2 stretch;  // first step of the scale chain, x k
+  engine::Vector2 squash;   // second step, x k
+  float stepDuration;       // of the first two steps
+  float waitAfter;          // before the next figure
+};
+
+FigureAnim AnimOf(BlockUnitAnimType type, bool loop) {
+  const engine::Vector2 tall{0.8f, 1.2f};
+  const engine::Vector2 wide{1.2f, 0.8f};
+  switch (type) {
+    case BlockUnitAnimType::Wobble: return {0.0f, 0.0f, 0.0f, 0.0f, {0.9f, 1.1f}, {1.1f, 0.9f}, 0.1f, 0.05f};
+    case BlockUnitAnimType::ImpactJump:
+      return loop ? FigureAnim{0.35f, 0.2f, 0.3f, 0.2f, tall, wide, 0.1f, 0.01f}
+                  : FigureAnim{0.3f, 0.15f, 0.0f, 0.0f, tall, wide, 0.075f, 0.01f};
+    case BlockUnitAnimType::RoundJump:
+    default:
+      return loop ? FigureAnim{0.3f, 0.2f, 0.3f, 0.2f, tall, wide, 0.1f, 0.1f}
+                  : FigureAnim{0.3f, 0.15f, 0.0f, 0.0f, tall, wide, 0.075f, 0.1f};
   }
 }
+
+engine::Vector3 FigureScale(engine::Vector2 factor) {
+  const float k = BlockController::kUnitScale;
+  return {factor.x * k, factor.y * k, 1.0f};
+}
+
 }  // namespace
 
 void BlockController::RegisterTemplate() {
@@ -49,12 +75,17 @@ void BlockController::RegisterTemplate() {
     c->blockRenderer = engine::GameObject::Create("Tile", sprite->transform())->AddComponent<engine::SpriteRenderer>();
     for (int32_t i = 0; i < kUnitCount; ++i) {
       engine::GameObject* unit = engine::GameObject::Create("Unit" + std::to_string(i), sprite->transform());
-      c->sprUnitList.push_back(unit->AddComponent<engine::SpriteRenderer>());
+      // The figures stand in front of the tile.
+      engine::SpriteRenderer* r = unit->AddComponent<engine::SpriteRenderer>();
+      r->SetSortingOrder(1);
+      c->sprUnitList.push_back(r);
       c->goUnitList.push_back(unit);
       c->trnUnitList.push_back(unit->transform());
+      unit->transform()->SetLocalScale({kUnitScale, kUnitScale, 1.0f});
     }
     engine::GameObject* buff = engine::GameObject::Create("Buff", sprite->transform());
     c->buffRenderer = buff->AddComponent<engine::SpriteRenderer>();
+    c->buffRenderer->SetSortingOrder(2);
     c->objBuffEffect = buff;
     c->objAtkUp = engine::GameObject::Create("AtkUp", sprite->transform());
     c->objAtkDown = engine::GameObject::Create("AtkDown", sprite->transform());
@@ -62,6 +93,7 @@ void BlockController::RegisterTemplate() {
     engine::GameObject* shield = engine::GameObject::Create("Shield", sprite->transform());
     c->shieldEffect = shield->AddComponent<BlockShieldEffect>();
     c->shieldEffect->spr = shield->AddComponent<engine::SpriteRenderer>();
+    c->shieldEffect->spr->SetSortingOrder(3);
     shield->SetActive(false);
     go->AddComponent<BlockActor>();
     go->AddComponent<AuraBehavior>()->SetEnabled(false);
@@ -70,7 +102,21 @@ void BlockController::RegisterTemplate() {
   });
 }
 
-void BlockController::OnDisable() { ResetAll(); }
+engine::Vector3 BlockController::PointerWorldPoint() {
+  engine::Vector3 screen = engine::Input::mousePosition();
+  if (engine::Input::touchCount() > 0) {
+    const engine::Vector2 touch = engine::Input::GetTouch(0).position;
+    screen = {touch.x, touch.y, 0.0f};
+  }
+  CameraController* controller = CameraController::instance();
+  engine::Camera* camera = controller && controller->mainCamera ? controller->mainCamera : engine::Camera::main();
+  return camera ? camera->ScreenToWorldPoint(screen) : screen;
+}
+
+void BlockController::OnDisable() {
+  dragState_ = DragState::None;
+  ResetAll();
+}
 
 void BlockController::SetBlockShape(BlockActor* block, int32_t id) {
   if (!block || !block->UserData()) return;
@@ -79,15 +125,19 @@ void BlockController::SetBlockShape(BlockActor* block, int32_t id) {
   const int32_t tier = u == 0 ? 0 : (level - 1) / u;
   const int32_t n = u == 0 ? level : level % u;
   const int32_t spriteId = id == -1 ? block->ID() : id;
-  std::vector<engine::Transform*> shown;
   for (size_t i = 0; i < sprUnitList.size(); ++i) {
     sprUnitList[i]->SetSprite(Assets::GetBlockUnitSprite(spriteId, tier));
-    const bool on = static_cast<int32_t>(i) < n || n == 0;
-    goUnitList[i]->SetActive(on);
-    if (on) shown.push_back(trnUnitList[i]);
+    goUnitList[i]->SetActive(static_cast<int32_t>(i) < n || n == 0);
   }
   if (blockRenderer) blockRenderer->SetSprite(Assets::GetBlockTileSprite(block->BlockType(), tier));
-  LayOut(shown, static_cast<int32_t>(shown.size()));
+  LayOutShownUnits();
+}
+
+void BlockController::LayOutShownUnits() {
+  int32_t shown = 0;
+  for (engine::GameObject* unit : goUnitList)
+    if (unit->activeSelf()) ++shown;
+  BlockManager::UnitPosSorting(trnUnitList, engine::Vector3{}, kUnitSize, shown);
 }
 
 void BlockController::SetUnitSprite(const engine::Sprite& sprite) {
@@ -150,25 +200,111 @@ void BlockController::ResetAll() {
   ResetState();
 }
 
-void BlockController::SqueezeBody(engine::Vector3 target) {
+// ---- squeeze and drag ----
+
+void BlockController::Squeeze(engine::Vector3 q, float t) {
   if (!trnSqueezePivot || !trnSpritePivot) return;
-  const engine::Vector3 p = blockPosition();
-  engine::Vector2 d{p.x - target.x, p.y - target.y};
-  const float distance = std::sqrt(d.x * d.x + d.y * d.y);
-  const float t = std::clamp(distance, 0.0f, 1.0f);
-  if (distance > 0.0f) d = {d.x / distance, d.y / distance};
-  const float g = MyUtill::AngleGap(engine::Vector2{1, 0}, d);
-  trnSqueezePivot->SetLocalPosition(engine::Vector3{d.x, d.y, 0.0f} * (-0.5f * t));
-  trnSqueezePivot->SetLocalScale({1.0f + 0.7f * t, 1.0f - 0.4f * t, 1.0f});
-  trnSqueezePivot->SetLocalEulerAngles({0, 0, g});
-  trnSpritePivot->SetLocalEulerAngles({0, 0, -g});
+  t = std::clamp(t, 0.0f, 1.0f);
+  const engine::Vector2 d = (Flat(blockPosition()) - Flat(q)).normalized();
+  const engine::Vector3 right = transform()->rotation() * engine::Vector3{1.0f, 0.0f, 0.0f};
+  const float g = MyUtill::AngleGap(Flat(right), d);
+  trnSqueezePivot->SetLocalPosition(engine::Vector3{d.x, d.y, 0.0f} * (SQUE_MOVE * t));
+  trnSqueezePivot->SetLocalScale({1.0f + (SQUE_WIDTH - 1.0f) * t, 1.0f + (SQUE_HEIGHT - 1.0f) * t, 1.0f});
+  trnSqueezePivot->SetLocalEulerAngles({0.0f, 0.0f, g});
+  trnSpritePivot->SetLocalEulerAngles({0.0f, 0.0f, -g});
 }
 
-void BlockController::PlayUnitAnim(BlockUnitAnimType type, bool) {
+void BlockController::SqueezeBody(engine::Vector3 target) {
+  Squeeze(target, engine::Vector2::Distance(Flat(blockPosition()), Flat(target)));
+}
+
+void BlockController::StartDrag() {
+  if (_dragProcess.IsRunning()) StopCoroutine(_dragProcess);
+  _dragProcess = StartCoroutine(CoDrag());
+}
+
+void BlockController::StopDrag() {
+  if (_dragProcess.IsRunning()) StopCoroutine(_dragProcess);
+  dragState_ = DragState::None;
+  Impact();
+  if (engine::Transform* shadow = DragShadow()) shadow->gameObject()->SetActive(false);
+}
+
+engine::Routine BlockController::CoDrag() {
+  engine::Transform* view = transform();
+  engine::Tweens::Kill(view);
+  const engine::Vector3 at = view->position();
+  view->SetPosition({at.x, at.y, kDragDepth});
+  const engine::Vector2 start = Flat(PointerWorldPoint());
+  dragState_ = DragState::RubberBand;
+  while (true) {
+    const engine::Vector3 pointer = PointerWorldPoint();
+    const float pulled = engine::Vector2::Distance(Flat(pointer), start);
+    if (pulled >= 1.0f) break;
+    Squeeze(pointer, pulled);
+    co_await engine::NextFrame{};
+  }
+  HapticWrapper::Haptic(HapticTypes::LightImpact);
+  battle_fx::PlaySFX("sfx_slot_pop1");
+  Impact();
+  if (engine::Transform* shadow = DragShadow()) shadow->gameObject()->SetActive(true);
+  engine::Tweens::Kill(view);
+  dragState_ = DragState::Follow;
+  while (true) {
+    const engine::Vector2 pointer = Flat(PointerWorldPoint());
+    view->SetPosition({pointer.x, pointer.y, kDragDepth});
+    if (engine::Transform* shadow = DragShadow())
+      shadow->SetPosition({pointer.x, pointer.y - 0.3f, kDragDepth - 0.05f});
+    co_await engine::NextFrame{};
+  }
+}
+
+// ---- unit animation ----
+
+void BlockController::PlayUnitAnim(BlockUnitAnimType type, bool loop) {
   if (!gameObject()->activeInHierarchy()) return;
+  if (playUnitAnim.IsRunning()) StopCoroutine(playUnitAnim);
   lastUnitAnim = type;
   ++unitAnimCount;
+  for (engine::Transform* t : trnUnitList) engine::Tweens::Kill(t);
+  LayOutShownUnits();
+  playUnitAnim = StartCoroutine(CoPlayUnitAnim(type, loop));
 }
+
+void BlockController::PlayFigureAnim(engine::Transform* figure, BlockUnitAnimType type, bool loop) {
+  const FigureAnim a = AnimOf(type, loop);
+  if (a.jumpHeight > 0.0f) {
+    const engine::Vector3 base = figure->localPosition();
+    const float height = a.jumpHeight;
+    engine::Tweens::Virtual(figure, 0.0f, 1.0f, a.jumpDuration,
+                            [figure, base, height](float s) {
+                              figure->SetLocalPosition(base + engine::Vector3{0.0f, 4.0f * height * s * (1.0f - s), 0.0f});
+                            })
+        .SetEase(engine::Ease::Linear)
+        .SetDelay(a.jumpDelay)
+        .SetTarget(figure);
+  }
+  engine::Sequence chain = engine::Tweens::MakeSequence(figure);
+  if (a.chainDelay > 0.0f) chain.AppendInterval(a.chainDelay);
+  chain.Append(engine::Tweens::Scale(figure, FigureScale(a.stretch), a.stepDuration).SetEase(engine::Ease::OutSine));
+  chain.Append(engine::Tweens::Scale(figure, FigureScale(a.squash), a.stepDuration).SetEase(engine::Ease::InSine));
+  chain.Append(engine::Tweens::Scale(figure, FigureScale({1.0f, 1.0f}), 0.1f).SetEase(engine::Ease::InOutBack));
+  chain.SetTarget(figure);
+}
+
+engine::Routine BlockController::CoPlayUnitAnim(BlockUnitAnimType type, bool loop) {
+  const float wait = AnimOf(type, loop).waitAfter;
+  while (true) {
+    for (engine::Transform* figure : trnUnitList) {
+      PlayFigureAnim(figure, type, loop);
+      co_await MyUtill::GetYieldSec(wait);
+    }
+    if (!loop) co_return;
+    co_await MyUtill::GetYieldSec(0.3f);
+  }
+}
+
+// ---- shield ----
 
 void BlockShieldEffect::SetColor(engine::Color color) {
   if (spr) spr->SetColor(color);
@@ -182,12 +318,16 @@ void BlockShieldEffect::Update() {
   engine::Color c = spr->color();
   const float dt = engine::Time::deltaTime();
   if (flag) {
-    if (c.a > 0.2f) c.a -= dt;
-    else flag = false;
+    if (c.a > 0.2f)
+      c.a -= dt;
+    else
+      flag = false;
   }
   if (!flag) {
-    if (c.a < 0.4f) c.a += 0.5f * dt;
-    else flag = true;
+    if (c.a < 0.4f)
+      c.a += 0.5f * dt;
+    else
+      flag = true;
   }
   spr->SetColor(c);
 }

@@ -584,19 +584,20 @@ void BlockManager::Dispose() {
 // ---- passes ----
 
 // Passes walk a copy of the list taken when they start: a block that left the board during the
-// pass is skipped, and one that entered is not visited.
+// pass (a block off the board is inactive; its view re-enters the pool only at the next frame) is
+// skipped, and one that entered is not visited.
 template <class F>
 void BlockManager::Backward(F&& visit) {
   const std::vector<BlockActor*> blocks = allBlocks;
   for (size_t i = blocks.size(); i-- > 0;)
-    if (IsOnBoard(blocks[i])) visit(blocks[i]);
+    if (blocks[i]->gameObject()->activeSelf()) visit(blocks[i]);
 }
 
 template <class F>
 void BlockManager::Forward(F&& visit) {
   const std::vector<BlockActor*> blocks = allBlocks;
   for (BlockActor* b : blocks)
-    if (IsOnBoard(b)) visit(b);
+    if (b->gameObject()->activeSelf()) visit(b);
 }
 
 void BlockManager::MoveAllEnemyBlock() {
@@ -723,8 +724,6 @@ void BlockManager::SetBlockMakeLevelAllBlock(int32_t level) {
   });
 }
 
-// The forward notices visit the blocks listed when they start and skip those that left the board
-// meanwhile (a block off the board is inactive).
 void BlockManager::OnBlockCompositionChanged(TeamType team) {
   Forward([team](BlockActor* b) {
     if (b->Team() == team) b->OnBlockCompositionChanged();
@@ -737,20 +736,9 @@ void BlockManager::OnBlockPlacementChanged(TeamType team) {
   });
 }
 
-void BlockManager::CacheHPRatio() {
-  Forward([](BlockActor* b) {
-    if (b->HP() > 0) b->CacheHPRatio();
-  });
-}
-
-void BlockManager::HPRatioToCachedHPRatio() {
-  Forward([](BlockActor* b) {
-    if (b->HP() > 0) b->HPRatioToCachedHPRatio();
-  });
-}
-
-void BlockManager::UnitPosSorting(const std::vector<engine::ui::RectTransform*>& rects, engine::Vector2 center, float s,
-                                  int32_t count) {
+void BlockManager::UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center,
+                                  float size, int32_t count) {
+  const float s = size;
   const float a = 0.75f * s;
   const float c = 0.5f * s;
   std::vector<engine::Vector2> at;
@@ -762,8 +750,21 @@ void BlockManager::UnitPosSorting(const std::vector<engine::ui::RectTransform*>&
     case 5: at = {{s, a}, {-s, a}, {0, 0}, {s, -a}, {-s, -a}}; break;
     default: return;
   }
-  for (size_t i = 0; i < at.size() && i < rects.size(); ++i)
-    if (rects[i]) rects[i]->SetAnchoredPosition(center + at[i]);
+  if (list.size() < at.size()) return;
+  for (size_t i = 0; i < at.size(); ++i)
+    if (list[i]) list[i]->SetAnchoredPosition(center + at[i]);
+}
+
+void BlockManager::CacheHPRatio() {
+  Forward([](BlockActor* b) {
+    if (b->HP() > 0) b->CacheHPRatio();
+  });
+}
+
+void BlockManager::HPRatioToCachedHPRatio() {
+  Forward([](BlockActor* b) {
+    if (b->HP() > 0) b->HPRatioToCachedHPRatio();
+  });
 }
 
 // ---- counts ----

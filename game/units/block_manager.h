@@ -169,9 +169,6 @@ class BlockManager : public SceneSingleton<BlockManager> {
   void OnBlockPlacementChanged(TeamType team);
   void CacheHPRatio();
   void HPRatioToCachedHPRatio();
-  // Places the first `count` rectangles (1 to 5) around the centre in the figure layout.
-  static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& rects, engine::Vector2 center, float unit,
-                             int32_t count);
 
   // ---- counts ----
   int32_t GetAllyBlockCount() const;
@@ -184,10 +181,21 @@ class BlockManager : public SceneSingleton<BlockManager> {
 
   const std::vector<BlockActor*>& blockList() const { return allBlocks; }
 
+  // Lays the first `count` board figures out around the centre in local positions, `size` apart,
+  // stopping their tweens first; a count outside 1 to 5 changes nothing.
+  static void UnitPosSorting(const std::vector<engine::Transform*>& figures, engine::Vector3 centre, float size,
+                             int32_t count);
+  // Places the first `count` rectangles around the centre (1 to 5 unit figures; a = 0.75 s,
+  // c = 0.5 s); any other count changes nothing. The list must hold at least count rectangles.
+  static void UnitPosSorting(const std::vector<engine::ui::RectTransform*>& list, engine::Vector2 center, float size,
+                             int32_t count);
+
   std::vector<BlockActor*> allBlocks;
   std::vector<BlockSystem::DeadBlockInfo> deadBlockList;
   engine::Ref<BlockActor> selectedBlock;
   std::map<int32_t, int32_t> discountDictionary;
+  // The shadow shown under a dragged block; none when the scene has none.
+  engine::Ref<engine::Transform> trnBlockShadow;
   std::map<int32_t, std::map<int32_t, std::vector<float>>> allyAbilityActivateDictionary;
   BlockRecordCache fallbackBlockData;
   std::vector<BlockActor*> cachedBlockList;

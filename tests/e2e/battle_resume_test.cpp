@@ -9,7 +9,6 @@
 #include "game/battle/tile_manager.h"
 #include "game/battle_ui/ingame_widgets.h"
 #include "game/battle_ui/ui_manager_ingame.h"
-#include "game/data/data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/units/block_manager.h"
 
@@ -57,17 +56,6 @@ RunState CaptureProfile() {
   return s;
 }
 
-// A progress-day quest in the first slot, so a repeated wave report would show.
-void AcceptProgressDayQuest() {
-  UserData* u = UserDataManager::userData();
-  for (const QuestDataRow* row : DataManager::questData()->dataList())
-    if (row->questConditionType == QuestConditionType::ProgressDay) {
-      u->questList[0]->SetInfo(row->id());
-      u->questList[0]->Accept();
-      return;
-    }
-}
-
 class BattleResumeTest : public AppBattleTest {};
 
 TEST_F(BattleResumeTest, AResumedBattleFindsTheRunItLeftAndRepeatsNoGrant) {
@@ -101,7 +89,7 @@ TEST_F(BattleResumeTest, AResumedBattleFindsTheRunItLeftAndRepeatsNoGrant) {
   Global::isContinue = true;
   Global::currentGameMode = GameMode::Stage;
   for (const auto& s : UserDataManager::userData()->stageList)
-    if (s->id == stageId) Global::currentStage = s;
+    if (s->id == stageId) Global::currentStage = s.get();
   EnterBattle();
   engine::Engine::StepFrames(3);
   const RunState resumed = Capture();

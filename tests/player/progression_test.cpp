@@ -204,11 +204,11 @@ TEST_F(ProgressionTest, TipsFollowTheirConditions) {
       {"endless", SceneType::Ingame, 3, GameMode::Endless, 0, false, {1, 5, 7}},
       {"event stage 1", SceneType::Ingame, 3, GameMode::Event, 0, false, {1, 6, 7}},
   };
-  Global::currentEventStage = u->eventStageList[0];
+  Global::currentEventStage = u->eventStageList[0].get();
   for (const Case& c : cases) {
     u->level = c.level;
     Global::currentGameMode = c.mode;
-    Global::currentStage = u->stageList[c.level == 10 ? 2 : 1];
+    Global::currentStage = u->stageList[c.level == 10 ? 2 : 1].get();
     EXPECT_EQ(TipsDrawn(c.scene, c.last, c.loading), c.tips) << c.what;
   }
   // With no eligible tip the result is 1.

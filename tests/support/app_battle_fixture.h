@@ -78,11 +78,22 @@ class AppBattleTest : public EngineTest {
     UserData* u = UserDataManager::userData();
     if (mode == GameMode::Stage)
       for (const auto& s : u->stageList)
-        if (s->id == id) Global::currentStage = s;
+        if (s->id == id) Global::currentStage = s.get();
     if (mode == GameMode::Event)
       for (const auto& s : u->eventStageList)
-        if (s->id == id) Global::currentEventStage = s;
+        if (s->id == id) Global::currentEventStage = s.get();
     EnterBattle();
+  }
+
+  // A progress-day quest in the first quest slot (its counter shows each wave reported).
+  static UserQuestData* AcceptProgressDayQuest() {
+    UserData* u = UserDataManager::userData();
+    for (const QuestDataRow* row : DataManager::questData()->dataList())
+      if (row->questConditionType == QuestConditionType::ProgressDay) {
+        u->questList[0]->SetInfo(row->id());
+        return u->questList[0].get();
+      }
+    return nullptr;
   }
 
   static GameManager* Game() { return GameManager::instance(); }

@@ -2,16 +2,19 @@
 // A simple player for whole battles, acting through the roster's and the run controller's own
 // operations: between waves it opens the land it may, buys blocks of its first deck slot while
 // silver and free land allow, merges equal blocks by picking one up and dropping it on the other,
-// and starts the next wave. An idle player only starts each wave.
+// and starts the next wave. An idle player only starts each wave (past the start's warning).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/ui/ui_query.h"
+#include "game/app/global.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
+#include "game/battle_ui/ingame_widgets.h"
+#include "game/battle_ui/ui_manager_ingame.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/common_popup.h"
@@ -56,12 +59,16 @@ class ScriptedPlayer {
       while (MergeOnce(blocks)) ++merges;
       while (BuyOnce(gm, blocks)) ++buys;
     }
-    if (gm->gameState == GameState::Rest && gm->nextDayTime > 0.0f) {
+    if (gm->gameState != GameState::Rest || gm->nextDayTime <= 0.0f) return;
+    // The start button is tapped once it shows.
+    const UIManager_Ingame* ui = UIManager_Ingame::instance();
+    if (!ui || !ui->waveSkip || !ui->waveSkip->isShow) return;
+    // The start button; past its warning (land left to open, the trader waiting) the player takes
+    // the warning's own start.
+    if (gm->CheckStartable(Global::currentGameMode) == StageReadyResult::Success)
       gm->DaySkip();
-      // Land still to open or the trader waiting: the start asks first; the player confirms.
-      CommonPopup* warning = StaticCanvasManager::CommonPopupInstance();
-      if (warning && warning->isOpen()) warning->OnClick_Button1();
-    }
+    else
+      gm->StartNextWave();
   }
 
   int32_t buys = 0;
