@@ -71,7 +71,8 @@ std::optional<std::pair<int32_t, int32_t>> TileName(const std::string& word) {
 std::optional<engine::Vector2> PointOf(const std::string& word) {
   if (auto xy = TileName(word)) {
     const TileManager* board = TileManager::instance();
-    const TileBase* t = board ? board->Item(xy->first, xy->second) : nullptr;
+    const bool onBoard = board && xy->first < board->tileLengthX && xy->second < board->tileLengthY;
+    const TileBase* t = onBoard ? board->Item(xy->first, xy->second) : nullptr;
     if (!t) return std::nullopt;
     return battleui::ScreenOf(t->transform()->position());
   }
