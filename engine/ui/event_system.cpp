@@ -189,8 +189,40 @@ bool EventSystem::IsPointerOverGameObject(int32_t pointerId) const {
 
 void EventSystem::SetSelectedGameObject(GameObject* go) { selected_ = go; }
 
+namespace {
+// The object and its parents, innermost first.
+std::vector<GameObject*> Chain(GameObject* go) {
+  std::vector<GameObject*> out;
+  for (GameObject* g = go; g; g = ParentObject(g)) out.push_back(g);
+  return out;
+}
+}  // namespace
+
+void EventSystem::UpdateHover(PointerEventData& e, GameObject* over) {
+  GameObject* before = e.pointerEnter.Get();
+  if (before == over) return;
+  const std::vector<GameObject*> oldChain = Chain(before);
+  const std::vector<GameObject*> newChain = Chain(over);
+  auto holds = [](const std::vector<GameObject*>& chain, const GameObject* g) {
+    return std::find(chain.begin(), chain.end(), g) != chain.end();
+  };
+  e.pointerEnter = over;
+  // A handler may destroy objects of either chain: each is checked before its call.
+  std::vector<Ref<GameObject>> exits;
+  for (GameObject* g : oldChain)
+    if (!holds(newChain, g)) exits.emplace_back(g);
+  std::vector<Ref<GameObject>> enters;
+  for (auto it = newChain.rbegin(); it != newChain.rend(); ++it)
+    if (!holds(oldChain, *it)) enters.emplace_back(*it);
+  for (auto& g : exits)
+    if (GameObject* go = g.Get()) ExecuteOn<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+  for (auto& g : enters)
+    if (GameObject* go = g.Get()) ExecuteOn<IPointerEnterHandler>(go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+}
+
 void EventSystem::ProcessPress(PointerEventData& e) {
   GameObject* over = RaycastTop(e.position);
+  UpdateHover(e, over);
   e.pointerCurrentRaycast = over;
   e.pointerPressRaycast = over;
   e.pressPosition = e.position;
@@ -216,6 +248,7 @@ void EventSystem::ProcessPress(PointerEventData& e) {
 
 void EventSystem::ProcessMove(PointerEventData& e) {
   e.pointerCurrentRaycast = RaycastTop(e.position);
+  UpdateHover(e, e.pointerCurrentRaycast.Get());
   GameObject* drag = e.pointerDrag.Get();
   if (!drag) return;
   if (!e.dragging) {
@@ -255,6 +288,7 @@ void EventSystem::ProcessRelease(PointerEventData& e) {
   e.pointerPress.Reset();
   e.rawPointerPress.Reset();
   e.pointerDrag.Reset();
+  UpdateHover(e, nullptr);
 }
 
 void EventSystem::PointerDown(int32_t id, Vector2 pos, PointerButton button) {

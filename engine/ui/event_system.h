@@ -25,6 +25,7 @@ struct PointerEventData {
   Ref<GameObject> rawPointerPress;
   Ref<GameObject> pointerPress;  // handler of the down (or the click handler)
   Ref<GameObject> pointerDrag;   // handler of the drag
+  Ref<GameObject> pointerEnter;  // the object under the pointer whose chain heard the enter
   bool eligibleForClick = false;
   bool dragging = false;
   bool useDragThreshold = true;
@@ -33,6 +34,8 @@ struct PointerEventData {
   void Use() { used = true; }
 };
 
+struct IPointerEnterHandler { virtual ~IPointerEnterHandler() = default; virtual void OnPointerEnter(PointerEventData&) = 0; };
+struct IPointerExitHandler { virtual ~IPointerExitHandler() = default; virtual void OnPointerExit(PointerEventData&) = 0; };
 struct IPointerDownHandler { virtual ~IPointerDownHandler() = default; virtual void OnPointerDown(PointerEventData&) = 0; };
 struct IPointerUpHandler { virtual ~IPointerUpHandler() = default; virtual void OnPointerUp(PointerEventData&) = 0; };
 struct IPointerClickHandler { virtual ~IPointerClickHandler() = default; virtual void OnPointerClick(PointerEventData&) = 0; };
@@ -137,6 +140,10 @@ class EventSystem : public Behaviour {
   void OnDisable() override;
 
  private:
+  // Enter and exit: when the object under a pressed pointer changes, every object that is above
+  // the old one but not the new one hears the exit (innermost first), then every object above the
+  // new one but not the old one hears the enter (outermost first). A release exits them all.
+  void UpdateHover(PointerEventData& e, GameObject* over);
   void ProcessPress(PointerEventData& e);
   void ProcessMove(PointerEventData& e);
   void ProcessRelease(PointerEventData& e);

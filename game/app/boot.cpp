@@ -65,6 +65,7 @@ class InitSequence : public engine::Behaviour {
       }
       step = "Texts";
       ModuleText::Init();
+      if (auto c = Boot::LanguageOf(gOptions.language)) ModuleText::ChangeCountry(*c);
 
       step = "Profile";
       if (gOptions.beforeProfile) gOptions.beforeProfile();
@@ -196,6 +197,13 @@ void Quit() {
 }
 
 bool failed() { return !gFailure.empty(); }
+
+std::optional<Country> LanguageOf(const std::string& name) {
+  if (name == "chinese") return Country::SC;
+  if (name == "eng") return Country::US;
+  if (name == "kr") return Country::KR;
+  return std::nullopt;
+}
 bool ready() { return gReady; }
 const std::string& failure() { return gFailure; }
 

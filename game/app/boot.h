@@ -2,9 +2,11 @@
 // Start-up of the app: registers the scenes and runs the boot sequence of the Init scene
 // (persistent services, data tables, texts, preferences, the profile), then the title.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "game/app/scene_type.h"
+#include "game/data/enums.h"
 
 namespace Boot {
 
@@ -15,6 +17,8 @@ constexpr const char* kLogFileName = "blockhold.log";
 struct Options {
   std::string dataDir = "save";  // saves and preferences
   float titleSeconds = 1.0f;     // how long the title shows before the lobby
+  // The text column shown ("chinese", "eng" or "kr"); empty keeps the game's own language.
+  std::string language;
   // Runs in the boot sequence just before the profile loads; tests stand in a failure of that
   // step with it (an exception thrown here ends start-up as one from the load would).
   std::function<void()> beforeProfile;
@@ -30,6 +34,8 @@ void Quit();
 // Whether the boot sequence stopped on an error (a data table or a definition that does not load,
 // a profile that runs out of memory), and its reason.
 bool failed();
+// The text language of a --lang name ("chinese", "eng", "kr"); none for any other name.
+std::optional<Country> LanguageOf(const std::string& name);
 const std::string& failure();
 // Whether the data and the profile have loaded.
 bool ready();

@@ -6,6 +6,8 @@
 #include "engine/system_info.h"
 #include "engine/time.h"
 #include "game/data/data_manager.h"
+#include "game/framework/numeric.h"
+#include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 
 namespace {
@@ -149,4 +151,10 @@ const std::string& Infra::appVersion() { return engine::Application::version(); 
 
 bool Infra::IsLowQuality() {
   return engine::SystemInfo::systemMemorySize() < 3048 || engine::SystemInfo::processorFrequency() <= 2100;
+}
+
+void Infra::IncreaseReviewFlowCount(int32_t val) {
+  UserData* u = UserDataManager::userData();
+  if (!u || u->reviewProcess < 0) return;
+  u->reviewProcess = numeric::SaturateToInt32(static_cast<int64_t>(u->reviewProcess) + val);
 }

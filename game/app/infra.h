@@ -73,6 +73,8 @@ class Infra {
   // True on a low-end device: under 3048 MB of memory or a processor of at most 2100 MHz (read
   // afresh on every call).
   static bool IsLowQuality();
+  // Adds to the profile's store-review counter unless it is negative (declined for good).
+  static void IncreaseReviewFlowCount(int32_t val);
 
   static std::optional<ReferralData> cachedReferralData;
   static int32_t mailCount;

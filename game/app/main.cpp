@@ -41,6 +41,7 @@ void PrintHelp() {
                "  --resources DIR    folder the game reads its resources from\n"
                "  --data DIR         folder for the save, the preferences and the log (default: save)\n"
                "  --script FILE      run the commands in FILE and exit\n"
+               "  --lang NAME        text language: chinese (the default), eng or kr\n"
 #if BLOCKHOLD_WINDOW
                "  --window           play in a window, by mouse (Escape is the back key)\n"
                "  --screenshot FILE  with --window and --script: write the last frame as a PNG\n"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   }
   std::string data = "save";
   std::string script;
+  std::string language;
   bool window = false;
   std::string screenshot;
   std::vector<std::string> fonts;
@@ -151,6 +153,9 @@ int main(int argc, char** argv) {
       data = path();
     } else if (a == "--script") {
       script = path();
+    } else if (a == "--lang") {
+      language = next();
+      if (!Boot::LanguageOf(language)) Refuse("--lang needs chinese, eng or kr, not '" + language + "'");
 #if BLOCKHOLD_WINDOW
     } else if (a == "--window") {
       window = true;
@@ -179,6 +184,7 @@ int main(int argc, char** argv) {
   engine::Debug::SetSinkFile(data + "/" + Boot::kLogFileName);
   Boot::Options options;
   options.dataDir = data;
+  options.language = language;
   Boot::Start(options);
 
   int code = 0;

@@ -1,6 +1,8 @@
 #include "game/app/pelorin_reporter.h"
 
 #include "game/app/pelorin_sdk_utils.h"
+#include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
 
 engine::Action<const AnalyticsEvent&> PelorinReporter::onEvent;
 
@@ -22,6 +24,28 @@ void PelorinReporter::ReportLevelUp(const std::string& type, int32_t newLevel, i
   AnalyticsEvent e;
   e.name = kLevelUpEvent;
   e.params = {{"uptype", type}, {"aflevel", std::to_string(newLevel)}, {"beflevel", std::to_string(oldLevel)}};
+  onEvent.Invoke(e);
+}
+
+void PelorinReporter::ReportBattleEnd(const std::string& battleType, int32_t chapter, int32_t level, int32_t wave,
+                                      int32_t result, bool passed, int32_t seconds, const std::vector<int32_t>& deck,
+                                      const UserCommanderData* commander) {
+  AnalyticsEvent e;
+  e.name = kBattleEndEvent;
+  e.params = {{"battletype", battleType},          {"mapchapter", std::to_string(chapter)},
+              {"mapid", std::to_string(level)},     {"wave", std::to_string(wave)},
+              {"battleresult", std::to_string(result)}, {"passed", passed ? "1" : "0"},
+              {"costtime", std::to_string(seconds)}};
+  for (size_t i = 0; i < deck.size(); ++i) {
+    const int32_t id = deck[i];
+    const UserBlockData* block = id > 0 ? UserDataManager::GetUserBlockData(id) : nullptr;
+    const std::string n = std::to_string(i + 1);
+    e.params.emplace_back("roleid" + n, block ? std::to_string(id) : "0");
+    e.params.emplace_back("role" + n + "level", std::to_string(block ? block->level : 0));
+  }
+  e.params.emplace_back("commander", std::to_string(commander ? commander->id : 0));
+  e.params.emplace_back("commanderlevel", std::to_string(commander ? commander->level : 0));
+  e.params.emplace_back("commanderequip", std::to_string(commander ? commander->equip : 0));
   onEvent.Invoke(e);
 }
 

@@ -16,6 +16,8 @@ struct AnalyticsEvent {
   std::string Param(const std::string& key) const;
 };
 
+class UserCommanderData;
+
 class PelorinReporter {
  public:
   static constexpr const char* kLevelUpEvent = "pelorin_game_levelup";
@@ -25,6 +27,14 @@ class PelorinReporter {
 
   // A level gained: uptype names what levelled up, aflevel the level after, beflevel the one before.
   static void ReportLevelUp(const std::string& type, int32_t newLevel, int32_t oldLevel);
+  static constexpr const char* kBattleEndEvent = "pelorin_game_battleend";
+
+  // A battle ended, paused or resumed: its type text, chapter and level, the wave, the result
+  // code, whether the level counts as passed, the whole seconds it took, the deck's block ids
+  // (0 for an empty slot) and the commander.
+  static void ReportBattleEnd(const std::string& battleType, int32_t chapter, int32_t level, int32_t wave,
+                              int32_t result, bool passed, int32_t seconds, const std::vector<int32_t>& deck,
+                              const UserCommanderData* commander);
   // An ad button shown or clicked: the placement (position text and position type) and five
   // parameter texts.
   static void ReportAd(const std::string& eventName, const std::string& adPosition, const std::string& adPositionType,

@@ -19,6 +19,8 @@
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
+#include "game/battle_ui/battle_ui_util.h"
+#include "game/battle_ui/ui_manager_ingame.h"
 #include "game/units/block_actor.h"
 
 namespace {
@@ -52,13 +54,77 @@ std::optional<int64_t> ParseWhole(const std::string& word, int64_t lo, int64_t h
   return value;
 }
 
+// "tile:X,Y" names a board tile (column X, row Y from the castle row up).
+std::optional<std::pair<int32_t, int32_t>> TileName(const std::string& word) {
+  constexpr std::string_view kPrefix = "tile:";
+  if (word.rfind(kPrefix, 0) != 0) return std::nullopt;
+  const std::string rest = word.substr(kPrefix.size());
+  const size_t comma = rest.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  auto x = ParseWhole(rest.substr(0, comma), 0, 64);
+  auto y = ParseWhole(rest.substr(comma + 1), 0, 64);
+  if (!x || !y) return std::nullopt;
+  return std::make_pair(static_cast<int32_t>(*x), static_cast<int32_t>(*y));
+}
+
+// The screen point of a tile name or a widget; none when neither names anything shown.
+std::optional<engine::Vector2> PointOf(const std::string& word) {
+  if (auto xy = TileName(word)) {
+    const TileManager* board = TileManager::instance();
+    const bool onBoard = board && xy->first < board->tileLengthX && xy->second < board->tileLengthY;
+    const TileBase* t = onBoard ? board->Item(xy->first, xy->second) : nullptr;
+    if (!t) return std::nullopt;
+    return battleui::ScreenOf(t->transform()->position());
+  }
+  engine::GameObject* go = engine::ui::UiQuery::Resolve(word);
+  if (!go || !engine::ui::UiQuery::IsVisible(go)) return std::nullopt;
+  return engine::ui::UiQuery::ScreenCenterOf(go);
+}
+
+// A finger on the screen: the pointer goes down at the first point, moves to the last over the
+// frames and lifts, through the input the event system and the board read.
+void Touch(engine::Vector2 from, engine::Vector2 to, int32_t frames) {
+  using engine::Engine;
+  engine::Input::SetMousePosition(from);
+  engine::Input::SetMouseButton(0, true);
+  Engine::Step(Engine::kFixedFrame);
+  for (int32_t i = 1; i <= frames; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(frames);
+    engine::Input::SetMousePosition(from + (to - from) * f);
+    Engine::Step(Engine::kFixedFrame);
+  }
+  engine::Input::SetMouseButton(0, false);
+  Engine::Step(Engine::kFixedFrame);
+}
+
+// One board cell, at most 14 characters: the tile's name, its state and the unit on it
+// (P: the player's block, E: an enemy; kind id, level and HP).
+std::string Cell(const TileBase* t, int32_t x, int32_t y) {
+  std::string cell = std::to_string(x) + "," + std::to_string(y);
+  if (!t) return cell;
+  switch (t->type) {
+    case TileType::Possession: cell += " open"; break;
+    case TileType::Available: cell += " buy"; break;
+    case TileType::Lock: cell += " lock"; break;
+    case TileType::EnemyGround:
+    case TileType::EnemyStartGround: cell += " foe"; break;
+    default: break;
+  }
+  if (const BlockSystem::BlockActor* b = t->Block()) {
+    cell = std::to_string(x) + "," + std::to_string(y) + (b->Team() == TeamType::Enemy ? " E" : " P") +
+           std::to_string(b->ID()) + "L" + std::to_string(b->Level()) + " " + std::to_string(b->HP());
+  }
+  if (cell.size() > 14) cell.resize(14);
+  return cell;
+}
+
 }  // namespace
 
 void TerminalView::PrintHelp() {
   out_ << "Commands:\n"
           "  look                 show the screen\n"
-          "  tap NAME|PATH        tap a widget (as a finger would)\n"
-          "  drag FROM TO         drag from one widget to another\n"
+          "  tap NAME|PATH|tile:X,Y  tap a widget or a board tile (as a finger would)\n"
+          "  drag FROM TO         drag between widgets and tiles (tile:X,Y)\n"
           "  back                 press the back key\n"
           "  wait SECONDS         let time pass (default 1, at most 3600)\n"
           "  frames N             run N frames (at most 216000)\n"
@@ -85,25 +151,22 @@ void TerminalView::PrintBattle() {
   if (!gm || !board) return;
   out_ << "  battle: " << EnumName(gm->gameState) << "  wave " << gm->Wave() << "/" << gm->maxWave() << "  life "
        << gm->life() << "/" << gm->maxLife << "  silver " << gm->Silver() << "  land " << gm->tileOpenCount() << "\n";
-  // Rows from the top (enemy side) down to the castle row; P/E: player or enemy block id and level.
+  if (const UIManager_Ingame* ui = UIManager_Ingame::instance()) {
+    out_ << "  hud: " << ui->waveText << " | life " << ui->lifeText << " | silver " << ui->moneyValue
+         << (ui->moneyAtCap ? " (cap)" : "") << " | bless " << ui->blessCountValue << " | tempo " << ui->tempoText
+         << "\n";
+  }
+  // Rows from the top (the enemies' side) down to the castle row.
   for (int32_t y = board->tileLengthY - 1; y >= 0; --y) {
-    out_ << "  " << y << " ";
+    out_ << " ";
     for (int32_t x = 0; x < board->tileLengthX; ++x) {
-      const TileBase* t = board->Item(x, y);
-      const BlockSystem::BlockActor* b = t ? t->Block() : nullptr;
-      std::string cell;
-      if (b) {
-        cell = std::string(b->Team() == TeamType::Enemy ? "E" : "P") + std::to_string(b->ID()) + ":" + std::to_string(b->Level());
-      } else if (t) {
-        static constexpr const char* kTile[] = {".", "_", "+", "#", "~", "^"};
-        const int32_t type = static_cast<int32_t>(t->type);
-        cell = type >= 0 && type <= 5 ? kTile[type] : "?";
-      }
-      cell.resize(8, ' ');
+      std::string cell = Cell(board->Item(x, y), x, y);
+      cell.resize(15, ' ');
       out_ << cell;
     }
     out_ << "\n";
   }
+  out_ << "  (tiles are tile:X,Y; P: your block, E: enemy, kind L level, then HP)\n";
 }
 
 bool TerminalView::Execute(const std::string& line) {
@@ -148,14 +211,26 @@ bool TerminalView::Execute(const std::string& line) {
       return true;
     }
     Engine::StepFrames(static_cast<int32_t>(*n));
+  } else if (cmd == "tap" && words.size() > 1 && TileName(words[1])) {
+    auto at = PointOf(words[1]);
+    if (!at) {
+      out_ << "tap " << words[1] << ": no such tile\n";
+      return true;
+    }
+    Touch(*at, *at, 0);
+    out_ << "tap " << words[1] << ": done\n";
+    Engine::StepFrames(2);
   } else if (cmd == "tap" && words.size() > 1) {
     auto r = engine::ui::UiQuery::Tap(words[1]);
     out_ << "tap " << words[1] << ": " << engine::ui::TapOutcomeName(r.outcome)
          << (r.outcome == engine::ui::TapOutcome::Blocked ? " by " + r.hitPath : "") << "\n";
     Engine::StepFrames(2);
   } else if (cmd == "drag" && words.size() > 2) {
-    bool ok = engine::ui::UiQuery::Drag(words[1], words[2]);
-    out_ << "drag " << words[1] << " -> " << words[2] << (ok ? ": done" : ": not found") << "\n";
+    auto from = PointOf(words[1]);
+    auto to = PointOf(words[2]);
+    if (from && to) Touch(*from, *to, 10);
+    out_ << "drag " << words[1] << " -> " << words[2] << (from && to ? ": done" : ": not found") << "\n";
+    Engine::StepFrames(2);
   } else if (cmd == "back") {
     engine::Input::PressKey(engine::KeyCode::Escape);
     Engine::StepFrames(2);

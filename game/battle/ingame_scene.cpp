@@ -20,7 +20,6 @@
 #include "game/battle/time_scale_manager.h"
 #include "game/battle/trader_manager.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle_ui/ingame_widgets.h"
 #include "game/battle_ui/ui_manager_ingame.h"
 #include "game/framework/object_pool_manager.h"
 #include "game/tutorial/ingame_tutorial_manager.h"
@@ -109,19 +108,9 @@ void Build(engine::Scene&) {
 
   game->snowStorm = Make("SnowStorm")->AddComponent<Effect_SnowStorm>();
 
-  engine::GameObject* screenObject = Make("UIManager_Ingame");
-  UIManager_Ingame* screen = screenObject->AddComponent<UIManager_Ingame>();
-  screen->money = Make("Money", screenObject->transform())->transform();
-  screen->blockDetail = Child<UIBlockInfo>(screenObject, "BlockDetail");
-  screen->waveSkip = Child<UIWaveSkip>(screenObject, "WaveSkip");
-  screen->popupTrader = Child<PopupTrader>(screenObject, "PopupTrader");
-  screen->sellGroup = Child<UISellGroup>(screenObject, "SellGroup");
-  screen->sellGroup->center = {0.0f, board_origin_y - 1.8f, 0.0f};
-  screen->commanderInfo = Child<UICommanderInfo>(screenObject, "CommanderInfo");
-  screen->commanderInfo->goLife = Make("Life", screen->commanderInfo->transform());
-  screen->btnCommanderSkill = Child<UIItemBtnCommanderSkill>(screenObject, "BtnCommanderSkill");
-  screen->floatingTile = Child<FloatingTile>(screenObject, "FloatingTile");
-  screen->floatingTile->gameObject()->SetActive(false);
+  // The battle screen with every control and popup.
+  UIManager_Ingame::Build();
+  camera->Init();
 }
 
 }  // namespace IngameScene

@@ -7,6 +7,7 @@
 #include "game/battle/battle_fx.h"
 #include "game/battle/game_manager.h"
 #include "game/battle_ui/ingame_widgets.h"
+#include "game/battle_ui/popup_trader.h"
 #include "game/battle_ui/ui_manager_ingame.h"
 #include "game/data/config_data.h"
 #include "game/data/rows.h"

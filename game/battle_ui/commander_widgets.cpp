@@ -2,10 +2,10 @@
 
 #include "game/abilities/commander_tier_data.h"
 #include "game/abilities/commanders/commander_skills.h"
-#include "game/player/user_entities.h"
 
 void UIItemBtnCommanderSkill::SetInfo(const CommanderActiveData* activeData) {
   skillId = activeData ? activeData->id() : 0;
+  SetInfo(skillId);
 }
 
 void UIItemBtnCommanderSkill::OnChangeCount(ActiveSkillSlot* slot) {
@@ -14,6 +14,5 @@ void UIItemBtnCommanderSkill::OnChangeCount(ActiveSkillSlot* slot) {
   interactable = slot->CheckCounter();
   remainTurn = slot->remainTurn();
   fill = interactable ? 1.0f : 1.0f - slot->ratio();
+  OnChangeCount(interactable, remainTurn, slot->ratio());
 }
-
-void UICommanderInfo::SetInfo(const UserCommanderData* record) { commanderId = record ? record->id : 0; }

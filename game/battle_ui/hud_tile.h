@@ -1,35 +1,53 @@
 #pragma once
-// The screen overlay of one board tile: the buy marker and the range highlight.
+// The screen overlay of one board tile: invisible except on land that can be bought while the
+// battle is in tile-edit mode, it carries the range highlight of the block info panel and turns a
+// tap on the tile into a call to the board.
 #include <cstdint>
 
 #include "engine/action.h"
 #include "engine/object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "game/data/enums.h"
+#include "game/framework/object_pool.h"
 
 class TileBase;
+class HudObject;
 
-class HudTile : public engine::Behaviour {
+class HudTile : public engine::Behaviour, public IPooledObject {
  public:
+  static constexpr const char* kTemplatePath = "UI/HUD_Tile";
+
   // Raised with the overlay's tile when the overlay is tapped; the board installs its handler.
   static inline engine::Action<TileBase*> OnClickTileCallback;
 
-  // Binds the overlay to the tile and shows it.
-  virtual void SetInfo(TileBase* tile);
-  // Visible only while the tile is Available and the battle is in tile edit mode.
-  virtual void UpdateInfo();
-  // Red for kind 0 (attack blocks), green for any other kind.
-  virtual void ShowRange(int32_t kind);
-  virtual void HideRange();
-  // The tap on the overlay.
-  void OnClick();
+  engine::Ref<TileBase> targetTile;
+  engine::Ref<HudObject> hud;
+  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+  engine::Ref<engine::ui::Image> imgRange;
+  engine::Ref<engine::GameObject> goRange;
 
-  TileBase* tile() const { return tile_.Get(); }
-  float alpha() const { return alpha_; }
-  bool rangeShown() const { return rangeShown_; }
-  int32_t rangeKind() const { return rangeKind_; }
+  bool isInPool() const override { return isInPool_; }
+  void SetIsInPool(bool value) override { isInPool_ = value; }
+
+  // Shows the overlay, binds it to the tile and makes it follow the tile.
+  virtual void SetInfo(TileBase* tile);
+  // Alpha 1 on Available land in tile-edit mode, else 0; then re-placed over the tile.
+  virtual void UpdateInfo();
+  // Red for attackers, green for coin and buff blocks.
+  virtual void ShowRange(BlockStatType type);
+  void ShowRange(int32_t statType) { ShowRange(static_cast<BlockStatType>(statType)); }
+  virtual void HideRange();
+  // The overlay's button.
+  void OnClick_Tile();
+  void OnClick() { OnClick_Tile(); }
+
+  TileBase* tile() const { return targetTile.Get(); }
+  float alpha() const;
+  bool rangeShown() const { return goRange && goRange->activeSelf(); }
+
+  static engine::GameObject* Build(engine::Transform* parent);
 
  private:
-  engine::Ref<TileBase> tile_;
-  float alpha_ = 0.0f;
-  bool rangeShown_ = false;
-  int32_t rangeKind_ = 0;
+  bool isInPool_ = false;
 };

@@ -1,61 +1,174 @@
 #pragma once
-// The battle screen as the battle core reaches it: the counters and texts the run controller
-// writes, the calls it makes and the controls it reads. This stand-in keeps what it is asked to
-// show; popups it cannot show yet are recorded and do not pause the game. The battle screen's own
-// work completes it.
+// The battle scene's screen manager. The battle core reaches the screen only through it: it calls
+// the operations below and writes the counters and labels the manager holds. The manager owns the
+// pools of tile overlays and block bars, the buy strip, the message widgets and floating effects,
+// the openers of every battle popup (each stops battle time and, for most, puts a close action on
+// the back-key stack), the result panels and the give-up, home, replay and tempo buttons.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
-#include "game/framework/scene_singleton.h"
 #include "engine/sprite.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "game/battle_ui/hud_block.h"
+#include "game/battle_ui/hud_tile.h"
 #include "game/data/enums.h"
+#include "game/framework/object_pool.h"
+#include "game/framework/scene_singleton.h"
 
 namespace BlockSystem {
 class BlockActor;
 }
 class ArtifactDataRow;
-class HudBlock;
-class HudTile;
+class FloatingTile;
+class HudObject;
+class ItemDragBlock;
+class ItemNewBlockNotiGroup;
+class KeywordProcessor;
+class ModuleBlurPanel;
+class ModuleGainEffect;
+class PanelEndlessResult;
+class PanelGameOver;
+class PopupArtifact;
+class PopupBase;
+class PopupBlockDetailInfo;
+class PopupBlockMerge;
+class PopupCommanderInfo;
+class PopupMergeBoost;
+class PopupPause;
+class PopupStartFarmer;
+class PopupTimeRewind;
+class PopupTrader;
+class PopupTutorial;
 class TileBase;
 class TileEventDataRow;
-class UserBlockData;
-class FloatingTile;
+class ToastPopup;
 class UIBlockInfo;
-class UIWaveSkip;
-class PopupTrader;
-class UISellGroup;
+class UIBuyBlock;
 class UICommanderInfo;
+class UIEffectUseAbility;
+class UIItemBlockTalkBox;
 class UIItemBtnCommanderSkill;
+class UIItemEventGoal;
+class UIItemMessageBox;
+class UINumberText;
+class UISellGroup;
+class UIWaveSkip;
+class UserBlockData;
 
 class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
  public:
+  using BlockActor = BlockSystem::BlockActor;
+  static constexpr int32_t hud_tile_count = 30;
+  static constexpr int32_t hud_block_count = 20;
+  // Battle-end results sent from the screen.
+  static constexpr int32_t result_pause = 1;
+  static constexpr int32_t result_continue = 2;
+  static constexpr int32_t result_win = 3;
+  static constexpr int32_t result_lose = 4;
+  static constexpr int32_t result_give_up = 5;
 
+  // The templates of the two HUD pools ("UI/HUD_Tile", "UI/HUD_Block"), when not yet registered.
+  static void RegisterTemplates();
+  // The battle screen, built by code: its canvas, HUD, strip, panels and popups, named as their
+  // fields; returns the manager.
+  static UIManager_Ingame* Build(engine::Transform* parent = nullptr);
 
-  // The pooled ability marker with the icon 0.25 above the position, coloured by the block type.
-  virtual void ShowAbilityEffect(engine::Vector2 position, const engine::Sprite& icon, BlockType type, float size);
-  // A floating damage (negative) or heal number near the position.
-  virtual void ShowDamageEffect(int64_t amount, engine::Vector2 position);
-  // A floating silver gain near the position.
-  virtual void ShowMoneyGain(int32_t amount, engine::Vector2 position, float size);
-  virtual void ShowToast(int32_t textId);
-  // A toast of a ready text.
-  virtual void ShowToastText(const std::string& text);
-  // A block HUD bar from the screen's pool, shown; and back to the pool, hidden.
+  void Awake() override;
+  // The pools take back the objects returned since the last frame.
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+  // ---- set-up and per frame (the battle core) ----
+  virtual void Init();
+  virtual void InitAllBuyButton();
+  virtual void UpdateAllBuyButton();
+  void CancelDragAllBuyButton();
+  virtual HudTile* GetHudTile();
   virtual HudBlock* GetHudBlock();
   virtual void ReturnHudBlock(HudBlock* bar);
-  // A tile overlay from the screen's overlay pool.
-  virtual HudTile* GetHudTile();
-  virtual void ShowBlockDetail(BlockSystem::BlockActor* block);
-  // Records the paused flag and pauses or resumes the battle's time scale.
+  virtual void UpdateAllHudBlock();
+  virtual void UpdateAllHud();
+  // (viewport - (0.5, 0.5)) times the canvas size.
+  engine::Vector2 GetCanvasPos(engine::Vector2 viewport) const;
+  // Stores the flag; true pauses battle time, false resumes it.
   virtual void Pause(bool pause);
 
-  // ---- counters the run controller writes ----
-  // The silver counter rolls to the value; atCap tints it amber after a red flash.
+  // ---- messages, banners and effects ----
+  virtual void ShowToast(int32_t textId);
+  virtual void ShowToastText(const std::string& text);
+  void ShowMessage(const std::string& text);
+  virtual void HideMessage();
+  void ShowTalkBox(BlockActor* target, const std::string& text, float duration);
+  virtual void ShowNewBlockNoti(UserBlockData* data);
+  virtual void HideAllNewBlockNoti();
+  virtual void WaveStart(const std::string& text, bool isRed);
+  virtual void SetArtifactTitle(const std::string& text);
+  virtual void ShowArtifactInfo(const std::string& text);
+  virtual bool IsShowArtifactInfo() const;
+  virtual void ShowEventGoal(int32_t textId);
+  virtual void ShowMoneyGain(int32_t silver, engine::Vector2 position, float size);
+  void ShowGainEffect(const engine::Sprite& icon, int64_t value, float x, float y, float size);
+  void ShowGainEffect(CurrencyType type, int64_t value, float x, float y, float size);
+  virtual void ShowDamageEffect(int64_t damage, engine::Vector2 position);
+  virtual void ShowAbilityEffect(engine::Vector2 position, const engine::Sprite& icon, BlockType type, float size);
+  virtual void ShowCastleHitEffect();
+  virtual void ShowStartFarmerIcon();
+  void HideStartFarmerIcon();
+  void ShowStartFarmerBubble();
+  virtual void ShowWarGoddessADIcon();
+  virtual void HideWarGoddessADIcon();
+  // Runs the action after the seconds of real time.
+  void DelayDo(float seconds, std::function<void()> action);
+
+  // ---- popups ----
+  void ShowBlockInfo(UserBlockData* data);
+  void HideBlockInfo();
+  void ShowPopupBlockMerge(BlockActor* block);
+  void ShowPopupCommanderInfo();
+  void HidePopupCommanderInfo();
+  virtual void ShowTutorial(std::function<void()> onPageChange);
+  void OnClick_HideTutorial();
+  void HideTutorial();
+  virtual void ShowStartFarmer();
+  void HideStartFarmer(std::function<void()> onComplete);
+  void ShowWarGoddess();
+  void HideWarGoddess();
+  virtual void ShowTimeRewind();
+  void HideTimeRewind();
+  virtual void ShowPause();
+  void HidePause();
+  virtual void ShowTileEvent(TileBase* tile, const TileEventDataRow* row);
+  void ShowArtifactEvent(TileBase* tile, const ArtifactDataRow* row);
+  void ShowArtifactEvent(engine::Vector3 position, const ArtifactDataRow* row);
+  void HideTileEvent();
+  virtual void ShowPopupTrader();
+  void HidePopupTrader();
+  void ShowGiveUp(std::function<void()> no, std::function<void()> yes);
+  void HideGiveUp();
+  virtual void ShowGameOver();
+  virtual void ShowEndlessResult(int32_t wave, int32_t lootScore);
+  virtual void ShowBlockDetail(BlockActor* block);
+  void ShowPopupEvent(std::function<void()> action);
+  void ShowPopupEvent();
+  // A popup of the template under the screen, shown over 0.3 s.
+  PopupBase* ShowPopup(const std::string& templatePath);
+
+  // ---- buttons ----
+  void OnClick_GiveUp();
+  void OnClick_Home();
+  void OnClick_Replay();
+  void OnClick_ChangeTempo();
+
+  // ---- what the battle core writes ----
+  // The silver counter rolls to the value; at the cap it flashes.
   virtual void SetMoney(int32_t value, bool atCap);
   // Shown only while the count is above 0.
   virtual void SetBlessCount(int32_t value);
@@ -65,75 +178,95 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   virtual void SetLootScoreText(const std::string& text);
   virtual void SetTempo(const engine::Sprite& icon, const std::string& text);
   // The life display, the pause button and the skill button (hidden in the first battles).
-  virtual void SetLifeVisible(bool visible) { lifeVisible = visible; }
-  virtual void SetPauseVisible(bool visible) { pauseVisible = visible; }
-  virtual void SetCommanderSkillVisible(bool visible) { commanderSkillVisible = visible; }
+  virtual void SetLifeVisible(bool visible);
+  virtual void SetPauseVisible(bool visible);
+  virtual void SetCommanderSkillVisible(bool visible);
 
-  // ---- calls of the battle flow ----
-  // Sets the screen up (after the block manager); builds the buy buttons of the current deck.
-  virtual void Init() {}
-  virtual void InitAllBuyButton() {}
-  virtual void UpdateAllBuyButton() { ++buyButtonRefreshes; }
-  virtual void UpdateAllHud() {}
-  virtual void UpdateAllHudBlock() {}
-  virtual void HideAllNewBlockNoti() {}
-  virtual void HideMessage() {}
-  // The wave banner with the text, on the red background when asked.
-  virtual void WaveStart(const std::string& text, bool red);
-  virtual void ShowEventGoal(int32_t textId) { eventGoalText = textId; }
-  virtual void ShowCastleHitEffect() { ++castleHits; }
-  virtual void ShowNewBlockNoti(UserBlockData* data);
-  virtual void ShowWarGoddessADIcon() { warGoddessIcon = true; }
-  virtual void HideWarGoddessADIcon() { warGoddessIcon = false; }
-  virtual void ShowStartFarmerIcon() { startFarmerIcon = true; }
-  virtual void ShowStartFarmer() { ++startFarmerOffers; }
-  virtual void ShowTimeRewind() { ++timeRewindOffers; }
-  virtual void ShowTutorial(std::function<void()> onNextPage);
-  // Offers the tile event's artifact when the artifact table has it.
-  virtual void ShowTileEvent(TileBase* tile, const TileEventDataRow* row);
-  virtual void ShowPopupTrader();
-  // Unless the battle is over, ends a drag and pauses the game.
-  virtual void ShowPause();
-  // The stage or event result (which reads GameManager::isClear).
-  virtual void ShowGameOver();
-  virtual void ShowEndlessResult(int32_t wave, int32_t lootScore);
-  // Queues an artifact popup for the row at a world position. With no popup to show, the popup
-  // is closed at once: the artifact is acquired, the GetArtifact quest progresses by 1 and the
-  // artifact info banner runs.
-  virtual void ShowArtifactEvent(engine::Vector3 position, const ArtifactDataRow* row);
-  // The artifact info banner: whether it shows, its title, and showing it with a text.
-  virtual bool IsShowArtifactInfo() const { return false; }
-  virtual void SetArtifactTitle(const std::string& text) { artifactInfoTitle = text; }
-  virtual void ShowArtifactInfo(const std::string& text);
+  // "pelorin_game_battleend" for the current battle with the result code; nothing outside the
+  // stage, event and endless modes.
+  static void ReportBattleEnd(int32_t result);
 
-  // The silver counter, whose position the bounty number uses.
-  engine::Transform* money = nullptr;
-  bool isPause = false;
-
-  UIBlockInfo* blockDetail = nullptr;
-  UIWaveSkip* waveSkip = nullptr;
-  PopupTrader* popupTrader = nullptr;
-  FloatingTile* floatingTile = nullptr;
-  UICommanderInfo* commanderInfo = nullptr;
-  UISellGroup* sellGroup = nullptr;
+  // ---- fields ----
+  SceneObjectPool<HudTile> hudTilePool;
+  SceneObjectPool<HudBlock> hudBlockPool;
+  engine::Ref<engine::ui::RectTransform> rtHudGroup;
+  std::vector<HudBlock*> hudBlockList;
+  std::vector<engine::Ref<UIEffectUseAbility>> abilityEffectList;
+  int32_t abilityEffectIndex = 0;
+  engine::Ref<ModuleGainEffect> gainEffect;
   UIItemBtnCommanderSkill* btnCommanderSkill = nullptr;
-  // Shows while a battle popup is open; the board takes no touch then.
+  std::vector<engine::Ref<UIBuyBlock>> buyBlockList;
+  std::vector<engine::Ref<HudObject>> hudList;
+  engine::Ref<ToastPopup> toast;
+  engine::Ref<UIItemMessageBox> messageBox;
+  UIWaveSkip* waveSkip = nullptr;
+  FloatingTile* floatingTile = nullptr;
+  engine::Ref<UINumberText> money;
+  engine::Ref<UINumberText> blessCount;
+  engine::Ref<UINumberText> tileOpenCount;
+  engine::Ref<ModuleBlurPanel> blurPanelModule;
+  // The backdrop's picture: active while the backdrop shows (the board takes no touch then).
   engine::GameObject* blurPanel = nullptr;
-  engine::GameObject* popupArtifact = nullptr;
-  // The buy-button group's place (the tutorial's spotlight reads it) and the first buy button's.
+  engine::Ref<PopupTutorial> popupTutorial;
+  engine::Ref<PopupStartFarmer> popupStartFarmer;
+  engine::Ref<PopupTimeRewind> popupTimeRewind;
+  engine::Ref<PopupMergeBoost> popupMergeBoost;
+  engine::Ref<PopupPause> popupPause;
+  PopupArtifact* popupArtifact = nullptr;
+  PopupTrader* popupTrader = nullptr;
+  engine::Ref<PopupCommanderInfo> popupCommanderInfo;
+  engine::Ref<PopupBlockDetailInfo> popupBlockInfo;
+  engine::Ref<PopupBlockMerge> popupBlockMerge;
+  ItemNewBlockNotiGroup* newBlockNotiGroup = nullptr;
+  ItemDragBlock* dragBlock = nullptr;
+  engine::Ref<PanelGameOver> panelGameOver;
+  engine::Ref<PanelEndlessResult> panelEndlessResult;
+  engine::Ref<engine::ui::CanvasGroup> interfaceGroup;
+  engine::Ref<UIItemBlockTalkBox> blockTalkbox;
+  engine::Ref<UIItemEventGoal> eventGoal;
+  engine::Ref<engine::ui::RectTransform> rtfFloatingFarmer;
+  engine::Ref<engine::GameObject> objWarGoddess;
+  engine::Ref<engine::ui::RectTransform> rtWarGoddess;
+  engine::Ref<engine::ui::RectTransform> rectCanvas;
+  engine::Ref<engine::ui::RectTransform> rtBtnBlockGroup;
+  engine::Ref<engine::ui::Text> txtWave;
+  engine::Ref<engine::ui::Text> txtLife;
+  engine::Ref<engine::ui::Text> txtLootScore;
+  engine::Ref<engine::ui::Image> imgCastleHitEffect;
+  engine::Ref<engine::ui::Image> imgTempoIcon;
+  engine::Ref<engine::ui::Text> txtTempo;
+  UICommanderInfo* commanderInfo = nullptr;
+  UIBlockInfo* blockDetail = nullptr;
+  UISellGroup* sellGroup = nullptr;
+  engine::Ref<engine::ui::RectTransform> rtWaveStartGroup;
+  engine::Ref<engine::ui::Image> imgWaveStart;
+  engine::Ref<engine::ui::CanvasGroup> waveStartGroup;
+  engine::Ref<engine::ui::Text> txtWaveStart;
+  engine::Ref<engine::ui::RectTransform> rtArtifactInfoGroup;
+  engine::Ref<engine::ui::CanvasGroup> artifactInfoGroup;
+  engine::Ref<engine::ui::Text> txtArtifactInfoTitle;
+  engine::Ref<engine::ui::Text> txtArifactInfo;
+  engine::Ref<KeywordProcessor> artifactInfoKeywordProcessor;
+  engine::Ref<engine::GameObject> goPause;
+  engine::Ref<engine::GameObject> goLife;
+  std::deque<std::function<void()>> popupEventQueue;
+  std::deque<std::pair<engine::Vector3, const ArtifactDataRow*>> artifactPopupQueue;
+  bool bPause = false;
+  engine::RoutineHandle showPopupProcess;
+
+  // Where the tutorial's pointer goes: the buy strip and its first button (world points).
   engine::Vector3 btnBlockGroupPosition{0.0f, -3.5f, 0.0f};
   engine::Vector3 firstBuyButtonPosition{-2.0f, -3.5f, 0.0f};
 
-  // ---- what the screen shows (read by the terminal view and tests) ----
+  // ---- what the screen was last asked to show (the terminal view and tests read these) ----
   int32_t moneyValue = 0;
   bool moneyAtCap = false;
   int32_t blessCountValue = 0;
   int32_t tileOpenCountValue = 0;
-  std::string txtWave;
-  std::string txtLife;
-  std::string txtLootScore;
-  std::string txtTempo;
-  engine::Sprite imgTempoIcon;
+  std::string waveText;
+  std::string lifeText;
+  std::string lootScoreText;
+  std::string tempoText;
   bool lifeVisible = true;
   bool pauseVisible = true;
   bool commanderSkillVisible = true;
@@ -141,26 +274,22 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   bool bannerRed = false;
   int32_t banners = 0;
   int32_t eventGoalText = 0;
+  // Tile-event rows whose artifact popup was asked for, newest last (capped).
+  std::vector<int32_t> tileEventIds;
   int32_t castleHits = 0;
-  int32_t buyButtonRefreshes = 0;
+  int32_t timeRewindOffers = 0;
   bool warGoddessIcon = false;
   bool startFarmerIcon = false;
-  int32_t startFarmerOffers = 0;
-  int32_t timeRewindOffers = 0;
-  int32_t tutorialPages = 0;
-  int32_t traderPopups = 0;
-  // Tile events offered, newest last (capped).
-  std::vector<int32_t> tileEventIds;
   // Toasts shown, newest last (capped).
   std::vector<int32_t> toastIds;
   std::string lastToastText;
   bool resultShown = false;
-  // Result screens opened (stage, event and endless).
   int32_t resultCount = 0;
   bool endlessResultShown = false;
   int32_t endlessResultWave = 0;
   int32_t endlessResultLootScore = 0;
   // What the artifact popups and the banner were last asked to show.
+  int32_t buyButtonRefreshes = 0;
   int32_t artifactEvents = 0;
   std::string artifactInfoTitle;
   std::string artifactInfoText;
@@ -168,13 +297,24 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
 
  protected:
   static constexpr size_t kRecordCap = 64;
-  engine::Routine CoCloseTutorial(std::function<void()> onNextPage);
   template <class T>
   static void Record(std::vector<T>& list, T value) {
     if (list.size() >= kRecordCap) list.erase(list.begin());
-    list.push_back(value);
+    list.push_back(std::move(value));
   }
 
  private:
-  std::vector<HudBlock*> hudBlockPool_;
+  void LoadPools();
+  void HideBlockInfoEntry();
+  void HideBlockMergeEntry();
+  void HideCommanderInfoEntry();
+  void HideTimeRewindEntry();
+  void HideTraderEntry();
+  engine::Routine CoArtifactQueue();
+  engine::Routine CoPopupEvent();
+  engine::Routine CoFarmerBubble(engine::Ref<engine::GameObject> bubble);
+  engine::Routine CoDelayDo(float seconds, std::function<void()> action);
+  std::vector<engine::Ref<BlockActor>> hudTargets_;
+  engine::RoutineHandle artifactQueue_;
+  bool poolsLoaded_ = false;
 };

@@ -26,6 +26,9 @@ class ScenarioManager : public SceneSingleton<ScenarioManager> {
   ScenarioManager& SetScenario(TutorialType type, std::function<void()> onComplete, bool commandManagerAutoManage,
                                std::function<void()> beforeStep);
 
+  // The spotlight or the guide shows now (the battle's pause does nothing meanwhile).
+  bool NowTutorial() const { return cursorShown || dimShown; }
+
   bool blockOn = false;
   bool cursorShown = false;
   bool dimShown = false;

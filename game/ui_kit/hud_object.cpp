@@ -14,8 +14,9 @@ void HudObject::UpdateUiLocalPosFromTargetPos() {
   engine::ui::RectTransform* body = rtBody_.Get();
   engine::ui::RectTransform* parent = parentRectTrans.Get();
   if (!target || !body || !parent) return;
-  const engine::Vector3 world = target->position() + offset;
+  engine::Vector3 point = target->position() + offset;
+  if (const engine::Camera* cam = worldCamera.Get()) point = cam->WorldToScreenPoint(point);
   engine::Vector2 local;
-  if (!engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {world.x, world.y}, local)) return;
+  if (!engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {point.x, point.y}, local)) return;
   body->SetLocalPosition({local.x, local.y, 0});
 }

@@ -62,25 +62,7 @@ void StaticCanvasManager::RegisterDefaultTemplate() {
     mgr->questNoti = quest->AddComponent<UIItemQuestNoti>();
     quest->SetActive(false);
 
-    engine::GameObject* toastGo = Fill("Toast", root->transform());
-    auto* toast = toastGo->AddComponent<ToastPopup>();
-    toast->canvasGroup = toastGo->AddComponent<ui::CanvasGroup>();
-    engine::GameObject* body = ui::CreateUIObject("Body", toastGo->transform());
-    Rect(body)->SetAnchors({0.5f, 0}, {0.5f, 0});
-    Rect(body)->SetSizeDelta({560, 80});
-    Rect(body)->SetAnchoredPosition({0, 100});
-    body->AddComponent<ui::Image>()->SetColor(engine::Color(0, 0, 0, 0.7f));
-    auto* tap = body->AddComponent<ui::Button>();
-    tap->onClick.Add(engine::Delegate<>::Bind(toast, &ToastPopup::OnClick_Hide));
-    engine::GameObject* desc = Fill("TxtDesc", body->transform());
-    auto* txt = desc->AddComponent<ui::Text>();
-    txt->SetFontSize(28);
-    txt->SetAlignment(ui::TextAnchor::MiddleCenter);
-    txt->SetRaycastTarget(false);
-    toast->rtBody = Rect(body);
-    toast->txtDesc = txt;
-    mgr->toast = toast;
-    toastGo->SetActive(false);
+    mgr->toast = ToastPopup::Build(root->transform())->GetComponent<ToastPopup>();
 
     engine::GameObject* save = ui::CreateUIObject("SaveGroup", root->transform());
     Rect(save)->SetAnchors({1, 1}, {1, 1});

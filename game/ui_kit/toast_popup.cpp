@@ -1,7 +1,9 @@
 #include "game/ui_kit/toast_popup.h"
 
 #include "engine/tween/tween.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/ui_kit/ui_build.h"
 
 using engine::Ease;
 using engine::ui::UiTweens;
@@ -63,4 +65,23 @@ void ToastPopup::OnClick_Hide() {
   if (!isShow) return;
   isShow = false;
   Hide();
+}
+
+engine::GameObject* ToastPopup::Build(engine::Transform* parent) {
+  namespace ui = engine::ui;
+  engine::GameObject* toastGo = uibuild::Fill("Toast", parent);
+  auto* toast = toastGo->AddComponent<ToastPopup>();
+  toast->canvasGroup = toastGo->AddComponent<ui::CanvasGroup>();
+  engine::GameObject* body = ui::CreateUIObject("Body", toastGo->transform());
+  ui::RectTransform* rt = uibuild::RectOf(body);
+  rt->SetAnchors({0.5f, 0}, {0.5f, 0});
+  rt->SetSizeDelta({560, 80});
+  rt->SetAnchoredPosition({0, 100});
+  body->AddComponent<ui::Image>()->SetColor(engine::Color(0, 0, 0, 0.7f));
+  auto* tap = body->AddComponent<ui::Button>();
+  tap->onClick.Add(engine::Delegate<>::Bind(toast, &ToastPopup::OnClick_Hide));
+  toast->txtDesc = uibuild::AddText(uibuild::Fill("TxtDesc", body->transform()), 28);
+  toast->rtBody = rt;
+  toastGo->SetActive(false);
+  return toastGo;
 }

@@ -22,6 +22,10 @@ class ToastPopup : public engine::Behaviour {
   void Hide();
   void OnClick_Hide();
 
+  // The template: a full-screen "Toast" holding the tappable body "Body" and its text "TxtDesc"
+  // near the bottom of the screen; built hidden.
+  static engine::GameObject* Build(engine::Transform* parent);
+
  private:
   void StopTweens();
   void Leave();

@@ -10,7 +10,9 @@
 #include "game/battle/ingame_logic.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
+#include "game/battle_ui/battle_ui_util.h"
 #include "game/battle_ui/ui_manager_ingame.h"
+#include "game/ui_kit/ui_number_text.h"
 #include "game/data/config_data.h"
 #include "game/data/rows.h"
 #include "game/framework/numeric.h"
@@ -213,7 +215,11 @@ void BlockActor::GetMoney(float rewardWeight) {
     gm->SetSilver(numeric::SaturateToInt32(static_cast<int64_t>(gm->Silver()) + bounty));
   if (UIManager_Ingame* ui = UIManager_Ingame::instance()) {
     engine::Vector2 at{};
-    if (ui->money) at = {ui->money->position().x, ui->money->position().y};
+    // The bounty rises from the silver counter: the battle point under it.
+    if (ui->money) {
+      const engine::Vector3 w = battleui::WorldOf(uibuild::RectOf(ui->money.Get()));
+      at = {w.x, w.y};
+    }
     ui->ShowMoneyGain(bounty, at, 1.0f);
   }
   if (BlockController* c = Controller())

@@ -22,7 +22,9 @@
 #include "game/battle/tile_manager.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/battle_ui/ingame_widgets.h"
+#include "game/battle_ui/popup_trader.h"
 #include "game/battle_ui/ui_manager_ingame.h"
+#include "game/collection_ui/battle_cards.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/definition_registry.h"
@@ -338,8 +340,8 @@ engine::Vector2 BlockManager::PointerWorld(engine::Vector2 screen) const {
 bool BlockManager::PopupShowing() const {
   if (const UIManager_Ingame* ui = UIManager_Ingame::instance()) {
     if (ui->blurPanel && ui->blurPanel->activeSelf()) return true;
-    if (ui->popupTrader && ui->popupTrader->showing) return true;
-    if (ui->popupArtifact && ui->popupArtifact->activeSelf()) return true;
+    if (ui->popupTrader && ui->popupTrader->isShow) return true;
+    if (ui->popupArtifact && ui->popupArtifact->isShow()) return true;
   }
   const CommonPopup* common = StaticCanvasManager::CommonPopupInstance();
   return common && common->isOpen();

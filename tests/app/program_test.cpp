@@ -102,3 +102,19 @@ TEST_F(ProgramTest, AFailedStartUpIsReportedAtOnce) {
 }
 
 }  // namespace
+
+// A scripted battle: the strip's block dragged onto a tile is bought and placed there through the
+// touch path, the board names it, and the same seed gives the same transcript.
+TEST_F(ProgramTest, AScriptedBattleBuysByDragAndRepeatsUnderTheSameSeed) {
+  ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "battle.txt").string(),
+                                      std::string("wait 3\nscene Ingame\nwait 2\ndrag buyBlock0 tile:2,0\n"
+                                                  "tap tile:9,9\nlook\nquit\n")));
+  Outcome first = Start("--data one --seed 5 --lang eng --script battle.txt");
+  Outcome second = Start("--data two --seed 5 --lang eng --script battle.txt");
+  EXPECT_EQ(first.code, 0) << first.output;
+  EXPECT_NE(first.output.find("drag buyBlock0 -> tile:2,0: done"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("2,0 P1L1"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("tap tile:9,9: no such tile"), std::string::npos) << first.output;
+  EXPECT_NE(first.output.find("Wave 1/"), std::string::npos) << "the English column";
+  EXPECT_EQ(first.output, second.output);
+}

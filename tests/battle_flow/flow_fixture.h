@@ -46,7 +46,7 @@ class FlowTest : public AppBattleTest {
     if (UserBuildingData* b = UserDataManager::GetUserBuildingData(type)) b->level = level;
   }
   static bool StepToWave(int32_t wave, int32_t maxFrames = 60 * 600) {
-    return StepUntil([wave] { return Game()->gameState == GameState::Wave && Game()->Wave() == wave; }, maxFrames);
+    return StepUntil([wave] { battleplay::AnswerPopup(); return Game()->gameState == GameState::Wave && Game()->Wave() == wave; }, maxFrames);
   }
   // Starts the next wave from the rest phase and steps into it.
   static bool NextWave() {

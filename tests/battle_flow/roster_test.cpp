@@ -155,9 +155,12 @@ class DragTest : public RosterTest {
     Make();
     // The sell zone takes no drop during the second tutorial battle.
     UserDataManager::ClearTutorial(TutorialType::End, false);
-    sell = engine::GameObject::Create("Sell")->AddComponent<UISellGroup>();
-    sell->center = {2.4f, -3.0f, 0.0f};
+    sell = UISellGroup::Build(nullptr)->GetComponent<UISellGroup>();
     battle->screen->sellGroup = sell;
+  }
+  engine::Vector2 SellPoint() const {
+    const engine::Vector3 p = sell->AreaWorldPosition();
+    return {p.x, p.y};
   }
   engine::Vector2 Screen(engine::Vector2 world) const {
     const engine::Vector3 p = battle->camera->mainCamera->WorldToScreenPoint({world.x, world.y, 0.0f});
@@ -190,15 +193,15 @@ TEST_F(DragTest, PickingUpSlowsTheGameAndShowsTheSellZone) {
   Press(At(knight->Tile()));
   EXPECT_EQ(battle->manager->selectedBlock.Get(), knight);
   EXPECT_FLOAT_EQ(TimeScaleManager::SubTimeScale(), 0.1f);
-  EXPECT_TRUE(sell->shown);
-  MoveTo({sell->center.x, sell->center.y});
-  EXPECT_TRUE(sell->hasIcon) << "over the zone the block's icon shows";
+  EXPECT_TRUE(sell->isShow);
+  MoveTo(SellPoint());
+  EXPECT_TRUE(sell->isIconShown()) << "over the zone the block's icon shows";
   MoveTo(At(battle->Tile(1, 1)));
-  EXPECT_FALSE(sell->hasIcon);
+  EXPECT_FALSE(sell->isIconShown());
   Release(At(knight->Tile()));
   EXPECT_EQ(battle->manager->selectedBlock.Get(), nullptr);
   EXPECT_FLOAT_EQ(TimeScaleManager::SubTimeScale(), 1.0f);
-  EXPECT_FALSE(sell->shown);
+  EXPECT_FALSE(sell->isShow);
   EXPECT_EQ(knight->Tile(), battle->Tile(2, 0)) << "dropped on its own tile it stays";
 
   Press(At(battle->Tile(1, 1)));
@@ -228,7 +231,7 @@ TEST_F(DragTest, TheDropMovesMergesSwapsSellsOrSnapsBack) {
     BlockActor* s = battle->Place(battletest::kKnight, 2, 0);
     BlockActor* other = c.otherId ? battle->Place(c.otherId, c.tx, c.ty, c.otherTeam) : nullptr;
     const int32_t silver = battle->game->Silver();
-    const engine::Vector2 to = c.tx < 0 ? engine::Vector2{sell->center.x, sell->center.y} : At(battle->Tile(c.tx, c.ty));
+    const engine::Vector2 to = c.tx < 0 ? SellPoint() : At(battle->Tile(c.tx, c.ty));
     Drag(s->Tile() ? s->Tile() : battle->Tile(2, 0), to);
     const std::string expect = c.expect;
     if (expect == "moved") {
@@ -276,7 +279,7 @@ TEST_F(DragTest, AHeldBlockThatLeavesOrChangesSideEndsTheDrag) {
     MoveTo(At(battle->Tile(1, 1)));
     EXPECT_EQ(battle->manager->selectedBlock.Get(), nullptr);
     EXPECT_FLOAT_EQ(TimeScaleManager::SubTimeScale(), 1.0f);
-    EXPECT_FALSE(sell->shown);
+    EXPECT_FALSE(sell->isShow);
     Release(At(battle->Tile(1, 1)));
     EXPECT_EQ(battle->Tile(1, 1)->Block(), nullptr) << "nothing is dropped later";
   }

@@ -26,7 +26,7 @@ TEST_F(SetUpTest, ABattleStartsFromTheEntryAndTheProfile) {
   EXPECT_EQ(gm->lootScore(), 0);
   EXPECT_EQ(gm->maxWave(), gm->cachedStageData->maxWave());
   EXPECT_EQ(gm->blockMakeCountDic, (std::map<int32_t, int32_t>{{1, 0}}));
-  EXPECT_EQ(Screen()->txtLife, "100<color=#D6F291FF>/100</color>");
+  EXPECT_EQ(Screen()->lifeText, "100<color=#D6F291FF>/100</color>");
   EXPECT_EQ(Screen()->moneyValue, 30);
   EXPECT_EQ(gm->gameState, GameState::Ready);
 
@@ -50,10 +50,10 @@ TEST_F(SetUpTest, TheTempoChoiceLastsWhileTheStartPeriodsHoldUntilItIsPressed) {
     GameManager::gameTempoIndex = c.before;
     StartBattle();
     EXPECT_FLOAT_EQ(Game()->gameTempoWeight, c.startPeriod);
-    EXPECT_EQ(Screen()->txtTempo, c.startLabel);
+    EXPECT_EQ(Screen()->tempoText, c.startLabel);
     Game()->SetGameTempoIndex(GameManager::gameTempoIndex + 1);
     EXPECT_FLOAT_EQ(Game()->gameTempoWeight, c.pressedPeriod);
-    EXPECT_EQ(Screen()->txtTempo, c.pressedLabel);
+    EXPECT_EQ(Screen()->tempoText, c.pressedLabel);
   }
 }
 
@@ -80,8 +80,8 @@ TEST_F(SetUpTest, SilverGainsAreScaledBeforeTheCap) {
 TEST_F(SetUpTest, TheWaveTextShowsTheMaximumExceptInEndless) {
   StartBattle();
   Game()->SetWave(3);
-  EXPECT_NE(Screen()->txtWave.find('3'), std::string::npos);
-  EXPECT_NE(Screen()->txtWave.find(std::to_string(Game()->maxWave())), std::string::npos);
+  EXPECT_NE(Screen()->waveText.find('3'), std::string::npos);
+  EXPECT_NE(Screen()->waveText.find(std::to_string(Game()->maxWave())), std::string::npos);
   EXPECT_FALSE(Screen()->bannerRed);
   Game()->SetWave(5);
   EXPECT_TRUE(Screen()->bannerRed) << "every fifth wave";

@@ -222,7 +222,7 @@ TEST_F(SnapshotTest, AResumeRestoresTheRunWithoutRepeatingItsEffects) {
   EXPECT_EQ(Board()->Item(2, 0)->Block()->UserData(), UserDataManager::GetUserBlockData(1)) << "the player's own";
   EXPECT_EQ(Blocks()->deadBlockList.size(), 2u);
   EXPECT_EQ(u->coin, coin);
-  EXPECT_TRUE(Screen()->waveSkip->shown) << "the next wave waits for the start button";
+  EXPECT_TRUE(Screen()->waveSkip->isShow) << "the next wave waits for the start button";
   Game()->StartNextWave();
   ASSERT_TRUE(StepToWave(3));
   EXPECT_EQ(quest->currentValue, reported + 1) << "a new wave is reported";

@@ -2,6 +2,7 @@
 // with its floating tile, and the wave-start merchant.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "game/app/ad_wrapper.h"
 #include "game/abilities/artifact_manager.h"
 #include "game/battle/floating_tile.h"
+#include "game/battle_ui/popup_trader.h"
+#include "game/data/rows.h"
 #include "game/battle/tile_event_manager.h"
 #include "game/battle/trader_manager.h"
 
@@ -117,7 +120,9 @@ TEST_F(TraderEventsTest, TheEndlessTraderComesAfterEveryWaveAndSellsForFree) {
   EXPECT_TRUE(trader->isShowTrader);
   EXPECT_EQ(Game()->waveIndex, 501) << "the wave row's next wave";
   EXPECT_EQ(Game()->CheckStartable(GameMode::Endless), StageReadyResult::Trader);
-  EXPECT_EQ(Screen()->popupTrader->loads, 1);
+  const auto& offer = Screen()->popupTrader->productDataList;
+  EXPECT_TRUE(std::any_of(offer.begin(), offer.end(), [](const ArtifactDataRow* r) { return r != nullptr; }))
+      << "the offer is loaded";
   const int32_t silver = Game()->Silver();
   EXPECT_TRUE(trader->OnPurchaseArtifact(DataManager::artifactData()->Get(2)));
   EXPECT_EQ(Game()->Silver(), silver);

@@ -176,7 +176,11 @@ TEST_F(TurnEndTest, EachModeEndsItsOwnWay) {
       ASSERT_TRUE(StepUntil([] { return Game()->gameState == GameState::Wave; }));
       gm->LifeDamage(gm->life());
     }
-    ASSERT_TRUE(StepUntil([] { return Game()->gameState == GameState::Result; }));
+    // The start offers (the farmer) are answered as a player would.
+    ASSERT_TRUE(StepUntil([] {
+      battleplay::AnswerPopup();
+      return Game()->gameState == GameState::Result;
+    }));
     engine::Engine::StepSeconds(8.0);
     EXPECT_EQ(gm->isClear, c.clear);
     EXPECT_EQ(Screen()->resultCount, 1);

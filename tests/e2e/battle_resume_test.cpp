@@ -71,7 +71,7 @@ TEST_F(BattleResumeTest, AResumedBattleFindsTheRunItLeftAndRepeatsNoGrant) {
   auto waiting = [] {
     const GameManager* gm = GameManager::instance();
     const UIManager_Ingame* ui = UIManager_Ingame::instance();
-    return gm->gameState == GameState::Rest && gm->Wave() >= 2 && ui->waveSkip->shown;
+    return gm->gameState == GameState::Rest && gm->Wave() >= 2 && ui->waveSkip->isShow;
   };
   while (!waiting() && frames < kBattleFrames) {
     engine::Engine::StepFrames(1);

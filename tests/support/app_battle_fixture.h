@@ -108,7 +108,7 @@ class AppBattleTest : public EngineTest {
   }
   // Until the battle waits on the start button between waves.
   static bool StepToRest(int32_t maxFrames = 60 * 600) {
-    return StepUntil([] { return Screen()->waveSkip && Screen()->waveSkip->shown && Game()->nextDayTime > 0.0f; },
+    return StepUntil([] { battleplay::AnswerPopup(); return Screen()->waveSkip && Screen()->waveSkip->isShow && Game()->nextDayTime > 0.0f; },
                      maxFrames);
   }
   // A player block of the first deck slot on the tile.

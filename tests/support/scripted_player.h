@@ -8,16 +8,35 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/ui/ui_query.h"
 #include "game/app/global.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
+#include "game/battle_ui/ingame_widgets.h"
+#include "game/battle_ui/ui_manager_ingame.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/ui_kit/common_popup.h"
+#include "game/ui_kit/static_canvas_manager.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
 
 namespace battleplay {
+
+// Answers an open battle popup as a player who wants to play on: taps its visible OK, close or
+// continue button. False when none shows.
+inline bool AnswerPopup() {
+  static constexpr const char* kAnswers[] = {"btnOk", "btnClose", "btnContinue", "btnNext"};
+  const auto widgets = engine::ui::UiQuery::ListVisible();
+  for (const char* name : kAnswers)
+    for (const auto& w : widgets)
+      if (w.kind == "Button" && w.interactable && w.name == name) {
+        engine::ui::UiQuery::Tap(w.path);
+        return true;
+      }
+  return false;
+}
 
 class ScriptedPlayer {
  public:
@@ -34,12 +53,16 @@ class ScriptedPlayer {
     BlockManager* blocks = BlockManager::instance();
     TileManager* board = TileManager::instance();
     if (!gm || !blocks || !board || gm->gameState == GameState::Result) return;
+    if (AnswerPopup()) return;
     if (!idle_) {
       OpenLand(gm, board);
       while (MergeOnce(blocks)) ++merges;
       while (BuyOnce(gm, blocks)) ++buys;
     }
     if (gm->gameState != GameState::Rest || gm->nextDayTime <= 0.0f) return;
+    // The start button is tapped once it shows.
+    const UIManager_Ingame* ui = UIManager_Ingame::instance();
+    if (!ui || !ui->waveSkip || !ui->waveSkip->isShow) return;
     // The start button; past its warning (land left to open, the trader waiting) the player takes
     // the warning's own start.
     if (gm->CheckStartable(Global::currentGameMode) == StageReadyResult::Success)

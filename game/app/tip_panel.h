@@ -1,0 +1,33 @@
+#pragma once
+// A tip box: shows a random tip of the scene it leads to, letter by letter, and another one on a
+// tap. The battle's pause popup shows it.
+#include <cstdint>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+
+class TipPanel : public engine::Behaviour {
+ public:
+  static constexpr float letter_seconds = 0.02f;
+
+  engine::Ref<engine::ui::Text> description;
+  engine::Ref<engine::ui::CanvasGroup> m_canvasGroup;
+  int32_t cahcedTipId = -1;
+  engine::RoutineHandle narration;
+  // The full text of the tip shown now (the text widget reveals it letter by letter).
+  std::string tipText;
+
+  // Alpha 0, then 1 over the duration after the delay (real time), with a new tip.
+  void Show(float duration, float delay);
+  void Hide(float duration);
+  void OnClick_Tip();
+
+  static engine::GameObject* Build(engine::Transform* parent);
+
+ private:
+  void NewTip();
+  engine::Routine CoNarration();
+};

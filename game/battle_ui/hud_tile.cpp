@@ -1,0 +1,188 @@
+#include "game/battle_ui/hud_tile.h"
+
+#include <algorithm>
+
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/battle/game_manager.h"
+#include "game/battle/tile_base.h"
+#include "game/battle_ui/battle_ui_util.h"
+#include "game/battle_ui/hud_block.h"
+#include "game/framework/assets.h"
+#include "game/ui_kit/hud_object.h"
+#include "game/ui_kit/ui_build.h"
+#include "game/units/block_actor.h"
+#include "game/units/block_controller.h"
+
+namespace ui = engine::ui;
+using engine::Tweens;
+
+// ---- HudTile ----
+
+void HudTile::SetInfo(TileBase* t) {
+  targetTile = t;
+  gameObject()->SetActive(true);
+  if (HudObject* h = hud.Get()) {
+    h->targetTrans = t ? t->transform() : nullptr;
+    h->worldCamera = battleui::BattleCamera();
+  }
+  // The overlay covers the tile's square on the screen.
+  ui::RectTransform* rt = uibuild::RectOf(this);
+  if (t && rt) {
+    const float half = t->tileSize * 0.5f;
+    const engine::Vector3 p = t->position();
+    const engine::Vector2 a = battleui::ScreenOf({p.x - half, p.y - half, p.z});
+    const engine::Vector2 b = battleui::ScreenOf({p.x + half, p.y + half, p.z});
+    const float scale = rt->screenMap().scale.x > 0 ? rt->screenMap().scale.x : 1.0f;
+    rt->SetSizeDelta({std::abs(b.x - a.x) / scale, std::abs(b.y - a.y) / scale});
+  }
+}
+
+float HudTile::alpha() const { return canvasGroup ? canvasGroup->alpha() : 0.0f; }
+
+void HudTile::UpdateInfo() {
+  TileBase* t = targetTile.Get();
+  GameManager* gm = GameManager::instance();
+  const bool buyable = t && t->type == TileType::Available && gm && gm->bTileEditMode();
+  if (canvasGroup) canvasGroup->SetAlpha(buyable ? 1.0f : 0.0f);
+  if (HudObject* h = hud.Get()) h->UpdateUiLocalPosFromTargetPos();
+}
+
+void HudTile::ShowRange(BlockStatType type) {
+  if (imgRange) {
+    const engine::Color c = type == BlockStatType::Attack ? engine::Color(207 / 255.0f, 49 / 255.0f, 49 / 255.0f, 1)
+                                                          : engine::Color(186 / 255.0f, 251 / 255.0f, 59 / 255.0f, 1);
+    imgRange->SetColor(c);
+  }
+  if (goRange) goRange->SetActive(true);
+}
+
+void HudTile::HideRange() {
+  if (goRange) goRange->SetActive(false);
+}
+
+void HudTile::OnClick_Tile() {
+  if (TileBase* t = targetTile.Get()) OnClickTileCallback.Invoke(t);
+}
+
+engine::GameObject* HudTile::Build(engine::Transform* parent) {
+  engine::GameObject* root = uibuild::Node("HUD_Tile", parent, {118, 118});
+  auto* tile = root->AddComponent<HudTile>();
+  tile->hud = root->AddComponent<HudObject>();
+  tile->canvasGroup = root->AddComponent<ui::CanvasGroup>();
+  tile->canvasGroup->SetAlpha(0.0f);
+  // The buy marker; its button takes the taps on the tile.
+  uibuild::AddImage(root, engine::Color(1, 1, 1, 0.35f), true);
+  uibuild::AddButton(root, engine::Delegate<>::Bind(tile, &HudTile::OnClick_Tile))->SetTransition(ui::Transition::None);
+  engine::GameObject* range = uibuild::Fill("goRange", root->transform());
+  tile->imgRange = uibuild::AddImage(range, engine::Color::white());
+  // The highlight shows through the overlay's fade.
+  range->AddComponent<ui::CanvasGroup>()->SetIgnoreParentGroups(true);
+  range->SetActive(false);
+  tile->goRange = range;
+  return root;
+}
+
+// ---- HudBlock ----
+
+namespace {
+// Digit pictures sit in world-like units (about 0.4 high); this group scales them to the canvas.
+constexpr float kDigitUnit = 100.0f;
+const engine::Color kFillGreen(133 / 255.0f, 1.0f, 51 / 255.0f, 1.0f);
+const engine::Color kFillRed(202 / 255.0f, 12 / 255.0f, 48 / 255.0f, 1.0f);
+}  // namespace
+
+void HudBlock::Init() {
+  if (ui::RectTransform* fill = rtFill.Get()) {
+    Tweens::Kill(static_cast<engine::Transform*>(fill));
+    fill->SetSizeDelta({fill_width, fill_height});
+  }
+}
+
+void HudBlock::UpdateInfo() {
+  if (HudObject* h = hud.Get()) h->UpdateUiLocalPosFromTargetPos();
+}
+
+void HudBlock::SetLevelText(int32_t level) {
+  level = std::clamp(level, 0, 99);
+  if (imgNum1) imgNum1->SetSprite(Assets::GetNumberTextSprite(2, level % 10));
+  ui::RectTransform* group = rtLevelNumber.Get();
+  if (level < 10) {
+    if (imgNum10) imgNum10->gameObject()->SetActive(false);
+    if (imgNum1) imgNum1->transform()->SetLocalPosition({0.0f, 0.41f, -0.0001f});
+    if (group) group->SetLocalScale({0.85f, 0.85f, 0.85f});
+    return;
+  }
+  if (imgNum10) {
+    imgNum10->gameObject()->SetActive(true);
+    imgNum10->SetSprite(Assets::GetNumberTextSprite(2, level / 10));
+  }
+  if (imgNum1) imgNum1->transform()->SetLocalPosition({0.065f, 0.41f, -0.0001f});
+  if (group) group->SetLocalScale({0.7f, 0.7f, 0.7f});
+}
+
+void HudBlock::UpdateInfo(BlockSystem::BlockActor* block) {
+  if (!block) return;
+  SetLevelText(block->Level());
+  if (goMax) goMax->SetActive(block->Level() >= block->MaxLevelByMerge);
+  const bool damaged = block->HP() < block->MaxHP();
+  if (goFill) goFill->SetActive(damaged);
+  if (ui::RectTransform* level = rtLevel.Get())
+    level->SetAnchoredPosition({damaged ? -32.0f : 0.0f, level->anchoredPosition().y});
+  if (imgLevelBg) imgLevelBg->SetMaterial(Assets::GetTeamColorMaterial(block->Team()));
+  engine::Transform* view = block->Controller() ? block->Controller()->transform() : block->transform();
+  bool changed = false;
+  if (HudObject* h = hud.Get()) {
+    changed = h->targetTrans.Get() != view;
+    h->targetTrans = view;
+    h->worldCamera = battleui::BattleCamera();
+    h->UpdateUiLocalPosFromTargetPos();
+  }
+  if (block_.Get() != block) changed = true;
+  block_ = block;
+  const int64_t maxHp = block->MaxHP();
+  const float ratio = maxHp > 0 ? static_cast<float>(block->HP()) / static_cast<float>(maxHp) : 0.0f;
+  if (imgFill) imgFill->SetColor(ratio > 0.3f ? kFillGreen : kFillRed);
+  ui::RectTransform* fill = rtFill.Get();
+  if (!fill) return;
+  const engine::Vector2 size{fill_width * std::clamp(ratio, 0.0f, 1.0f), fill_height};
+  Tweens::Kill(static_cast<engine::Transform*>(fill));
+  if (changed) {
+    fill->SetSizeDelta(size);
+    return;
+  }
+  ui::UiTweens::SizeDelta(fill, size, 0.4f).SetEase(engine::Ease::OutCubic);
+}
+
+engine::GameObject* HudBlock::Build(engine::Transform* parent) {
+  engine::GameObject* root = uibuild::Node("HUD_Block", parent, {90, 30});
+  auto* bar = root->AddComponent<HudBlock>();
+  HudObject* hud = root->AddComponent<HudObject>();
+  hud->offset = {0.0f, -0.45f, 0.0f};
+  bar->hud = hud;
+  engine::GameObject* fillGroup = uibuild::Node("goFill", root->transform(), {64, 19}, {14, 0});
+  uibuild::AddImage(fillGroup, engine::Color(0, 0, 0, 0.7f));
+  engine::GameObject* fill = uibuild::Node("rtFill", fillGroup->transform(), {fill_width, fill_height});
+  ui::RectTransform* fillRt = uibuild::RectOf(fill);
+  fillRt->SetAnchors({0, 0.5f}, {0, 0.5f});
+  fillRt->SetPivot({0, 0.5f});
+  fillRt->SetAnchoredPosition({2, 0});
+  bar->imgFill = uibuild::AddImage(fill, kFillGreen);
+  bar->rtFill = fillRt;
+  bar->goFill = fillGroup;
+  fillGroup->SetActive(false);
+  engine::GameObject* level = uibuild::Node("rtLevel", root->transform(), {30, 30});
+  bar->rtLevel = uibuild::RectOf(level);
+  bar->imgLevelBg = uibuild::AddImage(level, engine::Color::white());
+  engine::GameObject* unit = uibuild::Node("rtLevelUnit", level->transform(), {1, 1}, {0, -41});
+  unit->transform()->SetLocalScale({kDigitUnit, kDigitUnit, 1.0f});
+  engine::GameObject* digits = uibuild::Node("rtLevelNumber", unit->transform(), {0.3f, 0.3f});
+  bar->rtLevelNumber = uibuild::RectOf(digits);
+  bar->imgNum10 = uibuild::AddImage(uibuild::Node("imgNum10", digits->transform(), {0.13f, 0.2f}, {-0.065f, 0.41f}));
+  bar->imgNum1 = uibuild::AddImage(uibuild::Node("imgNum1", digits->transform(), {0.13f, 0.2f}, {0.0f, 0.41f}));
+  engine::GameObject* max = uibuild::Node("goMax", root->transform(), {36, 16}, {0, 22});
+  uibuild::AddImage(max, engine::Color(1, 0.8f, 0.2f, 1));
+  max->SetActive(false);
+  bar->goMax = max;
+  return root;
+}

@@ -1,0 +1,131 @@
+#pragma once
+// The collection screens' popups the battle opens: the artifact found on a tile (closing it grants
+// the artifact), the artifact cell of the battle's artifact lists, and the read-only block card,
+// merge preview and commander card. The block and commander cards show the card's head (name,
+// level, stats) and close through the battle screen; the collection screens' own work completes
+// their lobby pages.
+#include <cstdint>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "game/ui_kit/popup_base.h"
+#include "game/ui_kit/sui_loop_scroll.h"
+
+namespace BlockSystem {
+class BlockActor;
+}
+class ArtifactDataRow;
+class ItemBlock;
+class KeywordProcessor;
+class TileBase;
+class TileEventDataRow;
+class UserBlockData;
+class UserCommanderData;
+
+class PopupArtifact : public PopupBase {
+ public:
+  engine::Ref<engine::ui::RectTransform> rtArtifact;
+  engine::Ref<engine::ui::Image> imgArtifact;
+  engine::Ref<engine::ui::Image> imgEffectIcon;
+  engine::Ref<engine::ui::Image> imgEffectShadow;
+  engine::Ref<engine::ui::Text> txtDesc;
+  engine::Ref<engine::ui::Text> txtName;
+  engine::Ref<engine::ui::Text> txtRewardCurrency;
+  engine::Ref<KeywordProcessor> effect;
+  engine::Ref<engine::GameObject> goBody;
+  engine::Ref<engine::Animator> anim;
+  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+  const ArtifactDataRow* cachedArtifactData = nullptr;
+  engine::RoutineHandle process;
+
+  void SetInfo(TileBase* tile, const TileEventDataRow* row);
+  void SetInfo(TileBase* tile, const ArtifactDataRow* row);
+  void SetInfo(engine::Vector3 position, const ArtifactDataRow* row);
+  void Show(Callback completeEvent, float duration) override;
+  void Hide(Callback completeEvent, float duration) override;
+  void OnClick_Ok();
+  void CloseAction();
+
+  static engine::GameObject* Build(engine::Transform* parent);
+
+ private:
+  engine::Routine CoShow();
+  engine::Routine CoHide();
+};
+
+// One artifact held in the run, as a list item.
+class ArtifactCellData : public ISUIScrollData {
+ public:
+  explicit ArtifactCellData(int32_t artifactId) : id(artifactId) {}
+  int32_t id = 0;
+};
+
+// An artifact icon with its stack ("x{0}").
+class CellArtifact : public engine::Behaviour, public ISUIScrollItem {
+ public:
+  static constexpr const char* kTemplatePath = "UI/Cell/CellArtifact";
+  engine::Ref<engine::ui::Image> imgIcon;
+  engine::Ref<engine::ui::Text> stack;
+  int32_t shownId = 0;
+
+  void DisplayItem(const ScrollItem& data) override;
+  void DisplayItem(int32_t artifactId);
+
+  static engine::GameObject* Build(engine::Transform* parent);
+};
+
+// The read-only block card of the battle.
+class PopupBlockDetailInfo : public PopupBase {
+ public:
+  engine::Ref<engine::ui::Text> txtName;
+  engine::Ref<engine::ui::Text> txtLevel;
+  engine::Ref<engine::ui::Text> txtDesc;
+  engine::Ref<ItemBlock> itemBlock;
+  UserBlockData* cachedData = nullptr;
+
+  // The block, and the ability slot to preselect (-1: none).
+  void SetInfo(UserBlockData* data, int32_t abilityIndex = -1);
+  // The close button: the battle screen's HideBlockInfo.
+  void OnClick_Close();
+
+  static engine::GameObject* Build(engine::Transform* parent);
+};
+
+// The merge preview of a board block: the two blocks of the level below and the result.
+class PopupBlockMerge : public PopupBase {
+ public:
+  engine::Ref<ItemBlock> itemBlockLeft;
+  engine::Ref<ItemBlock> itemBlockRight;
+  engine::Ref<ItemBlock> itemBlockResult;
+  engine::Ref<engine::ui::Text> txtName;
+  engine::Ref<engine::ui::Text> txtHp;
+  engine::Ref<engine::ui::Text> txtStat;
+  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+
+  void SetInfo(BlockSystem::BlockActor* block);
+  void Show(Callback completeEvent, float duration) override;
+  void Hide(Callback completeEvent, float duration) override;
+  void OnClick_Close();
+
+  static engine::GameObject* Build(engine::Transform* parent);
+};
+
+// The read-only commander card of the battle.
+class PopupCommanderInfo : public PopupBase {
+ public:
+  engine::Ref<engine::ui::Text> txtName;
+  engine::Ref<engine::ui::Text> txtLevel;
+  engine::Ref<engine::ui::Image> imgCommander;
+  const UserCommanderData* cachedData = nullptr;
+
+  void SetInfo(const UserCommanderData* data);
+  // The close button: the battle screen's HidePopupCommanderInfo.
+  void OnClick_Close();
+
+  static engine::GameObject* Build(engine::Transform* parent);
+};
