@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/math.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 namespace BlockSystem::catalog {
 

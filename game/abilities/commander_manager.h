@@ -8,7 +8,7 @@
 #include "engine/object.h"
 #include "game/abilities/commander_data.h"
 #include "game/abilities/commanders/commander_skills.h"
-#include "game/battle/ingame_pieces.h"
+#include "game/battle/ingame_conditions.h"
 #include "game/framework/scene_singleton.h"
 
 class UserCommanderData;

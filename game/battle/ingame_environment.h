@@ -10,7 +10,7 @@
 #include "game/data/definition.h"
 #include "engine/object.h"
 #include "game/framework/scene_singleton.h"
-#include "game/battle/ingame_pieces.h"
+#include "game/battle/ingame_conditions.h"
 #include "game/battle/tile_manager.h"
 #include "game/framework/rule_utils.h"
 #include "game/units/party_effect.h"

@@ -6,7 +6,7 @@
 
 #include "game/framework/rule_utils.h"
 #include "game/framework/slots.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 namespace BlockSystem {
 

@@ -10,7 +10,7 @@
 #include "engine/action.h"
 #include "engine/routine.h"
 #include "game/data/enums.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 #include "game/units/block_filter.h"
 
 class IngameCondition;

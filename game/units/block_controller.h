@@ -19,7 +19,7 @@
 #include "engine/template.h"
 #include "engine/tween/tween.h"
 #include "game/framework/object_pool.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 class HudBlock;
 

@@ -10,7 +10,7 @@
 #include "engine/sprite.h"
 #include "game/data/definition.h"
 #include "game/data/tables.h"
-#include "game/battle/ingame_pieces.h"
+#include "game/battle/ingame_conditions.h"
 #include "game/units/block_ability.h"
 
 class BlockAbilityDataRow;

@@ -14,7 +14,7 @@
 #include "engine/input.h"
 #include "engine/math.h"
 #include "engine/object.h"
-#include "game/battle/ingame_pieces.h"
+#include "game/battle/ingame_conditions.h"
 #include "game/data/enums.h"
 #include "game/framework/scene_singleton.h"
 #include "game/player/profile_enums.h"

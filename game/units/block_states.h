@@ -9,7 +9,7 @@
 #include "engine/object.h"
 #include "game/data/definition.h"
 #include "game/data/enums.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 namespace BlockSystem {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/random.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 #include "game/units/block_action_slot.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"

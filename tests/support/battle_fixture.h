@@ -35,7 +35,7 @@
 #include "game/units/block_actor.h"
 #include "game/units/block_controller.h"
 #include "game/units/block_manager.h"
-#include "support/battle_pieces.h"
+#include "support/battle_test_kinds.h"
 #include "player/profile_fixture.h"
 #include "support/engine_fixture.h"
 

@@ -2,7 +2,7 @@
 // Block actions that hit: a melee hit on the target, a swing at everyone in range and a bite that
 // heals the biter.
 #include "game/framework/rule_utils.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 namespace BlockSystem {
 

@@ -3,7 +3,7 @@
 #include "engine/math.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 namespace BlockSystem {
 

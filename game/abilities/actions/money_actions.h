@@ -1,7 +1,7 @@
 #pragma once
 // Block actions that earn the run's silver: the farm's harvest and the ore's, which can be doubled
 // by a critical.
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 namespace BlockSystem {
 

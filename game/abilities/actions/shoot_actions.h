@@ -4,7 +4,7 @@
 
 #include "engine/math.h"
 #include "game/data/enums.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 namespace BlockSystem {
 

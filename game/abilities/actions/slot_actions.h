@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/battle/vfx.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 #include "game/units/block_action_slot.h"
 #include "game/units/block_util.h"
 

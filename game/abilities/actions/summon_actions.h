@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/battle/tile_manager.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 class UserBlockData;
 

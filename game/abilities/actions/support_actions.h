@@ -1,7 +1,7 @@
 #pragma once
 // Block actions that help or change a single block: shields, heals, level-ups and status effects.
 #include "game/data/enums.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 namespace Battle::StatusEffects {
 class StatusEffect;

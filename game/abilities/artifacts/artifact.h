@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "game/battle/ingame_pieces.h"
+#include "game/battle/ingame_conditions.h"
 #include "game/data/definition.h"
 #include "game/data/enums.h"
 #include "game/units/block_filter.h"

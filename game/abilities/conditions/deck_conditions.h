@@ -1,7 +1,7 @@
 #pragma once
 // Conditions of deck abilities, read once per battle before the deck effects run.
 #include "game/data/enums.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 namespace BlockSystem {
 

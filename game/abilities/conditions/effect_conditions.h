@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/data/enums.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 #include "game/units/block_property.h"
 #include "game/units/block_util.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/data/enums.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 #include "game/units/block_filter.h"
 #include "game/units/block_property.h"
 #include "game/units/block_util.h"

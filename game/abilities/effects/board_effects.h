@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 
 namespace Battle::StatusEffects {
 class StatusEffect;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/battle/attack_result_effects.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 #include "game/units/block_property.h"
 
 namespace BlockSystem {

@@ -2,7 +2,7 @@
 // Block effects on the owner's ability numbers and action slots.
 #include <cstdint>
 
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 #include "game/units/block_util.h"
 
 namespace BlockSystem {

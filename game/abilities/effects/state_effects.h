@@ -1,7 +1,7 @@
 #pragma once
 // Block effects that give the owner a state or feed it: charge requirements, card chances and
 // attachable states.
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 #include "game/units/block_states.h"
 
 namespace BlockSystem {

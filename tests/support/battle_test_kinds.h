@@ -13,7 +13,7 @@
 #include "game/battle/ingame_logic.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/numeric.h"
-#include "game/units/ability_pieces.h"
+#include "game/units/ability_bases.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"
 #include "game/units/block_util.h"
