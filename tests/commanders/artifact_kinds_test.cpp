@@ -66,6 +66,7 @@ TEST_F(ArtifactKindTest, ModifyBlockPropertyChangesTheArtifactModifiersOfTheFlag
                {T::DamageReduction, false, &BlockSystem::PartyEffect::GetDamageReductionModifier},
                {T::MaxHPDamageReduction, false, &BlockSystem::PartyEffect::GetMaxHPDamageReductionModifier},
                {T::MaxHPAttackBonus, false, &BlockSystem::PartyEffect::GetMaxHPAttackBonusModifier}};
+  BlockSystem::PartyEffect* const effect = party;
   for (const Case& c : cases) {
     AS::ModifyBlockProperty k;
     k._blockType = static_cast<EBlockTypeFlag>(static_cast<int32_t>(EBlockTypeFlag::Melee) |
@@ -73,13 +74,14 @@ TEST_F(ArtifactKindTest, ModifyBlockPropertyChangesTheArtifactModifiersOfTheFlag
     k._propertyType = c.type;
     k.On(P({0.25f}));
     for (BlockType t : {BlockType::Melee, BlockType::Range, BlockType::Support, BlockType::Magic}) {
-      const auto m = (party->*c.get)(t);
+      const auto m = (effect->*c.get)(t);
       const float expected = t == BlockType::Melee || t == BlockType::Magic ? 0.25f : 0.0f;
       EXPECT_FLOAT_EQ(c.multiplier ? m->Multiplier : m->Adder, expected) << EnumName(c.type) << " " << EnumName(t);
       EXPECT_FLOAT_EQ(c.multiplier ? m->Adder : m->Multiplier, 0.0f);
     }
     k.Off(P({0.25f}));
-    EXPECT_FLOAT_EQ((party->*c.get)(BlockType::Melee)->Multiplier + (party->*c.get)(BlockType::Melee)->Adder, 0.0f);
+    const auto after = (effect->*c.get)(BlockType::Melee);
+    EXPECT_FLOAT_EQ(after->Multiplier + after->Adder, 0.0f);
   }
   AS::ModifyBlockProperty beyond;
   beyond._propertyType = static_cast<T>(6);
