@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/app/terminal_view.h"
+#include "game/battle_ui/buy_strip.h"
 #include "support/scripted_player.h"
 
 namespace battleplay {
@@ -105,20 +106,31 @@ class ScreenPlayer {
     return false;
   }
 
+  // Buys the cheapest block the strip offers that silver covers.
   bool Buy() {
     GameManager* gm = GameManager::instance();
     BlockManager* blocks = BlockManager::instance();
     TileManager* board = TileManager::instance();
-    UserData* u = UserDataManager::userData();
-    if (!u || u->currentDeck().empty() || u->currentDeck()[0] <= 0) return false;
-    UserBlockData* data = UserDataManager::GetUserBlockData(u->currentDeck()[0]);
-    if (!data || gm->Silver() < blocks->GetBuyPrice(data, gm->blockBonusLevel())) return false;
+    const UIManager_Ingame* ui = UIManager_Ingame::instance();
+    if (!ui) return false;
+    int32_t slot = -1;
+    int32_t best = 0;
+    for (size_t i = 0; i < ui->buyBlockList.size(); ++i) {
+      const UIBuyBlock* b = ui->buyBlockList[i].Get();
+      if (!b || !b->cachedData || !b->gameObject()->activeInHierarchy()) continue;
+      const int32_t price = blocks->GetBuyPrice(b->cachedData, gm->blockBonusLevel());
+      if (price <= gm->Silver() && (slot < 0 || price < best)) {
+        slot = static_cast<int32_t>(i);
+        best = price;
+      }
+    }
+    if (slot < 0) return false;
     for (int32_t y = 0; y < board->tileLengthY; ++y)
       for (int32_t x = 0; x < board->tileLengthX; ++x) {
         TileBase* t = board->Item(x, y);
         if (t->type != TileType::Possession || t->Block()) continue;
         const int32_t silver = gm->Silver();
-        Do("drag buyBlock0 " + Tile(t));
+        Do("drag buyBlock" + std::to_string(slot) + " " + Tile(t));
         if (GameManager::instance() && GameManager::instance()->Silver() < silver) return true;
         ++refused;
         return false;
