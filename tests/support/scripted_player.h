@@ -11,6 +11,7 @@
 #include "engine/ui/ui_query.h"
 #include "game/app/global.h"
 #include "game/battle/game_manager.h"
+#include "game/battle/time_scale_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle_ui/ingame_widgets.h"
@@ -53,7 +54,9 @@ class ScriptedPlayer {
     BlockManager* blocks = BlockManager::instance();
     TileManager* board = TileManager::instance();
     if (!gm || !blocks || !board || gm->gameState == GameState::Result) return;
-    if (AnswerPopup()) return;
+    // The screen's widget list is long: it is read only while a popup can be open, that is
+    // between waves or while battle time is stopped.
+    if ((gm->gameState == GameState::Rest || TimeScaleManager::TimeScale() == 0.0f) && AnswerPopup()) return;
     if (!idle_) {
       OpenLand(gm, board);
       while (MergeOnce(blocks)) ++merges;
