@@ -1,0 +1,141 @@
+// Shipped abilities whose texts name a repeat or an extra: a chance to act twice (strike, silver,
+// heal), the ore's double silver, extra arrows and a bolt that jumps on, each with its table
+// numbers on a block of the content.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "abilities/shipped_fixture.h"
+#include "engine/random.h"
+
+namespace {
+
+using namespace BlockSystem;
+
+constexpr int32_t kSwordsman = 1, kArcher = 4, kFarmer = 7, kLightningWizard = 11, kMiner = 30, kChef = 39;
+// Collection levels that open the first, the first two, the first three and all four abilities.
+constexpr int32_t kOpen1 = 3, kOpen2 = 4, kOpen3 = 7;
+
+// Every float draw of the next stretch: low draws pass any positive chance, high ones fail it.
+void Draws(float value) {
+  engine::Random::ClearScript();
+  engine::Random::ScriptFloats(std::vector<float>(400, value));
+}
+
+class ShippedAbilitiesTest : public ShippedBlocksTest {
+ protected:
+  static void Act(BlockActor* b) {
+    b->TurnAction();
+    engine::Engine::StepSeconds(3.0);
+  }
+  int64_t Lost(const std::vector<BlockActor*>& blocks) const {
+    int64_t lost = 0;
+    for (const BlockActor* b : blocks) lost += b->MaxHP() - b->HP();
+    return lost;
+  }
+};
+
+TEST_F(ShippedAbilitiesTest, AChanceToActTwiceIsRolledBeforeEveryBasicAction) {
+  struct Case {
+    int32_t id, collectionLevel;
+    bool onlyBasic;  // the block has no other action beside its basic one
+  } cases[] = {
+      {kSwordsman, kOpen2, true},  // "10% chance to attack twice"
+      {kFarmer, kOpen2, true},     // "10% chance to produce double silver"
+      {kChef, kOpen3, false},      // "10% chance to heal twice" (beside its own heal abilities)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "block " << c.id);
+    // What the block's turns give (damage dealt, silver made or HP healed), with every draw at `draw`.
+    auto gain = [&](float draw) -> int64_t {
+      Fresh();
+      Draws(draw);
+      BlockActor* b = Place(c.id, 2, 1, TeamType::Player, 1, c.collectionLevel);
+      EXPECT_NE(b, nullptr);
+      if (!b) return 0;
+      const int32_t interval = Row(c.id)->actionInterval();
+      int64_t result = 0;
+      if (c.id == kSwordsman) {
+        BlockActor* enemy = Place(kSwordsman, 2, 2, TeamType::Enemy);
+        for (int32_t i = 0; i < interval; ++i) Act(b);
+        result = enemy->MaxHP() - enemy->HP();
+      } else if (c.id == kFarmer) {
+        const int32_t before = battle->game->Silver();
+        for (int32_t i = 0; i < interval; ++i) Act(b);
+        result = battle->game->Silver() - before;
+      } else {
+        BlockActor* worst = Place(kSwordsman, 2, 2);
+        BlockActor* other = Place(kSwordsman, 3, 1);
+        worst->SetHP(worst->MaxHP() / 4);
+        other->SetHP(other->MaxHP() / 4);
+        const int64_t hurt = Lost({worst, other});
+        for (int32_t i = 0; i < interval; ++i) Act(b);
+        result = hurt - Lost({worst, other});
+      }
+      return result / b->Attack() * 1000 + result % b->Attack();  // whole actions, then the rest
+    };
+    const int64_t once = gain(0.99f);
+    const int64_t twice = gain(0.01f);
+    EXPECT_EQ(twice - once, 1000) << "one more basic action";
+    if (c.onlyBasic) {
+      EXPECT_EQ(once, 1000) << "one basic action";
+    }
+  }
+}
+
+TEST_F(ShippedAbilitiesTest, AbilitiesOnTheirOwnTimerActBesideTheBasicAction) {
+  // The werewolf strikes every turn and "Calls a wolf every 3 turns"; the varlet strikes every turn
+  // and "Restores 2% of max HP every turn".
+  BlockActor* werewolf = Place(21, 2, 1, TeamType::Player, 1, kOpen1);
+  BlockActor* enemy = Place(kSwordsman, 2, 2, TeamType::Enemy);
+  for (int i = 0; i < 3; ++i) Act(werewolf);
+  EXPECT_EQ(enemy->MaxHP() - enemy->HP(), 3 * werewolf->Attack());
+  int32_t wolves = 0;
+  for (const BlockActor* b : battle->manager->allBlocks) wolves += b->ID() == 1000 && b->Team() == TeamType::Player;
+  EXPECT_EQ(wolves, 1);
+
+  Fresh();
+  BlockActor* varlet = Place(19, 2, 1, TeamType::Player, 1, kOpen3);
+  enemy = Place(kSwordsman, 2, 2, TeamType::Enemy);
+  varlet->SetHP(varlet->MaxHP() / 2);
+  const int64_t hurt = varlet->HP();
+  Act(varlet);
+  EXPECT_EQ(enemy->MaxHP() - enemy->HP(), varlet->Attack());
+  EXPECT_EQ(varlet->HP() - hurt, static_cast<int64_t>(std::lround(0.02 * static_cast<double>(varlet->MaxHP()))));
+}
+
+TEST_F(ShippedAbilitiesTest, TheMinersLuckyCoinDoublesItsOreOnItsChance) {
+  struct Case {
+    float draw;
+    int32_t times;
+  } cases[] = {{0.01f, 2}, {0.99f, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.draw);
+    Fresh();
+    Draws(c.draw);
+    BlockActor* miner = Place(kMiner, 2, 1, TeamType::Player, 1, kOpen3);
+    const int32_t before = battle->game->Silver();
+    for (int32_t i = 0; i < Row(kMiner)->actionInterval(); ++i) Act(miner);
+    EXPECT_EQ(battle->game->Silver() - before, c.times * static_cast<int32_t>(miner->AttackProperty.Value()));
+  }
+}
+
+TEST_F(ShippedAbilitiesTest, VolleyFiresExtraArrowsAndChainLightningJumpsToMoreEnemies) {
+  // The archer's third ability: "Fires 1 extra arrow."
+  BlockActor* archer = Place(kArcher, 2, 1, TeamType::Player, 1, kOpen3);
+  BlockActor* enemy = Place(kSwordsman, 2, 3, TeamType::Enemy);
+  Act(archer);
+  EXPECT_EQ(enemy->MaxHP() - enemy->HP(), 2 * archer->Attack());
+
+  // The lightning wizard's first ability: "Lightning jumps to 2 more enemies."
+  Fresh();
+  BlockActor* wizard = Place(kLightningWizard, 2, 1, TeamType::Player, 1, kOpen1);
+  std::vector<BlockActor*> pack = {Place(kSwordsman, 2, 3, TeamType::Enemy), Place(kSwordsman, 1, 3, TeamType::Enemy),
+                                   Place(kSwordsman, 3, 3, TeamType::Enemy), Place(kSwordsman, 2, 4, TeamType::Enemy)};
+  for (int32_t i = 0; i < Row(kLightningWizard)->actionInterval(); ++i) Act(wizard);
+  EXPECT_EQ(Lost(pack), 3 * wizard->Attack()) << "the first enemy and two jumps";
+}
+
+}  // namespace
