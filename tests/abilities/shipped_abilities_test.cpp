@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "abilities/shipped_fixture.h"
@@ -136,6 +137,55 @@ TEST_F(ShippedAbilitiesTest, VolleyFiresExtraArrowsAndChainLightningJumpsToMoreE
                                    Place(kSwordsman, 3, 3, TeamType::Enemy), Place(kSwordsman, 2, 4, TeamType::Enemy)};
   for (int32_t i = 0; i < Row(kLightningWizard)->actionInterval(); ++i) Act(wizard);
   EXPECT_EQ(Lost(pack), 3 * wizard->Attack()) << "the first enemy and two jumps";
+}
+
+TEST_F(ShippedAbilitiesTest, StatAbilitiesChangeTheStatTheirTextNamesByTheirTableValue) {
+  // (block, collection level, ability, the stat it names, its value: a share for "+x%", else a count)
+  struct Case {
+    int32_t id, collectionLevel;
+    const char* ability;
+    const char* stat;
+    float value;
+  } cases[] = {
+      {kSwordsman, kOpen1, "Ability.atk_up", "attack", 0.1f},  // "Attack +10%."
+      {3, kOpen2, "Ability.hp_up", "hp", 0.15f},               // heavy infantry "Max HP +15%."
+      {2, kOpen3, "Ability.range_up", "range", 1.0f},          // spearman "Range +1."
+      {kFarmer, kOpen1, "Ability.coin_up", "silver", 0.2f},    // "Silver produced +20%."
+      {kMiner, kOpen1, "Ability.coin_up", "silver", 0.2f},
+      {3, kOpen1, "Ability.dmg_red", "reduction", 0.1f},       // "Takes 10% less damage."
+      {25, kOpen1, "Ability.evasion", "evasion", 0.1f},        // fisher cat "10% chance to dodge an attack."
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "block " << c.id << " " << c.ability);
+    Fresh();
+    // Merge level 5 makes the silver blocks' few coins large enough for a share to show.
+    BlockActor* b = Place(c.id, 2, 1, TeamType::Player, std::string(c.stat) == "silver" ? 5 : 1, c.collectionLevel);
+    const BlockAbility* ability = shipped.Get<BlockAbility>(c.ability);
+    ASSERT_NE(ability, nullptr);
+    ASSERT_FALSE(ability->_passives.empty());
+    const std::string stat = c.stat;
+    auto read = [&]() -> double {
+      if (stat == "attack") return static_cast<double>(b->Attack());
+      if (stat == "hp") return static_cast<double>(b->MaxHP());
+      if (stat == "range") return b->Range();
+      if (stat == "reduction") return b->DamageReductionProperty.Value();
+      if (stat == "evasion") return b->EvasionProbability();
+      const int32_t before = battle->game->Silver();
+      for (int32_t i = 0; i < Row(c.id)->actionInterval(); ++i) Act(b);
+      return battle->game->Silver() - before;
+    };
+    const double with = read();
+    // The same block with the ability's effects switched off.
+    for (const BlockEffectSlot& e : ability->_passives.front()._effects) e.Effect->Off(b, std::vector<float>{c.value});
+    const double without = read();
+    const bool share = stat == "attack" || stat == "hp" || stat == "silver";
+    // A share adds to the block's other multipliers of its layer, so it lifts the stat by a little
+    // less than its own share; rounding aside, it never leaves the stat as it was.
+    if (share)
+      EXPECT_NEAR(with / without, 1.0 + c.value, c.value / 2) << "with " << with << ", without " << without;
+    else
+      EXPECT_NEAR(with - without, c.value, 1e-5) << "with " << with << ", without " << without;
+  }
 }
 
 }  // namespace

@@ -122,7 +122,8 @@ ABILITIES = {
     "execute": ability([passive([modifier("Attack", "Multiplier", "Value2")],
                                 [condition({"$type": "CompareHPRatio", "_method": "LessOrEqual"}, ["Value1"])],
                                 [HP_MODIFIED], True)]),
-    "coin_up": ability([passive([modifier("BonusReward", "Adder", "Value2")])]),
+    # The farm and the ore produce their attack value as silver: "silver produced +x%" raises it.
+    "coin_up": ability([passive([modifier("Attack", "Multiplier", "Value2")])]),
     "coin_kill": ability([passive([after_hit("ARE.Silver", ["Value1"], "ARE.Kill", [])])]),
     "coin_kill.wave": ability([passive([effect({"$type": "AddMoney"}, ["Value1"])], update=[WAVE_END])]),
     "lucky_coin.bounty": ability([passive([after_hit("ARE.Silver", ["Value1"], "ARE.Chance", ["Value2"])])]),
