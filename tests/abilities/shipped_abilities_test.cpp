@@ -10,6 +10,7 @@
 
 #include "abilities/shipped_fixture.h"
 #include "engine/random.h"
+#include "game/battle/status_effects.h"
 
 namespace {
 
@@ -185,6 +186,93 @@ TEST_F(ShippedAbilitiesTest, StatAbilitiesChangeTheStatTheirTextNamesByTheirTabl
       EXPECT_NEAR(with / without, 1.0 + c.value, c.value / 2) << "with " << with << ", without " << without;
     else
       EXPECT_NEAR(with - without, c.value, 1e-5) << "with " << with << ", without " << without;
+  }
+}
+
+// The block under test strikes from (2, 1); its enemies stand in front.
+struct HitCase {
+  int32_t id, collectionLevel;
+  const char* text;
+};
+
+TEST_F(ShippedAbilitiesTest, HitAbilitiesDoWhatTheirTextsSayOnAPassedChance) {
+  // Every float draw passes the abilities' chances.
+  const HitCase crit{5, kOpen1, "crossbowman: 10% chance to deal 1x extra damage"};
+  const HitCase lifesteal{13, kOpen1, "barbarian: heals itself for 10% of the damage dealt"};
+  const HitCase splash{6, kOpen1, "cannoneer: deals 50% of the damage again to the target and the enemies next to it"};
+  const HitCase burn{10, kOpen1, "flame wizard: 25% chance to burn the target for 3 turns"};
+  const HitCase stun{6, kOpen2, "cannoneer: 10% chance to stun the target for 1 turn"};
+  const HitCase pierce{2, kOpen1, "spearman: strikes up to 2 enemies in range at once"};
+  const HitCase mines{28, kOpen2, "engineer: lays 1 extra mine"};
+
+  auto place = [&](const HitCase& c) {
+    Fresh();
+    Draws(0.01f);
+    BlockActor* b = Place(c.id, 2, 1, TeamType::Player, 1, c.collectionLevel);
+    EXPECT_NE(b, nullptr);
+    return b;
+  };
+  auto turns = [&](BlockActor* b, const HitCase& c) {
+    for (int32_t i = 0; i < Row(c.id)->actionInterval(); ++i) Act(b);
+  };
+  {
+    SCOPED_TRACE(crit.text);
+    BlockActor* b = place(crit);
+    BlockActor* enemy = Place(kSwordsman, 2, 2, TeamType::Enemy);
+    turns(b, crit);
+    EXPECT_EQ(enemy->MaxHP() - enemy->HP(), 2 * b->Attack());
+  }
+  {
+    SCOPED_TRACE(lifesteal.text);
+    BlockActor* b = place(lifesteal);
+    BlockActor* enemy = Place(kSwordsman, 2, 2, TeamType::Enemy);
+    b->SetHP(b->MaxHP() / 2);
+    const int64_t hurt = b->HP();
+    turns(b, lifesteal);
+    const int64_t dealt = enemy->MaxHP() - enemy->HP();
+    EXPECT_EQ(dealt, b->Attack());
+    EXPECT_NEAR(static_cast<double>(b->HP() - hurt), 0.1 * static_cast<double>(dealt), 1.0);
+    EXPECT_GT(b->HP(), hurt);
+  }
+  {
+    SCOPED_TRACE(splash.text);
+    BlockActor* b = place(splash);
+    const int32_t end = 1 + Row(splash.id)->rangeValue();
+    BlockActor* target = Place(kSwordsman, 2, end, TeamType::Enemy);
+    BlockActor* beside = Place(kSwordsman, 2, end + 1, TeamType::Enemy);  // next to the target, out of range
+    BlockActor* away = Place(kSwordsman, 0, end + 2, TeamType::Enemy);
+    turns(b, splash);
+    const double half = 0.5 * static_cast<double>(b->Attack());
+    EXPECT_NEAR(static_cast<double>(target->MaxHP() - target->HP()), static_cast<double>(b->Attack()) + half, 1.0);
+    EXPECT_NEAR(static_cast<double>(beside->MaxHP() - beside->HP()), half, 1.0);
+    EXPECT_EQ(away->HP(), away->MaxHP());
+  }
+  for (const HitCase* c : {&burn, &stun}) {
+    SCOPED_TRACE(c->text);
+    BlockActor* b = place(*c);
+    BlockActor* enemy = Place(kSwordsman, 2, 3, TeamType::Enemy);
+    turns(b, *c);
+    ASSERT_FALSE(enemy->badStatusEffects.empty());
+    const std::string id = enemy->badStatusEffects.front().StatusEffect->id;
+    EXPECT_EQ(id, c == &burn ? "burn" : "stun");
+    EXPECT_EQ(enemy->badStatusEffects.front().duration, c == &burn ? 3 : 1);
+  }
+  {
+    SCOPED_TRACE(pierce.text);
+    BlockActor* b = place(pierce);
+    BlockActor* first = Place(kSwordsman, 2, 2, TeamType::Enemy);
+    BlockActor* second = Place(kSwordsman, 2, 3, TeamType::Enemy);
+    turns(b, pierce);
+    EXPECT_EQ(first->MaxHP() - first->HP(), b->Attack());
+    EXPECT_EQ(second->MaxHP() - second->HP(), b->Attack());
+  }
+  {
+    SCOPED_TRACE(mines.text);
+    BlockActor* b = place(mines);
+    turns(b, mines);
+    int32_t laid = 0;
+    for (const BlockActor* m : battle->manager->allBlocks) laid += m->ID() == 1001;
+    EXPECT_EQ(laid, 2);
   }
 }
 
