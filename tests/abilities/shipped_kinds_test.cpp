@@ -49,7 +49,7 @@ constexpr int32_t kX = 2, kY = 1;          // where the block under test stands
 constexpr int32_t kTarget = 1;             // the swordsman: an enemy or ally without defensive abilities
 constexpr int32_t kSlowAlly = 5;           // the crossbowman acts every 2 turns
 
-class ShippedKindsTest : public ShippedBlocksTest {
+class ShippedKindsTest : public ShippedBlocksTest, public ::testing::WithParamInterface<Kind> {
  protected:
   // Turns of the block without the settling time, then the time for shots to land.
   static void TurnsOf(BlockActor* b, int count) {
@@ -204,35 +204,36 @@ class ShippedKindsTest : public ShippedBlocksTest {
   }
 };
 
-TEST_F(ShippedKindsTest, EveryBlockKindActsAsItsTextSays) {
-  std::vector<int32_t> tested;
-  for (const Kind& kind : kKinds) {
-    SCOPED_TRACE("block " + std::to_string(kind.id));
-    Fresh();
-    const BlockInfoDataRow* row = Row(kind.id);
-    ASSERT_NE(row, nullptr);
-    const int32_t x = kind.does == Does::Walk ? 0 : kX;
-    const int32_t y = kind.does == Does::Walk ? 3 : kY;
-    BlockActor* b = Place(kind.id, x, y);
-    ASSERT_NE(b, nullptr);
-    tested.push_back(kind.id);
-    switch (kind.does) {
-      case Does::Strike: CheckStrike(b, row); break;
-      case Does::StrikeAll: CheckStrikeAll(b, row); break;
-      case Does::Silver: CheckSilver(b, row); break;
-      case Does::Cheer: CheckCheer(b, row); break;
-      case Does::SpeedUp: CheckSpeedUp(b, row); break;
-      case Does::Heal: CheckHeal(b, row); break;
-      case Does::Shield: CheckShield(b, row); break;
-      case Does::LayMine: CheckLayMine(b, row); break;
-      case Does::Bite: CheckBite(b, row); break;
-      case Does::Explode: CheckExplode(b, row); break;
-      case Does::Walk: CheckWalk(b); break;
-    }
+TEST_P(ShippedKindsTest, ActsAsItsTextSays) {
+  const Kind kind = GetParam();
+  const BlockInfoDataRow* row = Row(kind.id);
+  ASSERT_NE(row, nullptr);
+  const int32_t x = kind.does == Does::Walk ? 0 : kX;
+  const int32_t y = kind.does == Does::Walk ? 3 : kY;
+  BlockActor* b = Place(kind.id, x, y);
+  ASSERT_NE(b, nullptr);
+  switch (kind.does) {
+    case Does::Strike: CheckStrike(b, row); break;
+    case Does::StrikeAll: CheckStrikeAll(b, row); break;
+    case Does::Silver: CheckSilver(b, row); break;
+    case Does::Cheer: CheckCheer(b, row); break;
+    case Does::SpeedUp: CheckSpeedUp(b, row); break;
+    case Does::Heal: CheckHeal(b, row); break;
+    case Does::Shield: CheckShield(b, row); break;
+    case Does::LayMine: CheckLayMine(b, row); break;
+    case Does::Bite: CheckBite(b, row); break;
+    case Does::Explode: CheckExplode(b, row); break;
+    case Does::Walk: CheckWalk(b); break;
   }
-  // The table names every block kind of the content.
-  std::vector<int32_t> all;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBlockKind, ShippedKindsTest, ::testing::ValuesIn(kKinds),
+                         [](const ::testing::TestParamInfo<Kind>& info) { return "Block" + std::to_string(info.param.id); });
+
+TEST_F(ShippedBlocksTest, TheKindTableNamesEveryBlockOfTheContent) {
+  std::vector<int32_t> all, tested;
   for (const BlockInfoDataRow* r : *DataManager::blockInfoData()) all.push_back(r->id());
+  for (const Kind& kind : kKinds) tested.push_back(kind.id);
   std::sort(all.begin(), all.end());
   std::sort(tested.begin(), tested.end());
   EXPECT_EQ(tested, all);
