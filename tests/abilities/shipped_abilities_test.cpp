@@ -276,4 +276,16 @@ TEST_F(ShippedAbilitiesTest, HitAbilitiesDoWhatTheirTextsSayOnAPassedChance) {
   }
 }
 
+TEST_F(ShippedAbilitiesTest, WarSongGivesAlliesInRangeTheSingersAttack) {
+  // The bard's first ability: "Its attack +10%, and allies in range gain attack equal to its attack."
+  BlockActor* bard = Place(8, 2, 1, TeamType::Player, 1, kOpen1);
+  BlockActor* near = Place(kSwordsman, 2, 2);
+  BlockActor* far = Place(kSwordsman, 2, 1 + Row(8)->rangeValue() + 1);
+  Act(bard);
+  const int64_t cap = static_cast<int64_t>(std::lround(2.0 * static_cast<double>(near->OriginAttack())));
+  EXPECT_EQ(near->Attack() - near->OriginAttack(), std::min(bard->OriginAttack(), cap));
+  EXPECT_EQ(far->Attack(), far->OriginAttack());
+  EXPECT_EQ(bard->Attack(), bard->OriginAttack()) << "the singer does not raise itself";
+}
+
 }  // namespace
