@@ -288,4 +288,56 @@ TEST_F(ShippedAbilitiesTest, WarSongGivesAlliesInRangeTheSingersAttack) {
   EXPECT_EQ(bard->Attack(), bard->OriginAttack()) << "the singer does not raise itself";
 }
 
+TEST_F(ShippedAbilitiesTest, WaveAndTimerAbilitiesOfTheSupportBlocks) {
+  constexpr int32_t kWaveStart = 2, kWaveEnd = 7;
+  {
+    SCOPED_TRACE("priest: when a wave starts, shields the frontmost ally in range for 10% of its max HP");
+    BlockActor* priest = Place(9, 2, 1, TeamType::Player, 1, kOpen3);
+    BlockActor* front = Place(kSwordsman, 2, 2);
+    BlockActor* side = Place(kSwordsman, 1, 1);
+    priest->GeneralCallbacks(kWaveStart).Invoke();
+    EXPECT_EQ(front->Shield(), static_cast<int64_t>(std::lround(0.1 * static_cast<double>(priest->MaxHP()))));
+    EXPECT_EQ(side->Shield(), 0);
+  }
+  {
+    SCOPED_TRACE("priest: removes harmful effects from nearby allies every 3 turns");
+    Fresh();
+    BlockActor* priest = Place(9, 2, 1, TeamType::Player, 1, kOpen2);
+    BlockActor* ally = Place(kSwordsman, 2, 2);
+    const auto* burn = shipped.Get<Battle::StatusEffects::StatusEffect>("SE.Burn");
+    ASSERT_NE(burn, nullptr);
+    ally->ApplyStatusEffect(burn, 1.0f, 99);
+    engine::Engine::StepFrames(1);
+    ASSERT_TRUE(ally->HasBadStatusEffect());
+    for (int i = 0; i < 2; ++i) Act(priest);
+    EXPECT_TRUE(ally->HasBadStatusEffect());
+    Act(priest);
+    EXPECT_FALSE(ally->HasBadStatusEffect());
+  }
+  {
+    SCOPED_TRACE("werewolf: calls a wolf every 3 turns");
+    Fresh();
+    BlockActor* werewolf = Place(21, 2, 1, TeamType::Player, 1, kOpen1);
+    auto wolves = [&] {
+      int32_t n = 0;
+      for (const BlockActor* b : battle->manager->allBlocks) n += b->ID() == 1000;
+      return n;
+    };
+    for (int i = 0; i < 2; ++i) Act(werewolf);
+    EXPECT_EQ(wolves(), 0);
+    Act(werewolf);
+    EXPECT_EQ(wolves(), 1);
+    for (int i = 0; i < 3; ++i) Act(werewolf);
+    EXPECT_EQ(wolves(), 2);
+  }
+  {
+    SCOPED_TRACE("miner: gains 1 silver when a wave ends");
+    Fresh();
+    BlockActor* miner = Place(kMiner, 2, 1, TeamType::Player, 1, kOpen2);
+    const int32_t before = battle->game->Silver();
+    miner->GeneralCallbacks(kWaveEnd).Invoke();
+    EXPECT_EQ(battle->game->Silver() - before, 1);
+  }
+}
+
 }  // namespace
