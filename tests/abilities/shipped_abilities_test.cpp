@@ -11,6 +11,8 @@
 #include "abilities/shipped_fixture.h"
 #include "engine/random.h"
 #include "game/battle/status_effects.h"
+#include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
 
 namespace {
 
@@ -155,6 +157,7 @@ TEST_F(ShippedAbilitiesTest, StatAbilitiesChangeTheStatTheirTextNamesByTheirTabl
       {kMiner, kOpen1, "Ability.coin_up", "silver", 0.2f},
       {3, kOpen1, "Ability.dmg_red", "reduction", 0.1f},       // "Takes 10% less damage."
       {25, kOpen1, "Ability.evasion", "evasion", 0.1f},        // fisher cat "10% chance to dodge an attack."
+      {1001, kOpen1, "Ability.MineDamage", "attack", 0.2f},    // the engineer's "Mine damage +20%." on its mine
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "block " << c.id << " " << c.ability);
@@ -337,6 +340,27 @@ TEST_F(ShippedAbilitiesTest, WaveAndTimerAbilitiesOfTheSupportBlocks) {
     const int32_t before = battle->game->Silver();
     miner->GeneralCallbacks(kWaveEnd).Invoke();
     EXPECT_EQ(battle->game->Silver() - before, 1);
+  }
+}
+
+TEST_F(ShippedAbilitiesTest, BigBlastWidensTheMinesBlastByItsValue) {
+  // The engineer's third ability: "Mine blast range +1." Its mines then reach two tiles.
+  struct Case {
+    int32_t engineerLevel;
+    bool secondTileHit;
+  } cases[] = {{kOpen2, false}, {kOpen3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engineerLevel);
+    Fresh();
+    UserDataManager::GetUserBlockData(28)->level = c.engineerLevel;
+    BlockActor* mine = Place(1001, 2, 1);
+    BlockActor* trigger = Place(kSwordsman, 2, 2, TeamType::Enemy);
+    BlockActor* second = Place(kSwordsman, 2, 3, TeamType::Enemy);
+    BlockActor* third = Place(kSwordsman, 2, 4, TeamType::Enemy);
+    Act(mine);
+    EXPECT_LT(trigger->HP(), trigger->MaxHP());
+    EXPECT_EQ(second->HP() < second->MaxHP(), c.secondTileHit);
+    EXPECT_EQ(third->HP(), third->MaxHP());
   }
 }
 
