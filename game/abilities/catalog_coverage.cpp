@@ -106,8 +106,6 @@ const std::map<std::string, std::string> kNotInContent = {
     {"IsTargetAdjust", "no ability depends on neighbours"},
     {"TileCondition", "no ability depends on its tile"},
     {"CanLevelUp", "no slot condition"},
-    {"CanTickActionSlot", "no slot condition"},
-    {"HasAdditionalActionCount", "no slot condition"},
     {"HasStatusEffect", "no slot condition"},
     {"FilteredProperty", "no value provider"},
     {"ValueBlockCount", "no value provider"},

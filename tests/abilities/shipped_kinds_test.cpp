@@ -65,6 +65,15 @@ class ShippedKindsTest : public ShippedBlocksTest, public ::testing::WithParamIn
     return std::find(all.begin(), all.end(), b) != all.end();
   }
 
+  // Allies on every tile around the block but (freeX, freeY), where the test's own ally stands.
+  std::vector<BlockActor*> Decoys(int32_t freeX, int32_t freeY) {
+    std::vector<BlockActor*> decoys;
+    for (int32_t x = kX - 1; x <= kX + 1; ++x)
+      for (int32_t y = kY - 1; y <= kY + 1; ++y)
+        if ((x != kX || y != kY) && (x != freeX || y != freeY)) decoys.push_back(Place(kTarget, x, y));
+    return decoys;
+  }
+
   // The block acts on its interval-th turn and not before: `before` holds until then, `after` once it has.
   template <class Before, class After>
   void ActsOnItsInterval(BlockActor* b, int32_t interval, Before before, After after) {
@@ -111,11 +120,20 @@ class ShippedKindsTest : public ShippedBlocksTest, public ::testing::WithParamIn
   }
 
   void CheckCheer(BlockActor* b, const BlockInfoDataRow* row) {
+    // The cheer goes to the one ally not cheered yet, whatever its place around the block.
+    for (BlockActor* cheered : Decoys(kX, kY - 1)) cheered->BasicActionSlot->AdditionalActionCount = 1;
+    BlockActor* behind = Place(kTarget, kX, kY - 1);
+    ActsOnItsInterval(
+        b, row->actionInterval(), [&] { EXPECT_EQ(behind->BasicActionSlot->AdditionalActionCount, 0); },
+        [&] { EXPECT_EQ(behind->BasicActionSlot->AdditionalActionCount, 1) << "the ally in range is cheered"; });
+    // A cheered ally's next attack strikes once more, and only that one.
+    const int32_t id = row->id();
+    Fresh();  // new tables: the row is read again
+    row = Row(id);
+    b = Place(id, kX, kY);
     BlockActor* ally = Place(kTarget, kX, kY + 1);
     BlockActor* enemy = Place(kTarget, kX, kY + 2, TeamType::Enemy);
-    ActsOnItsInterval(
-        b, row->actionInterval(), [&] { EXPECT_EQ(ally->BasicActionSlot->AdditionalActionCount, 0); },
-        [&] { EXPECT_EQ(ally->BasicActionSlot->AdditionalActionCount, 1) << "the ally in range is cheered"; });
+    TurnsOf(b, row->actionInterval());
     TurnsOf(ally, 1);
     Settle();
     EXPECT_EQ(enemy->HP(), enemy->MaxHP() - 2 * ally->Attack()) << "its next attack strikes once more";
@@ -125,9 +143,10 @@ class ShippedKindsTest : public ShippedBlocksTest, public ::testing::WithParamIn
   }
 
   void CheckSpeedUp(BlockActor* b, const BlockInfoDataRow* row) {
-    BlockActor* ally = Place(kSlowAlly, kX, kY + 1);
+    Decoys(kX, kY - 1);  // they act every turn: a speed-up would bring them nothing
+    BlockActor* ally = Place(kSlowAlly, kX, kY - 1);
     ASSERT_EQ(Row(kSlowAlly)->actionInterval(), 2);
-    BlockActor* enemy = Place(kTarget, kX, kY + 3, TeamType::Enemy);
+    BlockActor* enemy = Place(kTarget, kX, kY + 2, TeamType::Enemy);
     TurnsOf(b, row->actionInterval());
     TurnsOf(ally, 1);  // its first turn of two: sped up, it acts already
     Settle();

@@ -210,6 +210,11 @@ BLOCK_ACTION = {
     1001: ("Action.ExplodeMine", None, None),
     1002: ("Action.MoveTrader", None, None),
 }
+# Target filters of basic actions, by block id: a cheer goes to an ally not cheered yet, a speed-up to
+# an ally whose next action a tick brings nearer.
+NOT_CHEERED = [{"$type": "HasAdditionalActionCount", "_target": "BasicAction", "_mode": "Exclude"}]
+BASIC_FILTERS = {8: NOT_CHEERED, 40: NOT_CHEERED,
+                 31: [{"$type": "CanTickActionSlot", "_target": "BasicAction"}]}
 # Built-in abilities of blocks outside the collection: the merchant's opening once it appears.
 BUILT_IN = {1002: ["Ability.TraderOpening"]}
 BUILT_IN_ABILITIES = {"Ability.TraderOpening": ability([passive([effect({"$type": "TraderProcess"})])])}
@@ -231,6 +236,8 @@ def block(bid, btype, action, params, sort, abilities):
         b["_filterAndSortMethod"] = {"_useSort": True, "_sortMethod": sort}
         if sort == "HPRatio":
             b["_filterAndSortMethod"]["_filters"] = [{"$type": "IsHurt"}]
+    if bid in BASIC_FILTERS:
+        b.setdefault("_filterAndSortMethod", {})["_filters"] = BASIC_FILTERS[bid]
     slots = [{"Index": i, "Ability": a} for i, a in enumerate(abilities)]
     slots += [{"Index": -1, "Ability": a} for a in BUILT_IN.get(bid, [])]
     if slots:
