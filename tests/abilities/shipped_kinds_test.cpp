@@ -211,14 +211,15 @@ class ShippedKindsTest : public ShippedBlocksTest, public ::testing::WithParamIn
   }
 
   void CheckWalk(BlockActor* b) {
-    // Down its column to the bottom row, along it to the castle tile (2, 0), then off the board.
+    // From the top row down its column to the bottom row, along it to the castle tile (2, 0), then
+    // off the board.
     int turns = 0;
     while (OnBoard(b) && turns < 20) {
       b->TurnAction();
       ++turns;
     }
     EXPECT_FALSE(OnBoard(b));
-    EXPECT_EQ(turns, 3 + 2 + 1);
+    EXPECT_EQ(turns, 8 + 2 + 1);
     EXPECT_TRUE(battle->game->isRescueTrader);
   }
 };
@@ -228,7 +229,7 @@ TEST_P(ShippedKindsTest, ActsAsItsTextSays) {
   const BlockInfoDataRow* row = Row(kind.id);
   ASSERT_NE(row, nullptr);
   const int32_t x = kind.does == Does::Walk ? 0 : kX;
-  const int32_t y = kind.does == Does::Walk ? 3 : kY;
+  const int32_t y = kind.does == Does::Walk ? 8 : kY;  // the merchant comes in on the top row
   BlockActor* b = Place(kind.id, x, y);
   ASSERT_NE(b, nullptr);
   switch (kind.does) {
