@@ -1,5 +1,6 @@
 // The app in the window: the title and the lobby drawn offscreen, a click on the lobby's toast,
-// the close button's quit, and the program's --window --script --screenshot run.
+// the close button's quit, the program's --window --script --screenshot run and commands typed
+// beside an interactive window.
 #include <sys/wait.h>
 
 #include <array>
@@ -195,6 +196,14 @@ TEST_F(AppWindowTest, TheProgramLeavesAScreenshotOfItsScriptsLastFrame) {
   ASSERT_TRUE(png.has_value());
   EXPECT_EQ(png->width, 720);
   EXPECT_EQ(png->height, 1280);
+  // Commands typed beside an interactive window act on it: a battle entered, then the quit.
+  std::ofstream(script) << "scene Ingame\nwait 1\nlook\nquit\n";
+  ASSERT_EQ(run("--window < " + script), 0);
+  auto out = engine::ReadFileBytes(dataDir + "/out.txt");
+  ASSERT_TRUE(out.has_value());
+  const std::string said(out->begin(), out->end());
+  EXPECT_NE(said.find("scene Ingame"), std::string::npos) << said;
+  EXPECT_NE(said.find("battle:"), std::string::npos) << said;
   // A screenshot needs the window and a script.
   EXPECT_EQ(run("--screenshot " + shot), 2);
   EXPECT_EQ(run("--window --screenshot " + shot), 2);
