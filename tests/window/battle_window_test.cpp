@@ -129,6 +129,62 @@ TEST_F(BattleWindowTest, TheWaveCounterShowsChineseGlyphs) {
   EXPECT_GT(ink, 200);
 }
 
+// The top bar's texts as drawn: no icon, button or other text of the bar lies over their glyphs.
+TEST_F(BattleWindowTest, NothingInTheTopBarCoversItsTexts) {
+  EnterStageOne();
+  Game()->SetWave(10);  // the widest stage wave text, two digits on both sides
+  Screen()->SetLootScoreText("x9999");
+  engine::Engine::StepFrames(2);
+  Render();
+  // The ink box of a text: the laid-out size placed in its rectangle by its alignment.
+  auto ink = [&](const ui::Text* t) {
+    const engine::Rect r = RectOf(t);
+    win::TextBox box;
+    box.rect = SDL_FRect{r.x, 1280.0f - r.yMax(), r.width, r.height};
+    box.scale = std::fabs(static_cast<const ui::RectTransform*>(t->transform())->screenMap().scale.y);
+    box.fontSize = t->EffectiveFontSize();
+    box.alignment = t->alignment();
+    box.wrap = t->horizontalOverflow() == ui::HorizontalWrapMode::Wrap;
+    box.richText = t->supportRichText();
+    const win::TextLayoutInfo size = window->text().Measure(t->text(), box);
+    const int32_t column = static_cast<int32_t>(t->alignment()) % 3, row = static_cast<int32_t>(t->alignment()) / 3;
+    const float x = column == 0 ? r.x : column == 1 ? r.center().x - size.width / 2 : r.xMax() - size.width;
+    const float y = row == 0 ? r.yMax() - size.height : row == 1 ? r.center().y - size.height / 2 : r.y;
+    return engine::Rect{x, y, size.width, size.height};
+  };
+  auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+  };
+  auto within = [](const engine::Transform* t, const engine::Transform* root) {
+    for (; t; t = t->parent())
+      if (t == root) return true;
+    return false;
+  };
+  engine::Transform* bar = Screen()->interfaceGroup->transform();
+  std::vector<const ui::Text*> texts;
+  std::vector<const ui::Graphic*> others;
+  for (ui::Graphic* g : engine::FindObjectsOfType<ui::Graphic>()) {
+    if (!g->isActiveAndEnabled() || !within(g->transform(), bar)) continue;
+    const engine::Rect r = RectOf(g);
+    if (r.y < 1150.0f || r.width >= 700.0f) continue;  // the bar's own row only
+    if (const auto* t = dynamic_cast<const ui::Text*>(g)) {
+      if (!t->text().empty()) texts.push_back(t);
+    }
+    others.push_back(g);
+  }
+  ASSERT_GE(texts.size(), 4u);
+  for (const ui::Text* t : texts) {
+    const engine::Rect mine = ink(t);
+    for (const ui::Graphic* g : others) {
+      if (g == t || within(t->transform(), g->transform())) continue;  // itself, or the button it labels
+      const auto* other = dynamic_cast<const ui::Text*>(g);
+      const engine::Rect theirs = other ? ink(other) : RectOf(g);
+      EXPECT_FALSE(overlaps(mine, theirs)) << t->gameObject()->name() << " '" << t->text() << "' under "
+                                           << g->gameObject()->name();
+    }
+  }
+}
+
 TEST_F(BattleWindowTest, AClickAtTheTempoButtonChangesTheTempo) {
   EnterStageOne();
   const int32_t before = GameManager::gameTempoIndex;
