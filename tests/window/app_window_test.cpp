@@ -24,6 +24,7 @@
 #include "game/ui_kit/toast_popup.h"
 #include "support/engine_fixture.h"
 #include "support/scene_steps.h"
+#include "window/mouse_events.h"
 
 namespace {
 
@@ -73,13 +74,7 @@ class AppWindowTest : public EngineTest {
   void Click(Vector2 screen) {
     const Vector2 w = window->ScreenToWindow(screen);
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = window->windowId();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.x = static_cast<Sint32>(std::lround(w.x));
-      e.button.y = static_cast<Sint32>(std::lround(w.y));
+      SDL_Event e = MouseEvent(window->windowId(), type, w);
       SDL_PushEvent(&e);
     }
   }

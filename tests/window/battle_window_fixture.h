@@ -14,6 +14,7 @@
 #include "engine/window/window.h"
 #include "game/battle_ui/battle_ui_util.h"
 #include "support/app_battle_fixture.h"
+#include "window/mouse_events.h"
 
 class BattleWindowTest : public AppBattleTest {
  protected:
@@ -86,23 +87,8 @@ class BattleWindowTest : public AppBattleTest {
 
   // ---- the mouse ----
   void Mouse(Uint32 type, Vector2 screen) {
-    const Vector2 w = window->ScreenToWindow(screen);
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = window->windowId();
-      e.motion.x = static_cast<Sint32>(std::lround(w.x));
-      e.motion.y = static_cast<Sint32>(std::lround(w.y));
-      e.motion.state = pressed_ ? SDL_BUTTON_LMASK : 0;
-    } else {
-      e.button.windowID = window->windowId();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = static_cast<Sint32>(std::lround(w.x));
-      e.button.y = static_cast<Sint32>(std::lround(w.y));
-      pressed_ = type == SDL_MOUSEBUTTONDOWN;
-    }
+    if (type != SDL_MOUSEMOTION) pressed_ = type == SDL_MOUSEBUTTONDOWN;
+    SDL_Event e = MouseEvent(window->windowId(), type, window->ScreenToWindow(screen), pressed_);
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
   // One frame as the window runs it.

@@ -33,6 +33,17 @@ TEST_F(BattleWindowTest, TheBattleScreenFillsTheWindowWithItsButtonsWhereTheySta
   EXPECT_EQ(canvas.width, 720.0f);
   EXPECT_EQ(canvas.height, 1280.0f);
 
+  // No control the player can press lies off the screen.
+  int buttons = 0;
+  for (const auto& w : ui::UiQuery::ListVisible()) {
+    if (w.kind != "Button" || !w.interactable) continue;
+    const engine::Rect r = RectOf(ui::UiQuery::Resolve(w.path));
+    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= 720 && r.yMax() <= 1280)
+        << w.path << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    ++buttons;
+  }
+  EXPECT_GE(buttons, 3);
+
   // Each button's rectangle holds its colour just inside a corner clear of its icon and label; a
   // translucent one blends with what lies just outside that corner.
   struct Case {
