@@ -37,6 +37,8 @@ class TypedLines {
  public:
   // Appends the whole lines read since the last call; false once the input has ended.
   bool Read(std::vector<std::string>& lines) {
+    // A program put in the background of its terminal would be stopped by reading it.
+    if (::isatty(STDIN_FILENO) == 1 && ::tcgetpgrp(STDIN_FILENO) != ::getpgrp()) return open_;
     while (open_) {
       pollfd p{STDIN_FILENO, POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0 || (p.revents & (POLLIN | POLLHUP | POLLERR)) == 0) break;

@@ -324,17 +324,21 @@ TEST_F(BattleWindowTest, StageOnePlayedByMouseFromTheStripToTheLobby) {
   EXPECT_GT(drawn, 1);
 
   // The result panel's screen tap (and its trader's OK, when it shows) leads back to the lobby.
+  int32_t taps = 0;
   for (int i = 0; i < 40 && !(engine::SceneManager::GetActiveScene() &&
                               engine::SceneManager::GetActiveScene()->buildIndex() == static_cast<int32_t>(SceneType::Home));
        ++i) {
     Frames(30);
     if (auto ok = ButtonAt("itemBtnOk")) {
       Click(*ok);
+      ++taps;
     } else if (auto tap = ButtonAt("btnScreen")) {
       Click(*tap);
+      ++taps;
     }
   }
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  EXPECT_GE(taps, 1);
   Render();
   std::cout << "by mouse: " << starts << " starts, " << answers << " popups answered, " << drawn << " frames drawn\n";
 }
