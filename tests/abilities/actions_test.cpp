@@ -1,10 +1,14 @@
 // Block actions: what each one targets and changes on a small board, with its edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "abilities/catalog_fixture.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/abilities/actions/summon_actions.h"
+#include "game/abilities/commander_manager.h"
+#include "game/battle_ui/hud_notices.h"
 #include "game/battle/status_effects.h"
 #include "game/data/config_data.h"
 #include "game/player/user_data_manager.h"
@@ -22,6 +26,10 @@ class ActionTest : public CatalogTest {
     const BlockAction* action = Piece<BlockAction>(id);
     ASSERT_NE(action, nullptr) << id;
     action->Invoke(owner, target, true, p);
+  }
+  bool OnBoard(const BlockActor* block) const {
+    const auto& all = battle->manager->allBlocks;
+    return std::find(all.begin(), all.end(), block) != all.end();
   }
 };
 
@@ -334,6 +342,135 @@ TEST_F(ActionTest, MineBlastReachesFurtherOnceTheEngineersThirdAbilityIsOpen) {
   engineer->level = 5;  // the third ability opens at level 5: value1 1 -> range 2
   EXPECT_EQ(ExplodeMine::BlastRange(TeamType::Player), 2);
   EXPECT_EQ(ExplodeMine::BlastRange(TeamType::Enemy), 1);
+}
+
+// ---- the merchant, the commander's skill and the card thrower ----
+
+TEST_F(ActionTest, MoveTraderWalksDownThenAlongTheBottomRowAndArrivesAtTheCastle) {
+  struct Case {
+    int32_t x, y;
+    std::vector<std::pair<int32_t, int32_t>> steps;  // the tiles after each step, until it arrives
+    bool safeTalk;                                  // the "safe" talk box on reaching (2, 0) sideways
+  } cases[] = {
+      {0, 0, {{1, 0}, {2, 0}}, true},
+      {2, 3, {{2, 2}, {2, 1}, {2, 0}}, false},
+      {4, 0, {{3, 0}, {2, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    battle.reset();
+    Make(R"("Walk": {"$type": "MoveTrader"})");
+    engine::GameObject* box = UIItemBlockTalkBox::Build(battle->screen->transform());
+    battle->screen->blockTalkbox = box->GetComponent<UIItemBlockTalkBox>();
+    BlockActor* trader = Place(kTrader, c.x, c.y);
+    ASSERT_NE(trader, nullptr);
+    for (auto [x, y] : c.steps) {
+      Invoke("Walk", trader, trader);
+      ASSERT_NE(trader->Tile(), nullptr);
+      EXPECT_EQ(trader->Tile()->indexX, x) << c.x << "," << c.y;
+      EXPECT_EQ(trader->Tile()->indexY, y) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(battle->screen->blockTalkbox->targetBlock.Get() == trader, c.safeTalk) << c.x << "," << c.y;
+    EXPECT_FALSE(battle->game->isRescueTrader);
+    Invoke("Walk", trader, trader);  // on the castle tile: arrives and leaves without dying
+    EXPECT_TRUE(battle->game->isRescueTrader);
+    EXPECT_FALSE(OnBoard(trader));
+    EXPECT_TRUE(battle->manager->deadBlockList.empty());
+    EXPECT_EQ(battle->Tile(2, 0)->Block(), nullptr);
+  }
+}
+
+TEST_F(ActionTest, MoveTraderWaitsWhileTheNextTileIsTakenAndIsRescuedOnlyInStageBattles) {
+  Make(R"("Walk": {"$type": "MoveTrader"})", kDefaultBlocks, GameMode::Endless);
+  BlockActor* trader = Place(kTrader, 2, 2);
+  BlockActor* blocker = Place(kKnight, 2, 1);
+  Invoke("Walk", trader, trader);
+  EXPECT_EQ(trader->Tile()->indexY, 2);
+  blocker->RemoveBlock();
+  Invoke("Walk", trader, trader);
+  Invoke("Walk", trader, trader);
+  Invoke("Walk", trader, trader);  // arrives
+  EXPECT_FALSE(OnBoard(trader));
+  EXPECT_FALSE(battle->game->isRescueTrader);
+}
+
+TEST_F(ActionTest, TraderProcessTakesATurnAfterOnePeriodAndAFiredSecondRoutineReplacesTheFirst) {
+  Make(R"("Open": {"$type": "TraderProcess"}, "Walk": {"$type": "MoveTrader"},
+          "Cat.Walker": {"$type": "BlockData", "id": 1002, "basicAttackType": "None", "defaultAction": "Walk"})",
+       {"Cat.Knight", "Cat.Walker"});
+  engine::GameObject* box = UIItemBlockTalkBox::Build(battle->screen->transform());
+  battle->screen->blockTalkbox = box->GetComponent<UIItemBlockTalkBox>();
+  battle->game->gameTempoWeight = 1.0f;
+  BlockActor* trader = Place(kTrader, 2, 6);
+  Piece<BlockEffect>("Open")->On(trader, {});
+  engine::Engine::StepSeconds(0.5);
+  Piece<BlockEffect>("Open")->On(trader, {});  // replaces the first: its turn has not come yet
+  engine::Engine::StepSeconds(0.8);
+  EXPECT_EQ(trader->Tile()->indexY, 6);
+  engine::Engine::StepSeconds(0.3);  // one period after the second firing: one turn, one step
+  EXPECT_EQ(trader->Tile()->indexY, 5);
+  EXPECT_EQ(battle->screen->blockTalkbox->targetBlock.Get(), nullptr);
+  engine::Engine::StepSeconds(6.1);  // six periods more: the talk box, and no further step
+  EXPECT_EQ(battle->screen->blockTalkbox->targetBlock.Get(), trader);
+  EXPECT_EQ(trader->Tile()->indexY, 5);
+}
+
+TEST_F(ActionTest, TickCommanderActiveMovesThePlayersSkillCounterOnly) {
+  Make(R"("Tick": {"$type": "TickCommanderActive"})");
+  CommanderManager* commanders = engine::GameObject::Create("Commander")->AddComponent<CommanderManager>();
+  commanders->ingameCommanderData = std::make_shared<IngameCommanderData>(nullptr);
+  ActiveSkillSlot& slot = commanders->ingameCommanderData->activeSkillSlot;
+  slot.SetCounter(0);
+  BlockActor* knight = Place(kKnight, 2, 2);
+  BlockActor* goblin = Place(kGoblin, 2, 5, TeamType::Enemy);
+  Invoke("Tick", knight, knight, {2.5f});  // 2.5 rounds to the even 2
+  EXPECT_EQ(slot.Counter(), 2);
+  Invoke("Tick", knight, knight);  // no numbers: nothing
+  Invoke("Tick", goblin, goblin, {3});
+  EXPECT_EQ(slot.Counter(), 2);
+}
+
+// A card thrower whose cards fly as test projectiles that hit for their damage.
+constexpr const char* kCardShots = R"(
+  "Projectile.Card": {"$type": "ProjectileTemplate", "path": "Projectile/Card",
+    "defaultEffects": [{"Effect": {"$type": "ProjectileSystem.ApplyDamage"}, "Target": null, "Parameters": [1.0],
+                        "Delay": 0}]},
+  "State.Cards": {"$type": "CardDrawStateTemplate", "path": "State/Cards",
+                  "cards": ["Projectile/Card", "Projectile/Card", "Projectile/Card", "Projectile/Card"]},
+  "State.NoCards": {"$type": "CardDrawStateTemplate", "path": "State/NoCards"},
+  "Blue": {"$type": "SetCardProperty", "_cardDrawState": "State.Cards", "_cardType": "Blue"},
+  "BlueNoCards": {"$type": "SetCardProperty", "_cardDrawState": "State.NoCards", "_cardType": "Blue"},
+  "Throw": {"$type": "ShootRandomCard"})";
+
+TEST_F(ActionTest, ShootRandomCardThrowsTheDrawnCardForTheOwnersAttack) {
+  struct Case {
+    float draw;      // fraction of the weight sum
+    int64_t damage;  // archer attack 8; the blue card (chance 0.5) doubles it
+  } cases[] = {{0.2f, 8}, {0.9f, 16}};
+  Make(kCardShots);
+  BlockActor* archer = Place(kArcher, 2, 2);
+  Piece<BlockEffect>("Blue")->On(archer, std::vector<float>{2, 0.5f});
+  int32_t x = 0;
+  for (const Case& c : cases) {
+    BlockActor* goblin = Place(kGoblin, x++, 4, TeamType::Enemy);
+    engine::Random::ClearScript();
+    engine::Random::ScriptFloats({c.draw});
+    Invoke("Throw", archer, goblin);
+    engine::Engine::StepSeconds(3.0);
+    EXPECT_EQ(goblin->HP(), 50 - c.damage) << c.draw;
+  }
+}
+
+TEST_F(ActionTest, ShootRandomCardWithoutAHandOrACardTemplateThrowsNothing) {
+  Make(kCardShots);
+  BlockActor* archer = Place(kArcher, 2, 2);
+  BlockActor* goblin = Place(kGoblin, 2, 4, TeamType::Enemy);
+  Invoke("Throw", archer, goblin);  // no card-draw state
+  Piece<BlockEffect>("BlueNoCards")->On(archer, std::vector<float>{2, 0.5f});
+  engine::LogCapture logs;
+  Invoke("Throw", archer, goblin);
+  engine::Engine::StepSeconds(3.0);
+  EXPECT_EQ(goblin->HP(), 50);
+  EXPECT_TRUE(logs.Contains("No card projectile template"));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "abilities/catalog_fixture.h"
 #include "engine/log.h"
+#include "game/abilities/artifact_manager.h"
+#include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
 #include "game/app/global.h"
 #include "game/battle/battle_effects.h"
 #include "game/battle/status_effects.h"
@@ -222,6 +225,65 @@ TEST_F(BoardEffectTest, StormSettingsAndCastsBySide) {
   EXPECT_FALSE(storm->isOn);
   On("Cast", a, {2, 0.5f});  // three numbers needed
   EXPECT_FALSE(storm->isOn);
+}
+
+// ---- new blocks and artifacts ----
+
+int32_t CountOf(battletest::Battle& b, int32_t id, TeamType team) {
+  int32_t n = 0;
+  for (const BlockActor* block : b.manager->allBlocks) n += block->ID() == id && block->Team() == team;
+  return n;
+}
+
+TEST_F(BoardEffectTest, MakeBlockPutsTheMineOnFreeGroundWithTheEngineersCardLevel) {
+  Make(R"("Lay": {"$type": "MakeBlock"}, "LayGoblin": {"$type": "MakeBlock", "blockID": 100, "userDataID": 1})");
+  UserDataManager::GetUserBlockData(kEngineer)->level = 5;
+  BlockActor* engineer = Place(kEngineer, 2, 1, TeamType::Player, 3);
+  On("Lay", engineer);
+  ASSERT_EQ(CountOf(*battle, kMine, TeamType::Player), 1);
+  const BlockActor* mine = battle->manager->allBlocks.back();
+  EXPECT_EQ(mine->Level(), 3);
+  ASSERT_NE(mine->UserData(), nullptr);
+  EXPECT_EQ(mine->UserData()->level, 5);
+  ASSERT_NE(mine->Tile(), nullptr);
+  EXPECT_NE(mine->Tile()->type, TileType::Possession);
+  EXPECT_NE(mine->Tile()->type, TileType::EnemyStartGround);
+  // An enemy owner makes the block for its own side.
+  BlockActor* goblin = Place(kGoblin, 3, 6, TeamType::Enemy);
+  On("LayGoblin", goblin);
+  EXPECT_EQ(CountOf(*battle, kGoblin, TeamType::Enemy), 2);
+}
+
+TEST_F(BoardEffectTest, MakeSameBlockCopiesTheKindOnFreeLandAtTheBonusLevelPlusTheSummonBonus) {
+  Make(R"("Copy": {"$type": "MakeSameBlock"})");
+  BlockActor* knight = Place(kKnight, 2, 1, TeamType::Player, 4);
+  knight->SummonBonus = 2;
+  On("Copy", knight);
+  ASSERT_EQ(CountOf(*battle, kKnight, TeamType::Player), 2);
+  const BlockActor* copy = battle->manager->allBlocks.back();
+  EXPECT_EQ(copy->Level(), battle->game->blockBonusLevel() + 2);
+  EXPECT_EQ(copy->Tile()->type, TileType::Possession);
+  // No free land: nothing.
+  for (int32_t x = 0; x < 5; ++x)
+    for (int32_t y = 0; y < 9; ++y)
+      if (TileBase* t = battle->Tile(x, y); t && t->type == TileType::Possession && !t->Block()) Place(kArcher, x, y);
+  const size_t before = battle->manager->allBlocks.size();
+  On("Copy", knight);
+  EXPECT_EQ(battle->manager->allBlocks.size(), before);
+}
+
+TEST_F(BoardEffectTest, ObtainArtifactNeedsAPlayerOwnerAndADrawableArtifact) {
+  Make(R"("Obtain": {"$type": "ObtainArtifact"})");
+  BlockActor* knight = Place(kKnight, 2, 1);
+  BlockActor* goblin = Place(kGoblin, 2, 6, TeamType::Enemy);
+  On("Obtain", knight);  // no artifact service: nothing
+  ArtifactManager* artifacts = engine::GameObject::Create("Artifacts")->AddComponent<ArtifactManager>();
+  artifacts->Init();
+  engine::LogCapture logs;
+  On("Obtain", goblin);
+  EXPECT_FALSE(logs.Contains("이러면 안됨"));  // an enemy owner draws nothing
+  On("Obtain", knight);  // nothing can be drawn
+  EXPECT_TRUE(artifacts->ArtifactIdList().empty());
 }
 
 }  // namespace

@@ -293,4 +293,19 @@ TEST_F(ConditionTest, CompareAverageCostAveragesTheFilledDeckSlotsAndAnswersFals
   }
 }
 
+TEST_F(ConditionTest, DiscountLowersTheOwnersPriceOrEveryDeckSlotsPriceOncePerSlot) {
+  Make(R"("Self": {"$type": "Discount"}, "All": {"$type": "Discount", "discountType": "All"})");
+  auto user = std::make_shared<UserData>();
+  UserDataManager::SetUserData(user);
+  user->deckList = {kKnight, kArcher, kKnight, 0};
+  const BlockData* engineer = battle->library.Get<BlockData>("Cat.Engineer");
+  Piece<DeckEffect>("Self")->On(engineer, std::vector<float>{2.5f});  // rounds to the even 2
+  Piece<DeckEffect>("All")->On(engineer, std::vector<float>{3});
+  Piece<DeckEffect>("All")->On(engineer, {});  // no numbers: a discount of 0
+  EXPECT_EQ(battle->manager->discountDictionary[kEngineer], 2);
+  EXPECT_EQ(battle->manager->discountDictionary[kKnight], 6);  // two slots
+  EXPECT_EQ(battle->manager->discountDictionary[kArcher], 3);
+  EXPECT_EQ(battle->manager->discountDictionary.count(0), 0u);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "game/abilities/effects/property_effects.h"
 #include "game/units/aura_behavior.h"
+#include "game/units/shooter.h"
 
 namespace {
 
@@ -251,6 +252,95 @@ TEST_F(EffectTest, EffectsWithoutAnOffLogAndChangeNothing) {
   Off("Cap", knight, {20});
   EXPECT_TRUE(logs.Contains("off"));
   EXPECT_EQ(knight->MaxLevelByMerge, 10);
+}
+
+// ---- projectiles the owner shoots ----
+
+TEST_F(EffectTest, ShooterEffectsRegisterUnderTheTemplateAndComeBackOff) {
+  Make(R"("ARE.Steal": {"$type": "AttackResultEffects.LifeSteal"},
+          "PE.Damage": {"$type": "ProjectileSystem.ApplyDamage"},
+          "AddSlot": {"$type": "AddProjectileEffect", "projectile": "Projectile/Test",
+                      "slots": [{"Effect": "PE.Damage", "Parameters": ["Value2"], "Delay": 0.5}]},
+          "NoSlots": {"$type": "AddProjectileEffect", "projectile": "Projectile/Test"},
+          "Range": {"$type": "ModifyProjectileRange", "projectile": "Projectile/Test"},
+          "Bounce": {"$type": "ShooterBoundCount", "projectile": "Projectile/Test"},
+          "AfterHit": {"$type": "ProjectileAttackResultEffect", "projectile": "Projectile/Test",
+                       "toadd": {"effect": "ARE.Steal", "parameters": [0.5]}},
+          "Preset": {"$type": "SetProjectilePreset"})");
+  BlockActor* archer = Place(kArcher, 2, 2);
+  ::Shooter* shooter = archer->Shooter();
+  ASSERT_NE(shooter, nullptr);
+  On("AddSlot", archer, {1, 3, 0});
+  const auto* slots = shooter->GetEffects("Projectile/Test");
+  ASSERT_NE(slots, nullptr);
+  ASSERT_EQ(slots->size(), 1u);
+  EXPECT_EQ(*slots->front().Parameters, std::vector<float>{3});
+  EXPECT_FLOAT_EQ(slots->front().Delay, 0.5f);
+  Off("AddSlot", archer, {1, 3, 0});
+  EXPECT_TRUE(shooter->GetEffects("Projectile/Test")->empty());
+  On("Range", archer, {1.5f});  // rounds to the even 2
+  EXPECT_EQ(shooter->GetRangeModifier("Projectile/Test"), 2);
+  Off("Range", archer, {1.5f});
+  EXPECT_EQ(shooter->GetRangeModifier("Projectile/Test"), 0);
+  On("Bounce", archer, {2});
+  On("Bounce", archer, {1});
+  EXPECT_EQ(shooter->GetBoundModifier("Projectile/Test"), 3);
+  On("AfterHit", archer);
+  ASSERT_NE(shooter->GetAttackResultEffects("Projectile/Test"), nullptr);
+  EXPECT_EQ(shooter->GetAttackResultEffects("Projectile/Test")->size(), 1u);
+  On("Preset", archer, {2.7f});
+  EXPECT_EQ(archer->ProjectileVisualPreset, 2);
+  // Missing numbers or slots: the logs, and no change.
+  engine::LogCapture logs;
+  On("NoSlots", archer, {1});
+  On("Range", archer);
+  On("Bounce", archer);
+  EXPECT_TRUE(logs.Contains("슬롯이없다."));
+  EXPECT_TRUE(logs.Contains("패러미터가 없다"));
+  EXPECT_TRUE(logs.Contains("데이터누락"));
+  EXPECT_EQ(shooter->GetRangeModifier("Projectile/Test"), 0);
+  EXPECT_EQ(shooter->GetBoundModifier("Projectile/Test"), 3);
+}
+
+TEST_F(EffectTest, OverrideProjectileAlwaysOrByTheHighestReachedLevel) {
+  Make(R"("Always": {"$type": "OverrideProjectile", "from": "Projectile/A", "to": "Projectile/B"},
+          "ByLevel": {"$type": "OverrideProjectile", "mode": "LevelCondition", "from": "Projectile/C",
+                      "elements": [{"required": 1, "to": "Projectile/C1"}, {"required": 3, "to": "Projectile/C3"},
+                                   {"required": 5, "to": "Projectile/C5"}]},
+          "HighOnly": {"$type": "OverrideProjectile", "mode": "LevelCondition", "from": "Projectile/D",
+                       "elements": [{"required": 6, "to": "Projectile/D6"}]})");
+  BlockActor* archer = Place(kArcher, 2, 2, TeamType::Player, 4);
+  On("Always", archer);
+  On("ByLevel", archer);
+  On("HighOnly", archer);
+  EXPECT_EQ(archer->Shooter()->TryGetOverrideProjectile("Projectile/A"), "Projectile/B");
+  EXPECT_EQ(archer->Shooter()->TryGetOverrideProjectile("Projectile/C"), "Projectile/C3");
+  EXPECT_EQ(archer->Shooter()->TryGetOverrideProjectile("Projectile/D"), "Projectile/D");
+}
+
+TEST_F(EffectTest, ProjectileModifierSetsOrAddsOneNumberPerPairAndTakesItBack) {
+  Make(R"("Set": {"$type": "ProjectileModifier", "projectile": "Projectile/Test", "_type": "Setter",
+                  "toModifieds": [{"Effect": 0, "Parameter": 0}, {"Effect": 0, "Parameter": 1}]},
+          "Add": {"$type": "ProjectileModifier", "projectile": "Projectile/Test",
+                  "toModifieds": [{"Effect": 0, "Parameter": 0}]},
+          "Nothing": {"$type": "ProjectileModifier", "projectile": "Projectile/Test"})");
+  BlockActor* archer = Place(kArcher, 2, 2);
+  ::Shooter* shooter = archer->Shooter();
+  On("Set", archer, {2});  // the second pair has no number: skipped
+  ASSERT_NE(shooter->GetSetters("Projectile/Test"), nullptr);
+  ASSERT_EQ(shooter->GetSetters("Projectile/Test")->size(), 1u);
+  EXPECT_FLOAT_EQ(shooter->GetSetters("Projectile/Test")->front().Modifier, 2.0f);
+  On("Add", archer, {0.5f, 9});
+  ASSERT_EQ(shooter->GetModifiers("Projectile/Test")->size(), 1u);
+  Off("Set", archer, {2});
+  Off("Add", archer, {0.5f, 9});
+  EXPECT_TRUE(shooter->GetSetters("Projectile/Test")->empty());
+  EXPECT_TRUE(shooter->GetModifiers("Projectile/Test")->empty());
+  engine::LogCapture logs;
+  On("Add", archer);
+  On("Nothing", archer, {1});
+  EXPECT_TRUE(logs.Contains("패러미터 누락"));
+  EXPECT_TRUE(logs.Contains("수정할게 없음"));
 }
 
 }  // namespace

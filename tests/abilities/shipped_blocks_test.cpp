@@ -2,14 +2,8 @@
 // acts as its text says for a few turns.
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
-#include "engine/resources.h"
+#include "abilities/shipped_fixture.h"
 #include "game/abilities/catalog_coverage.h"
-#include "game/battle/game_manager.h"
-#include "game/battle/tile_base.h"
-#include "game/data/data_manager.h"
-#include "game/data/definitions.h"
-#include "support/battle_fixture.h"
 
 namespace {
 
@@ -17,33 +11,6 @@ using namespace BlockSystem;
 
 constexpr int32_t kSwordsman = 1, kArcher = 4, kFarmer = 7, kPriest = 9, kEngineer = 28, kHolyKnight = 33,
                   kShieldBearer = 34, kMine = 1001;
-
-class ShippedBlocksTest : public BattleTest {
- protected:
-  void SetUp() override {
-    BattleTest::SetUp();
-    MakeBattle();
-    DataManager::Reset();
-    engine::Resources::ClearMemory();  // the fixture tables
-    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
-    DataManager::LoadBinary();
-    shipped = defs::Library::LoadResources(Definitions::kFolder);
-    battle->manager->_allBlocks = shipped.Get<BlockDataList>("BlockDataList");
-  }
-  void TearDown() override {
-    BattleTest::TearDown();
-    shipped = defs::Library();
-  }
-  BlockActor* Place(int32_t id, int32_t x, int32_t y, TeamType team = TeamType::Player) {
-    return battle->Place(id, x, y, team);
-  }
-  static void Turns(std::initializer_list<BlockActor*> blocks, int count) {
-    for (int i = 0; i < count; ++i)
-      for (BlockActor* b : blocks) b->TurnAction();
-    engine::Engine::StepSeconds(3.0);  // shots land, effects end
-  }
-  defs::Library shipped;
-};
 
 TEST_F(ShippedBlocksTest, TheContentCoversEveryBlockAbilityAndCatalogClass) {
   for (const std::string& problem : catalog::CoverageProblems(shipped)) ADD_FAILURE() << problem;

@@ -15,7 +15,7 @@ BASIC_TYPE = {"Melee": "Melee", "Range": "Range", "Magic": "Magic", "Support": "
               "None": "None", "Trader": "None"}
 
 # Callback numbers of a block's general callbacks.
-WAVE_START, HP_MODIFIED, WAVE_END, AFTER_TURN_ACTION = 2, 5, 7, 15
+WAVE_START, HP_MODIFIED, WAVE_END, AFTER_TURN_ACTION, BEFORE_BASIC_ACTION = 2, 5, 7, 15, 16
 
 
 def when(index):
@@ -71,7 +71,9 @@ def ability(passives=(), actives=()):
 
 
 def active(action, params, interval="Value1", decorator=0, targets=0, self_only=False, around=None, sort=None):
-    a = {"Action": action, "Parameters": params, "Interval": interval, "Decorator": decorator}
+    """An ability's own action on its own timer: a parallel slot, so it fires beside the basic action
+    ("every {0} turns") instead of taking the basic action's turn."""
+    a = {"Action": action, "Parameters": params, "Interval": interval, "Decorator": decorator, "IsParallel": True}
     if targets:
         a["AdditionalTargetCount"] = targets
     if self_only:
@@ -83,9 +85,10 @@ def active(action, params, interval="Value1", decorator=0, targets=0, self_only=
     return a
 
 
-# A chance each turn to fire the basic action once more (double strike, double silver, a second heal).
+# Before every basic action a chance (value2) that it fires once more: the count is raised while
+# the roll holds and lowered once it fails (double strike, double silver, a second heal).
 ONE_MORE_ACTION = ability([passive([effect({"$type": "AddActionCount", "_type": "BasicAction"})],
-                                   [condition({"$type": "Chance"}, ["Value2"])], [AFTER_TURN_ACTION], True)])
+                                   [condition({"$type": "Chance"}, ["Value2"])], [BEFORE_BASIC_ACTION], True)])
 
 ABILITIES = {
     "atk_up": ability([passive([modifier("Attack", "Multiplier", "Value2")])]),
@@ -97,14 +100,19 @@ ABILITIES = {
     "crit": ability([passive([after_hit("ARE.ExtraDamage", ["Value1"], "ARE.Chance", ["Value2"])])]),
     "double": ONE_MORE_ACTION,
     "lucky_coin": ONE_MORE_ACTION,
+    # The ore's harvest doubles on a critical: the miner's lucky coin is its critical chance.
+    "lucky_coin.ore": ability([passive([modifier("CriticalChance", "Adder", "Value2")])]),
     "lucky_coin.second": ONE_MORE_ACTION,
     "lifesteal": ability([passive([after_hit("ARE.LifeSteal", ["Value2"])])]),
     "pierce": ability([passive([effect({"$type": "AddActionTargetCount", "_type": "BasicAction", "defaultValue": -1},
                                        ["Value1"])])]),
     "pierce.thrust": ability([passive([effect({"$type": "AddActionTargetCount", "_type": "BasicAction",
                                                "defaultValue": -1}, ["Value1"])])]),
-    "volley": ability([passive([effect({"$type": "AddActionTargetCount", "_type": "BasicAction"}, ["Value1"])])]),
-    "chain": ability([passive([effect({"$type": "AddActionTargetCount", "_type": "BasicAction"}, ["Value1"])])]),
+    # Every shot is followed by value1 more arrows.
+    "volley": ability([passive([effect({"$type": "AddActionCount", "_type": "BasicAction"}, ["Value1"])])]),
+    # The bolt bounces on to value1 more enemies.
+    "chain": ability([passive([effect({"$type": "ShooterBoundCount", "projectile": "Projectile/MagicBolt"},
+                                      ["Value1"])])]),
     "splash": ability([passive([after_hit("ARE.Splash", ["Value2"])])]),
     "burn": ability([passive([status_hit("SE.Burn")])]),
     "poison": ability([passive([status_hit("SE.Poison")])]),
@@ -114,7 +122,8 @@ ABILITIES = {
     "execute": ability([passive([modifier("Attack", "Multiplier", "Value2")],
                                 [condition({"$type": "CompareHPRatio", "_method": "LessOrEqual"}, ["Value1"])],
                                 [HP_MODIFIED], True)]),
-    "coin_up": ability([passive([modifier("BonusReward", "Adder", "Value2")])]),
+    # The farm and the ore produce their attack value as silver: "silver produced +x%" raises it.
+    "coin_up": ability([passive([modifier("Attack", "Multiplier", "Value2")])]),
     "coin_kill": ability([passive([after_hit("ARE.Silver", ["Value1"], "ARE.Kill", [])])]),
     "coin_kill.wave": ability([passive([effect({"$type": "AddMoney"}, ["Value1"])], update=[WAVE_END])]),
     "lucky_coin.bounty": ability([passive([after_hit("ARE.Silver", ["Value1"], "ARE.Chance", ["Value2"])])]),
@@ -160,6 +169,7 @@ PIECES = {
     "Action.Cheer": {"$type": "SetAdditionalActionCount", "_target": "BasicAction"},
     "Action.SpeedUp": {"$type": "TickActionSlot", "_slot": "BasicAction"},
     "Action.CallWolf": {"$type": "SummonBlock"},
+    "Action.MoveTrader": {"$type": "MoveTrader"},
     "Action.Cleanse": {"$type": "ShootProjectile", "projectile": "Projectile/Cleanse", "toAlly": True},
     "Projectile.Cleanse": {
         "$type": "ProjectileTemplate", "path": "Projectile/Cleanse", "sprite": "Projectile/magic_bolt",
@@ -185,7 +195,7 @@ ROLE_ACTION = {
     "summon": ("Action.Melee", None, None),
     "range": ("Action.Arrow", None, None),
     "magic": ("Action.MagicBolt", None, None),
-    "heal": ("Action.Heal", [1, 0, 0], "HPRatio"),
+    "heal": ("Action.Heal", [1, 0, 0], "HPRatio"),  # the most wounded ally: hurt ones only
     "guard": ("Action.Shield", None, "Shield"),
     "coin": ("Action.Farm", None, None),
     "buff": ("Action.Cheer", [1, 0, 0], None),
@@ -198,7 +208,20 @@ BLOCK_ACTION = {
     1000: ("Action.Bite", [1, 0, 0], None),
     1003: ("Action.Bite", [1, 0, 0], None),
     1001: ("Action.ExplodeMine", None, None),
+    1002: ("Action.MoveTrader", None, None),
 }
+# Target filters of basic actions, by block id: a cheer goes to an ally not cheered yet, a speed-up to
+# an ally whose next action a tick brings nearer.
+NOT_CHEERED = [{"$type": "HasAdditionalActionCount", "_target": "BasicAction", "_mode": "Exclude"}]
+BASIC_FILTERS = {8: NOT_CHEERED, 40: NOT_CHEERED,
+                 31: [{"$type": "CanTickActionSlot", "_target": "BasicAction"}]}
+# Built-in abilities of blocks outside the collection: the merchant's opening once it appears.
+BUILT_IN = {1002: ["Ability.TraderOpening"]}
+BUILT_IN_ABILITIES = {"Ability.TraderOpening": ability([passive([effect({"$type": "TraderProcess"})])])}
+
+
+# Blocks whose basic action reads an ability template its own way: (block id, template) -> ability.
+BLOCK_ABILITY = {(30, "lucky_coin"): "Ability.lucky_coin.ore"}
 
 
 def ability_id(key, variant):
@@ -211,8 +234,14 @@ def block(bid, btype, action, params, sort, abilities):
         b["basicActionParameters"] = params
     if sort:
         b["_filterAndSortMethod"] = {"_useSort": True, "_sortMethod": sort}
-    if abilities:
-        b["actorAbilities"] = [{"Index": i, "Ability": a} for i, a in enumerate(abilities)]
+        if sort == "HPRatio":
+            b["_filterAndSortMethod"]["_filters"] = [{"$type": "IsHurt"}]
+    if bid in BASIC_FILTERS:
+        b.setdefault("_filterAndSortMethod", {})["_filters"] = BASIC_FILTERS[bid]
+    slots = [{"Index": i, "Ability": a} for i, a in enumerate(abilities)]
+    slots += [{"Index": -1, "Ability": a} for a in BUILT_IN.get(bid, [])]
+    if slots:
+        b["actorAbilities"] = slots
     return b
 
 
@@ -225,7 +254,7 @@ def build_definitions():
         action, params, sort = BLOCK_ACTION.get(bid, ROLE_ACTION[role])
         ids = []
         for (key, _v1, _v2, _v3, *variant) in abilities:
-            aid = ability_id(key, variant[0] if variant else None)
+            aid = BLOCK_ABILITY.get((bid, key)) or ability_id(key, variant[0] if variant else None)
             used.add(aid)
             ids.append(aid)
         name = "Block." + en.replace(" ", "")
@@ -237,6 +266,7 @@ def build_definitions():
         out[name] = block(bid, btype, action, params, sort, ["Ability.MineDamage"] if bid == 1001 else [])
         blocks.append(name)
     out["Ability.MineDamage"] = MINE_ABILITY
+    out.update(BUILT_IN_ABILITIES)
     for key, a in ABILITIES.items():
         aid = "Ability." + key
         if aid in used:

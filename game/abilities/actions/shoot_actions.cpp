@@ -2,9 +2,11 @@
 
 #include "engine/random.h"
 #include "game/abilities/catalog_util.h"
+#include "game/abilities/states/block_state_templates.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/numeric.h"
 #include "game/units/block_actor.h"
+#include "game/units/block_states.h"
 #include "game/units/projectile_behavior.h"
 #include "game/units/shooter.h"
 
@@ -45,6 +47,19 @@ void ShootProjectile::Invoke(BlockActor* actor, BlockActor* target, bool include
     p->Shoot(target, damage, actor);
 }
 
+void ShootRandomCard::Invoke(BlockActor* actor, BlockActor* target, bool includeBasicOnHit, FloatParams) const {
+  if (!actor || !target) return;
+  CardDrawState* state = actor->CardDrawState.Get();
+  if (!state) return;
+  const CardProjectiles* cards = state->gameObject()->GetComponent<CardProjectiles>();
+  const int32_t type = state->GetProjectileType();
+  ProjectileSystem::ProjectileBehavior* p = cards ? cards->GetProjectile(*state, type) : nullptr;
+  if (!p) return;
+  p->GetAttackResultEffectFromBlock(actor, includeBasicOnHit);
+  p->Shoot(target, actor->Attack(), actor);
+}
+
 }  // namespace BlockSystem
 
 BH_DEFINITION(BlockSystem::ShootProjectile);
+BH_DEFINITION(BlockSystem::ShootRandomCard);

@@ -1,5 +1,6 @@
 #pragma once
-// The block action that launches a projectile of a template through the owner's shooter.
+// The block actions that launch projectiles: a projectile of a template through the owner's
+// shooter, and a card drawn from the owner's card-draw state.
 #include <string>
 
 #include "engine/math.h"
@@ -64,6 +65,14 @@ class ShootProjectile : public BlockAction {
   bool usePreset = false;
   int32_t presetIndex = 1;
   bool toAlly = false;
+};
+
+// Throws a card of the owner's card-draw state at the target: a card type drawn by weight, its
+// projectile with the owner's after-hit effects, for the owner's attack. No critical roll and no
+// shooter registrations. An owner without a card-draw state does nothing.
+class ShootRandomCard : public BlockAction {
+ public:
+  void Invoke(BlockActor* actor, BlockActor* target, bool includeBasicOnHit, FloatParams parameters) const override;
 };
 
 }  // namespace BlockSystem

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/log.h"
+#include "game/abilities/commander_manager.h"
+#include "game/battle/unit_commander.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/numeric.h"
 #include "game/units/block_actor.h"
@@ -56,9 +58,18 @@ void TickActionSlot::Invoke(BlockActor*, BlockActor* target, bool, FloatParams p
   slot->Tick(numeric::RoundToEven(parameters[0]));
 }
 
+void TickCommanderActive::Invoke(BlockActor* actor, BlockActor*, bool, FloatParams parameters) const {
+  if (!actor || parameters.empty() || actor->Team() != TeamType::Player) return;
+  CommanderManager* commanders = CommanderManager::instance();
+  if (!commanders || !commanders->ingameCommanderData) return;
+  if (_vfx.HasTemplate() && commanders->unit) _vfx.Spawn(commanders->unit->EffectPosition());
+  commanders->ingameCommanderData->activeSkillSlot.IncrementCounter(numeric::RoundToEven(parameters[0]));
+}
+
 }  // namespace BlockSystem
 
 BH_DEFINITION(BlockSystem::BasicAction);
 BH_DEFINITION(BlockSystem::BasicActionOverride);
 BH_DEFINITION(BlockSystem::SetAdditionalActionCount);
 BH_DEFINITION(BlockSystem::TickActionSlot);
+BH_DEFINITION(BlockSystem::TickCommanderActive);

@@ -1,6 +1,6 @@
 #pragma once
 // Block actions that work on action slots: an extra firing of the owner's basic slot, queued
-// replacements of a target's basic action, extra firings and ticks of a target's slot.
+// replacements of a target's basic action, extra firings and ticks of a target's slot, and ticks of the commander's active skill.
 #include <optional>
 #include <vector>
 
@@ -64,6 +64,22 @@ class TickActionSlot : public BlockAction {
   EActionSlotType _slot = EActionSlotType::BasicAction;
   VFXInfo _vfx;
   std::optional<SoundRef> _sfx;
+};
+
+// A player owner moves the commander's active skill p0 rounded steps nearer to ready, with an
+// optional visual at the commander unit. Other teams: nothing.
+class TickCommanderActive : public BlockAction {
+ public:
+  void Invoke(BlockActor* actor, BlockActor* target, bool includeBasicOnHit, FloatParams parameters) const override;
+  bool NeedTarget() const override { return false; }
+
+  template <class V>
+  void Fields(V& v) {
+    BlockAction::Fields(v);
+    v("_vfx", _vfx, defs::optional);
+  }
+
+  VFXInfo _vfx;
 };
 
 }  // namespace BlockSystem

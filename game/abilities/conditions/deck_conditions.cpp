@@ -3,9 +3,12 @@
 #include "game/abilities/catalog_util.h"
 #include "game/data/data_manager.h"
 #include "game/data/definition_registry.h"
+#include "game/framework/numeric.h"
 #include "game/framework/rule_utils.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
+#include "game/units/block_data.h"
+#include "game/units/block_manager.h"
 
 namespace BlockSystem {
 
@@ -25,6 +28,22 @@ bool CompareAverageCost::CheckCondition(FloatParams parameters) const {
   return CompareUtil::Compare(sum / static_cast<float>(filled), method, catalog::P(parameters, 0));
 }
 
+void Discount::On(const BlockData* owner, FloatParams parameters) const {
+  BlockManager* manager = BlockManager::instance();
+  if (!manager) return;
+  const int32_t amount = parameters.empty() ? 0 : numeric::RoundToEven(parameters[0]);
+  if (discountType == EType::Self) {
+    if (owner) manager->AddDiscount(owner->id, amount);
+    return;
+  }
+  if (discountType != EType::All) return;
+  UserData* user = UserDataManager::userData();
+  if (!user) return;
+  for (int32_t id : user->currentDeck())
+    if (id > 0) manager->AddDiscount(id, amount);
+}
+
 }  // namespace BlockSystem
 
 BH_DEFINITION(BlockSystem::CompareAverageCost);
+BH_DEFINITION(BlockSystem::Discount);

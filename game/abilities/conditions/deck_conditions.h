@@ -1,5 +1,6 @@
 #pragma once
-// Conditions of deck abilities, read once per battle before the deck effects run.
+// The pieces of deck abilities, run once per battle: the average-cost condition and the price
+// discount.
 #include "game/data/enums.h"
 #include "game/units/ability_bases.h"
 
@@ -18,4 +19,22 @@ class CompareAverageCost : public DeckCondition {
   ECompareMethod method = ECompareMethod::MoreOrEqual;
 };
 
+// The battle's block manager takes p0 rounded (0 without numbers) off the price of the owner's
+// block kind (`Self`) or of every filled slot's kind of the current deck, once per slot (`All`).
+class Discount : public DeckEffect {
+ public:
+#define BH_DISCOUNT_TYPE(X) X(Self, 0) X(All, 1)
+  enum class EType : int32_t { BH_DISCOUNT_TYPE(BH_ENUM_MEMBER_) };
+
+  void On(const BlockData* owner, FloatParams parameters) const override;
+  template <class V>
+  void Fields(V& v) {
+    DeckEffect::Fields(v);
+    v("discountType", discountType, defs::optional);
+  }
+  EType discountType = EType::Self;
+};
+
 }  // namespace BlockSystem
+
+BH_DEFINE_ENUM_NAMES(BlockSystem::Discount::EType, BH_DISCOUNT_TYPE)

@@ -6,6 +6,7 @@
 #include "engine/spawn_pool.h"
 #include "engine/template.h"
 #include "game/data/definition_registry.h"
+#include "game/framework/numeric.h"
 #include "game/units/block_actor.h"
 
 namespace BlockSystem {
@@ -53,6 +54,41 @@ engine::GameObject* BlockStateTemplate::Spawn(engine::Transform* parent) const {
   return engine::SpawnPool::Spawn(engine::Templates::Get(path), parent);
 }
 
+// ---- CardProjectiles ----
+
+ProjectileSystem::ProjectileBehavior* CardProjectiles::GetProjectile(const CardDrawState& state, int32_t cardType) const {
+  if (cardType < 0 || cardType >= static_cast<int32_t>(cards.size())) return nullptr;
+  const std::string& path = cards[static_cast<size_t>(cardType)];
+  const engine::Template t = path.empty() ? engine::Template{} : engine::Templates::Get(path);
+  if (!t) {
+    engine::Debug::LogError("No card projectile template for card " + std::to_string(cardType) + ": " + path);
+    return nullptr;
+  }
+  engine::GameObject* go = engine::SpawnPool::Spawn(t, state.transform()->position() + CardDrawState::offset);
+  auto* p = go ? go->GetComponent<ProjectileSystem::ProjectileBehavior>() : nullptr;
+  if (!p) {
+    engine::Debug::LogError("Card projectile template makes no projectile: " + path);
+    if (go) engine::SpawnPool::Despawn(go);
+    return nullptr;
+  }
+  p->sourceTemplate = t;
+  switch (static_cast<CardDrawState::ECardType>(cardType)) {
+    case CardDrawState::ECardType::Yellow:
+      if (_yellowCardEffect)
+        p->AddEffect(_yellowCardEffect, CardDrawState::yellowCardDelay, std::vector<float>{state._yellow().Parameter});
+      break;
+    case CardDrawState::ECardType::Red:
+      p->Bound = numeric::TruncToInt32(state._red().Parameter);
+      break;
+    case CardDrawState::ECardType::Blue:
+      p->DamageMultiplier = state._blue().Parameter;
+      break;
+    default:
+      break;
+  }
+  return p;
+}
+
 // ---- templates ----
 
 engine::GameObject* ChargeStateTemplate::Build(engine::Transform* parent) const {
@@ -68,6 +104,9 @@ engine::GameObject* ChargeStateTemplate::Build(engine::Transform* parent) const 
 engine::GameObject* CardDrawStateTemplate::Build(engine::Transform* parent) const {
   engine::GameObject* go = engine::GameObject::Create(definitionId().empty() ? path : definitionId(), parent);
   go->AddComponent<CardDrawState>();
+  CardProjectiles* cardProjectiles = go->AddComponent<CardProjectiles>();
+  cardProjectiles->cards = cards;
+  cardProjectiles->_yellowCardEffect = _yellowCardEffect;
   return go;
 }
 

@@ -2,6 +2,7 @@
 // The block states' templates as definitions: loading one registers an object template under its
 // path (a state component with its visuals), from which the spawn pool hands out states under a
 // block. The idle range bonus, NonActionBonusState, is the attachable state of IBlockState.
+#include <array>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "game/data/definition.h"
 #include "game/units/block_property.h"
 #include "game/units/block_states.h"
+#include "game/units/projectile_behavior.h"
 
 namespace BlockSystem {
 
@@ -48,10 +50,32 @@ class ChargeStateTemplate : public BlockStateTemplate {
   std::string effect2;
 };
 
-// A card-draw state.
+// The card projectiles beside a card-draw state: one projectile template per card type and the
+// effect the yellow card adds.
+class CardProjectiles : public engine::Behaviour {
+ public:
+  // A projectile of that card's template from the pool at the state's position + the state's
+  // offset, not yet launched: the yellow card carries its effect with the yellow number, the red
+  // card bounces its number (truncated) times, the blue card multiplies its damage by its number.
+  // None (logged) for a type without a template.
+  ProjectileSystem::ProjectileBehavior* GetProjectile(const CardDrawState& state, int32_t cardType) const;
+
+  std::array<std::string, 4> cards{};
+  const ProjectileSystem::Effect* _yellowCardEffect = nullptr;
+};
+
+// A card-draw state with its card projectile templates (indexed Normal, Blue, Red, Yellow).
 class CardDrawStateTemplate : public BlockStateTemplate {
  public:
   engine::GameObject* Build(engine::Transform* parent) const override;
+  template <class V>
+  void Fields(V& v) {
+    BlockStateTemplate::Fields(v);
+    v("cards", cards, defs::optional);
+    v("_yellowCardEffect", _yellowCardEffect, defs::optional);
+  }
+  std::array<std::string, 4> cards{};
+  const ProjectileSystem::Effect* _yellowCardEffect = nullptr;
 };
 
 // The idle range bonus: while its block does not act, its range grows by the state's number each
