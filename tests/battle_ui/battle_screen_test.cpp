@@ -143,6 +143,38 @@ TEST_F(BattleScreenTest, ABlockDroppedOnTheSellZoneIsRefunded) {
   EXPECT_GT(Game()->Silver(), 0) << "the sale pays back";
 }
 
+// Typed: the sell zone shows only once the block is held, so the drag finds it after the finger
+// is down; a zone not shown (nothing held) is not found.
+TEST_F(BattleScreenTest, ABlockDraggedByNameOntoTheSellZoneIsSold) {
+  const std::vector<TileBase*> land = FreeLand();
+  ASSERT_FALSE(land.empty());
+  ASSERT_NE(PlaceOwn(land[0]->indexX, land[0]->indexY), nullptr);
+  Game()->SetSilver(0);
+  EXPECT_NE(Do("drag " + Name(land[0]) + " sell").find(": done"), std::string::npos);
+  EXPECT_EQ(land[0]->Block(), nullptr);
+  EXPECT_GT(Game()->Silver(), 0) << "the sale pays back";
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_NE(Do("drag buyBlock0 sell").find(": not found"), std::string::npos) << "a bought block is not on the board yet";
+  EXPECT_NE(Do("help").find("sell"), std::string::npos);
+}
+
+// The terminal prints texts as the screen shows them, without their rich-text tags.
+TEST_F(BattleScreenTest, TheScreenIsPrintedWithoutRichTextTags) {
+  ASSERT_NE(Screen()->lifeText.find("<color"), std::string::npos) << "the castle life is a coloured text";
+  const std::string screen = Do("look");
+  for (const char* tag : {"<color", "</color>", "<size", "</size>", "<b>", "</b>"})
+    EXPECT_EQ(screen.find(tag), std::string::npos) << tag << " in\n" << screen;
+  EXPECT_NE(screen.find("| life " + std::to_string(Game()->life()) + "/" + std::to_string(Game()->maxLife)),
+            std::string::npos)
+      << screen;
+  // A popup's rich description prints plain too.
+  Screen()->ShowWarGoddess();
+  engine::Engine::StepSeconds(1.0);
+  const std::string popup = Do("look");
+  EXPECT_EQ(popup.find("<size"), std::string::npos) << popup;
+  EXPECT_EQ(popup.find("<color"), std::string::npos) << popup;
+}
+
 TEST_F(BattleScreenTest, TheTempoButtonCyclesThroughThreeSpeeds) {
   GameManager::gameTempoIndex = 0;
   Game()->SetGameTempoIndex(0);
