@@ -286,4 +286,44 @@ TEST_F(ResultPanelTest, AnEndlessResultRecordsTheBestWaveAndQueuesOneChest) {
   }
 }
 
+// The endless result's pages, as its taps turn them: the statistics page with the top rate and the
+// artifact list that expands, then the loot score counted into the chest five at a time.
+TEST_F(ResultPanelTest, TheEndlessResultCountsTheLootScoreIntoTheChestFiveAtATime) {
+  for (int32_t id : {500, 501}) DataManager::waveData()->Get(id)->SetPatternList({});
+  UserDataManager::userData()->endlessModeBestScore = 0;
+  StartBattle(GameMode::Endless);
+  Game()->SetLootScore(12);
+  Game()->SetWave(35);
+  ASSERT_TRUE(EndBattle(false));
+  PanelEndlessResult* panel = Screen()->panelEndlessResult.Get();
+  EXPECT_FLOAT_EQ(PanelEndlessResult::GetUserRank(35), 25.0f);
+  EXPECT_TRUE(panel->goTopRate->activeSelf()) << "a new record shows its top rate";
+
+  // The plus button expands the list to 780 high with a minus icon; a second tap collapses it.
+  ASSERT_TRUE(StepUntil([panel] { return panel->goTouchScreen->activeSelf(); }, 60 * 10));
+  for (const float height : {780.0f, 300.0f}) {
+    engine::ui::UiQuery::Tap("btnArtifactExpandToggle");
+    engine::Engine::StepSeconds(0.5);
+    EXPECT_FLOAT_EQ(panel->rtArtifactList->sizeDelta().y, height);
+    EXPECT_EQ(panel->bArtifactListExpand, height > 500.0f);
+    EXPECT_NE(panel->imgExpandIcon->sprite().name().find(height > 500.0f ? "minus" : "plus"), std::string::npos)
+        << panel->imgExpandIcon->sprite().name();
+  }
+
+  // Two taps to the reward page's count-up; the label counts down by five to 0.
+  std::vector<std::string> labels{panel->txtLootScore->text()};
+  engine::ui::UiQuery::Tap("btnScreen");
+  ASSERT_TRUE(StepUntil(
+      [&labels] {
+        const UIManager_Ingame* ui = UIManager_Ingame::instance();
+        const PanelEndlessResult* p = ui ? ui->panelEndlessResult.Get() : nullptr;
+        if (!p) return Global::currentSceneType == SceneType::Home;
+        if (p->txtLootScore->text() != labels.back()) labels.push_back(p->txtLootScore->text());
+        if (p->goTouchScreen->activeSelf()) engine::ui::UiQuery::Tap("btnScreen");
+        return false;
+      },
+      60 * 60));
+  EXPECT_EQ(labels, (std::vector<std::string>{"x12", "x7", "x2", "x0"}));
+}
+
 }  // namespace
