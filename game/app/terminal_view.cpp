@@ -156,8 +156,8 @@ void TerminalView::PrintHelp() {
   out_ << "Commands:\n"
           "  look                 show the screen\n"
           "  tap NAME|PATH|tile:X,Y  tap a widget or a board tile (as a finger would)\n"
-          "  drag FROM TO         drag between widgets and tiles (tile:X,Y); TO 'sell' is the\n"
-          "                       sell zone, which shows once a block is held\n"
+          "  drag FROM TO         drag between widgets and tiles (tile:X,Y); TO 'sell' is\n"
+          "                       the sell zone, which shows once a block is held\n"
           "  back                 press the back key\n"
           "  wait SECONDS         let time pass (default 1, at most 3600)\n"
           "  wait until NAME[|NAME...] [SECONDS]\n"
@@ -234,6 +234,8 @@ bool TerminalView::Execute(const std::string& line) {
   } else if (cmd == "scene") {
     engine::Scene* s = engine::SceneManager::GetActiveScene();
     out_ << (s ? s->name() : "(none)") << "\n";
+  } else if (cmd == "wait" && words.size() == 2 && words[1] == "until") {
+    out_ << "wait until: name a widget, a tile or scene:NAME\n";
   } else if (cmd == "wait" && words.size() > 2 && words[1] == "until") {
     auto secs = words.size() > 3 ? ParseNumber(words[3], 0.0, kMaxWaitSeconds) : std::optional<double>(kMaxWaitSeconds);
     if (!secs) {

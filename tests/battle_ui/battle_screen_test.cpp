@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/time.h"
 #include "engine/ui/ui_query.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/battle_ui/battle_popups.h"
@@ -156,6 +157,29 @@ TEST_F(BattleScreenTest, ABlockDraggedByNameOntoTheSellZoneIsSold) {
   engine::Engine::StepSeconds(0.5);
   EXPECT_NE(Do("drag buyBlock0 sell").find(": not found"), std::string::npos) << "a bought block is not on the board yet";
   EXPECT_NE(Do("help").find("sell"), std::string::npos);
+}
+
+// "wait until" lets battle time pass until one of the names shows, and refuses what it cannot read.
+TEST_F(BattleScreenTest, WaitUntilStopsWhenANameShowsAndRefusesBadInput) {
+  struct Case {
+    const char* line;
+    const char* says;
+    bool timePasses;
+  };
+  const Case cases[] = {
+      {"wait until", "wait until: name a widget, a tile or scene:NAME", false},
+      {"wait until goPause abc", "seconds from 0 to 3600, not 'abc'", false},
+      {"wait until goPause 4000", "seconds from 0 to 3600, not '4000'", false},
+      {"wait until nothingHere|goPause 5", "nothingHere|goPause: goPause shows", false},
+      {"wait until scene:Ingame", "scene:Ingame shows", false},
+      {"wait until nothingHere 2", "nothingHere: not shown", true},
+  };
+  for (const Case& c : cases) {
+    const double before = engine::Time::unscaledTimeAsDouble();
+    const std::string out = Do(c.line);
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.line << ":\n" << out;
+    EXPECT_EQ(engine::Time::unscaledTimeAsDouble() > before + 1.0, c.timePasses) << c.line;
+  }
 }
 
 // The terminal prints texts as the screen shows them, without their rich-text tags.

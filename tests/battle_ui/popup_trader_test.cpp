@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "battle_flow/flow_fixture.h"
+#include "engine/input.h"
 #include "engine/ui/ui_query.h"
 #include "game/abilities/artifact_manager.h"
 #include "game/app/ad_wrapper.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/battle/trader_manager.h"
+#include "game/battle_ui/battle_popups.h"
 #include "game/battle_ui/popup_trader.h"
 #include "game/data/rows.h"
 #include "game/ui_kit/module_text.h"
@@ -137,6 +139,13 @@ TEST_F(PopupTraderTest, BuyingSpendsThePriceGainsTheArtifactAndRaisesTheOtherPri
   engine::Engine::StepSeconds(1.0);
   EXPECT_EQ(Popup()->selectProduct, nullptr);
   EXPECT_TRUE(Cell(0)->goSoldOut->activeSelf());
+  // The back key closes it too; the next one pauses the battle.
+  for (const bool pauses : {false, true}) {
+    engine::Input::PressKey(engine::KeyCode::Escape);
+    engine::Engine::StepSeconds(0.5);
+    EXPECT_FALSE(Popup()->isShow);
+    EXPECT_EQ(Screen()->popupPause->isShow(), pauses);
+  }
 }
 
 TEST_F(PopupTraderTest, TheOfferIsRefreshedOnceAVisitForAnEarnedAd) {
