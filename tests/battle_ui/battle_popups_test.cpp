@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "battle_flow/flow_fixture.h"
+#include "battle_ui/ad_battle_fixture.h"
 #include "engine/input.h"
 #include "engine/ui/ui_query.h"
-#include "game/app/ad_wrapper.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/battle_ui/battle_popups.h"
 #include "game/player/user_data.h"
@@ -19,28 +18,8 @@ namespace {
 
 using engine::ui::UiQuery;
 
-// Ads answered at once, earned or not as the test says.
-class AnsweredAds : public IAdShower {
- public:
-  bool earn = true;
-  std::vector<AdType> asked;
-  void ShowAd(AdType type, std::function<void(bool)> callback) override {
-    asked.push_back(type);
-    callback(earn);
-  }
-  bool AdAvailable() override { return true; }
-};
-
-class BattlePopupsTest : public FlowTest {
+class BattlePopupsTest : public AdBattleTest {
  protected:
-  void SetUp() override {
-    FlowTest::SetUp();
-    AdWrapper::SetInst(&ads);
-  }
-  void TearDown() override {
-    AdWrapper::SetInst(nullptr);
-    FlowTest::TearDown();
-  }
   void StartAtRest() {
     UseWaves({{}, {}, {}});
     StartBattle();
@@ -59,7 +38,6 @@ class BattlePopupsTest : public FlowTest {
   }
   static bool Shown(const engine::GameObject* go) { return go && go->activeInHierarchy(); }
 
-  AnsweredAds ads;
 };
 
 // One ad offer: how the battle opens it, its popup, its ad and what the reward changes.

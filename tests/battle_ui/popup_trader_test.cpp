@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "battle_flow/flow_fixture.h"
+#include "battle_ui/ad_battle_fixture.h"
 #include "engine/input.h"
 #include "engine/ui/ui_query.h"
 #include "game/abilities/artifact_manager.h"
-#include "game/app/ad_wrapper.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/battle/trader_manager.h"
 #include "game/battle_ui/battle_popups.h"
@@ -24,27 +23,8 @@ namespace {
 
 using engine::ui::UiQuery;
 
-class AnsweredAds : public IAdShower {
- public:
-  bool earn = true;
-  std::vector<AdType> asked;
-  void ShowAd(AdType type, std::function<void(bool)> callback) override {
-    asked.push_back(type);
-    callback(earn);
-  }
-  bool AdAvailable() override { return true; }
-};
-
-class PopupTraderTest : public FlowTest {
+class PopupTraderTest : public AdBattleTest {
  protected:
-  void SetUp() override {
-    FlowTest::SetUp();
-    AdWrapper::SetInst(&ads);
-  }
-  void TearDown() override {
-    AdWrapper::SetInst(nullptr);
-    FlowTest::TearDown();
-  }
   // The trader arrives and the player opens its popup.
   static void OpenTrader() {
     TraderManager::instance()->ShowTrader();
@@ -58,7 +38,6 @@ class PopupTraderTest : public FlowTest {
   static bool Grey(const engine::ui::Image* img) { return img->material() != nullptr; }
   static std::vector<int32_t> Held() { return ArtifactManager::instance()->ArtifactIdList(); }
 
-  AnsweredAds ads;
 };
 
 TEST_F(PopupTraderTest, ACellIsSelectedAndDeselectedByItsTap) {

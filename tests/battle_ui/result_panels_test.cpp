@@ -6,27 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "battle_flow/flow_fixture.h"
+#include "battle_ui/ad_battle_fixture.h"
 #include "engine/ui/ui_query.h"
-#include "game/app/ad_wrapper.h"
 #include "game/battle_ui/result_panels.h"
 #include "game/data/rows.h"
 #include "game/player/user_data.h"
 #include "game/ui_kit/ui_item_button.h"
 
 namespace {
-
-// Ads answered at once, earned or not as the test says.
-class AnsweredAds : public IAdShower {
- public:
-  bool earn = true;
-  std::vector<AdType> asked;
-  void ShowAd(AdType type, std::function<void(bool)> callback) override {
-    asked.push_back(type);
-    callback(earn);
-  }
-  bool AdAvailable() override { return true; }
-};
 
 // The run's takings the result reads.
 struct Takings {
@@ -54,16 +41,8 @@ std::ostream& operator<<(std::ostream& os, const Purse& p) {
             << p.honor;
 }
 
-class ResultPanelTest : public FlowTest {
+class ResultPanelTest : public AdBattleTest {
  protected:
-  void SetUp() override {
-    FlowTest::SetUp();
-    AdWrapper::SetInst(&ads);
-  }
-  void TearDown() override {
-    AdWrapper::SetInst(nullptr);
-    FlowTest::TearDown();
-  }
 
   static void SetTakings(const Takings& t) {
     Game()->SetLootScore(t.loot);
@@ -103,7 +82,6 @@ class ResultPanelTest : public FlowTest {
         60 * 120);
   }
 
-  AnsweredAds ads;
 };
 
 TEST_F(ResultPanelTest, AStageResultGrantsTheTakingsDoubledOnAClearAndCountsADefeat) {
