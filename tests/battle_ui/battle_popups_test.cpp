@@ -9,8 +9,11 @@
 #include "battle_ui/ad_battle_fixture.h"
 #include "engine/input.h"
 #include "engine/ui/ui_query.h"
+#include "game/abilities/artifact_manager.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/battle_ui/battle_popups.h"
+#include "game/collection_ui/battle_cards.h"
+#include "game/data/rows.h"
 #include "game/player/user_data.h"
 #include "game/units/block_actor.h"
 
@@ -216,6 +219,51 @@ TEST_F(BattlePopupsTest, ThePauseShowsGiveUpOnlyOnceTheTutorialIsDone) {
     EXPECT_FALSE(pause->isShow());
     EXPECT_GT(TimeScaleManager::TimeScale(), 0.0f);
   }
+}
+
+// Artifacts offered by land or tile events: each popup's OK takes its artifact, one popup after the
+// other with battle time stopped; without a popup to show the artifact is taken at once.
+TEST_F(BattlePopupsTest, EachArtifactPopupsOkTakesItsArtifactInTurn) {
+  StartAtRest();
+  std::vector<const ArtifactDataRow*> rows;
+  for (const ArtifactDataRow* r : DataManager::artifactData()->dataList())
+    if (r && rows.size() < 3) rows.push_back(r);
+  ASSERT_EQ(rows.size(), 3u);
+  ArtifactManager* artifacts = ArtifactManager::instance();
+  const std::vector<int32_t> start = artifacts->ArtifactIdList();
+  auto gained = [&] {
+    std::vector<int32_t> now = artifacts->ArtifactIdList();
+    now.erase(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(start.size()));
+    return now;
+  };
+  TileBase* tile = Board()->Item(2, 0);
+  Screen()->ShowArtifactEvent(tile, rows[0]);
+  Screen()->ShowArtifactEvent(tile, rows[1]);
+  std::vector<int32_t> expected;
+  for (const ArtifactDataRow* row : {rows[0], rows[1]}) {
+    // Its OK shows once the popup has appeared.
+    ASSERT_TRUE(StepUntil(
+        [] {
+          const engine::GameObject* ok = UiQuery::Resolve("btnOk");
+          return Screen()->popupArtifact->isShow() && ok && UiQuery::IsVisible(ok);
+        },
+        60 * 5));
+    EXPECT_EQ(TimeScaleManager::TimeScale(), 0.0f);
+    EXPECT_EQ(gained(), expected) << "nothing is taken before OK";
+    EXPECT_EQ(UiQuery::Tap("btnOk").outcome, engine::ui::TapOutcome::Hit);
+    expected.push_back(row->id());
+    EXPECT_EQ(gained(), expected);
+    engine::Engine::StepSeconds(1.0);
+  }
+  EXPECT_FALSE(Screen()->popupArtifact->isShow());
+  EXPECT_GT(TimeScaleManager::TimeScale(), 0.0f);
+
+  PopupArtifact* popup = Screen()->popupArtifact;
+  Screen()->popupArtifact = nullptr;
+  Screen()->ShowArtifactEvent(tile, rows[2]);
+  Screen()->popupArtifact = popup;
+  expected.push_back(rows[2]->id());
+  EXPECT_EQ(gained(), expected);
 }
 
 }  // namespace
