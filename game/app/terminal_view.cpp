@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -13,13 +14,16 @@
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "engine/ui/rich_text.h"
 #include "engine/ui/ui_query.h"
 #include "game/app/global.h"
 #include "game/app/scene_type.h"
 #include "game/battle/game_manager.h"
+#include "game/battle/time_scale_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle_ui/battle_ui_util.h"
+#include "game/battle_ui/ingame_widgets.h"
 #include "game/battle_ui/ui_manager_ingame.h"
 #include "game/units/block_actor.h"
 
@@ -67,7 +71,10 @@ std::optional<std::pair<int32_t, int32_t>> TileName(const std::string& word) {
   return std::make_pair(static_cast<int32_t>(*x), static_cast<int32_t>(*y));
 }
 
-// The screen point of a tile name or a widget; none when neither names anything shown.
+// The sell zone's name: the zone shows only while a block is held, so a drag names it as its target.
+constexpr std::string_view kSellZone = "sell";
+
+// The screen point of a tile name, the sell zone or a widget; none when none of them is shown.
 std::optional<engine::Vector2> PointOf(const std::string& word) {
   if (auto xy = TileName(word)) {
     const TileManager* board = TileManager::instance();
@@ -76,26 +83,51 @@ std::optional<engine::Vector2> PointOf(const std::string& word) {
     if (!t) return std::nullopt;
     return battleui::ScreenOf(t->transform()->position());
   }
+  if (word == kSellZone) {
+    const UIManager_Ingame* ui = UIManager_Ingame::instance();
+    const UISellGroup* zone = ui ? ui->sellGroup : nullptr;
+    if (!zone || !zone->isShow || !zone->rtSellArea) return std::nullopt;
+    return battleui::ScreenCenter(zone->rtSellArea.Get());
+  }
   engine::GameObject* go = engine::ui::UiQuery::Resolve(word);
   if (!go || !engine::ui::UiQuery::IsVisible(go)) return std::nullopt;
   return engine::ui::UiQuery::ScreenCenterOf(go);
 }
 
-// A finger on the screen: the pointer goes down at the first point, moves to the last over the
-// frames and lifts, through the input the event system and the board read.
-void Touch(engine::Vector2 from, engine::Vector2 to, int32_t frames) {
+// A finger on the screen: the pointer goes down at the first point, then moves toward the target
+// over the frames and lifts there, through the input the event system and the board read. The
+// target is read again every frame once the finger is down, so a target that shows only while
+// something is held (the sell zone) or moves meanwhile is followed. False when the target never
+// showed: the finger then lifts where it went down.
+bool Touch(engine::Vector2 from, const std::function<std::optional<engine::Vector2>()>& target, int32_t frames) {
   using engine::Engine;
   engine::Input::SetMousePosition(from);
   engine::Input::SetMouseButton(0, true);
   Engine::Step(Engine::kFixedFrame);
-  for (int32_t i = 1; i <= frames; ++i) {
+  std::optional<engine::Vector2> to = target();
+  const bool reached = to.has_value();
+  for (int32_t i = 1; i <= frames && to; ++i) {
     const float f = static_cast<float>(i) / static_cast<float>(frames);
-    engine::Input::SetMousePosition(from + (to - from) * f);
+    engine::Input::SetMousePosition(from + (*to - from) * f);
     Engine::Step(Engine::kFixedFrame);
+    if (auto now = target()) to = now;
   }
   engine::Input::SetMouseButton(0, false);
   Engine::Step(Engine::kFixedFrame);
+  return reached;
 }
+
+// "scene:NAME" in a wait names a scene instead of a widget.
+constexpr std::string_view kScenePrefix = "scene:";
+
+// The named scene is the active one and no load is pending.
+bool SceneIs(const std::string& name) {
+  const engine::Scene* s = engine::SceneManager::GetActiveScene();
+  return s && s->name() == name && !engine::SceneManager::loadPending();
+}
+
+// A text as the screen shows it: rich-text tags (colour, size, bold, ...) are not printed.
+std::string Plain(const std::string& text) { return engine::ui::StripRichText(text); }
 
 // One board cell, at most 14 characters: the tile's name, its state and the unit on it
 // (P: the player's block, E: an enemy; kind id, level and HP).
@@ -124,9 +156,14 @@ void TerminalView::PrintHelp() {
   out_ << "Commands:\n"
           "  look                 show the screen\n"
           "  tap NAME|PATH|tile:X,Y  tap a widget or a board tile (as a finger would)\n"
-          "  drag FROM TO         drag between widgets and tiles (tile:X,Y)\n"
+          "  drag FROM TO         drag between widgets and tiles (tile:X,Y); TO 'sell' is\n"
+          "                       the sell zone, which shows once a block is held\n"
           "  back                 press the back key\n"
           "  wait SECONDS         let time pass (default 1, at most 3600)\n"
+          "  wait until NAME[|NAME...] [SECONDS]\n"
+          "                       let time pass until one of the widgets (or tiles) shows,\n"
+          "                       or scene:NAME is the scene,\n"
+          "                       at most SECONDS (default and limit 3600)\n"
           "  frames N             run N frames (at most 216000)\n"
           "  scene [NAME]         show the current scene, or load a scene by name\n"
           "  quit                 leave\n";
@@ -137,9 +174,10 @@ void TerminalView::PrintScreen() {
   out_ << "== " << (scene ? scene->name() : "(none)") << "  t=" << engine::Time::unscaledTime() << "s\n";
   for (const auto& w : engine::ui::UiQuery::ListVisible()) {
     if (w.kind == "Button" || w.kind == "Toggle") {
-      out_ << "  [" << w.name << "]" << (w.text.empty() ? "" : " " + w.text) << (w.interactable ? "" : " (off)") << "\n";
-    } else if (w.kind == "Text" && !w.text.empty()) {
-      out_ << "  " << w.text << "\n";
+      const std::string label = Plain(w.text);
+      out_ << "  [" << w.name << "]" << (label.empty() ? "" : " " + label) << (w.interactable ? "" : " (off)") << "\n";
+    } else if (w.kind == "Text") {
+      if (const std::string text = Plain(w.text); !text.empty()) out_ << "  " << text << "\n";
     }
   }
   PrintBattle();
@@ -149,11 +187,11 @@ void TerminalView::PrintBattle() {
   const GameManager* gm = GameManager::instance();
   const TileManager* board = TileManager::instance();
   if (!gm || !board) return;
-  out_ << "  battle: " << EnumName(gm->gameState) << "  wave " << gm->Wave() << "/" << gm->maxWave() << "  life "
+  out_ << "  battle: " << EnumName(gm->gameState) << (TimeScaleManager::TimeScale() == 0.0f ? " (paused)" : "") << "  wave " << gm->Wave() << "/" << gm->maxWave() << "  life "
        << gm->life() << "/" << gm->maxLife << "  silver " << gm->Silver() << "  land " << gm->tileOpenCount() << "\n";
   if (const UIManager_Ingame* ui = UIManager_Ingame::instance()) {
-    out_ << "  hud: " << ui->waveText << " | life " << ui->lifeText << " | silver " << ui->moneyValue
-         << (ui->moneyAtCap ? " (cap)" : "") << " | bless " << ui->blessCountValue << " | tempo " << ui->tempoText
+    out_ << "  hud: " << Plain(ui->waveText) << " | life " << Plain(ui->lifeText) << " | silver " << ui->moneyValue
+         << (ui->moneyAtCap ? " (cap)" : "") << " | bless " << ui->blessCountValue << " | tempo " << Plain(ui->tempoText)
          << "\n";
   }
   // Rows from the top (the enemies' side) down to the castle row.
@@ -196,6 +234,31 @@ bool TerminalView::Execute(const std::string& line) {
   } else if (cmd == "scene") {
     engine::Scene* s = engine::SceneManager::GetActiveScene();
     out_ << (s ? s->name() : "(none)") << "\n";
+  } else if (cmd == "wait" && words.size() == 2 && words[1] == "until") {
+    out_ << "wait until: name a widget, a tile or scene:NAME\n";
+  } else if (cmd == "wait" && words.size() > 2 && words[1] == "until") {
+    auto secs = words.size() > 3 ? ParseNumber(words[3], 0.0, kMaxWaitSeconds) : std::optional<double>(kMaxWaitSeconds);
+    if (!secs) {
+      out_ << "wait until: seconds from 0 to 3600, not '" << words[3] << "'\n";
+      return true;
+    }
+    // NAME|NAME|...: whichever shows first.
+    std::vector<std::string> names;
+    std::istringstream list(words[2]);
+    for (std::string n; std::getline(list, n, '|');)
+      if (!n.empty()) names.push_back(n);
+    std::string shown;
+    auto anyShown = [&names, &shown] {
+      for (const std::string& n : names)
+        if (n.rfind(kScenePrefix, 0) == 0 ? SceneIs(n.substr(kScenePrefix.size())) : PointOf(n).has_value()) {
+          shown = n;
+          return true;
+        }
+      return false;
+    };
+    Engine::StepUntil(anyShown, static_cast<int32_t>(std::ceil(*secs / Engine::kFixedFrame)));
+    out_ << "wait until " << words[2] << ": " << (shown.empty() ? "not shown" : shown + " shows") << "\n";
+    PrintScreen();
   } else if (cmd == "wait") {
     auto secs = words.size() > 1 ? ParseNumber(words[1], 0.0, kMaxWaitSeconds) : std::optional<double>(1.0);
     if (!secs) {
@@ -217,7 +280,8 @@ bool TerminalView::Execute(const std::string& line) {
       out_ << "tap " << words[1] << ": no such tile\n";
       return true;
     }
-    Touch(*at, *at, 0);
+    const engine::Vector2 point = *at;
+    Touch(point, [point] { return std::optional<engine::Vector2>(point); }, 0);
     out_ << "tap " << words[1] << ": done\n";
     Engine::StepFrames(2);
   } else if (cmd == "tap" && words.size() > 1) {
@@ -226,10 +290,11 @@ bool TerminalView::Execute(const std::string& line) {
          << (r.outcome == engine::ui::TapOutcome::Blocked ? " by " + r.hitPath : "") << "\n";
     Engine::StepFrames(2);
   } else if (cmd == "drag" && words.size() > 2) {
-    auto from = PointOf(words[1]);
-    auto to = PointOf(words[2]);
-    if (from && to) Touch(*from, *to, 10);
-    out_ << "drag " << words[1] << " -> " << words[2] << (from && to ? ": done" : ": not found") << "\n";
+    // The target is looked up once the finger is down: the sell zone shows only then.
+    const auto from = PointOf(words[1]);
+    const std::string target = words[2];
+    const bool done = from && Touch(*from, [&target] { return PointOf(target); }, 10);
+    out_ << "drag " << words[1] << " -> " << words[2] << (done ? ": done" : ": not found") << "\n";
     Engine::StepFrames(2);
   } else if (cmd == "back") {
     engine::Input::PressKey(engine::KeyCode::Escape);

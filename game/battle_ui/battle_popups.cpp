@@ -181,6 +181,8 @@ void PopupMergeBoost::Show() {
   gameObject()->SetActive(true);
   if (interfaceGroup) interfaceGroup->SetAlpha(1.0f);
   if (process) StopCoroutine(process);
+  if (blessProcess_) StopCoroutine(blessProcess_);
+  blessProcess_.Reset();
   if (hideProcess) StopCoroutine(hideProcess);
   hideProcess.Reset();
   process = StartCoroutine(CoShow());
@@ -213,13 +215,13 @@ void PopupMergeBoost::WarBless() {
   uibuild::PlaySfx("sfx_ads_open");
   if (GameManager* gm = GameManager::instance())
     gm->SetBlessCount(numeric::SaturateToInt32(static_cast<int64_t>(gm->blessCount()) + ChargeCount()));
-  process = StartCoroutine(CoBlessed());
+  blessProcess_ = StartCoroutine(CoBlessed());
 }
 
 engine::Routine PopupMergeBoost::CoBlessed() {
   if (interfaceGroup) UiTweens::Fade(interfaceGroup.Get(), 1.0f, 1.0f).SetUpdate(true);
   co_await engine::WaitForSecondsRealtime(1.0f);
-  process.Reset();
+  blessProcess_.Reset();
   if (UIManager_Ingame* s = Screen()) {
     s->HideWarGoddess();
     s->HideWarGoddessADIcon();
@@ -228,7 +230,7 @@ engine::Routine PopupMergeBoost::CoBlessed() {
 
 void PopupMergeBoost::Hide() {
   if (hideProcess) return;
-  if (process && !isGetReward) {
+  if (process) {
     StopCoroutine(process);
     process.Reset();
   }

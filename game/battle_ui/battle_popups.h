@@ -80,6 +80,8 @@ class PopupMergeBoost : public engine::Behaviour {
   engine::Routine CoShow();
   engine::Routine CoHide();
   engine::Routine CoBlessed();
+  // The 1 s hold after the grant, apart from the show routine: a later answer stops only the latter.
+  engine::RoutineHandle blessProcess_;
 };
 
 class PopupTimeRewind : public engine::Behaviour {

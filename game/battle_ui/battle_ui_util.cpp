@@ -39,6 +39,7 @@ engine::Vector2 ScreenOf(engine::Vector3 world) {
 #include "engine/ui/selectable.h"
 #include "game/abilities/artifact_manager.h"
 #include "game/data/rows.h"
+#include "game/player/user_data_manager.h"
 #include "game/ui_kit/module_text.h"
 
 namespace battleui {
@@ -80,6 +81,11 @@ std::vector<int32_t> DistinctArtifactIds() {
 int32_t ArtifactCount() {
   const ArtifactManager* artifacts = ArtifactManager::instance();
   return artifacts ? static_cast<int32_t>(artifacts->artifactList.size()) : 0;
+}
+
+void AcquireArtifact(const ArtifactDataRow* row) {
+  if (ArtifactManager* artifacts = ArtifactManager::instance()) artifacts->AddArtifact(row, false);
+  UserDataManager::ReportQuest(QuestConditionType::GetArtifact, 1, 0);
 }
 
 }  // namespace battleui

@@ -58,6 +58,9 @@ std::string ArtifactEffectText(const ArtifactDataRow& row, EArtifactPreviewType 
 std::vector<int32_t> DistinctArtifactIds();
 // Every acquisition of the run, repeats included.
 int32_t ArtifactCount();
+// The run takes the artifact an artifact popup offered (as the popup closes): it joins the run
+// without a banner and the quests count one more artifact.
+void AcquireArtifact(const ArtifactDataRow* row);
 
 }  // namespace battleui
 

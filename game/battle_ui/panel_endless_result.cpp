@@ -430,13 +430,14 @@ engine::GameObject* PanelEndlessResult::Build(engine::Transform* parent) {
     p->itemBlockCountList.emplace_back(w->GetComponent<UIItemBlockCount>());
   }
   p->txtArtifactCount = battleui::Label(stats->transform(), "txtArtifactCount", {-150, 100}, {300, 50}, 28);
-  engine::GameObject* expand = uibuild::Node("btnArtifactExpandToggle", stats->transform(), {60, 60}, {300, 100});
-  p->imgExpandIcon = uibuild::AddImage(expand, engine::Color::white(), true);
-  uibuild::AddButton(expand, engine::Delegate<>::Bind(p, &PanelEndlessResult::OnClick_ArtifactExpandToggle));
   SUILoopScroll* list = battleui::ArtifactList(stats->transform(), "rtArtifactList", {680, 300}, 5);
   p->rtArtifactList = uibuild::RectOf(list);
   p->rtArtifactList->SetAnchoredPosition({0, -260});
   p->scrollRect = list;
+  // Built after the list, so the expanded list (which reaches over it) leaves it on top to collapse.
+  engine::GameObject* expand = uibuild::Node("btnArtifactExpandToggle", stats->transform(), {60, 60}, {300, 100});
+  p->imgExpandIcon = uibuild::AddImage(expand, engine::Color::white(), true);
+  uibuild::AddButton(expand, engine::Delegate<>::Bind(p, &PanelEndlessResult::OnClick_ArtifactExpandToggle));
 
   engine::GameObject* reward = uibuild::Fill("rewardGroup", root->transform());
   p->rewardGroup = reward->AddComponent<ui::CanvasGroup>();

@@ -636,11 +636,8 @@ void UIManager_Ingame::ShowArtifactEvent(engine::Vector3 position, const Artifac
   ++artifactEvents;
   if (!popupArtifact) {
     // No popup to show: it is closed at once, so the artifact is acquired now.
-    if (ArtifactManager* artifacts = ArtifactManager::instance()) {
-      artifacts->AddArtifact(row, false);
-      UserDataManager::ReportQuest(QuestConditionType::GetArtifact, 1, 0);
-      artifacts->ShowArtifactInfo();
-    }
+    battleui::AcquireArtifact(row);
+    if (ArtifactManager* artifacts = ArtifactManager::instance()) artifacts->ShowArtifactInfo();
     return;
   }
   artifactPopupQueue.emplace_back(position, row);

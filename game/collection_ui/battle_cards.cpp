@@ -115,8 +115,7 @@ void PopupArtifact::Hide(Callback, float) {
   if (!isShow()) return;
   KeywordProcessor* processor = effect.Get();
   if (KeywordBehavior* holder = processor ? processor->Holder() : nullptr) holder->DespawnAllKeywords();
-  if (ArtifactManager* artifacts = ArtifactManager::instance()) artifacts->AddArtifact(cachedArtifactData, false);
-  UserDataManager::ReportQuest(QuestConditionType::GetArtifact, 1, 0);
+  battleui::AcquireArtifact(cachedArtifactData);
   SetIsShow(false);
   if (onHide) onHide();
   if (process) StopCoroutine(process);

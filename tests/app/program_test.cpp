@@ -6,9 +6,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/fileio.h"
+#include "game/player/user_data_manager.h"
 
 namespace {
 
@@ -117,4 +122,40 @@ TEST_F(ProgramTest, AScriptedBattleBuysByDragAndRepeatsUnderTheSameSeed) {
   EXPECT_NE(first.output.find("tap tile:9,9: no such tile"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("Wave 1/"), std::string::npos) << "the English column";
   EXPECT_EQ(first.output, second.output);
+}
+
+// A profile whose tutorial is done (the first battles cannot be lost): the program's first run
+// writes the save, and the test marks every tutorial step done in it, as a player who has played
+// them would have.
+TEST_F(ProgramTest, AScriptedBattlePlaysToTheResultAndBackToTheLobby) {
+  Outcome boot = Start("--data base --seed 5 --frames 300");
+  ASSERT_EQ(boot.code, 0) << boot.output;
+  const fs::path save = dir_ / "base" / "save.json";
+  nlohmann::json profile;
+  {
+    std::ifstream in(save);
+    profile = nlohmann::json::parse(in);
+  }
+  ASSERT_TRUE(profile.contains("UserData")) << profile.dump();
+  profile[UserDataManager::GetTableName(UserDataManager::UserDataType::UserTutorialData)]["tutorialList"] =
+      std::vector<int32_t>(UserDataManager::kTutorialCount, 1);
+  ASSERT_TRUE(engine::WriteFileAtomic(save.string(), profile.dump()));
+  for (const char* copy : {"one", "two"}) fs::copy(dir_ / "base", dir_ / copy, fs::copy_options::recursive);
+
+  const std::string script = "'" BLOCKHOLD_SOURCE_DIR "/tests/app/scripts/stage_one_battle.txt'";
+  Outcome first = Start("--data one --seed 5 --lang eng --script " + script);
+  Outcome second = Start("--data two --seed 5 --lang eng --script " + script);
+  EXPECT_EQ(first.code, 0) << first.output;
+  // In order: bought, merged, sold, lost, the result tapped, the lobby.
+  size_t at = 0;
+  for (const char* step : {"drag buyBlock0 -> tile:1,0: done", "drag buyBlock0 -> tile:2,0: done",
+                           "drag tile:1,0 -> tile:2,0: done", "2,0 P1L2", "drag tile:2,0 -> sell: done",
+                           "battle: Result", "wait until goTouchScreen: goTouchScreen shows", "tap btnScreen: Hit",
+                           "wait until scene:Home: scene:Home shows", "== Home"}) {
+    const size_t found = first.output.find(step, at);
+    ASSERT_NE(found, std::string::npos) << "missing, in order: " << step << "\n" << first.output;
+    at = found;
+  }
+  EXPECT_EQ(first.output.find("<color"), std::string::npos) << "texts print without their tags";
+  EXPECT_EQ(first.output, second.output) << "the same seed, the same transcript";
 }

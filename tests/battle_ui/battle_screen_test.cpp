@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/time.h"
 #include "engine/ui/ui_query.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/battle_ui/battle_popups.h"
@@ -141,6 +142,61 @@ TEST_F(BattleScreenTest, ABlockDroppedOnTheSellZoneIsRefunded) {
   engine::Engine::StepFrames(3);
   EXPECT_EQ(land[0]->Block(), nullptr);
   EXPECT_GT(Game()->Silver(), 0) << "the sale pays back";
+}
+
+// Typed: the sell zone shows only once the block is held, so the drag finds it after the finger
+// is down; a zone not shown (nothing held) is not found.
+TEST_F(BattleScreenTest, ABlockDraggedByNameOntoTheSellZoneIsSold) {
+  const std::vector<TileBase*> land = FreeLand();
+  ASSERT_FALSE(land.empty());
+  ASSERT_NE(PlaceOwn(land[0]->indexX, land[0]->indexY), nullptr);
+  Game()->SetSilver(0);
+  EXPECT_NE(Do("drag " + Name(land[0]) + " sell").find(": done"), std::string::npos);
+  EXPECT_EQ(land[0]->Block(), nullptr);
+  EXPECT_GT(Game()->Silver(), 0) << "the sale pays back";
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_NE(Do("drag buyBlock0 sell").find(": not found"), std::string::npos) << "a bought block is not on the board yet";
+  EXPECT_NE(Do("help").find("sell"), std::string::npos);
+}
+
+// "wait until" lets battle time pass until one of the names shows, and refuses what it cannot read.
+TEST_F(BattleScreenTest, WaitUntilStopsWhenANameShowsAndRefusesBadInput) {
+  struct Case {
+    const char* line;
+    const char* says;
+    bool timePasses;
+  };
+  const Case cases[] = {
+      {"wait until", "wait until: name a widget, a tile or scene:NAME", false},
+      {"wait until goPause abc", "seconds from 0 to 3600, not 'abc'", false},
+      {"wait until goPause 4000", "seconds from 0 to 3600, not '4000'", false},
+      {"wait until nothingHere|goPause 5", "nothingHere|goPause: goPause shows", false},
+      {"wait until scene:Ingame", "scene:Ingame shows", false},
+      {"wait until nothingHere 2", "nothingHere: not shown", true},
+  };
+  for (const Case& c : cases) {
+    const double before = engine::Time::unscaledTimeAsDouble();
+    const std::string out = Do(c.line);
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.line << ":\n" << out;
+    EXPECT_EQ(engine::Time::unscaledTimeAsDouble() > before + 1.0, c.timePasses) << c.line;
+  }
+}
+
+// The terminal prints texts as the screen shows them, without their rich-text tags.
+TEST_F(BattleScreenTest, TheScreenIsPrintedWithoutRichTextTags) {
+  ASSERT_NE(Screen()->lifeText.find("<color"), std::string::npos) << "the castle life is a coloured text";
+  const std::string screen = Do("look");
+  for (const char* tag : {"<color", "</color>", "<size", "</size>", "<b>", "</b>"})
+    EXPECT_EQ(screen.find(tag), std::string::npos) << tag << " in\n" << screen;
+  EXPECT_NE(screen.find("| life " + std::to_string(Game()->life()) + "/" + std::to_string(Game()->maxLife)),
+            std::string::npos)
+      << screen;
+  // A popup's rich description prints plain too.
+  Screen()->ShowWarGoddess();
+  engine::Engine::StepSeconds(1.0);
+  const std::string popup = Do("look");
+  EXPECT_EQ(popup.find("<size"), std::string::npos) << popup;
+  EXPECT_EQ(popup.find("<color"), std::string::npos) << popup;
 }
 
 TEST_F(BattleScreenTest, TheTempoButtonCyclesThroughThreeSpeeds) {
