@@ -196,4 +196,5 @@ class GameManager : public SceneSingleton<GameManager> {
   bool restoring_ = false;
   bool gameOverStarted_ = false;
   int32_t turnCounter_ = 0;
+  int32_t turnCounterWave_ = -1;  // the wave whose turns turnCounter_ counts
 };

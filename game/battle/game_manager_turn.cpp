@@ -45,6 +45,11 @@ engine::Routine GameManager::CoAutoTurnProcess() {
     if (snowStorm && (snowStorm->isOn || snowStorm->isEnemyOn)) snowStorm->ApplyStormDamage();
     if (routinesStopped) co_return;
     if (gameState == GameState::Wave) {
+      // The escalation counts the turns of one wave, also when no tick fell in a short rest phase.
+      if (turnCounterWave_ != Wave()) {
+        turnCounterWave_ = Wave();
+        turnCounter_ = 0;
+      }
       BlockManager* blocks = BlockManager::instance();
       if (blocks) blocks->MoveAllEnemyBlock();
       if (routinesStopped) co_return;

@@ -421,7 +421,7 @@ engine::GameObject* UIWaveSkip::Build(engine::Transform* parent) {
   engine::GameObject* root = uibuild::Node("waveSkip", parent, {200, 110});
   // Built beside the commander portrait's body (same parent), whose y it takes when it shows.
   ui::RectTransform* rt = uibuild::RectOf(root);
-  rt->SetAnchoredPosition({240, -10});
+  rt->SetAnchoredPosition({240, -57});
   auto* skip = root->AddComponent<UIWaveSkip>();
   skip->rtBody = rt;
   engine::GameObject* pivot = uibuild::Node("rtPivot", root->transform(), {200, 110});
@@ -506,8 +506,9 @@ void UIItemBtnCommanderSkill::OnClick() {
 engine::GameObject* UIItemBtnCommanderSkill::Build(engine::Transform* parent) {
   engine::GameObject* root = uibuild::Node("btnCommanderSkill", parent, {120, 120});
   ui::RectTransform* rt = uibuild::RectOf(root);
+  // At the right edge beside the castle rows, clear of the tiles' centres (taps land there).
   rt->SetAnchors({1, 0}, {1, 0});
-  rt->SetAnchoredPosition({-80, 250});
+  rt->SetAnchoredPosition({-60, 286});
   auto* btn = root->AddComponent<UIItemBtnCommanderSkill>();
   engine::GameObject* parentPart = uibuild::Node("rtParent", root->transform(), {120, 120});
   btn->rtParent = uibuild::RectOf(parentPart);
@@ -570,10 +571,12 @@ engine::GameObject* UICommanderInfo::Build(engine::Transform* parent) {
   rt->SetAnchors({0.5f, 1}, {0.5f, 1});
   rt->SetAnchoredPosition({0, -110});
   auto* info = root->AddComponent<UICommanderInfo>();
-  engine::GameObject* body = uibuild::Node("rtBody", root->transform(), {120, 120}, {-290, -10});
+  // The portrait at the left edge and the start button beside it (at the portrait's height) sit
+  // between the tiles' centres of the two top rows, so every tile still takes its taps.
+  engine::GameObject* body = uibuild::Node("rtBody", root->transform(), {120, 120}, {-300, -57});
   uibuild::AddImage(body, engine::Color(0.25f, 0.2f, 0.15f, 1.0f), true);
   info->rtBody = uibuild::RectOf(body);
-  info->bodyAnchoredY = -10.0f;
+  info->bodyAnchoredY = -57.0f;
   info->imgCommander = uibuild::AddImage(uibuild::Node("imgCommander", body->transform(), {100, 100}));
   info->imgEquip = uibuild::AddImage(uibuild::Node("imgEquip", body->transform(), {44, 44}, {36, -36}));
   engine::GameObject* fx = uibuild::Fill("goEffect", body->transform());

@@ -73,6 +73,29 @@ TEST_F(TurnEndTest, ALongWaveStrengthensTheEnemiesAtTurn91AndEvery21After) {
   EXPECT_EQ(statue->Level(), 3);
 }
 
+// The 91 turns count within one wave: a player who starts the next wave at once (so no tick falls
+// in the rest phase) does not carry the last wave's turns into the next.
+TEST_F(TurnEndTest, TheEscalationCountsTheTurnsOfOneWaveOnly) {
+  UseWaves({{}, {}});
+  StartBattle();
+  BlockActor* statue = Statue(0, 7);
+  ASSERT_TRUE(StepToWave(1));
+  int32_t turns = 0;
+  IngameEnvironment::instance()->onTurn().Add([&] { ++turns; });
+  ASSERT_TRUE(StepUntil([&] { return turns >= 60; }));
+  statue->RemoveBlock();
+  ASSERT_TRUE(StepUntil([] { return Game()->gameState == GameState::Rest && Game()->nextDayTime > 0.0f; }));
+  Statue(0, 7);  // keeps the second wave going
+  Game()->StartNextWave();
+  ASSERT_TRUE(StepToWave(2));
+  const int32_t started = turns;
+  ASSERT_TRUE(StepUntil([&] { return turns >= started + 60; }));
+  engine::Engine::StepSeconds(0.3);
+  EXPECT_EQ(Toasts(1270), 0) << "60 turns in each of two waves";
+  ASSERT_TRUE(StepUntil([&] { return Toasts(1270) > 0; }));
+  EXPECT_GE(turns - started, 91) << "the second wave escalates at its own 91st turn";
+}
+
 TEST_F(TurnEndTest, AnEnemyAtTheCastleCostsItsLevelPlusNine) {
   UseWaves({{}});
   StartBattle();

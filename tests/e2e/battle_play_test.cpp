@@ -31,7 +31,8 @@ TEST_F(BattlePlayTest, TheScriptedPlayerPlaysStageOneToAResult) {
   ASSERT_TRUE(o.finished) << "wave " << o.wave << " after " << o.frames << " frames\n" << Board(o);
   EXPECT_GT(buys_, 0);
   EXPECT_GT(merges_, 0);
-  EXPECT_GE(o.wave, 2);
+  EXPECT_TRUE(o.cleared) << "wave " << o.wave << " life " << o.life << "\n" << Board(o);
+  EXPECT_EQ(o.wave, 10);
   EXPECT_EQ(Global::currentGameMode, GameMode::Stage);
   engine::Engine::StepSeconds(8.0);  // the result hand-off (a defeat plays its sequence first)
   ASSERT_NE(UIManager_Ingame::instance(), nullptr);

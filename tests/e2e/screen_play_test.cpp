@@ -42,11 +42,14 @@ class ScreenPlayTest : public AppBattleTest {
       EXPECT_TRUE(o.finished) << "stage " << stage << " level " << level << " seed " << 101 + i << " wave " << o.wave
                             << " " << player.lastStart;
       EXPECT_GT(player.buys, 0);
-      EXPECT_GT(player.merges, 0);
+      if (o.wave > 1) {
+        EXPECT_GT(player.landBought, 0) << "land opens from the first rest phase on";
+      }
       if (o.cleared) ++wins;
       std::cout << "stage " << stage << " level " << level << " seed " << 101 + i << ": "
                 << (o.cleared ? "win" : "loss") << " wave " << o.wave << " life " << o.life << " buys " << player.buys
-                << " merges " << player.merges << " land " << player.landBought << " refused " << player.refused
+                << " merges " << player.merges << " moves " << player.moves << " land " << player.landBought
+                << " skills " << player.skills << " offers " << player.offersTaken() << " refused " << player.refused
                 << "\n";
     }
     std::cout << "stage " << stage << " level " << level << ": " << wins << "/" << seeds << " won\n";
@@ -54,13 +57,16 @@ class ScreenPlayTest : public AppBattleTest {
   }
 };
 
-// Every battle ends on a result with blocks bought and merged; the win rate is printed (the
-// simple buy-and-merge play does not yet win these levels). Level 3 plays too long for a test.
+// Every battle ends on a result with land opened and blocks bought; the player wins most of
+// them (with one seed, the default, that seed's battle is won).
 class ScreenPlayLevelTest : public ScreenPlayTest, public ::testing::WithParamInterface<int32_t> {};
 
-TEST_P(ScreenPlayLevelTest, StageOnePlaysToAResultThroughTheScreen) { Wins(1, GetParam(), SeedCount()); }
+TEST_P(ScreenPlayLevelTest, StageOneIsWonThroughTheScreen) {
+  const int32_t seeds = SeedCount();
+  EXPECT_GT(2 * Wins(1, GetParam(), seeds), seeds);
+}
 
-INSTANTIATE_TEST_SUITE_P(Levels, ScreenPlayLevelTest, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Levels, ScreenPlayLevelTest, ::testing::Values(1, 2, 3));
 
 TEST_F(ScreenPlayTest, APlayerWhoOnlyTapsStartLosesEveryLevel) {
   for (int32_t level = 1; level <= 3; ++level) {

@@ -1,14 +1,19 @@
 #pragma once
-// A player who acts only through the screen, as a person at the terminal does: it taps land to
-// open it, drags the first buy strip slot onto a free tile, drags a block onto an equal one to
-// merge them, answers popups and taps the start button. It reads the board and the HUD to decide;
-// every action is a tap or a drag through the terminal view's touch path (input, event system,
-// the roster's drag at the tile's screen point). An idle player only taps the start button.
+// A player who acts only through the screen, as a person at the terminal does. It reads the board
+// and the HUD to decide (the shared plan of scripted_player.h) and acts only by taps and drags at
+// the terminal view, through its touch path (input, event system, the roster's drag at the tile's
+// screen point): it opens every land tile it may, fills the castle gate, buys onto the most
+// important free land, merges for room, uses the commander's skill when it is ready and takes the
+// free offers (merge boost, start farmer, time rewind). An idle player only taps the start button.
+// BLOCKHOLD_PLAY_TRACE=1 prints the board at every wave start and rest phase.
 #include <cstdint>
+#include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
 
 #include "game/app/terminal_view.h"
+#include "game/battle/enemy_manager.h"
 #include "game/battle_ui/buy_strip.h"
 #include "support/scripted_player.h"
 
@@ -16,7 +21,7 @@ namespace battleplay {
 
 class ScreenPlayer {
  public:
-  explicit ScreenPlayer(bool idle = false) : idle_(idle), view_(out_) {}
+  explicit ScreenPlayer(bool idle = false) : idle_(idle), trace_(std::getenv("BLOCKHOLD_PLAY_TRACE") != nullptr), view_(out_) {}
 
   void OnFrame() {
     if (++frame_ % kActEvery != 0) return;
@@ -26,11 +31,15 @@ class ScreenPlayer {
   void Act() {
     GameManager* gm = GameManager::instance();
     if (!gm || !TileManager::instance() || gm->gameState == GameState::Result) return;
-    if (AnswerCommonPopup() || AnswerPopup()) return;
+    Trace(gm);
+    if (AnswerCommonPopup() || (idle_ ? AnswerPopup() : popups_.Answer(frame_))) return;
     if (!idle_) {
+      if (TakeOffer()) return;
+      UseSkill();
       for (int32_t i = 0; i < kMaxActions && OpenLand(); ++i) ++landBought;
-      for (int32_t i = 0; i < kMaxActions && Merge(); ++i) ++merges;
-      for (int32_t i = 0; i < kMaxActions && Buy(); ++i) ++buys;
+      for (int32_t i = 0; i < kMaxActions && FillGate(); ++i) ++moves;
+      for (int32_t i = 0; i < kMaxActions && Spend(); ++i) {
+      }
     }
     gm = GameManager::instance();
     if (!gm || gm->gameState != GameState::Rest || gm->nextDayTime <= 0.0f) return;
@@ -43,9 +52,13 @@ class ScreenPlayer {
 
   int32_t buys = 0;
   int32_t merges = 0;
+  int32_t moves = 0;
   int32_t landBought = 0;
-  int32_t refused = 0;
-  std::string lastStart;  // what the screen answered the last start tap  // actions the screen did not carry out as meant
+  int32_t skills = 0;
+  int32_t offers = 0;  // offer icons tapped
+  int32_t offersTaken() const { return popups_.offersTaken; }
+  int32_t refused = 0;   // actions the screen did not carry out as meant
+  std::string lastStart;  // what the screen answered the last start tap
 
  private:
   static constexpr int32_t kActEvery = 6;
@@ -61,7 +74,7 @@ class ScreenPlayer {
     return false;
   }
 
-  static std::string Tile(const TileBase* t) {
+  static std::string Name(const TileBase* t) {
     return "tile:" + std::to_string(t->indexX) + "," + std::to_string(t->indexY);
   }
 
@@ -70,75 +83,125 @@ class ScreenPlayer {
     view_.Execute(line);
   }
 
-  bool OpenLand() {
-    GameManager* gm = GameManager::instance();
-    TileManager* board = TileManager::instance();
-    if (!gm->bTileEditMode() || gm->tileOpenCount() <= 0) return false;
-    for (int32_t y = 0; y < board->tileLengthY; ++y)
-      for (int32_t x = 0; x < board->tileLengthX; ++x) {
-        TileBase* t = board->Item(x, y);
-        if (t->type != TileType::Available) continue;
-        const int32_t before = gm->tileOpenCount();
-        Do("tap " + Tile(t));
-        if (gm->tileOpenCount() < before) return true;
-        ++refused;
-        return false;
-      }
-    return false;
+  void Trace(const GameManager* gm) {
+    if (!trace_) return;
+    const int32_t mark = gm->Wave() * 4 + static_cast<int32_t>(gm->gameState);
+    if (mark == traced_) return;
+    traced_ = mark;
+    Do("look");
+    std::cerr << "---- wave " << gm->Wave() << " state " << static_cast<int32_t>(gm->gameState) << " enemy bonus "
+              << (EnemyManager::instance() ? EnemyManager::instance()->mergeLevelBonus : -1) << "\n"
+              << out_.str();
   }
 
-  bool Merge() {
-    BlockManager* blocks = BlockManager::instance();
-    const std::vector<BlockSystem::BlockActor*> list = blocks->allBlocks;
-    for (size_t i = 0; i < list.size(); ++i)
-      for (size_t j = i + 1; j < list.size(); ++j) {
-        BlockSystem::BlockActor* a = list[i];
-        BlockSystem::BlockActor* b = list[j];
-        if (a->Team() != TeamType::Player || b->Team() != TeamType::Player) continue;
-        if (a->ID() != b->ID() || a->Level() != b->Level() || a->Level() >= a->MaxLevelByMerge) continue;
-        if (!a->IsMovable() || !a->Tile() || !b->Tile()) continue;
-        const size_t before = blocks->allBlocks.size();
-        Do("drag " + Tile(a->Tile()) + " " + Tile(b->Tile()));
-        if (BlockManager::instance()->allBlocks.size() < before) return true;
-        ++refused;
-        return false;
-      }
-    return false;
-  }
-
-  // Buys the cheapest block the strip offers that silver covers.
-  bool Buy() {
-    GameManager* gm = GameManager::instance();
-    BlockManager* blocks = BlockManager::instance();
-    TileManager* board = TileManager::instance();
+  // The merge-boost or the start-farmer icon opens its offer; the popup is taken next act.
+  bool TakeOffer() {
     const UIManager_Ingame* ui = UIManager_Ingame::instance();
     if (!ui) return false;
+    // Each icon is tried once a wave: an offer the player let go stays gone.
+    const int32_t wave = GameManager::instance()->Wave();
+    const engine::ui::RectTransform* farmer = ui->rtfFloatingFarmer.Get();
+    if (goddessWave_ != wave && ui->warGoddessIcon && ui->objWarGoddess && ui->objWarGoddess->activeInHierarchy()) {
+      goddessWave_ = wave;
+      Do("tap objWarGoddess");
+    } else if (farmerWave_ != wave && farmer && farmer->gameObject()->activeInHierarchy()) {
+      farmerWave_ = wave;
+      Do("tap rtfFloatingFarmer");
+    } else {
+      return false;
+    }
+    ++offers;
+    return true;
+  }
+
+  void UseSkill() {
+    const GameManager* gm = GameManager::instance();
+    const UIManager_Ingame* ui = UIManager_Ingame::instance();
+    if (!gm || gm->gameState != GameState::Wave || !ui || !ui->btnCommanderSkill || !ui->btnCommanderSkill->cachedEnable)
+      return;
+    if (BlockManager::instance()->GetEnemyCount() == 0) return;
+    Do("tap btnCommanderSkill");
+    ++skills;
+  }
+
+  // Taps the most important land it may open; a refused tap tries the next tile.
+  bool OpenLand() {
+    GameManager* gm = GameManager::instance();
+    if (!gm->bTileEditMode() || gm->tileOpenCount() <= 0) return false;
+    for (TileBase* t : plan::LandToOpen(TileManager::instance())) {
+      const int32_t before = gm->tileOpenCount();
+      Do("tap " + Name(t));
+      if (!GameManager::instance()) return false;
+      if (gm->tileOpenCount() < before) return true;
+      ++refused;
+    }
+    return false;
+  }
+
+  bool FillGate() {
+    const plan::Drag d = plan::FillGate(TileManager::instance(), BlockManager::instance());
+    if (!d.from) return false;
+    const TileBase* from = d.from->Tile();
+    Do("drag " + Name(from) + " " + Name(d.to));
+    if (d.to->Block()) return true;
+    ++refused;
+    return false;
+  }
+
+  // The cheapest strip slot silver covers, or -1, with its price.
+  static int32_t CheapestSlot(int32_t& price) {
+    const GameManager* gm = GameManager::instance();
+    BlockManager* blocks = BlockManager::instance();
+    const UIManager_Ingame* ui = UIManager_Ingame::instance();
     int32_t slot = -1;
-    int32_t best = 0;
+    if (!ui) return slot;
     for (size_t i = 0; i < ui->buyBlockList.size(); ++i) {
       const UIBuyBlock* b = ui->buyBlockList[i].Get();
       if (!b || !b->cachedData || !b->gameObject()->activeInHierarchy()) continue;
-      const int32_t price = blocks->GetBuyPrice(b->cachedData, gm->blockBonusLevel());
-      if (price <= gm->Silver() && (slot < 0 || price < best)) {
+      const int32_t p = blocks->GetBuyPrice(b->cachedData, gm->blockBonusLevel());
+      if (p <= gm->Silver() && (slot < 0 || p < price)) {
         slot = static_cast<int32_t>(i);
-        best = price;
+        price = p;
       }
     }
-    if (slot < 0) return false;
-    for (int32_t y = 0; y < board->tileLengthY; ++y)
-      for (int32_t x = 0; x < board->tileLengthX; ++x) {
-        TileBase* t = board->Item(x, y);
-        if (t->type != TileType::Possession || t->Block()) continue;
-        const int32_t silver = gm->Silver();
-        Do("drag buyBlock" + std::to_string(slot) + " " + Tile(t));
-        if (GameManager::instance() && GameManager::instance()->Silver() < silver) return true;
+    return slot;
+  }
+
+  // Buys onto the most important free land; with the land full, merges to make room first.
+  bool Spend() {
+    int32_t price = 0;
+    const int32_t slot = CheapestSlot(price);
+    TileManager* board = TileManager::instance();
+    TileBase* tile = plan::FreeTile(board);
+    if (!tile) {
+      const plan::Drag m = plan::MergeForRoom(BlockManager::instance(), true, slot >= 0);
+      if (!m.from) return false;
+      const size_t before = BlockManager::instance()->allBlocks.size();
+      Do("drag " + Name(m.from->Tile()) + " " + Name(m.to));
+      if (!BlockManager::instance() || BlockManager::instance()->allBlocks.size() >= before) {
         ++refused;
         return false;
       }
+      ++merges;
+      return true;
+    }
+    if (slot < 0) return false;
+    const int32_t silver = GameManager::instance()->Silver();
+    Do("drag buyBlock" + std::to_string(slot) + " " + Name(tile));
+    if (GameManager::instance() && GameManager::instance()->Silver() < silver) {
+      ++buys;
+      return true;
+    }
+    ++refused;
     return false;
   }
 
+  PopupAnswerer popups_;
   bool idle_ = false;
+  bool trace_ = false;
+  int32_t traced_ = -1;
+  int32_t goddessWave_ = -1;
+  int32_t farmerWave_ = -1;
   std::ostringstream out_;
   TerminalView view_;
   int64_t frame_ = 0;
