@@ -12,6 +12,7 @@
 
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "game/abilities/system_random.h"
 #include "game/app/boot.h"
 #include "game/app/global.h"
 #include "game/app/terminal_view.h"
@@ -50,6 +51,7 @@ class AppBattleTest : public EngineTest {
     Global::ResetBattleEntry();
     GameManager::gameTempoIndex = 1;
     engine::Random::InitState(seed);
+    SystemRandom::Reset();  // a new app run draws its generator again from the seeded source
     engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
     Boot::Options opt;
     opt.dataDir = base_ + "/" + name;

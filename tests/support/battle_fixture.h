@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/camera.h"
+#include "game/abilities/system_random.h"
 #include "engine/resources.h"
 #include "engine/spawn_pool.h"
 #include "engine/template.h"
@@ -233,6 +234,7 @@ class BattleTest : public EngineTest {
     engine::Templates::Clear();
     engine::Random::ClearScript();
     engine::Random::InitState(7);
+    SystemRandom::Reset();
     UserDataManager::ResetForTests();
     TimeScaleManager::ResetTimeScale();
     Global::currentGameMode = GameMode::None;
