@@ -322,3 +322,63 @@ TEST_F(ShippedCommanderTest, EveryCommandersActiveSkillAtEveryTier) {
     skill.fire(NumbersOf(row, level), commander->ingameCommanderData.get());
   });
 }
+
+// Every item of the content, worn by the commander it is made for: its option adds its share to
+// the bonus its text names ("Melee blocks +{0}% attack." ...), its private option lowers the
+// cooldown by its share, and its HP and attack are the commander's. Worn by another commander,
+// the private option does nothing.
+TEST_F(ShippedCommanderTest, EveryItemsOptionsAndNumbersOnItsCommander) {
+  const std::map<EquipItemType, std::pair<Reading, std::vector<BlockType>>> options = {
+      {EquipItemType::Sword, {Reading::Attack, {BlockType::Melee}}},
+      {EquipItemType::Bow, {Reading::Attack, {BlockType::Range}}},
+      {EquipItemType::Harp, {Reading::HP, {BlockType::Support}}},
+      {EquipItemType::Staff, {Reading::Attack, {BlockType::Magic}}},
+      {EquipItemType::Book, {Reading::HP, {BlockType::Melee, BlockType::Range, BlockType::Support, BlockType::Magic}}},
+  };
+  std::vector<int32_t> items;
+  for (const CommanderEquipDataRow* row : *DataManager::commanderEquipData()) items.push_back(row->id());
+  bool strangerChecked = false;
+  for (int32_t id : items) {
+    for (bool ownCommander : {true, false}) {
+      const CommanderEquipDataRow* probe = DataManager::commanderEquipData()->Get(id);
+      if (!ownCommander && (strangerChecked || probe->privateOption() == 0)) continue;
+      SCOPED_TRACE("item " + std::to_string(id) + (ownCommander ? " on its commander" : " on another commander"));
+      Rebuild();
+      const CommanderEquipDataRow* item = DataManager::commanderEquipData()->Get(id);
+      const int32_t wearer = ownCommander ? item->targetCommander() : item->targetCommander() % 8 + 1;
+      UserCommanderData* record = Enter(wearer, 1);
+      auto owned = std::make_shared<UserCommanderEquipData>();
+      owned->id = id;
+      owned->count = 1;
+      UserDataManager::userData()->commanderEquipList.push_back(owned);
+      record->equip = id;
+      UserDataManager::ResetUserItemDic();
+      record = UserDataManager::GetUserCommanderData(wearer);
+
+      const Numbers n = NumbersOf(*DataManager::commanderData()->Get(wearer), 1);
+      Readings change = Skills().at(wearer).passive(n);
+      if (const CommanderEquipOptionDataRow* option = DataManager::commanderEquipOptionData()->Get(item->option())) {
+        const auto& [reading, types] = options.at(item->itemType);
+        for (BlockType t : types) change[{reading, t}] += option->value1();
+      }
+      const Readings before = Read();
+      commander->Init(record);
+      IngameCommanderData* data = commander->ingameCommanderData.get();
+      ExpectChanged(before, Read(), change);
+
+      int32_t cooldown = n.cooltime;
+      if (const CommanderEquipOptionDataRow* p = DataManager::commanderEquipOptionData()->Get(item->privateOption());
+          p && ownCommander)
+        cooldown += static_cast<int32_t>(std::trunc(p->value1() * static_cast<float>(n.cooltime)));
+      EXPECT_EQ(data->activeSkillSlot.coolTime, cooldown);
+      const CommanderDataRow* row = DataManager::commanderData()->Get(wearer);
+      const CommanderLevelDataRow* level = DataManager::commanderLevelData()->Get(1);
+      EXPECT_EQ(data->hp(), static_cast<int32_t>(std::nearbyint(static_cast<float>(level->hp()) * row->hpWeight())) +
+                                item->hp());
+      EXPECT_EQ(data->atk(), static_cast<int32_t>(std::nearbyint(static_cast<float>(level->atk()) * row->atkWeight())) +
+                                 item->atk());
+      if (!ownCommander) strangerChecked = true;
+    }
+  }
+  EXPECT_TRUE(strangerChecked);
+}
