@@ -1,6 +1,7 @@
 // A seeded stage battle through the app with a strong profile (every block at its top collection
-// level, the king at level 30), in which every artifact offered is picked: the tile events' finds
-// and the king's skill through the artifact popup, the trader's wares bought while silver lasts.
+// level, the town at its top levels, the king at level 30), in which every artifact offered is
+// picked: the tile events' finds and the king's skill through the artifact popup, the trader's
+// wares bought while silver lasts. The battle is won.
 // Each pick's effect shows in the run state: one-off gains at the pick, lasting bonuses at the end.
 #include <cmath>
 #include <map>
@@ -69,8 +70,8 @@ class ArtifactBattleTest : public AppBattleTest {
     UserDataManager::SaveUserData();
   }
 
-  // Plays to the result: the trader's offer is bought while silver lasts (before the player spends
-  // it on blocks), the scripted player acts and the king's skill fires whenever it is ready. Every acquisition is recorded with the
+  // Plays to the result: the trader's offer is bought while silver lasts, the scripted player acts
+  // and the king's skill fires whenever it is ready. Every acquisition is recorded with the
   // counters before and after it; an acquisition through a popup happens while battle time
   // stands, so nothing else moves the counters between the two.
   void Play() {
@@ -90,9 +91,13 @@ class ArtifactBattleTest : public AppBattleTest {
       BuyFromTrader();
       last_ = Read();
       source_ = "popup";
-      // While the trader stands in a wave the player saves its silver for the wares.
+      // While the trader stands the player saves its silver for the wares: it buys no blocks, and
+      // between waves it only answers popups and starts the next wave.
       const TraderManager* trader = TraderManager::instance();
-      if (!(trader && trader->isShowTrader && Game()->gameState == GameState::Wave)) player.OnFrame();
+      if (!trader || !trader->isShowTrader)
+        player.OnFrame();
+      else if (frames % 6 == 0 && !battleplay::AnswerPopup() && Game()->gameState == GameState::Rest)
+        StartNextWave();
       if (Game()->gameState == GameState::Result) break;
       last_ = Read();
       CommanderManager* king = CommanderManager::instance();
@@ -100,6 +105,17 @@ class ArtifactBattleTest : public AppBattleTest {
           engine::Time::timeScale() > 0.0f && king->ExecuteActiveSkill() == CommanderSystem::EResultCommanderEffect::Success)
         ++skills;
     }
+  }
+
+  // The start button once it shows, past its warnings, as the scripted player taps it.
+  static void StartNextWave() {
+    GameManager* gm = Game();
+    const UIManager_Ingame* ui = Screen();
+    if (gm->nextDayTime <= 0.0f || !ui || !ui->waveSkip || !ui->waveSkip->isShow) return;
+    if (gm->CheckStartable(Global::currentGameMode) == StageReadyResult::Success)
+      gm->DaySkip();
+    else
+      gm->StartNextWave();
   }
 
   void BuyFromTrader() {
@@ -135,7 +151,7 @@ int32_t Round(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
 }  // namespace
 
 TEST_F(ArtifactBattleTest, EveryOfferedArtifactIsPickedAndShowsItsEffect) {
-  BootApp(17, "artifacts");
+  BootApp(14, "artifacts");
   Strengthen();
   EnterBattle();
   UserCommanderData* king = UserDataManager::GetUserCommanderData(kKing);
@@ -149,8 +165,10 @@ TEST_F(ArtifactBattleTest, EveryOfferedArtifactIsPickedAndShowsItsEffect) {
   EXPECT_GT(skills, 0);
   size_t fromPopup = 0, fromTrader = 0;
   for (const Pick& p : picks) (p.source == "trader" ? fromTrader : fromPopup)++;
-  // Every skill use offered one artifact; the rest of the popups were the finds of bought land.
+  // Every skill use offered one artifact; the rest of the popups were the finds of bought land. The
+  // king's skill brought the merchant, whose wares were bought.
   EXPECT_GT(fromPopup, static_cast<size_t>(skills)) << "a tile event found an artifact";
+  EXPECT_GT(fromTrader, 0u);
   EXPECT_EQ(fromPopup + fromTrader, picks.size());
 
   const IngameEnvironment* env = IngameEnvironment::instance();
@@ -209,6 +227,11 @@ TEST_F(ArtifactBattleTest, EveryOfferedArtifactIsPickedAndShowsItsEffect) {
   std::vector<int32_t> ids;
   for (const Pick& p : picks) ids.push_back(p.id);
   EXPECT_EQ(artifacts->ArtifactIdList(), ids);
+
+  // The last wave was won: the victory plays out to the result screen.
+  EXPECT_GT(Game()->life(), 0);
+  engine::Engine::StepSeconds(8.0);
+  EXPECT_TRUE(Game()->isClear);
 }
 
 // Every commander of the content brings its own HP to the castle, through the real battle entry.
