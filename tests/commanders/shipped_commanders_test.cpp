@@ -292,7 +292,11 @@ TEST_F(ShippedCommanderTest, EveryCommandersPassiveBuffAndCooldownAtEveryTier) {
     for (BlockType t : kFightingTypes) {
       const bool target = buff->targetType == t || buff->targetType == BlockType::None;
       EXPECT_FLOAT_EQ(UserDataManager::GetCommanderBuffByBlockType(t), target ? band : 0.0f) << EnumName(t);
+      // "... +{0}% attack and HP." (the profile has no player level, so no HP bonus of its own)
       EXPECT_NEAR(battle->environment->PartyEffectOutgame.GetAttackModifier(t)->Multiplier,
+                  (target ? band : 0.0f) + levelBonus, 1e-5f)
+          << EnumName(t);
+      EXPECT_NEAR(battle->environment->PartyEffectOutgame.GetHPModifier(t)->Multiplier,
                   (target ? band : 0.0f) + levelBonus, 1e-5f)
           << EnumName(t);
     }
