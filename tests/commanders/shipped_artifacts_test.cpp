@@ -46,7 +46,7 @@ class ShippedArtifactTest : public ShippedWorldTest {
     }
     return out;
   }
-  static std::map<BlockType, float> On(std::initializer_list<BlockType> types, float v) {
+  static std::map<BlockType, float> On(const std::vector<BlockType>& types, float v) {
     std::map<BlockType, float> out;
     for (BlockType t : kFightingTypes) out[t] = 0.0f;
     for (BlockType t : types) out[t] = v;
@@ -68,7 +68,7 @@ const std::initializer_list<BlockType> kAll = {BlockType::Melee, BlockType::Rang
 TEST_F(ShippedArtifactTest, EveryArtifactDoesWhatItsTextSaysWithItsNumbers) {
   using PE = BlockSystem::PartyEffect;
   // A lasting bonus, picked twice: the row's number times the stack on the flagged types.
-  const auto lasting = [this](Getter get, bool multiplier, std::initializer_list<BlockType> types) {
+  const auto lasting = [this](Getter get, bool multiplier, std::vector<BlockType> types) {
     return [this, get, multiplier, types](const ArtifactDataRow& row) {
       Pick(row.id(), 2);
       const float v = multiplier || get != &PE::GetRangeModifier ? row.value2() : row.value1();
