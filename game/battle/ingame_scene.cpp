@@ -15,12 +15,14 @@
 #include "game/battle/floating_tile.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/ingame_environment.h"
+#include "game/battle/tile_base.h"
 #include "game/battle/tile_event_manager.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/battle/trader_manager.h"
 #include "game/battle/unit_commander.h"
 #include "game/battle_ui/ui_manager_ingame.h"
+#include "game/framework/assets.h"
 #include "game/framework/object_pool_manager.h"
 #include "game/tutorial/ingame_tutorial_manager.h"
 #include "game/tutorial/scenario_manager.h"
@@ -43,6 +45,22 @@ T* Child(engine::GameObject* parent, const char* name) {
 }  // namespace
 
 void RegisterTemplates() {
+  if (!engine::Templates::Has(kTileTemplatePath)) {
+    // A tile: its tinted background square, and the ground picture of owned land in front of it.
+    engine::Templates::Register(kTileTemplatePath, [](engine::Transform* parent) {
+      engine::GameObject* go = engine::GameObject::Create("Tile", parent);
+      TileBase* tile = go->AddComponent<TileBase>();
+      tile->goBg = Make("Bg", go->transform());
+      tile->goBg->transform()->SetLocalScale({kTileBgScale, kTileBgScale, 1.0f});
+      tile->sprBg = tile->goBg->AddComponent<engine::SpriteRenderer>();
+      tile->sprBg->SetSprite(Assets::GetSprite(kTileBgSprite));
+      tile->sprBg->SetSortingOrder(-20);
+      tile->goGround = Make("Ground", go->transform());
+      tile->sprGround = tile->goGround->AddComponent<engine::SpriteRenderer>();
+      tile->sprGround->SetSortingOrder(-19);
+      return go;
+    });
+  }
   if (!engine::Templates::Has(BlockSystem::BlockController::kTemplatePath)) BlockSystem::BlockController::RegisterTemplate();
   if (!engine::Templates::Has("Effect/Effect_BlockFrag")) RegisterBattleEffectTemplates();
   for (const char* field : {"Normal", "Desert", "Snow", "Forest", "Purple", "Endless"}) {
@@ -81,7 +99,7 @@ void Build(engine::Scene&) {
   Make("BlockManager")->AddComponent<BlockManager>();
   engine::GameObject* board = Make("Board");
   board->transform()->SetPosition({board_origin_x, board_origin_y, 0.0f});
-  board->AddComponent<TileManager>();
+  board->AddComponent<TileManager>()->srcTile = engine::Templates::Get(kTileTemplatePath);
 
   // The castle stands on tile (2, 0).
   engine::GameObject* castle = Make("Commander");

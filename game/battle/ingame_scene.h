@@ -13,6 +13,12 @@ namespace IngameScene {
 inline constexpr float board_origin_x = -2.4f;
 inline constexpr float board_origin_y = -4.2f;
 
+// The board's tile template, its background sprite (a plain square the field's tint colours) and
+// the background's scale: a 1.15-unit square on the 1.2-unit pitch leaves a thin seam between tiles.
+inline constexpr const char* kTileTemplatePath = "Battle/Tile";
+inline constexpr const char* kTileBgSprite = "Tile/tile_bg";
+inline constexpr float kTileBgScale = 1.15f;
+
 void RegisterTemplates();
 void Build(engine::Scene& scene);
 

@@ -71,8 +71,9 @@ UIManager_Ingame* UIManager_Ingame::Build(engine::Transform* parent) {
   engine::Transform* hud = face->transform();
 
   // Top bar: wave, life, silver, bless charges, land openings, loot score, tempo and pause.
-  s->txtWave = battleui::Label(hud, "txtWave", {0, -40}, {300, 50}, 34);
-  At(s->txtWave->gameObject(), {0.5f, 1}, {0, -40});
+  // The wave counter stands left of centre, clear of the loot score's icon.
+  s->txtWave = battleui::Label(hud, "txtWave", {0, -40}, {240, 50}, 34);
+  At(s->txtWave->gameObject(), {0.5f, 1}, {-60, -40});
   engine::GameObject* life = uibuild::Node("goLife", hud, {200, 50});
   At(life, {0, 1}, {130, -40});
   uibuild::AddImage(uibuild::Node("imgLife", life->transform(), {40, 40}, {-80, 0}))->SetSprite(Assets::GetIconSprite("heart_00"));
@@ -84,7 +85,7 @@ UIManager_Ingame* UIManager_Ingame::Build(engine::Transform* parent) {
   s->tileOpenCount = Counter(hud, "tileOpenCount", "block_00", {0, 1}, {170, -200});
   s->tileOpenCount->gameObject()->SetActive(false);
   engine::GameObject* loot = uibuild::Node("txtLootScore", hud, {120, 44});
-  At(loot, {1, 1}, {-250, -40});
+  At(loot, {1, 1}, {-240, -40});
   s->txtLootScore = uibuild::AddText(loot, 28);
   uibuild::AddImage(uibuild::Node("imgLootScore", loot->transform(), {36, 36}, {-70, 0}))->SetSprite(Assets::GetIconSprite("box"));
   engine::GameObject* tempo = uibuild::Node("btnTempo", hud, {110, 60});

@@ -389,6 +389,7 @@ BlockActor* BlockManager::PickUp(engine::Vector2 worldPoint) {
   if (block && block->IsMovable()) {
     selectedBlock = block;
     TimeScaleManager::SetSubTimeScale(drag_sub_time_scale);
+    if (BlockSystem::BlockController* c = block->Controller()) c->StartDrag();  // the view follows the pointer
     if (ui && ui->sellGroup) ui->sellGroup->Show(block);
     MergeableBlockVisible(block, true);
     if (ui && ui->blockDetail) ui->blockDetail->Hide();
@@ -407,6 +408,7 @@ void BlockManager::Drop(engine::Vector2 p) {
     return;
   }
   TimeScaleManager::SetSubTimeScale(1.0f);
+  if (BlockSystem::BlockController* c = s->Controller()) c->StopDrag();
   MergeableBlockVisible(s, false);
   UIManager_Ingame* ui = UIManager_Ingame::instance();
   TileManager* board = TileManager::instance();
@@ -448,6 +450,7 @@ void BlockManager::EndDrag(bool moveBack) {
   BlockActor* held = selectedBlock.Get();
   selectedBlock.Reset();
   TimeScaleManager::SetSubTimeScale(1.0f);
+  if (BlockSystem::BlockController* c = held ? held->Controller() : nullptr) c->StopDrag();
   if (held && moveBack && !held->IsDead() && held->Tile()) held->MoveBlock(held->Tile(), false, false);
   if (UIManager_Ingame* ui = UIManager_Ingame::instance(); ui && ui->sellGroup) ui->sellGroup->Hide();
   MergeableBlockVisible(0, 0, false, false);

@@ -1,5 +1,6 @@
 // The app in the window: the title and the lobby drawn offscreen, a click on the lobby's toast,
-// the close button's quit, and the program's --window --script --screenshot run.
+// the close button's quit, the program's --window --script --screenshot run and commands typed
+// beside an interactive window.
 #include <sys/wait.h>
 
 #include <array>
@@ -23,6 +24,7 @@
 #include "game/ui_kit/toast_popup.h"
 #include "support/engine_fixture.h"
 #include "support/scene_steps.h"
+#include "window/mouse_events.h"
 
 namespace {
 
@@ -72,13 +74,7 @@ class AppWindowTest : public EngineTest {
   void Click(Vector2 screen) {
     const Vector2 w = window->ScreenToWindow(screen);
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e{};
-      e.type = type;
-      e.button.windowID = window->windowId();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.x = static_cast<Sint32>(std::lround(w.x));
-      e.button.y = static_cast<Sint32>(std::lround(w.y));
+      SDL_Event e = MouseEvent(window->windowId(), type, w);
       SDL_PushEvent(&e);
     }
   }
@@ -195,6 +191,14 @@ TEST_F(AppWindowTest, TheProgramLeavesAScreenshotOfItsScriptsLastFrame) {
   ASSERT_TRUE(png.has_value());
   EXPECT_EQ(png->width, 720);
   EXPECT_EQ(png->height, 1280);
+  // Commands typed beside an interactive window act on it: a battle entered, then the quit.
+  std::ofstream(script) << "scene Ingame\nwait 1\nlook\nquit\n";
+  ASSERT_EQ(run("--window < " + script), 0);
+  auto out = engine::ReadFileBytes(dataDir + "/out.txt");
+  ASSERT_TRUE(out.has_value());
+  const std::string said(out->begin(), out->end());
+  EXPECT_NE(said.find("scene Ingame"), std::string::npos) << said;
+  EXPECT_NE(said.find("battle:"), std::string::npos) << said;
   // A screenshot needs the window and a script.
   EXPECT_EQ(run("--screenshot " + shot), 2);
   EXPECT_EQ(run("--window --screenshot " + shot), 2);

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/fileio.h"
 #include "engine/input.h"
+#include "window/mouse_events.h"
 #include "window/window_fixture.h"
 
 namespace {
@@ -15,24 +16,7 @@ namespace ui = engine::ui;
 class WindowInputTest : public WindowTest {
  protected:
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  void Mouse(Uint32 type, Vector2 windowPoint) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-      e.motion.windowID = window->windowId();
-      e.motion.x = static_cast<Sint32>(std::lround(windowPoint.x));
-      e.motion.y = static_cast<Sint32>(std::lround(windowPoint.y));
-      e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-      e.button.windowID = window->windowId();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.button.clicks = 1;
-      e.button.x = static_cast<Sint32>(std::lround(windowPoint.x));
-      e.button.y = static_cast<Sint32>(std::lround(windowPoint.y));
-    }
-    Push(e);
-  }
+  void Mouse(Uint32 type, Vector2 windowPoint) { Push(MouseEvent(window->windowId(), type, windowPoint)); }
   void Key(Uint32 type, SDL_Keycode key) {
     SDL_Event e{};
     e.type = type;
