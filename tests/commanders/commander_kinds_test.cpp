@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "commanders/commander_world.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "game/abilities/commanders/commander_effects.h"
 #include "game/battle/status_effects.h"
+#include "game/battle/tile_event_manager.h"
 
 namespace CS = CommanderSystem;
 using BlockSystem::BlockActor;
@@ -197,4 +199,44 @@ TEST_F(CommanderKindTest, ConditionsNameWhatIsMissing) {
   commander->Init(Profile(1, 1, 401));  // item 401 is made for commander 1
   EXPECT_EQ(CS::CommanderPrivateEquip().CanEffect(commander->ingameCommanderData.get(), P({})),
             EResultCommanderEffect::Success);
+}
+
+// A callback effect adds one more subscription every time it runs (kept as written): fired three
+// times, its inner effects run three times on each event. A callback the battle has no hook for
+// subscribes nothing and says so.
+TEST_F(CommanderKindTest, CallbackEffectsStackTheirSubscriptions) {
+  worldtest::TestCommanderEffect inner;
+  CS::CallbackEffect k;
+  k._callback = CS::CallbackEffect::ECallback::OnUseActiveSkill;
+  k._effects = {&inner, nullptr};
+  for (int i = 0; i < 3; ++i) k.Execute(data, P({1.0f, 2.0f}));
+  EXPECT_TRUE(worldtest::TestCommanderEffect::calls.empty()) << "nothing runs before the event";
+  IngameEnvironment::OnUseActiveSkill();
+  ASSERT_EQ(worldtest::TestCommanderEffect::calls.size(), 3u);
+  EXPECT_EQ(worldtest::TestCommanderEffect::calls[0].commander, data);
+  EXPECT_EQ(worldtest::TestCommanderEffect::calls[0].values, (std::vector<float>{1.0f, 2.0f}));
+
+  engine::LogCapture log;
+  k._callback = CS::CallbackEffect::ECallback::OnKill;
+  k.Execute(data, P({}));
+  EXPECT_TRUE(log.Contains("OnKill은 지원안함"));
+}
+
+// The tile event named by p2 loses p1 of its weight each time; the active skill's battle copy of
+// a value grows by another value.
+TEST_F(CommanderKindTest, TileEventWeightsAndTheSkillsBattleValues) {
+  TileEventManager* events = engine::GameObject::Create("TileEvents")->AddComponent<TileEventManager>();
+  CS::ModifyTileEventProbability k;
+  k.Execute(nullptr, P({0.0f, 0.2f, 3.9f}));
+  k.Execute(nullptr, P({0.0f, 0.2f, 3.9f}));
+  EXPECT_FLOAT_EQ(events->GetTileEventProbModifier(3), -0.4f);
+  EXPECT_FLOAT_EQ(events->GetTileEventProbModifier(4), 0.0f);
+
+  CS::ModifyCommanderActiveValue grow;
+  grow.targetValue = EAbilityValuType::Value3;
+  grow.addValue = EAbilityValuType::Value1;
+  const std::vector<float> before = data->activeSkillSlot.value;
+  grow.Execute(data, P({0.5f}));
+  EXPECT_FLOAT_EQ(data->activeSkillSlot.value[2], before[2] + 0.5f);
+  EXPECT_FLOAT_EQ(data->activeSkillSlot.value[0], before[0]);
 }

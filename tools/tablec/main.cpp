@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "game/abilities/catalog_coverage.h"
+#include "game/abilities/commanders/commander_content.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
 #include "game/data/table_source.h"
@@ -87,7 +88,9 @@ int CheckDefinitions(const std::string& dir) {
   if (!issues.empty()) return PrintIssues(issues);
   const std::vector<std::string> gaps = BlockSystem::catalog::CoverageProblems(library);
   for (const std::string& gap : gaps) std::cerr << "tablec: coverage: " << gap << "\n";
-  if (!gaps.empty()) return 1;
+  const std::vector<std::string> commanders = CommanderSystem::ContentProblems(library);
+  for (const std::string& problem : commanders) std::cerr << "tablec: commanders: " << problem << "\n";
+  if (!gaps.empty() || !commanders.empty()) return 1;
   std::cout << "tablec: " << dir << " definitions ok: " << library.shared().size() << " definitions ("
             << library.pieceCount() << " pieces) in " << library.files().size() << " files\n";
   return 0;
