@@ -267,3 +267,33 @@ TEST_F(BattlePopupsTest, EachArtifactPopupsOkTakesItsArtifactInTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A double tap on a closing offer, on its close button or on its earned ad, still lets the offer
+// close, gives the battle its time back and grants the reward once.
+TEST_F(BattlePopupsTest, ADoubleTapOnAClosingOfferClosesItAndRewardsOnce) {
+  StartAtRest();
+  for (const char* button : {"btnClose", "btnViewAD"}) {
+    for (const Offer& o : Offers()) {
+      SCOPED_TRACE(std::string(o.name) + " " + button);
+      o.open();
+      engine::Engine::StepSeconds(1.0);
+      ASSERT_TRUE(Shown(o.popup()));
+      engine::GameObject* target = nullptr;
+      for (engine::GameObject* b : UiQuery::FindAllByName(button))
+        if (b->activeInHierarchy() && b->transform()->IsChildOf(o.popup()->transform())) target = b;
+      if (!target) continue;  // the merge boost closes by its backdrop
+      ads.earn = true;
+      const int32_t views = AdViews();
+      UiQuery::Tap(target);
+      engine::Engine::StepFrames(2);
+      UiQuery::Tap(target);
+      EXPECT_TRUE(StepUntil([&o] { return !Shown(o.popup()); }, 60 * 3));
+      EXPECT_GT(TimeScaleManager::TimeScale(), 0.0f);
+      EXPECT_EQ(AdViews(), views + (std::string(button) == "btnViewAD" ? 1 : 0)) << "one ad, one reward";
+    }
+  }
+}
+
+}  // namespace
