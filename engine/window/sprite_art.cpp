@@ -1,10 +1,12 @@
 #include "engine/window/sprite_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/sprite_picture.h"
 #include "engine/window/png_codec.h"
 
 namespace engine::window {
@@ -58,10 +60,7 @@ std::string PlaceholderLabel(std::string_view key) {
   return out;
 }
 
-std::string PicturePath(std::string_view key) {
-  std::string rel = Resources::Normalize(std::string(key));
-  return rel.empty() ? std::string() : "sprites/" + rel + ".png";
-}
+std::string PicturePath(std::string_view key) { return SpritePicturePath(std::string(key)); }
 
 SpriteArt::~SpriteArt() { Clear(); }
 
@@ -75,6 +74,14 @@ size_t SpriteArt::pictureCount() const {
   size_t n = 0;
   for (auto& [key, tex] : pictures_) n += tex != nullptr;
   return n;
+}
+
+std::vector<std::string> SpriteArt::keysWithoutPicture() const {
+  std::vector<std::string> out;
+  for (auto& [key, tex] : pictures_)
+    if (!tex) out.push_back(key);
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 SDL_Texture* SpriteArt::Picture(const std::string& key) {

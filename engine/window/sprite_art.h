@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -30,6 +31,8 @@ class SpriteArt {
   // Forgets every picture (pictures dropped in are found again).
   void Clear();
   size_t pictureCount() const;
+  // The keys looked up since the last Clear that have no picture (drawn as placeholders), sorted.
+  std::vector<std::string> keysWithoutPicture() const;
 
  private:
   SDL_Renderer* renderer_;

@@ -14,11 +14,39 @@
 #include "game/units/block_actor.h"
 #include "game/units/block_controller.h"
 #include "window/battle_window_fixture.h"
+#include "window/frame_stats.h"
 
 namespace {
 
 namespace ui = engine::ui;
 namespace win = engine::window;
+
+// The median colour of the frame in a small square around a screen point.
+std::array<int, 3> FrameMedian(const win::Pixels& frame, engine::Vector2 p, int radius = 2) {
+  const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
+  return StatsOf(frame, x - radius, y - radius, x + radius + 1, y + radius + 1).median;
+}
+
+// What a world sprite's picture shows at a screen point (the median of a small square of the
+// picture there, in the renderer's colour), through the camera's pixels per unit; black when the
+// sprite has no picture or the point is off it.
+std::array<int, 3> PictureAt(const engine::SpriteRenderer* r, engine::Vector2 screenCentre, engine::Vector2 p,
+                             float pixelsPerUnit) {
+  const auto picture = PictureOf(r->sprite().name());
+  if (!picture) return {0, 0, 0};
+  const engine::Vector3 scale = r->transform()->lossyScale();
+  const float ppu = r->sprite().pixelsPerUnit() > 0 ? r->sprite().pixelsPerUnit() : 100.0f;
+  const float w = r->sprite().size().x / ppu * std::fabs(scale.x) * pixelsPerUnit;
+  const float h = r->sprite().size().y / ppu * std::fabs(scale.y) * pixelsPerUnit;
+  const float u = 0.5f + (p.x - screenCentre.x) / w, v = 0.5f - (p.y - screenCentre.y) / h;
+  if (u < 0 || u >= 1 || v < 0 || v >= 1) return {0, 0, 0};
+  const int x = static_cast<int>(u * static_cast<float>(picture->width));
+  const int y = static_cast<int>(v * static_cast<float>(picture->height));
+  const auto m = StatsOf(*picture, x - 2, y - 2, x + 3, y + 3).median;
+  const engine::Color c = r->color();
+  return {static_cast<int>(std::lround(m[0] * c.r)), static_cast<int>(std::lround(m[1] * c.g)),
+          static_cast<int>(std::lround(m[2] * c.b))};
+}
 
 TEST_F(BattleWindowTest, TheBattleScreenFillsTheWindowWithItsButtonsWhereTheyStand) {
   EnterStageOne();
@@ -94,8 +122,9 @@ TEST_F(BattleWindowTest, TheBoardAndABlockShowWhereTheCameraSeesThem) {
       if (t->type == TileType::Available || c.y < 180.0f) continue;
       EXPECT_TRUE(Near(At(margin), Bytes(t->sprBg->color()))) << x << "," << y;
       if (t->type == TileType::Possession && !t->Block() && !(x == 2 && y == 0)) {
-        const engine::Color ground = win::PlaceholderColor(t->sprGround->sprite().name());
-        EXPECT_TRUE(Near(At(c + Vector2{0, 0.35f * ppu}), Bytes(ground))) << x << "," << y;
+        const Vector2 p = c + Vector2{0, 0.35f * ppu};
+        ASSERT_TRUE(PictureOf(t->sprGround->sprite().name()).has_value()) << t->sprGround->sprite().name();
+        EXPECT_TRUE(Near(FrameMedian(frame, p), PictureAt(t->sprGround, c, p, ppu), 12)) << x << "," << y;
       }
       ++checked;
     }
@@ -105,16 +134,18 @@ TEST_F(BattleWindowTest, TheBoardAndABlockShowWhereTheCameraSeesThem) {
   const engine::SpriteRenderer* tile = block->Controller()->blockRenderer;
   ASSERT_NE(tile, nullptr);
   ASSERT_TRUE(static_cast<bool>(tile->sprite()));
-  const Rgb want = Bytes(win::PlaceholderColor(tile->sprite().name()));
-  EXPECT_TRUE(Near(At(at + Vector2{-0.38f * ppu, -0.38f * ppu}), want));
-  EXPECT_FALSE(Near(At(ScreenOf(Board()->Item(1, 0)) + Vector2{-0.38f * ppu, -0.38f * ppu}), want));
+  ASSERT_TRUE(PictureOf(tile->sprite().name()).has_value()) << tile->sprite().name();
+  const Vector2 corner{-0.28f * ppu, -0.28f * ppu};
+  const Rgb want = PictureAt(tile, at, at + corner, ppu);
+  EXPECT_TRUE(Near(FrameMedian(frame, at + corner), want, 12));
+  EXPECT_FALSE(Near(FrameMedian(frame, ScreenOf(Board()->Item(1, 0)) + corner), want, 12));
   // Moved by the camera (a shake), it is drawn that much the other way.
   engine::Camera* cam = battleui::BattleCamera();
   ASSERT_NE(cam, nullptr);
   const engine::Vector3 home = cam->transform()->position();
   cam->transform()->SetPosition(home + engine::Vector3{0.1f, 0, 0});
   Render();
-  EXPECT_TRUE(Near(At(at + Vector2{-0.48f * ppu, -0.38f * ppu}), want));
+  EXPECT_TRUE(Near(FrameMedian(frame, at + corner + Vector2{-0.1f * ppu, 0}), want, 12));
   cam->transform()->SetPosition(home);
 }
 
@@ -264,8 +295,8 @@ TEST_F(BattleWindowTest, StageOnePlayedByMouseFromTheStripToTheLobby) {
       EXPECT_LT((cursor - mouse).magnitude(), 3.0f) << "step " << step;
     });
     Render();
-    const Rgb under = At(to + Vector2{0, -0.3f * ppu});
-    EXPECT_FALSE(Near(under, Bytes(win::PlaceholderColor(land[static_cast<size_t>(i)]->sprGround->sprite().name())), 8))
+    const Vector2 below = to + Vector2{0, -0.3f * ppu};
+    EXPECT_FALSE(Near(FrameMedian(frame, below), PictureAt(land[static_cast<size_t>(i)]->sprGround, to, below, ppu), 8))
         << "the dragged figure covers the tile";
     Release(to);
     EXPECT_EQ(Game()->Silver(), silver - price);

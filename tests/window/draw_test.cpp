@@ -187,7 +187,7 @@ TEST_F(WindowTest, ASpriteKeyDrawsItsPictureOrAPlaceholder) {
   tinted->SetSprite(engine::Sprite::Make("Test/two_tone"));
   tinted->SetColor(Color(0.5f, 0.5f, 0.5f));
   auto* missing = ImageBox("Missing", root(), {200, 0}, {100, 100});
-  missing->SetSprite(engine::Sprite::Make("UI/Icon/ui_icon_coin_00"));
+  missing->SetSprite(engine::Sprite::Make("Test/unmapped_coin"));
   auto* broken = ImageBox("Broken", root(), {-200, 300}, {100, 100});
   broken->SetSprite(engine::Sprite::Make("Test/broken"));
   auto* unsafe = ImageBox("Unsafe", root(), {200, 300}, {100, 100});
@@ -199,11 +199,14 @@ TEST_F(WindowTest, ASpriteKeyDrawsItsPictureOrAPlaceholder) {
   EXPECT_TRUE(Near(At(C({-160, 0})), {0, 255, 0, 255}));
   EXPECT_TRUE(Near(At(C({40, 0})), {0, 128, 0, 255}));
   // Away from the label in its middle, a placeholder shows the colour of its key.
-  EXPECT_TRUE(Near(At(C({200, 40})), Expect(win::PlaceholderColor("UI/Icon/ui_icon_coin_00"))));
+  EXPECT_TRUE(Near(At(C({200, 40})), Expect(win::PlaceholderColor("Test/unmapped_coin"))));
   EXPECT_TRUE(Near(At(C({-200, 340})), Expect(win::PlaceholderColor("Test/broken"))));
   EXPECT_TRUE(Near(At(C({200, 340})), Expect(win::PlaceholderColor("../../etc/passwd"))));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Test/broken"));
   EXPECT_EQ(window->art().pictureCount(), 1u);
+  // The keys drawn as placeholders, the unsafe one included.
+  EXPECT_EQ(window->art().keysWithoutPicture(),
+            (std::vector<std::string>{"../../etc/passwd", "Test/broken", "Test/unmapped_coin"}));
 }
 
 TEST(Placeholder, ColoursAreSteadyPerKeyAndLabelsShort) {

@@ -62,9 +62,9 @@ TEST_F(WorldTest, MainIsTheTaggedCameraElseTheFirstEnabled) {
 }
 
 TEST_F(WorldTest, SpritesShowWhereTheCameraSeesThem) {
-  auto* r = Unit("Block/Unit/cha_bow_00", {1, 2, 0}, Color(1, 1, 1));
+  auto* r = Unit("Test/unmapped_unit", {1, 2, 0}, Color(1, 1, 1));
   Render();
-  const auto want = Expect(win::PlaceholderColor("Block/Unit/cha_bow_00"));
+  const auto want = Expect(win::PlaceholderColor("Test/unmapped_unit"));
   EXPECT_TRUE(Near(At(460, 880), want));  // above the label in its middle
   EXPECT_TRUE(Near(At(460, 910), {0, 0, 0, 255}));  // past its top edge
   EXPECT_TRUE(Near(At(360, 640), {0, 0, 0, 255}));  // the camera's background

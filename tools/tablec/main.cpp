@@ -1,6 +1,6 @@
 // tablec: compiles the table sources (CSV) into table files, dumps table files back to CSV and
-// checks a resource folder: its tables through the game's data manager, then its definitions
-// with every field check (table and text ids) run against those tables.
+// checks a resource folder: its tables through the game's data manager, its definitions with every
+// field check (table and text ids) run against those tables, and a picture for every sprite key.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +15,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
 #include "game/data/table_source.h"
+#include "game/framework/picture_check.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ int Usage() {
                "  tablec compile SRC_DIR OUT_DIR   write OUT_DIR/<Name>.bytes for every SRC_DIR/<Name>[.<part>].csv\n"
                "  tablec dump FILE [NAME]          print a table file as CSV (NAME defaults to the file's stem)\n"
                "  tablec check DIR                 load DIR/TableBinaries through the data manager, then\n"
-               "                                   DIR/definitions, and check the ids between them\n";
+               "                                   DIR/definitions, check the ids between them, and that\n"
+               "                                   every sprite key has its picture\n";
   return 2;
 }
 
@@ -124,7 +126,11 @@ int Check(const std::string& dir) {
             << " rows (texts "
             << DataManager::textData()->size() << ", blocks " << DataManager::blockInfoData()->size()
             << ", stages " << DataManager::stageData()->size() << ")\n";
-  return CheckDefinitions(dir);
+  const int definitions = CheckDefinitions(dir);
+  const std::vector<std::string> pictures = PictureCheck::Problems();
+  for (const std::string& problem : pictures) std::cerr << "tablec: sprites: " << problem << "\n";
+  if (pictures.empty()) std::cout << "tablec: " << dir << " sprites ok: every key has its picture\n";
+  return definitions != 0 || !pictures.empty() ? 1 : 0;
 }
 
 }  // namespace
