@@ -84,6 +84,8 @@ def expand(mapping):
 def problems(entries, icons, shipped=None):
     out = []
     for key, e in sorted(entries.items()):
+        if unsafe(key):
+            out.append(f"unsafe key {key}")
         style = e.get("style")
         if style not in STYLES:
             out.append(f"{key}: unknown style {style}")
@@ -94,6 +96,11 @@ def problems(entries, icons, shipped=None):
         if style == "shipped" and shipped is not None and not os.path.isfile(os.path.join(shipped, key + ".png")):
             out.append(f"{key}: shipped picture missing")
     return out
+
+
+def unsafe(key):
+    parts = key.replace("\\", "/").split("/")
+    return not key or key.startswith("/") or ".." in parts or "\0" in key
 
 
 # ---- drawing ----
@@ -376,8 +383,6 @@ def cmd_render(args):
             continue
         if e["style"] == "shipped":
             continue
-        if ".." in key.split("/") or key.startswith("/"):
-            fail(f"unsafe key {key}")
         jobs.append((key, int(w), int(h), svg_document(key, e, mapping["palette"], icons, int(w), int(h))))
     written = 0
     made = []
