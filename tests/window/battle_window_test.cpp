@@ -371,5 +371,8 @@ TEST_F(BattleWindowTest, StageOnePlayedByMouseFromTheStripToTheLobby) {
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
   EXPECT_GE(taps, 1);
   Render();
+  // Everything drawn on the way, the board, the strip, the popups and the result panel, had its
+  // picture.
+  EXPECT_EQ(window->art().keysWithoutPicture(), std::vector<std::string>{});
   std::cout << "by mouse: " << starts << " starts, " << answers << " popups answered, " << drawn << " frames drawn\n";
 }
