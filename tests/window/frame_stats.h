@@ -19,10 +19,8 @@ struct ColourStats {
   std::array<int, 3> median{};
   int colours = 0;               // distinct colours at 16 steps per channel
   std::array<float, 64> bins{};  // 4 levels per channel, fractions of the pixels
-  int pixels = 0;
-
-  // The share of pixels within the tolerance of a colour.
-  float share = 0;
+  int pixels = 0;                // opaque pixels counted
+  float share = 0;               // of them, the part near the colour asked for
 
   // Half the L1 distance of the histograms: 0 for alike, 1 for nothing in common.
   float DistanceTo(const ColourStats& o) const {
