@@ -100,13 +100,8 @@ void UIManager_Outgame::Wire() {
   if (menu) menu->SetCurrentFocusItemIndex(static_cast<int32_t>(MenuType::Town));
 }
 
-void UIManager_Outgame::OnDestroy() {
-  if (instance() == this) {
-    PopupBase::onShow = nullptr;
-    PopupBase::onHide = nullptr;
-  }
-  SceneSingleton<UIManager_Outgame>::OnDestroy();
-}
+// The popup hooks stay until another screen installs its own; without a lobby they do nothing.
+void UIManager_Outgame::OnDestroy() { SceneSingleton<UIManager_Outgame>::OnDestroy(); }
 
 // ---- top bar and pages ----
 

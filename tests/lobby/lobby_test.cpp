@@ -17,6 +17,7 @@
 #include "game/data/rows.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_player_level.h"
+#include "game/economy_ui/ui_item_event_stage_token.h"
 #include "game/framework/assets.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/panel_shop.h"
@@ -412,6 +413,89 @@ TEST_F(LobbyFlowTest, TheShopShortcutsDoNothingAtLevelOne) {
   EXPECT_EQ(CommandManager::GetLength(), 0) << "closes every popup first";
   EXPECT_EQ(Lobby()->currentMenuIndex(), 4);
   EXPECT_EQ(Lobby()->panelShop->scrollIndex, 4);
+}
+
+}  // namespace
+
+namespace {
+
+class OpenerTest : public LobbyTest {};
+
+// The top bar follows the open popups: the settings keep it hidden over the popups opened from
+// them; the level-up opener closes the others first and the level-progress opener waits for it.
+TEST_F(OpenerTest, TheTopBarAndTheStackFollowTheDeviations) {
+  BootLobby();
+  UIManager_Outgame* lobby = Lobby();
+  lobby->ShowPopupSetting();
+  lobby->ShowPopupLanguage();
+  lobby->ShowPopupCredit();
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_EQ(CommandManager::GetLength(), 3);
+  CommandManager::Undo();  // the credits
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(lobby->currency->isShow) << "still under the settings";
+  CommandManager::Undo();  // the language
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(lobby->currency->isShow);
+  CommandManager::Undo();  // the settings
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_TRUE(lobby->currency->isShow) << "back once the settings have closed";
+  EXPECT_TRUE(lobby->playerLevel->isShow);
+
+  lobby->ShowPopupQuest();
+  lobby->ShowPopupMailbox();
+  lobby->ShowPopupPlayerLevelUp();
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(lobby->popupQuest->isShow());
+  EXPECT_FALSE(lobby->popupMailbox->isShow());
+  EXPECT_TRUE(lobby->popupPlayerLevelUp->isShow());
+  EXPECT_EQ(CommandManager::GetLength(), 1);
+  lobby->ShowPopupLevelProgress();
+  EXPECT_FALSE(lobby->popupLevelProgress->isShow()) << "nothing while the level-up is open";
+  CommandManager::Undo();
+  engine::Engine::StepSeconds(0.5);
+  lobby->ShowPopupLevelProgress();
+  EXPECT_TRUE(lobby->popupLevelProgress->isShow());
+  EXPECT_FALSE(lobby->currency->isShow);
+
+  // The event-stage popup swaps the counters; the token charge asks only below the most.
+  CommandManager::Undo();
+  engine::Engine::StepSeconds(0.5);
+  lobby->ShowPopupEventStage();
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(lobby->currency->isShow);
+  EXPECT_TRUE(lobby->eventStageToken->isShow);
+  CommandManager::Undo();
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_TRUE(lobby->currency->isShow);
+  EXPECT_FALSE(lobby->eventStageToken->isShow);
+}
+
+// The sign-in popup pushes no entry: the back key over it asks to quit.
+TEST_F(OpenerTest, TheBackKeyOverTheSignInPopupAsksToQuit) {
+  BootLobby();
+  Lobby()->ShowPopupSignIn();
+  engine::Engine::StepSeconds(0.5);
+  ASSERT_EQ(CommandManager::GetLength(), 0);
+  engine::Input::PressKey(engine::KeyCode::Escape);
+  engine::Engine::StepFrames(3);
+  CommonPopup* quit = StaticCanvasManager::CommonPopupInstance();
+  ASSERT_NE(quit, nullptr);
+  EXPECT_TRUE(quit->isShow);
+  EXPECT_TRUE(Lobby()->popupSignIn->isShow());
+}
+
+// A lobby opened without a profile goes back to Init and starts nothing.
+TEST_F(OpenerTest, HomeWithoutAProfileGoesBackToInit) {
+  engine::Engine::ResetAll();
+  UserDataManager::ResetForTests();
+  HomeManager::isFirst = true;
+  Boot::RegisterScenes();
+  engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Home));
+  ASSERT_TRUE(engine::Engine::StepUntil([] { return HomeManager::instance() != nullptr; }, 10));
+  ASSERT_TRUE(RunUntilScene(SceneType::Init, 10));
+  EXPECT_EQ(HomeManager::instance(), nullptr);
+  EXPECT_TRUE(HomeManager::isFirst) << "no intro was played";
 }
 
 }  // namespace
