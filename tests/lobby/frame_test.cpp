@@ -235,3 +235,29 @@ TEST(PatternFlowerTest, TheBodyWrapsAtTwiceThePatternSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The side menu's combined badge: hidden while the menu is open, back when it closes with a sum
+// above 0; the column takes touches exactly while open.
+TEST_F(TabBarTest, TheSideMenuHidesItsBadgeWhileOpen) {
+  BootLobby();
+  UIItemSubMenuGroup* menu = Lobby()->panelTown->subMenuGroup.Get();
+  ASSERT_NE(menu, nullptr);
+  menu->setting->count = [] { return 2; };
+  menu->UpdateInfo();
+  EXPECT_TRUE(menu->goNoti->activeSelf());
+  EXPECT_EQ(menu->txtNoti->text(), "2");
+  menu->Toggle();
+  engine::Engine::StepSeconds(1.0);
+  EXPECT_TRUE(menu->isOpen());
+  EXPECT_FALSE(menu->goNoti->activeSelf());
+  EXPECT_TRUE(menu->menuGroup->gameObject()->activeSelf());
+  menu->Toggle();
+  engine::Engine::StepSeconds(1.0);
+  EXPECT_FALSE(menu->isOpen());
+  EXPECT_TRUE(menu->goNoti->activeSelf());
+  EXPECT_FALSE(menu->menuGroup->gameObject()->activeSelf()) << "the column goes once its buttons have shrunk";
+}
+
+}  // namespace
