@@ -18,6 +18,8 @@
 #include "game/data/definitions.h"
 #include "game/framework/asset_loader.h"
 #include "game/framework/sound_manager.h"
+#include "game/lobby/home_manager.h"
+#include "game/lobby/home_scene.h"
 #include "game/player/purchase_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/command_manager.h"
@@ -136,13 +138,6 @@ class LoadingSequence : public engine::Behaviour {
   }
 };
 
-// Scenes started without a profile go back to Init.
-class RequireProfile : public engine::Behaviour {
- public:
-  void Start() override {
-    if (!UserDataManager::isInit()) engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Init));
-  }
-};
 
 void Register(SceneType type, const char* name, engine::SceneManager::Builder builder) {
   engine::SceneManager::RegisterScene(static_cast<int32_t>(type), name, std::move(builder));
@@ -164,9 +159,7 @@ void RegisterScenes() {
   Register(SceneType::Title, "Title", [](engine::Scene&) {
     engine::GameObject::Create("TitleManager")->AddComponent<TitleSequence>();
   });
-  Register(SceneType::Home, "Home", [](engine::Scene&) {
-    engine::GameObject::Create("HomeManager")->AddComponent<RequireProfile>();
-  });
+  Register(SceneType::Home, "Home", [](engine::Scene& scene) { HomeScene::Build(scene); });
   Register(SceneType::Ingame, "Ingame", [](engine::Scene& scene) { IngameScene::Build(scene); });
   Register(SceneType::Loading, "Loading", [](engine::Scene&) {
     engine::GameObject::Create("LoadingManager")->AddComponent<LoadingSequence>();
@@ -177,6 +170,7 @@ void RegisterScenes() {
 void Start(const Options& options) {
   gOptions = options;
   gFailure.clear();
+  HomeManager::isFirst = true;
   gReady = false;
   Quillmarsh::Ovenrow::Libraries::AssetLoader::GameInitializer::InstallStartupHook();
   RegisterScenes();

@@ -27,6 +27,13 @@ void PelorinReporter::ReportLevelUp(const std::string& type, int32_t newLevel, i
   onEvent.Invoke(e);
 }
 
+void PelorinReporter::ReportBattleStart(const std::string& battleType, int32_t mapChapter, int32_t mapLevel) {
+  AnalyticsEvent e;
+  e.name = kBattleStartEvent;
+  e.params = {{"battletype", battleType}, {"mapchapter", std::to_string(mapChapter)}, {"mapid", std::to_string(mapLevel)}};
+  onEvent.Invoke(e);
+}
+
 void PelorinReporter::ReportBattleEnd(const std::string& battleType, int32_t chapter, int32_t level, int32_t wave,
                                       int32_t result, bool passed, int32_t seconds, const std::vector<int32_t>& deck,
                                       const UserCommanderData* commander) {

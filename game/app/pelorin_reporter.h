@@ -28,6 +28,10 @@ class PelorinReporter {
   // A level gained: uptype names what levelled up, aflevel the level after, beflevel the one before.
   static void ReportLevelUp(const std::string& type, int32_t newLevel, int32_t oldLevel);
   static constexpr const char* kBattleEndEvent = "pelorin_game_battleend";
+  static constexpr const char* kBattleStartEvent = "pelorin_game_battlestart";
+
+  // A battle launched from the lobby: its type text, chapter and map.
+  static void ReportBattleStart(const std::string& battleType, int32_t mapChapter, int32_t mapLevel);
 
   // A battle ended, paused or resumed: its type text, chapter and level, the wave, the result
   // code, whether the level counts as passed, the whole seconds it took, the deck's block ids

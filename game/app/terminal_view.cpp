@@ -18,6 +18,7 @@
 #include "engine/ui/ui_query.h"
 #include "game/app/global.h"
 #include "game/app/scene_type.h"
+#include "game/app/terminal_lobby.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/battle/tile_base.h"
@@ -172,6 +173,7 @@ void TerminalView::PrintHelp() {
 void TerminalView::PrintScreen() {
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
   out_ << "== " << (scene ? scene->name() : "(none)") << "  t=" << engine::Time::unscaledTime() << "s\n";
+  if (terminal_lobby::Print(out_)) return;
   for (const auto& w : engine::ui::UiQuery::ListVisible()) {
     if (w.kind == "Button" || w.kind == "Toggle") {
       const std::string label = Plain(w.text);

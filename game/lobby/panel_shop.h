@@ -1,9 +1,17 @@
 #pragma once
-// The lobby's shop tab. Declared here with what the purchase flow touches.
-#include "engine/object.h"
+// The lobby's shop tab. Declared with what the lobby and the purchase flow touch.
+#include <cstdint>
 
-class PanelShop : public engine::Behaviour {
+#include "game/lobby/panel_base.h"
+
+class PanelShop : public PanelBase {
  public:
   // Raised when the player jumps to the free-chest section; an ad purchase clears it.
   static inline bool isCheckFreeChest = false;
+  // The section the page scrolls to when it refreshes: 4 the coin shop, 0 the gem shop.
+  int32_t scrollIndex = 0;
+  // How often the page refreshed (tests read it).
+  int32_t refreshCount = 0;
+
+  void UpdateInfo() override { ++refreshCount; }
 };

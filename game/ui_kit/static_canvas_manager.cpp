@@ -152,13 +152,15 @@ engine::Routine StaticCanvasManager::CoSceneChange(SceneType load, float fadeDur
   // Every factor of the battle's game speed goes back to 1, the drag slow-down included.
   TimeScaleManager::ResetTimeScale();
   CommandManager::Clear();
+  // The old scene's tweens stop before the load: the new scene's objects start theirs (their
+  // fade-ins) while it loads, and those must run.
+  Tweens::KillAll();
   const int32_t index = static_cast<int32_t>(load);
   auto op = engine::SceneManager::LoadSceneAsync(index);
   engine::WaitUntil loaded([op] { return op->isDone(); });
   co_await loaded;
 
   if (engine::SceneManager::GetActiveScene()->buildIndex() == index) Global::currentSceneType = load;
-  Tweens::KillAll();
   SetSave(false);
   if (ToastPopup* t = toast.Get()) {
     t->OnClick_Hide();

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/input.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "game/abilities/system_random.h"
@@ -47,6 +48,8 @@ class AppBattleTest : public EngineTest {
   // A fresh app run on the named data folder (kept between runs of one test).
   void BootApp(uint32_t seed, const std::string& name) {
     engine::Engine::ResetAll();
+    // A finger or key the last test left down would reach the lobby's event system.
+    engine::Input::Reset();
     UserDataManager::ResetForTests();
     Global::ResetBattleEntry();
     GameManager::gameTempoIndex = 1;

@@ -116,8 +116,8 @@ TEST_F(AppWindowTest, TheLobbysToastShowsChineseAndAClickOnItTapsIt) {
   Boot();
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
   engine::Engine::StepSeconds(2.0);  // the curtain fades out
-  // The lobby has no backdrop of its own yet: a grey one behind everything shows the toast's blend.
-  ui::Canvas* back = ui::CreateCanvas("Backdrop", -100);
+  // A grey sheet over the lobby, under the overlay, shows the toast's blend.
+  ui::Canvas* back = ui::CreateCanvas("Backdrop", 500);
   auto* grey = ui::CreateUIObject("Grey", back->transform());
   static_cast<ui::RectTransform*>(grey->transform())->StretchToParent();
   grey->AddComponent<ui::Image>()->SetColor(engine::Color(0.6f, 0.6f, 0.6f));

@@ -1,0 +1,25 @@
+#pragma once
+// The lobby's battle-entry and building popups, with what the lobby's openers call. Each shows the
+// plain popup frame with its title until its own screen is built.
+#include <cstdint>
+
+#include "game/ui_kit/popup_base.h"
+
+class UserBuildingData;
+
+class PopupBuildingLevelUp : public PopupBase {
+ public:
+  UserBuildingData* building = nullptr;
+  void SetInfo(UserBuildingData* b) { building = b; }
+};
+
+class PopupBattlefield : public PopupBase {
+ public:
+  // The stage the list scrolls to when it opens; -1 for none.
+  int32_t targetFocusStage = -1;
+  bool showRewardStage = false;
+  void ShowRewardStage() { showRewardStage = true; }
+};
+
+class PopupEndlessMode : public PopupBase {};
+class PopupEventStage : public PopupBase {};

@@ -1,0 +1,46 @@
+#include "game/lobby/lobby_pages.h"
+
+#include "engine/log.h"
+#include "game/app/global.h"
+#include "game/lobby/home_manager.h"
+#include "game/lobby/ui_menu_group.h"
+#include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
+#include "game/ui_kit/module_text.h"
+#include "game/data/rows.h"
+
+UserStageData* PanelTown::CurrentStage() {
+  UserData* u = UserDataManager::userData();
+  if (!u) return nullptr;
+  auto find = [u](int32_t id) -> UserStageData* {
+    for (const auto& s : u->stageList)
+      if (s && s->id == id) return s.get();
+    return nullptr;
+  };
+  UserStageData* stage = u->lastPlayStageId > 0 ? find(u->lastPlayStageId) : nullptr;
+  if (stage && stage->isLock()) stage = nullptr;
+  if (!stage) stage = find(UserDataManager::GetLastStageID());
+  return stage;
+}
+
+void PanelTown::UpdateActive() {
+  if (UIItemSubMenuGroup* menu = subMenuGroup.Get()) menu->UpdateInfo();
+  engine::ui::Text* label = txtBattle.Get();
+  const UserStageData* stage = CurrentStage();
+  const StageDataRow* row = stage ? stage->infoData() : nullptr;
+  if (label) label->SetText(row ? ModuleText::Get(row->name()) : std::string());
+}
+
+void PanelTown::UpdateInactive() {
+  if (UIItemSubMenuGroup* menu = subMenuGroup.Get()) menu->QuickHide();
+}
+
+void PanelTown::OnClick_Battle() {
+  HomeManager* home = HomeManager::instance();
+  UserStageData* stage = CurrentStage();
+  if (!home || !stage) {
+    engine::Debug::LogError(!home ? "PanelTown: HomeManager is null" : "PanelTown: no stage to play");
+    return;
+  }
+  home->GameStart(stage);
+}

@@ -1,0 +1,82 @@
+// The program run from the title into a battle and back, as a player does it: the intro tapped
+// away, the town page's battle button, the battle played to its result, and the lobby again with
+// the battle's grants flying in. A profile whose tutorial is done (the first battles cannot be
+// lost): the first run writes the save, and the test marks every tutorial step done in it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/fileio.h"
+#include "game/player/user_data_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProgramLobbyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("bh_lobby_program_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The program's exit code and its output (stdout and stderr together).
+  std::pair<int, std::string> Run(const std::string& args) {
+    const std::string command = "cd '" + dir_.string() + "' && '" BLOCKHOLD_PROGRAM "' --resources '" BLOCKHOLD_RESOURCE_DIR
+                                "' " + args + " </dev/null 2>&1";
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {-1, out};
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  }
+  fs::path dir_;
+};
+
+TEST_F(ProgramLobbyTest, FromTheTitleIntoABattleFromHomeAndBackWithTheFlyIns) {
+  auto boot = Run("--data base --seed 5 --frames 300");
+  ASSERT_EQ(boot.first, 0) << boot.second;
+  const fs::path save = dir_ / "base" / "save.json";
+  nlohmann::json profile;
+  {
+    std::ifstream in(save);
+    profile = nlohmann::json::parse(in);
+  }
+  profile[UserDataManager::GetTableName(UserDataManager::UserDataType::UserTutorialData)]["tutorialList"] =
+      std::vector<int32_t>(UserDataManager::kTutorialCount, 1);
+  ASSERT_TRUE(engine::WriteFileAtomic(save.string(), profile.dump()));
+  for (const char* copy : {"one", "two"}) fs::copy(dir_ / "base", dir_ / copy, fs::copy_options::recursive);
+
+  const std::string script = "'" BLOCKHOLD_SOURCE_DIR "/tests/app/scripts/lobby_battle.txt'";
+  auto first = Run("--data one --seed 5 --lang eng --script " + script);
+  auto second = Run("--data two --seed 5 --lang eng --script " + script);
+  ASSERT_EQ(first.first, 0) << first.second;
+  const std::string& out = first.second;
+  size_t at = 0;
+  for (const char* step : {"tap btnScreen: Hit", "tabs: tabCommander tabBlockManage [tabTown] tabLoot tabShop",
+                           "[btnBattle] Green Meadow", "tap btnBattle: Hit", "wait until scene:Ingame: scene:Ingame shows",
+                           "drag buyBlock0 -> tile:1,0: done", "battle: Result", "tap btnScreen: Hit",
+                           "wait until scene:Home: scene:Home shows", "== Home", "flying:"}) {
+    const size_t found = out.find(step, at);
+    ASSERT_NE(found, std::string::npos) << "missing, in order: " << step << "\n" << out;
+    at = found;
+  }
+  EXPECT_EQ(out.find("scene Ingame"), std::string::npos) << "no scene typed";
+  EXPECT_EQ(first.second, second.second) << "the same seed, the same transcript";
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// The lobby in the terminal view: `look` names the tabs and the page in front, the top bar, the
+// page's buttons and an open popup; `tap` reaches the tabs and the side menu by name.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "game/app/terminal_view.h"
+#include "lobby/lobby_fixture.h"
+
+namespace {
+
+class TerminalLobbyTest : public LobbyTest {
+ protected:
+  std::string Run(const std::string& line) {
+    std::ostringstream out;
+    TerminalView view(out);
+    view.Execute(line);
+    return out.str();
+  }
+};
+
+TEST_F(TerminalLobbyTest, LookShowsTheLobbyAndTapReachesTabsAndTheSideMenu) {
+  BootLobby();
+  std::string screen = Run("look");
+  for (const char* part : {"tabs: tabCommander tabBlockManage [tabTown] tabLoot tabShop", "top bar: level ", "coins ",
+                           "page Town:", "[btnBattle]", "[btnSideMenu]"})
+    EXPECT_NE(screen.find(part), std::string::npos) << part << "\n" << screen;
+
+  EXPECT_NE(Run("tap tabShop").find("tap tabShop: Hit"), std::string::npos);
+  Run("wait 2");
+  screen = Run("look");
+  EXPECT_NE(screen.find("[tabShop]"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("page Shop:"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("[btnBattle]"), std::string::npos) << "the town page is away";
+
+  Run("tap tabTown");
+  Run("wait 2");
+  EXPECT_NE(Run("tap btnSideMenu").find(": Hit"), std::string::npos);
+  Run("wait 1");
+  EXPECT_NE(Run("look").find("[btnSetting]"), std::string::npos);
+  EXPECT_NE(Run("tap btnSetting").find(": Hit"), std::string::npos);
+  Run("wait 1");
+  screen = Run("look");
+  EXPECT_NE(screen.find("PopupSetting"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("[btnClose]"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("coins "), std::string::npos) << "the settings hide the top bar\n" << screen;
+  Run("back");
+  Run("wait 1");
+  screen = Run("look");
+  EXPECT_EQ(screen.find("PopupSetting"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("coins "), std::string::npos) << screen;
+}
+
+}  // namespace

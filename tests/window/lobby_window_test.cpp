@@ -1,0 +1,127 @@
+// The lobby in the window: Home drawn offscreen over its own colours, the tab icons where the tab
+// bar lays them out, and a click on a tab moving the pager to that page.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/input.h"
+#include "engine/resources.h"
+#include "engine/ui/ui_query.h"
+#include "engine/window/window.h"
+#include "game/app/boot.h"
+#include "game/lobby/lobby_pages.h"
+#include "game/lobby/panel_shop.h"
+#include "game/lobby/ui_manager_outgame.h"
+#include "game/lobby/ui_menu_group.h"
+#include "support/engine_fixture.h"
+#include "support/scene_steps.h"
+#include "window/mouse_events.h"
+
+namespace {
+
+using engine::Vector2;
+namespace ui = engine::ui;
+namespace win = engine::window;
+
+class LobbyWindowTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Input::Reset();
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    dataDir = ::testing::TempDir() + "/blockhold_lobby_window_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dataDir);
+    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
+    std::string error;
+    window = win::Window::Open(win::WindowOptions{}, &error);
+    ASSERT_NE(window, nullptr) << error;
+  }
+  void TearDown() override {
+    window.reset();
+    EngineTest::TearDown();
+    engine::Input::Reset();
+    std::filesystem::remove_all(dataDir);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      window->PumpEvents();
+      engine::Engine::Step(engine::Engine::kFixedFrame);
+    }
+  }
+  void Render() {
+    window->Render();
+    frame = window->ReadFrame();
+  }
+  std::array<int, 3> At(Vector2 p) const {
+    const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
+    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
+  }
+  static std::array<int, 3> Rgb(engine::Color c) {
+    auto b = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b)};
+  }
+  static bool Near(std::array<int, 3> a, std::array<int, 3> b) {
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(a[static_cast<size_t>(i)] - b[static_cast<size_t>(i)]) > 4) return false;
+    return true;
+  }
+  void Click(Vector2 screen) {
+    const Vector2 w = window->ScreenToWindow(screen);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e = MouseEvent(window->windowId(), type, w);
+      SDL_PushEvent(&e);
+    }
+  }
+  std::string dataDir;
+  std::unique_ptr<win::Window> window;
+  win::Pixels frame;
+};
+
+TEST_F(LobbyWindowTest, HomeDrawsItsPagesAndTabsAndATabClickChangesThePage) {
+  Boot::Options opt;
+  opt.dataDir = dataDir;
+  opt.titleSeconds = 0.0f;
+  Boot::Start(opt);
+  ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  Frames(120);  // the curtain fades out; the intro overlay is up
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  ASSERT_NE(lobby, nullptr);
+  engine::GameObject* intro = ui::UiQuery::FindByName("btnScreen");
+  ASSERT_NE(intro, nullptr);
+  Click(*ui::UiQuery::ScreenCenterOf(intro));
+  Frames(90);
+  Render();
+  ASSERT_EQ(frame.width, 720);
+
+  // Not dark: the town page's own colour fills the page area.
+  const Vector2 inPage{60, 260};
+  const engine::Color town = lobby->panelTown->rtBody->GetComponent<ui::Image>()->color();
+  EXPECT_TRUE(Near(At(inPage), Rgb(town))) << At(inPage)[0] << "," << At(inPage)[1] << "," << At(inPage)[2];
+
+  // Each tab's icon stands in the middle of its tap area, and something is drawn there.
+  UIMenuGroup* menu = lobby->menuGroup.Get();
+  const std::array<int, 3> barColor = Rgb(menu->GetComponent<ui::Image>()->color());
+  for (int32_t i = 0; i < menu->itemCount(); ++i) {
+    const engine::Rect area = menu->rtMenuAreaList[static_cast<size_t>(i)]->screenRect();
+    const Vector2 icon = menu->GetMenuIconPivot(i)->screenCenter();
+    EXPECT_NEAR(icon.x, area.center().x, 1.0f) << i;
+    EXPECT_TRUE(area.Contains(icon)) << i;
+    EXPECT_FALSE(Near(At(icon), barColor)) << "tab " << i << " draws its icon";
+  }
+  EXPECT_GT(menu->rtMenuAreaList[2]->screenRect().width, menu->rtMenuAreaList[0]->screenRect().width * 1.7f);
+
+  // A click on the shop tab brings the shop page.
+  Click(menu->rtMenuAreaList[4]->screenRect().center());
+  Frames(120);
+  Render();
+  EXPECT_EQ(lobby->currentMenuIndex(), 4);
+  EXPECT_EQ(menu->currentFocusItemIndex(), 4);
+  const engine::Color shop = lobby->panelShop->rtBody->GetComponent<ui::Image>()->color();
+  EXPECT_TRUE(Near(At(inPage), Rgb(shop))) << At(inPage)[0] << "," << At(inPage)[1] << "," << At(inPage)[2];
+  EXPECT_GT(menu->rtMenuAreaList[4]->screenRect().width, menu->rtMenuAreaList[2]->screenRect().width * 1.7f);
+}
+
+}  // namespace
