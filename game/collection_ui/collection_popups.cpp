@@ -1,0 +1,62 @@
+#include "game/collection_ui/collection_popups.h"
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/collection_ui/block_card.h"
+#include "game/collection_ui/collection_util.h"
+#include "game/ui_kit/command_manager.h"
+
+namespace ui = engine::ui;
+
+CollectionPopups* CollectionPopups::Build(engine::Transform* parent) {
+  engine::GameObject* root = ui::CreateUIObject("CollectionPopups", parent);
+  if (!parent) {
+    auto* canvas = root->AddComponent<ui::Canvas>();
+    canvas->SetReferenceResolution({720, 1280});
+    canvas->SetSortingOrder(100);
+  } else if (ui::RectTransform* rt = uibuild::RectOf(root)) {
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+  }
+  auto* host = root->AddComponent<CollectionPopups>();
+  engine::Transform* top = root->transform();
+  host->popupBlockDetailInfo = PopupBlockDetailInfo::Build(top)->GetComponent<PopupBlockDetailInfo>();
+  host->popupBlockLevelUp = PopupBlockLevelUp::Build(top)->GetComponent<PopupBlockLevelUp>();
+  collectionui::BackdropAsBackKey(host->popupBlockDetailInfo.Get());
+  collectionui::BackdropAsBackKey(host->popupBlockLevelUp.Get());
+  return host;
+}
+
+CollectionPopups* CollectionPopups::Ensure() {
+  if (CollectionPopups* host = instance()) return host;
+  return Build(nullptr);
+}
+
+void CollectionPopups::ShowPopupBlockDetailInfo(UserBlockData* data) {
+  CollectionPopups* host = Ensure();
+  PopupBlockDetailInfo* card = host ? host->popupBlockDetailInfo.Get() : nullptr;
+  if (!card || !data) return;
+  card->SetInfo(data, static_cast<const BlockAbilityDataRow*>(nullptr));
+  card->Show(nullptr, 0.3f);
+  const auto entry = engine::Delegate<>::Bind(host, &CollectionPopups::CloseBlockDetailInfo);
+  PopupBlockDetailInfo::closeEntry = entry;
+  CommandManager::Push(entry);
+}
+
+void CollectionPopups::CloseBlockDetailInfo() {
+  PopupBlockDetailInfo::closeEntry = {};
+  if (popupBlockDetailInfo) popupBlockDetailInfo->Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+}
+
+void CollectionPopups::ShowPopupBlockLevelUp(UserBlockData* data) {
+  CollectionPopups* host = Ensure();
+  PopupBlockLevelUp* popup = host ? host->popupBlockLevelUp.Get() : nullptr;
+  if (!popup || !data) return;
+  popup->SetInfo(data);
+  popup->Show(nullptr, 0.3f);
+  CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseBlockLevelUp));
+}
+
+void CollectionPopups::CloseBlockLevelUp() {
+  if (popupBlockLevelUp) popupBlockLevelUp->Close();
+}

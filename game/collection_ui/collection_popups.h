@@ -1,0 +1,31 @@
+#pragma once
+// The collection's lobby popups on one canvas, and their openers with the lobby's protocol: the
+// popup shows over 0.3 s, a tap on its backdrop acts as the back key, and one close action goes on
+// the back-key stack; closing hides it over 0.2 s and runs the lobby's post-popup hook. The lobby
+// screen manager's ShowPopup* operations forward here.
+#include <cstdint>
+
+#include "engine/object.h"
+#include "game/framework/scene_singleton.h"
+
+class PopupBlockDetailInfo;
+class PopupBlockLevelUp;
+class UserBlockData;
+
+class CollectionPopups : public SceneSingleton<CollectionPopups> {
+ public:
+  engine::Ref<PopupBlockDetailInfo> popupBlockDetailInfo;
+  engine::Ref<PopupBlockLevelUp> popupBlockLevelUp;
+
+  // The canvas with every popup, built hidden under the parent (the lobby's canvas or a scene root).
+  static CollectionPopups* Build(engine::Transform* parent);
+  // The host of the current scene, built on first use over a scene root of its own.
+  static CollectionPopups* Ensure();
+
+  static void ShowPopupBlockDetailInfo(UserBlockData* data);
+  static void ShowPopupBlockLevelUp(UserBlockData* data);
+
+  // Back-key entries.
+  void CloseBlockDetailInfo();
+  void CloseBlockLevelUp();
+};
