@@ -186,30 +186,3 @@ engine::GameObject* CellArtifact::Build(engine::Transform* parent) {
   cell->stack = battleui::Label(root->transform(), "stack", {30, -40}, {60, 30}, 22);
   return root;
 }
-
-// ---- PopupCommanderInfo ----
-
-void PopupCommanderInfo::SetInfo(const UserCommanderData* data) {
-  cachedData = data;
-  if (!data) return;
-  const CommanderDataRow* row = data->infoData();
-  if (txtName) MyUtill::Set(txtName.Get(), row ? row->name() : 0);
-  if (txtLevel) txtLevel->SetText(textfmt::Format("Lv {0}", data->level));
-  if (imgCommander) MyUtill::SetSprite(imgCommander.Get(), Assets::GetCommanderUnitSprite(data->id, data->tier()), true);
-}
-
-void PopupCommanderInfo::OnClick_Close() {
-  if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->HidePopupCommanderInfo();
-}
-
-engine::GameObject* PopupCommanderInfo::Build(engine::Transform* parent) {
-  auto* p = battleui::PopupFrame<PopupCommanderInfo>(parent, "popupCommanderInfo", {600, 700});
-  engine::Transform* body = p->rtBody->transform();
-  p->txtName = battleui::Label(body, "txtName", {0, 290}, {500, 60}, 36);
-  p->txtLevel = battleui::Label(body, "txtLevel", {0, 230}, {300, 50});
-  p->imgCommander = uibuild::AddImage(uibuild::Node("imgCommander", body, {200, 200}, {0, 50}));
-  battleui::TextButton(body, "btnClose", {230, 300}, {80, 80}, "X",
-                       engine::Delegate<>::Bind(p, &PopupCommanderInfo::OnClick_Close));
-  p->gameObject()->SetActive(false);
-  return p->gameObject();
-}

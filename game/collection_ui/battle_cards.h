@@ -16,6 +16,7 @@
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 #include "game/collection_ui/block_card.h"
+#include "game/collection_ui/commander_card.h"
 
 namespace BlockSystem {
 class BlockActor;
@@ -76,21 +77,6 @@ class CellArtifact : public engine::Behaviour, public ISUIScrollItem {
 
   void DisplayItem(const ScrollItem& data) override;
   void DisplayItem(int32_t artifactId);
-
-  static engine::GameObject* Build(engine::Transform* parent);
-};
-
-// The read-only commander card of the battle.
-class PopupCommanderInfo : public PopupBase {
- public:
-  engine::Ref<engine::ui::Text> txtName;
-  engine::Ref<engine::ui::Text> txtLevel;
-  engine::Ref<engine::ui::Image> imgCommander;
-  const UserCommanderData* cachedData = nullptr;
-
-  void SetInfo(const UserCommanderData* data);
-  // The close button: the battle screen's HidePopupCommanderInfo.
-  void OnClick_Close();
 
   static engine::GameObject* Build(engine::Transform* parent);
 };

@@ -4,6 +4,9 @@
 #include "engine/ui/rect_transform.h"
 #include "game/collection_ui/block_card.h"
 #include "game/collection_ui/collection_util.h"
+#include "game/collection_ui/commander_card.h"
+#include "game/ui_kit/popup_get_product.h"
+#include "engine/log.h"
 #include "game/ui_kit/command_manager.h"
 
 namespace ui = engine::ui;
@@ -22,6 +25,12 @@ CollectionPopups* CollectionPopups::Build(engine::Transform* parent) {
   engine::Transform* top = root->transform();
   host->popupBlockDetailInfo = PopupBlockDetailInfo::Build(top)->GetComponent<PopupBlockDetailInfo>();
   host->popupBlockLevelUp = PopupBlockLevelUp::Build(top)->GetComponent<PopupBlockLevelUp>();
+  host->popupCommanderInfo = PopupCommanderInfo::Build(top)->GetComponent<PopupCommanderInfo>();
+  host->popupCommanderLevelUp = PopupCommanderLevelUp::Build(top)->GetComponent<PopupCommanderLevelUp>();
+  host->popupGetProduct = PopupGetProduct::Build(top)->GetComponent<PopupGetProduct>();
+  host->popupGetProduct->gameObject()->SetActive(false);
+  collectionui::BackdropAsBackKey(host->popupCommanderInfo.Get());
+  collectionui::BackdropAsBackKey(host->popupCommanderLevelUp.Get());
   collectionui::BackdropAsBackKey(host->popupBlockDetailInfo.Get());
   collectionui::BackdropAsBackKey(host->popupBlockLevelUp.Get());
   return host;
@@ -59,4 +68,48 @@ void CollectionPopups::ShowPopupBlockLevelUp(UserBlockData* data) {
 
 void CollectionPopups::CloseBlockLevelUp() {
   if (popupBlockLevelUp) popupBlockLevelUp->Close();
+}
+
+void CollectionPopups::ShowPopupCommanderInfo(UserCommanderData* data) {
+  CollectionPopups* host = Ensure();
+  PopupCommanderInfo* card = host ? host->popupCommanderInfo.Get() : nullptr;
+  if (!card) return;
+  card->SetInfo(data);
+  card->Show(nullptr, 0.3f);
+  CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseCommanderInfo));
+}
+
+void CollectionPopups::CloseCommanderInfo() {
+  if (popupCommanderInfo) popupCommanderInfo->Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+}
+
+void CollectionPopups::ShowPopupCommanderLevelup() {
+  CollectionPopups* host = Ensure();
+  PopupCommanderLevelUp* popup = host ? host->popupCommanderLevelUp.Get() : nullptr;
+  if (!popup) return;
+  popup->Show(nullptr, 0.3f);
+  CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseCommanderLevelUp));
+}
+
+void CollectionPopups::CloseCommanderLevelUp() {
+  if (popupCommanderLevelUp) popupCommanderLevelUp->Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+}
+
+void CollectionPopups::ShowPopupGetProduct(const UserCommanderData* commander) {
+  CollectionPopups* host = Ensure();
+  PopupGetProduct* popup = host ? host->popupGetProduct.Get() : nullptr;
+  if (!popup || !commander) return;
+  popup->SetInfo(commander);
+  popup->Show(nullptr, 0.3f);
+  CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseGetProduct));
+}
+
+void CollectionPopups::CloseGetProduct() {
+  if (popupGetProduct) popupGetProduct->Close();
+}
+
+void CollectionPopups::ShowPopupEquipmentList() { engine::Debug::Log("CollectionPopups: equipment list"); }
+
+void CollectionPopups::ShowPopupEquipmentChange(UserCommanderEquipData*, UserCommanderData*, bool) {
+  engine::Debug::Log("CollectionPopups: equipment change");
 }

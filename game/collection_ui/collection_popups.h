@@ -10,12 +10,20 @@
 
 class PopupBlockDetailInfo;
 class PopupBlockLevelUp;
+class PopupCommanderInfo;
+class PopupCommanderLevelUp;
+class PopupGetProduct;
 class UserBlockData;
+class UserCommanderData;
+class UserCommanderEquipData;
 
 class CollectionPopups : public SceneSingleton<CollectionPopups> {
  public:
   engine::Ref<PopupBlockDetailInfo> popupBlockDetailInfo;
   engine::Ref<PopupBlockLevelUp> popupBlockLevelUp;
+  engine::Ref<PopupCommanderInfo> popupCommanderInfo;
+  engine::Ref<PopupCommanderLevelUp> popupCommanderLevelUp;
+  engine::Ref<PopupGetProduct> popupGetProduct;
 
   // The canvas with every popup, built hidden under the parent (the lobby's canvas or a scene root).
   static CollectionPopups* Build(engine::Transform* parent);
@@ -24,8 +32,17 @@ class CollectionPopups : public SceneSingleton<CollectionPopups> {
 
   static void ShowPopupBlockDetailInfo(UserBlockData* data);
   static void ShowPopupBlockLevelUp(UserBlockData* data);
+  static void ShowPopupCommanderInfo(UserCommanderData* data);
+  static void ShowPopupCommanderLevelup();
+  // The unlocked commander, announced.
+  static void ShowPopupGetProduct(const UserCommanderData* commander);
+  static void ShowPopupEquipmentList();
+  static void ShowPopupEquipmentChange(UserCommanderEquipData* equipment, UserCommanderData* commander, bool infoOnly);
 
   // Back-key entries.
   void CloseBlockDetailInfo();
   void CloseBlockLevelUp();
+  void CloseCommanderInfo();
+  void CloseCommanderLevelUp();
+  void CloseGetProduct();
 };

@@ -61,6 +61,11 @@ inline void SetText(engine::ui::Text* t, const std::string& s) {
 SUILoopScroll* ScrollList(engine::Transform* parent, const std::string& name, engine::Vector2 size,
                           const engine::Template& cell, int32_t columns = 1);
 
+// The rectangle of a text widget; null without one.
+inline engine::ui::RectTransform* RectOfText(const engine::Ref<engine::ui::Text>& t) {
+  return t ? uibuild::RectOf(t->gameObject()) : nullptr;
+}
+
 // A tap on the popup's backdrop acts as the back key.
 void BackdropAsBackKey(PopupBase* popup);
 
