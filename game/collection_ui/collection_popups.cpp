@@ -2,6 +2,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/collection_ui/artifact_popups.h"
 #include "game/collection_ui/block_card.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
@@ -29,6 +30,7 @@ CollectionPopups* CollectionPopups::Build(engine::Transform* parent) {
   host->popupCommanderLevelUp = PopupCommanderLevelUp::Build(top)->GetComponent<PopupCommanderLevelUp>();
   host->popupGetProduct = PopupGetProduct::Build(top)->GetComponent<PopupGetProduct>();
   host->popupGetProduct->gameObject()->SetActive(false);
+  host->popupKeyword = PopupKeyword::Build(top)->GetComponent<PopupKeyword>();
   collectionui::BackdropAsBackKey(host->popupCommanderInfo.Get());
   collectionui::BackdropAsBackKey(host->popupCommanderLevelUp.Get());
   collectionui::BackdropAsBackKey(host->popupBlockDetailInfo.Get());
@@ -112,4 +114,21 @@ void CollectionPopups::ShowPopupEquipmentList() { engine::Debug::Log("Collection
 
 void CollectionPopups::ShowPopupEquipmentChange(UserCommanderEquipData*, UserCommanderData*, bool) {
   engine::Debug::Log("CollectionPopups: equipment change");
+}
+
+void CollectionPopups::ShowPopupKeyword(const std::vector<std::string>& ids) {
+  CollectionPopups* host = Ensure();
+  PopupKeyword* popup = host ? host->popupKeyword.Get() : nullptr;
+  if (!popup) return;
+  popup->gameObject()->SetActive(true);
+  popup->Init(ids);
+  popup->Show(nullptr, 0.3f);
+  popup->closeEntry = engine::Delegate<>::Bind(host, &CollectionPopups::CloseKeyword);
+  CommandManager::Push(popup->closeEntry);
+}
+
+void CollectionPopups::CloseKeyword() {
+  if (!popupKeyword) return;
+  popupKeyword->closeEntry = {};
+  popupKeyword->Hide(nullptr, 0.2f);
 }

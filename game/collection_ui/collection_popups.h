@@ -4,6 +4,8 @@
 // the back-key stack; closing hides it over 0.2 s and runs the lobby's post-popup hook. The lobby
 // screen manager's ShowPopup* operations forward here.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/object.h"
 #include "game/framework/scene_singleton.h"
@@ -13,6 +15,7 @@ class PopupBlockLevelUp;
 class PopupCommanderInfo;
 class PopupCommanderLevelUp;
 class PopupGetProduct;
+class PopupKeyword;
 class UserBlockData;
 class UserCommanderData;
 class UserCommanderEquipData;
@@ -24,6 +27,7 @@ class CollectionPopups : public SceneSingleton<CollectionPopups> {
   engine::Ref<PopupCommanderInfo> popupCommanderInfo;
   engine::Ref<PopupCommanderLevelUp> popupCommanderLevelUp;
   engine::Ref<PopupGetProduct> popupGetProduct;
+  engine::Ref<PopupKeyword> popupKeyword;
 
   // The canvas with every popup, built hidden under the parent (the lobby's canvas or a scene root).
   static CollectionPopups* Build(engine::Transform* parent);
@@ -36,6 +40,8 @@ class CollectionPopups : public SceneSingleton<CollectionPopups> {
   static void ShowPopupCommanderLevelup();
   // The unlocked commander, announced.
   static void ShowPopupGetProduct(const UserCommanderData* commander);
+  // The keyword glossary for the given keyword ids (decimal texts).
+  static void ShowPopupKeyword(const std::vector<std::string>& ids);
   static void ShowPopupEquipmentList();
   static void ShowPopupEquipmentChange(UserCommanderEquipData* equipment, UserCommanderData* commander, bool infoOnly);
 
@@ -45,4 +51,5 @@ class CollectionPopups : public SceneSingleton<CollectionPopups> {
   void CloseCommanderInfo();
   void CloseCommanderLevelUp();
   void CloseGetProduct();
+  void CloseKeyword();
 };
