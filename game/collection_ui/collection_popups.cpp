@@ -6,6 +6,7 @@
 #include "game/collection_ui/block_card.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/equipment_screens.h"
 #include "game/ui_kit/popup_get_product.h"
 #include "engine/log.h"
 #include "game/ui_kit/command_manager.h"
@@ -31,6 +32,11 @@ CollectionPopups* CollectionPopups::Build(engine::Transform* parent) {
   host->popupGetProduct = PopupGetProduct::Build(top)->GetComponent<PopupGetProduct>();
   host->popupGetProduct->gameObject()->SetActive(false);
   host->popupKeyword = PopupKeyword::Build(top)->GetComponent<PopupKeyword>();
+  host->popupEquipmentList = PopupEquipmentList::Build(top)->GetComponent<PopupEquipmentList>();
+  host->popupEquipmentChange = PopupEquipmentChange::Build(top)->GetComponent<PopupEquipmentChange>();
+  host->popupEquipmentMerge = PopupEquipmentMerge::Build(top)->GetComponent<PopupEquipmentMerge>();
+  collectionui::BackdropAsBackKey(host->popupEquipmentList.Get());
+  collectionui::BackdropAsBackKey(host->popupEquipmentChange.Get());
   collectionui::BackdropAsBackKey(host->popupCommanderInfo.Get());
   collectionui::BackdropAsBackKey(host->popupCommanderLevelUp.Get());
   collectionui::BackdropAsBackKey(host->popupBlockDetailInfo.Get());
@@ -110,12 +116,6 @@ void CollectionPopups::CloseGetProduct() {
   if (popupGetProduct) popupGetProduct->Close();
 }
 
-void CollectionPopups::ShowPopupEquipmentList() { engine::Debug::Log("CollectionPopups: equipment list"); }
-
-void CollectionPopups::ShowPopupEquipmentChange(UserCommanderEquipData*, UserCommanderData*, bool) {
-  engine::Debug::Log("CollectionPopups: equipment change");
-}
-
 void CollectionPopups::ShowPopupKeyword(const std::vector<std::string>& ids) {
   CollectionPopups* host = Ensure();
   PopupKeyword* popup = host ? host->popupKeyword.Get() : nullptr;
@@ -131,4 +131,39 @@ void CollectionPopups::CloseKeyword() {
   if (!popupKeyword) return;
   popupKeyword->closeEntry = {};
   popupKeyword->Hide(nullptr, 0.2f);
+}
+
+void CollectionPopups::ShowPopupEquipmentList() {
+  CollectionPopups* host = Ensure();
+  PopupEquipmentList* popup = host ? host->popupEquipmentList.Get() : nullptr;
+  if (!popup) return;
+  popup->Show(nullptr, 0.3f);
+  CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseEquipmentList));
+}
+
+void CollectionPopups::CloseEquipmentList() {
+  if (popupEquipmentList) popupEquipmentList->Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+}
+
+void CollectionPopups::ShowPopupEquipmentChange(UserCommanderEquipData* equipment, UserCommanderData* commander,
+                                                bool infoOnly) {
+  CollectionPopups* host = Ensure();
+  PopupEquipmentChange* popup = host ? host->popupEquipmentChange.Get() : nullptr;
+  if (!popup || !equipment) return;
+  popup->SetInfo(equipment, commander, infoOnly);
+  popup->Show(nullptr, 0.3f);
+  CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseEquipmentChange));
+}
+
+void CollectionPopups::CloseEquipmentChange() {
+  if (popupEquipmentChange) popupEquipmentChange->Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+}
+
+void CollectionPopups::ShowPopupEquipmentMerge(UserCommanderEquipData* result) {
+  CollectionPopups* host = Ensure();
+  PopupEquipmentMerge* popup = host ? host->popupEquipmentMerge.Get() : nullptr;
+  if (!popup || !result) return;
+  popup->SetInfo(result);
+  popup->Show(nullptr, 0.3f);
+  CommandManager::Push(engine::Delegate<>::Bind(popup, &PopupEquipmentMerge::Next));
 }

@@ -16,6 +16,9 @@ class PopupCommanderInfo;
 class PopupCommanderLevelUp;
 class PopupGetProduct;
 class PopupKeyword;
+class PopupEquipmentList;
+class PopupEquipmentChange;
+class PopupEquipmentMerge;
 class UserBlockData;
 class UserCommanderData;
 class UserCommanderEquipData;
@@ -28,6 +31,9 @@ class CollectionPopups : public SceneSingleton<CollectionPopups> {
   engine::Ref<PopupCommanderLevelUp> popupCommanderLevelUp;
   engine::Ref<PopupGetProduct> popupGetProduct;
   engine::Ref<PopupKeyword> popupKeyword;
+  engine::Ref<PopupEquipmentList> popupEquipmentList;
+  engine::Ref<PopupEquipmentChange> popupEquipmentChange;
+  engine::Ref<PopupEquipmentMerge> popupEquipmentMerge;
 
   // The canvas with every popup, built hidden under the parent (the lobby's canvas or a scene root).
   static CollectionPopups* Build(engine::Transform* parent);
@@ -44,6 +50,8 @@ class CollectionPopups : public SceneSingleton<CollectionPopups> {
   static void ShowPopupKeyword(const std::vector<std::string>& ids);
   static void ShowPopupEquipmentList();
   static void ShowPopupEquipmentChange(UserCommanderEquipData* equipment, UserCommanderData* commander, bool infoOnly);
+  // The forge's composition result; its back-key entry is the card's Next.
+  static void ShowPopupEquipmentMerge(UserCommanderEquipData* result);
 
   // Back-key entries.
   void CloseBlockDetailInfo();
@@ -52,4 +60,6 @@ class CollectionPopups : public SceneSingleton<CollectionPopups> {
   void CloseCommanderLevelUp();
   void CloseGetProduct();
   void CloseKeyword();
+  void CloseEquipmentList();
+  void CloseEquipmentChange();
 };

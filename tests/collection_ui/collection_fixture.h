@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/input.h"
 #include "engine/ui/ui_query.h"
 #include "game/app/global.h"
 #include "game/app/pelorin_reporter.h"
@@ -25,6 +26,7 @@ class CollectionTest : public AppBattleTest {
  protected:
   void SetUp() override {
     AppBattleTest::SetUp();
+    engine::Input::Reset();
     BootApp(7, "collection");
     CellInvenBlock::ResetStatics();
     PopupBlockDetailInfo::ResetStatics();
@@ -38,6 +40,7 @@ class CollectionTest : public AppBattleTest {
   }
   void TearDown() override {
     PelorinReporter::onEvent.Clear();
+    engine::Input::Reset();
     CellInvenBlock::ResetStatics();
     PopupBlockDetailInfo::ResetStatics();
     AppBattleTest::TearDown();
