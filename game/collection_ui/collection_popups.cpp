@@ -6,6 +6,7 @@
 #include "game/collection_ui/block_card.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/encyclopedia.h"
 #include "game/collection_ui/equipment_screens.h"
 #include "game/ui_kit/popup_get_product.h"
 #include "engine/log.h"
@@ -35,6 +36,8 @@ CollectionPopups* CollectionPopups::Build(engine::Transform* parent) {
   host->popupEquipmentList = PopupEquipmentList::Build(top)->GetComponent<PopupEquipmentList>();
   host->popupEquipmentChange = PopupEquipmentChange::Build(top)->GetComponent<PopupEquipmentChange>();
   host->popupEquipmentMerge = PopupEquipmentMerge::Build(top)->GetComponent<PopupEquipmentMerge>();
+  host->popupEncyclopedia = PopupEncyclopedia::Build(top)->GetComponent<PopupEncyclopedia>();
+  collectionui::BackdropAsBackKey(host->popupEncyclopedia.Get());
   collectionui::BackdropAsBackKey(host->popupEquipmentList.Get());
   collectionui::BackdropAsBackKey(host->popupEquipmentChange.Get());
   collectionui::BackdropAsBackKey(host->popupCommanderInfo.Get());
@@ -166,4 +169,13 @@ void CollectionPopups::ShowPopupEquipmentMerge(UserCommanderEquipData* result) {
   popup->SetInfo(result);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(popup, &PopupEquipmentMerge::Next));
+}
+
+void CollectionPopups::ShowPopupEncyclopedia() {
+  CollectionPopups* host = Ensure();
+  PopupEncyclopedia* popup = host ? host->popupEncyclopedia.Get() : nullptr;
+  if (!popup) return;
+  popup->Show(nullptr, 0.3f);
+  PopupEncyclopedia::closeEntry = engine::Delegate<>::Bind(popup, &PopupEncyclopedia::OnClick_Close);
+  CommandManager::Push(PopupEncyclopedia::closeEntry);
 }

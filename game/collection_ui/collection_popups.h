@@ -16,6 +16,7 @@ class PopupCommanderInfo;
 class PopupCommanderLevelUp;
 class PopupGetProduct;
 class PopupKeyword;
+class PopupEncyclopedia;
 class PopupEquipmentList;
 class PopupEquipmentChange;
 class PopupEquipmentMerge;
@@ -31,6 +32,7 @@ class CollectionPopups : public SceneSingleton<CollectionPopups> {
   engine::Ref<PopupCommanderLevelUp> popupCommanderLevelUp;
   engine::Ref<PopupGetProduct> popupGetProduct;
   engine::Ref<PopupKeyword> popupKeyword;
+  engine::Ref<PopupEncyclopedia> popupEncyclopedia;
   engine::Ref<PopupEquipmentList> popupEquipmentList;
   engine::Ref<PopupEquipmentChange> popupEquipmentChange;
   engine::Ref<PopupEquipmentMerge> popupEquipmentMerge;
@@ -48,6 +50,7 @@ class CollectionPopups : public SceneSingleton<CollectionPopups> {
   static void ShowPopupGetProduct(const UserCommanderData* commander);
   // The keyword glossary for the given keyword ids (decimal texts).
   static void ShowPopupKeyword(const std::vector<std::string>& ids);
+  static void ShowPopupEncyclopedia();
   static void ShowPopupEquipmentList();
   static void ShowPopupEquipmentChange(UserCommanderEquipData* equipment, UserCommanderData* commander, bool infoOnly);
   // The forge's composition result; its back-key entry is the card's Next.
