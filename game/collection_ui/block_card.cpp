@@ -802,6 +802,7 @@ void PopupBlockLevelUp::Show(Callback, float) {
 void PopupBlockLevelUp::Hide(Callback onComplete, float) {
   if (!isShow()) return;
   SetIsShow(false);
+  collectionui::SetLobbyBars(true);
   if (onHide) onHide();
   if (onComplete) onComplete();
   ui::CanvasGroup* cg = canvasGroup.Get();

@@ -74,6 +74,7 @@ void CollectionPopups::ShowPopupBlockLevelUp(UserBlockData* data) {
   if (!popup || !data) return;
   popup->SetInfo(data);
   popup->Show(nullptr, 0.3f);
+  collectionui::SetLobbyBars(false);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseBlockLevelUp));
 }
 
@@ -98,6 +99,7 @@ void CollectionPopups::ShowPopupCommanderLevelup() {
   CollectionPopups* host = Ensure();
   PopupCommanderLevelUp* popup = host ? host->popupCommanderLevelUp.Get() : nullptr;
   if (!popup) return;
+  collectionui::SetLobbyBars(false);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseCommanderLevelUp));
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/ui_kit/ui_item_currency.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 
 namespace collectionui {
@@ -71,6 +72,11 @@ bool RemoveEntry(const CommandManager::CloseAction& action) {
     }
   }
   return false;
+}
+
+void SetLobbyBars(bool on) {
+  if (UIManager_Outgame* ui = UIManager_Outgame::instance())
+    if (ui->currency) ui->currency->gameObject()->SetActive(on);
 }
 
 void UpdateCurrentPanel() {

@@ -73,6 +73,9 @@ void BackdropAsBackKey(PopupBase* popup);
 // when none is there.
 bool RemoveEntry(const CommandManager::CloseAction& action);
 
+// Shows or hides the lobby's counter bars (the currency bar) when the lobby is there.
+void SetLobbyBars(bool on);
+
 // The lobby's post-popup hook, when the lobby is there.
 void UpdateCurrentPanel();
 

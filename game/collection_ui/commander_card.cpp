@@ -155,8 +155,15 @@ void UIItemNextLevelToggle::SetMaxLevel(bool max) {
 // ---- PopupCommanderInfo ----
 
 UserCommanderData* PopupCommanderInfo::currentCommanderData() {
-  if (!commanderData)
-    if (UserData* u = UserDataManager::userData()) commanderData = u->currentCommanderData();
+  UserData* u = UserDataManager::userData();
+  if (!u) return nullptr;
+  // A commander of a profile that was replaced since (a cloud restore) is never reached.
+  if (commanderData) {
+    bool live = false;
+    for (const auto& c : u->commanderList) live = live || c.get() == commanderData;
+    if (!live) commanderData = nullptr;
+  }
+  if (!commanderData) commanderData = u->currentCommanderData();
   return commanderData;
 }
 
@@ -661,6 +668,7 @@ void PopupCommanderLevelUp::Hide(Callback onComplete, float duration) {
   SetIsShow(false);
   if (onHide) onHide();
   uibuild::PlaySfx("sfx_ui_move2");
+  collectionui::SetLobbyBars(true);
   ui::CanvasGroup* cg = canvasGroup.Get();
   engine::Ref<PopupCommanderLevelUp> self(this);
   auto done = [self, onComplete] {

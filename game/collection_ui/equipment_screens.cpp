@@ -64,11 +64,6 @@ namespace {
 engine::Color Times(engine::Color a, engine::Color b) { return engine::Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
 engine::Color WithAlpha(engine::Color c, float a) { return engine::Color(c.r, c.g, c.b, a); }
 
-void SetLobbyBars(bool on) {
-  if (UIManager_Outgame* lobby = UIManager_Outgame::instance())
-    if (lobby->currency) lobby->currency->gameObject()->SetActive(on);
-}
-
 std::shared_ptr<UserCommanderEquipDataAdapter> SharedAdapterOf(const ScrollItem& data) {
   auto* item = dynamic_cast<const EquipAdapterItem*>(data.get());
   return item ? item->adapter : nullptr;
@@ -367,7 +362,7 @@ void PopupEquipmentChange::SetInfo(UserCommanderEquipData* equipment, UserComman
 
 void PopupEquipmentChange::Show(Callback completeEvent, float duration) {
   PopupBase::Show(std::move(completeEvent), duration);
-  SetLobbyBars(false);
+  collectionui::SetLobbyBars(false);
   UpdateInfo();
 }
 
@@ -399,7 +394,7 @@ void PopupEquipmentChange::Hide(Callback completeEvent, float duration) {
   PopupBase::Hide(std::move(completeEvent), duration);
   if (_equipped) _equipped->DespawnAllKeywords();
   if (_selected) _selected->DespawnAllKeywords();
-  SetLobbyBars(true);
+  collectionui::SetLobbyBars(true);
 }
 
 bool PopupEquipmentChange::ChangeEquip(int32_t id) {
@@ -657,7 +652,7 @@ void PopupEquipmentMerge::Hide(Callback completeEvent, float duration) {
   if (lockedBackKey_) LockBackKey(false);
   if (onHide) onHide();
   uibuild::PlaySfx("sfx_ui_move2");
-  SetLobbyBars(true);
+  collectionui::SetLobbyBars(true);
   engine::Ref<PopupEquipmentMerge> self(this);
   auto done = [self, completeEvent] {
     if (self) self->gameObject()->SetActive(false);

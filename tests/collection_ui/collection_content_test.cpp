@@ -71,7 +71,7 @@ TEST(CollectionContent, AnimationStatesTheScreensPlay) {
   std::ifstream f(kContent + "/assets/animations.json");
   std::stringstream ss;
   ss << f.rdbuf();
-  engine::AnimatorControllers::Clear();
+  // Loaded on top of what the run registered, so later tests of this process keep their states.
   ASSERT_GT(engine::AnimatorControllers::LoadManifest(ss.str()), 0);
   const std::vector<std::pair<const char*, const char*>> states = {
       {"BlockLevelUp", "BlockLevelUp_Appear"},       {"BlockLevelUp", "BlockLevelUp_AppearAbility"},
@@ -84,7 +84,6 @@ TEST(CollectionContent, AnimationStatesTheScreensPlay) {
     ASSERT_NE(c, nullptr) << controller;
     EXPECT_NE(c->FindState(engine::Animator::StringToHash(state)), nullptr) << state;
   }
-  engine::AnimatorControllers::Clear();
 }
 
 class CollectionContentApp : public CollectionTest {};
