@@ -151,7 +151,8 @@ engine::GameObject* PopupArtifact::Build(engine::Transform* parent) {
   effectText->SetSupportRichText(true);
   auto* processor = effectGo->AddComponent<KeywordProcessor>();
   processor->m_text = effectText;
-  effectGo->AddComponent<KeywordBehavior>();
+  // Its own holder: the search from the canvas root would find another popup's first.
+  processor->holder = effectGo->AddComponent<KeywordBehavior>();
   p->effect = processor;
   p->txtRewardCurrency = battleui::Label(body, "txtRewardCurrency", {0, -170}, {300, 40});
   battleui::TextButton(body, "btnOk", {0, -260}, {220, 80}, "OK", engine::Delegate<>::Bind(p, &PopupArtifact::OnClick_Ok));
