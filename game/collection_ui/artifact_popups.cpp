@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include "engine/log.h"
 #include "engine/ui/mask.h"
@@ -18,12 +19,25 @@ std::optional<std::map<std::string, const KeywordDataRow*>>& Dict() {
   static std::optional<std::map<std::string, const KeywordDataRow*>> dict;
   return dict;
 }
+// What the dictionary was built from: the table, its size and its first row.
+using Source = std::tuple<const KeywordDataTable*, size_t, const KeywordDataRow*>;
+Source& DictSource() {
+  static Source source{};
+  return source;
+}
+Source CurrentSource() {
+  const KeywordDataTable* t = DataManager::keywordData();
+  if (!t) return {};
+  return {t, t->size(), t->dataList().empty() ? nullptr : t->dataList().front()};
+}
 }  // namespace
 
 const std::map<std::string, const KeywordDataRow*>& PopupKeyword::Dictionary() {
   auto& dict = Dict();
-  if (!dict) {
+  // Built once per loaded keyword table, so a reload never leaves it pointing at old rows.
+  if (!dict || DictSource() != CurrentSource()) {
     dict.emplace();
+    DictSource() = CurrentSource();
     if (const KeywordDataTable* table = DataManager::keywordData())
       for (const KeywordDataRow* row : table->dataList()) {
         const std::string key = std::to_string(row->id());
@@ -33,7 +47,10 @@ const std::map<std::string, const KeywordDataRow*>& PopupKeyword::Dictionary() {
   return *dict;
 }
 
-void PopupKeyword::ResetDictionary() { Dict().reset(); }
+void PopupKeyword::ResetDictionary() {
+  Dict().reset();
+  DictSource() = {};
+}
 
 SimplePanel* PopupKeyword::Spawn() {
   while (!pool_.empty()) {
