@@ -34,6 +34,15 @@ void PelorinReporter::ReportBattleStart(const std::string& battleType, int32_t m
   onEvent.Invoke(e);
 }
 
+void PelorinReporter::ReportOtherLevelUp(const std::string& type, const std::string& id, const std::string& upType,
+                                         int32_t bef, int32_t af) {
+  AnalyticsEvent e;
+  e.name = kOtherLevelUpEvent;
+  e.params = {{"othertype", type}, {"otherid", id}, {"uptype", upType}, {"bef", std::to_string(bef)},
+              {"af", std::to_string(af)}};
+  onEvent.Invoke(e);
+}
+
 void PelorinReporter::ReportBattleEnd(const std::string& battleType, int32_t chapter, int32_t level, int32_t wave,
                                       int32_t result, bool passed, int32_t seconds, const std::vector<int32_t>& deck,
                                       const UserCommanderData* commander) {

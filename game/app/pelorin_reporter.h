@@ -27,6 +27,11 @@ class PelorinReporter {
 
   // A level gained: uptype names what levelled up, aflevel the level after, beflevel the one before.
   static void ReportLevelUp(const std::string& type, int32_t newLevel, int32_t oldLevel);
+  static constexpr const char* kOtherLevelUpEvent = "pelorin_game_otherlevelup";
+  // A block or commander levelled up: othertype the kind label, otherid the item id, uptype what
+  // rose ("level"), bef and af the levels before and after.
+  static void ReportOtherLevelUp(const std::string& type, const std::string& id, const std::string& upType,
+                                 int32_t bef, int32_t af);
   static constexpr const char* kBattleEndEvent = "pelorin_game_battleend";
   static constexpr const char* kBattleStartEvent = "pelorin_game_battlestart";
 

@@ -432,7 +432,8 @@ engine::GameObject* PopupTrader::Build(engine::Transform* parent) {
   effectText->SetSupportRichText(true);
   auto* processor = effectGo->AddComponent<KeywordProcessor>();
   processor->m_text = effectText;
-  effectGo->AddComponent<KeywordBehavior>();
+  // Its own holder: the search from the canvas root would find another popup's first.
+  processor->holder = effectGo->AddComponent<KeywordBehavior>();
   p->effect = processor;
   p->goInfoGroup = info;
   engine::GameObject* empty = uibuild::Node("goEmptyGroup", body, {600, 300}, {0, -120});

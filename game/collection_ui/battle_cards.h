@@ -15,6 +15,8 @@
 #include "engine/ui/graphic.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
+#include "game/collection_ui/block_card.h"
+#include "game/collection_ui/commander_card.h"
 
 namespace BlockSystem {
 class BlockActor;
@@ -75,57 +77,6 @@ class CellArtifact : public engine::Behaviour, public ISUIScrollItem {
 
   void DisplayItem(const ScrollItem& data) override;
   void DisplayItem(int32_t artifactId);
-
-  static engine::GameObject* Build(engine::Transform* parent);
-};
-
-// The read-only block card of the battle.
-class PopupBlockDetailInfo : public PopupBase {
- public:
-  engine::Ref<engine::ui::Text> txtName;
-  engine::Ref<engine::ui::Text> txtLevel;
-  engine::Ref<engine::ui::Text> txtDesc;
-  engine::Ref<ItemBlock> itemBlock;
-  UserBlockData* cachedData = nullptr;
-
-  // The block, and the ability slot to preselect (-1: none).
-  void SetInfo(UserBlockData* data, int32_t abilityIndex = -1);
-  // The close button: the battle screen's HideBlockInfo.
-  void OnClick_Close();
-
-  static engine::GameObject* Build(engine::Transform* parent);
-};
-
-// The merge preview of a board block: the two blocks of the level below and the result.
-class PopupBlockMerge : public PopupBase {
- public:
-  engine::Ref<ItemBlock> itemBlockLeft;
-  engine::Ref<ItemBlock> itemBlockRight;
-  engine::Ref<ItemBlock> itemBlockResult;
-  engine::Ref<engine::ui::Text> txtName;
-  engine::Ref<engine::ui::Text> txtHp;
-  engine::Ref<engine::ui::Text> txtStat;
-  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
-
-  void SetInfo(BlockSystem::BlockActor* block);
-  void Show(Callback completeEvent, float duration) override;
-  void Hide(Callback completeEvent, float duration) override;
-  void OnClick_Close();
-
-  static engine::GameObject* Build(engine::Transform* parent);
-};
-
-// The read-only commander card of the battle.
-class PopupCommanderInfo : public PopupBase {
- public:
-  engine::Ref<engine::ui::Text> txtName;
-  engine::Ref<engine::ui::Text> txtLevel;
-  engine::Ref<engine::ui::Image> imgCommander;
-  const UserCommanderData* cachedData = nullptr;
-
-  void SetInfo(const UserCommanderData* data);
-  // The close button: the battle screen's HidePopupCommanderInfo.
-  void OnClick_Close();
 
   static engine::GameObject* Build(engine::Transform* parent);
 };

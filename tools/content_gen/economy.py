@@ -328,7 +328,7 @@ def build_shop(ad_cooldown):
         4: (17, "Gem Mine Package", "钻石矿礼包", "150 gems and a gem mine upgrade.", "150钻石并立即升级钻石矿。", 30, 1, 0),
         5: (18, "Royal Pack", "皇家礼包", "Gems and two royal chests.", "钻石和两个皇家宝箱。", 98, 0, 1),
         6: (19, "Treasure Coffer", "财宝箱", "Lots of gems and coins.", "大量钻石和金币。", 128, 0, 7),
-        7: (23, "Royal Guard Pack", "皇家卫兵礼包", "Experience for a legendary unit and coins.", "传说单位经验和金币。", 30, 0, 3),
+        7: (23, "Royal Guard Pack", "皇家卫兵礼包", "Experience for a special unit and coins.", "特殊单位经验和金币。", 30, 0, 3),
         8: (24, "Lightning Pack", "雷电礼包", "Experience for a rare unit and coins.", "稀有单位经验和金币。", 30, 0, 3),
         9: (25, "Werewolf Pack", "狼人礼包", "Experience for a legendary unit and coins.", "传说单位经验和金币。", 30, 0, 3),
         11: (26, "Commander Pack I", "指挥官礼包一", "A new commander, honor and coins.", "新指挥官、荣誉和金币。", 68, 1, 0),

@@ -13,6 +13,7 @@
 #include "game/abilities/catalog_coverage.h"
 #include "game/abilities/commanders/commander_content.h"
 #include "game/data/data_manager.h"
+#include "game/data/rows.h"
 #include "game/data/definitions.h"
 #include "game/data/table_source.h"
 #include "game/framework/picture_check.h"
@@ -122,6 +123,17 @@ int Check(const std::string& dir) {
     tablesrc::DumpTable(*bytes, name);
     ++variants;
   }
+  // A commander is unlocked with coins or gems; a real-money or ad price cannot be paid there.
+  int unlockProblems = 0;
+  for (const CommanderDataRow* row : DataManager::commanderData()->dataList()) {
+    const CurrencyType t = row->commanderPriceType;
+    if (t == CurrencyType::Cash || t == CurrencyType::ViewAd || t == CurrencyType::AdAccelerate) {
+      std::cerr << "tablec: CommanderData row " << row->id() << " column priceType: unlock price "
+                << EnumName(t) << " cannot be paid\n";
+      ++unlockProblems;
+    }
+  }
+  if (unlockProblems > 0) return 1;
   std::cout << "tablec: " << dir << " ok: " << tables << " tables, " << variants << " variants, " << rows
             << " rows (texts "
             << DataManager::textData()->size() << ", blocks " << DataManager::blockInfoData()->size()

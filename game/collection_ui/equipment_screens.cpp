@@ -1,0 +1,714 @@
+#include "game/collection_ui/equipment_screens.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/template.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/collection_ui/collection_popups.h"
+#include "game/collection_ui/collection_util.h"
+#include "game/collection_ui/commander_card.h"
+#include "game/data/rows.h"
+#include "game/framework/assets.h"
+#include "game/framework/my_util.h"
+#include "game/framework/text_format.h"
+#include "game/lobby/panel_forge.h"
+#include "game/lobby/ui_manager_outgame.h"
+#include "game/player/user_data.h"
+#include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
+#include "game/ui_kit/command_manager.h"
+#include "game/ui_kit/keyword_tooltip.h"
+#include "game/ui_kit/module_text.h"
+#include "game/ui_kit/star_layout_group.h"
+#include "game/ui_kit/ui_item_currency.h"
+
+using engine::Tweens;
+using engine::ui::UiTweens;
+namespace ui = engine::ui;
+using collectionui::Rgba;
+using collectionui::SetShown;
+
+namespace collectionui {
+
+int32_t FreeCopies(int32_t equipId, const UserCommanderData* except) {
+  const UserCommanderEquipData* entity = equipId > 0 ? UserDataManager::GetUserCommanderEquipData(equipId) : nullptr;
+  const UserData* u = UserDataManager::userData();
+  if (!entity || !u) return 0;
+  int32_t worn = 0;
+  for (const auto& c : u->commanderList)
+    if (c && c.get() != except && c->equip == equipId) ++worn;
+  return std::max(0, entity->count - worn);
+}
+
+void SortEquipList(std::vector<std::shared_ptr<EquipAdapterItem>>& list, bool highFirst) {
+  std::stable_sort(list.begin(), list.end(), [highFirst](const auto& a, const auto& b) {
+    const UserCommanderEquipDataAdapter* x = a ? a->adapter.get() : nullptr;
+    const UserCommanderEquipDataAdapter* y = b ? b->adapter.get() : nullptr;
+    if (!x || !y) return x && !y;
+    if (x->isEquipped != y->isEquipped) return !x->isEquipped;
+    if (x->tier() != y->tier()) return highFirst ? x->tier() > y->tier() : x->tier() < y->tier();
+    const int32_t xi = x->equipData ? x->equipData->id : 0;
+    const int32_t yi = y->equipData ? y->equipData->id : 0;
+    return xi < yi;
+  });
+}
+
+}  // namespace collectionui
+
+namespace {
+
+engine::Color Times(engine::Color a, engine::Color b) { return engine::Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
+engine::Color WithAlpha(engine::Color c, float a) { return engine::Color(c.r, c.g, c.b, a); }
+
+std::shared_ptr<UserCommanderEquipDataAdapter> SharedAdapterOf(const ScrollItem& data) {
+  auto* item = dynamic_cast<const EquipAdapterItem*>(data.get());
+  return item ? item->adapter : nullptr;
+}
+
+}  // namespace
+
+// ---- UIItemEquipment (forge cell) ----
+
+void UIItemEquipment::DisplayItem(const ScrollItem& data) {
+  cachedData = SharedAdapterOf(data);
+  Init();
+  UpdateInfo();
+}
+
+void UIItemEquipment::Init() {
+  if (mInit) return;
+  mInit = true;
+  bgColor = collectionui::Hex("#126182");
+  typeColor = collectionui::Hex("#166F95");
+  patternColor = collectionui::Hex("#115B7A");
+}
+
+void UIItemEquipment::UpdateInfo() {
+  if (!cachedData) return;
+  SetState();
+  const UserCommanderEquipData* e = cachedData->equipData;
+  if (imgEquipment && e) imgEquipment->SetSprite(Assets::GetCommanderEquipSprite(e->id));
+  if (imgEquipmentType) imgEquipmentType->SetSprite(Assets::GetCommanderEquipTypeSprite(cachedData->type()));
+  for (size_t i = 0; i < goStars.size(); ++i) SetShown(goStars[i], static_cast<int32_t>(i) < cachedData->tier());
+}
+
+void UIItemEquipment::SetState() {
+  if (!cachedData) return;
+  cachedData->state = !cachedData->isSelected || enableChangePopupOpen ? EquipmentState::none : EquipmentState::selected;
+  SetColor(cachedData->isDimmed, cachedData->state);
+}
+
+void UIItemEquipment::SetColor(bool dimmed, EquipmentState state) {
+  const engine::Color tier = Assets::GetEquipTypeColor(cachedData ? cachedData->tier() : 1);
+  if (dimmed) {
+    SetShown(goBgPattern, false);
+    SetDim(engine::Color(0.5f, 0.5f, 0.5f, 1));
+    return;
+  }
+  SetDim(engine::Color::white());
+  if (state == EquipmentState::none) {
+    SetColorSpecific(tier, bgNormal, tier);
+    SetShown(goBgPattern, false);
+  } else {
+    SetColorSpecific(typeColor, bgColor, patternColor);
+    SetShown(goBgPattern, true);
+  }
+  if (imgEquipmentBg) imgEquipmentBg->SetRaycastTarget(true);
+}
+
+void UIItemEquipment::SetDim(engine::Color c) {
+  const engine::Color tier = Assets::GetEquipTypeColor(cachedData ? cachedData->tier() : 1);
+  for (ui::Image* img : {imgEquipmentType.Get(), imgEquipGra.Get(), imgPattern.Get()})
+    if (img) img->SetColor(Times(tier, c));
+  if (imgEquipmentBg) imgEquipmentBg->SetColor(Times(bgNormal, c));
+  if (imgEquipment) imgEquipment->SetColor(c);
+  for (const auto& star : imgStars)
+    if (star) star->SetColor(c);
+}
+
+void UIItemEquipment::SetColorSpecific(engine::Color type, engine::Color bg, engine::Color pattern) {
+  if (imgEquipmentType) imgEquipmentType->SetColor(WithAlpha(type, 0.6f));
+  if (imgEquipGra) imgEquipGra->SetColor(WithAlpha(type, 0.6f));
+  if (imgEquipmentBg) imgEquipmentBg->SetColor(bg);
+  if (imgPattern) imgPattern->SetColor(pattern);
+}
+
+void UIItemEquipment::OnClick_Select() {
+  uibuild::PlaySfx("sfx_touch");
+  if (enableChangePopupOpen) {
+    if (cachedData) CollectionPopups::ShowPopupEquipmentChange(cachedData->equipData, nullptr, false);
+  } else if (PanelForge::onEquipmentClick) {
+    PanelForge::onEquipmentClick(this);
+  }
+  UpdateInfo();
+}
+
+engine::GameObject* UIItemEquipment::Build(engine::Transform* parent) {
+  engine::GameObject* root = uibuild::Node("UIItemEquipment", parent, {140, 160});
+  auto* cell = root->AddComponent<UIItemEquipment>();
+  cell->imgEquipmentBg = uibuild::AddImage(root, engine::Color(0, 0, 0, 0.4f), true);
+  uibuild::AddButton(root, engine::Delegate<>::Bind(cell, &UIItemEquipment::OnClick_Select));
+  engine::GameObject* pattern = collectionui::Group(root->transform(), "goBgPattern", {140, 160});
+  cell->goBgPattern = pattern;
+  cell->imgPattern = uibuild::AddImage(pattern);
+  cell->imgEquipGra = collectionui::Img(root->transform(), "imgEquipGra", {130, 130});
+  cell->imgEquipment = collectionui::Img(root->transform(), "imgEquipment", {100, 100});
+  cell->imgEquipmentType = collectionui::Img(root->transform(), "imgEquipmentType", {36, 36}, {-45, 55});
+  for (int32_t i = 0; i < 5; ++i) {
+    ui::Image* star = collectionui::Img(root->transform(), "star" + std::to_string(i), {18, 18},
+                                        {-36.0f + 18.0f * static_cast<float>(i), -65}, Rgba(255, 210, 60));
+    cell->imgStars.emplace_back(star);
+    cell->goStars.emplace_back(star->gameObject());
+  }
+  return root;
+}
+
+// ---- UIItemEquipmentInList ----
+
+void UIItemEquipmentInList::DisplayItem(const ScrollItem& data) {
+  cachedData = SharedAdapterOf(data);
+  if (!mInit) {
+    mInit = true;
+    bgNormal = collectionui::Hex("#36250F");
+  }
+  UpdateInfo();
+}
+
+void UIItemEquipmentInList::UpdateInfo() {
+  if (!cachedData) return;
+  const UserCommanderEquipData* e = cachedData->equipData;
+  if (imgEquipment && e) imgEquipment->SetSprite(Assets::GetCommanderEquipSprite(e->id));
+  if (imgEquipmentType) imgEquipmentType->SetSprite(Assets::GetCommanderEquipTypeSprite(cachedData->type()));
+  for (size_t i = 0; i < goStars.size(); ++i) SetShown(goStars[i], static_cast<int32_t>(i) < cachedData->tier());
+  if (imgEquipmentBg) imgEquipmentBg->SetRaycastTarget(!cachedData->isEquipped);
+  SetShown(goEquippedText, cachedData->isEquipped);
+  SetColorNone(cachedData->isEquipped ? 0.5f : 1.0f);
+}
+
+void UIItemEquipmentInList::SetColorNone(float alpha) {
+  if (canvasGroup) canvasGroup->SetAlpha(alpha);
+  const engine::Color tier = Assets::GetEquipTypeColor(cachedData ? cachedData->tier() : 1);
+  if (imgEquipmentType) imgEquipmentType->SetColor(WithAlpha(tier, 0.6f));
+  if (imgEquipGra) imgEquipGra->SetColor(WithAlpha(tier, 0.6f));
+  if (imgEquipmentBg) imgEquipmentBg->SetColor(bgNormal);
+}
+
+void UIItemEquipmentInList::OnClick_Select() {
+  // A worn copy cannot be picked.
+  if (!cachedData || cachedData->isEquipped) return;
+  uibuild::PlaySfx("sfx_touch");
+  CommandManager::Undo();
+  CollectionPopups::ShowPopupEquipmentChange(cachedData->equipData, nullptr, false);
+}
+
+engine::GameObject* UIItemEquipmentInList::Build(engine::Transform* parent) {
+  engine::GameObject* root = uibuild::Node("UIItemEquipmentInList", parent, {140, 160});
+  auto* cell = root->AddComponent<UIItemEquipmentInList>();
+  cell->canvasGroup = root->AddComponent<ui::CanvasGroup>();
+  cell->imgEquipmentBg = uibuild::AddImage(root, collectionui::Hex("#36250F"), true);
+  uibuild::AddButton(root, engine::Delegate<>::Bind(cell, &UIItemEquipmentInList::OnClick_Select));
+  cell->imgEquipGra = collectionui::Img(root->transform(), "imgEquipGra", {130, 130});
+  cell->imgEquipment = collectionui::Img(root->transform(), "imgEquipment", {100, 100});
+  cell->imgEquipmentType = collectionui::Img(root->transform(), "imgEquipmentType", {36, 36}, {-45, 55});
+  for (int32_t i = 0; i < 5; ++i)
+    cell->goStars.emplace_back(collectionui::Img(root->transform(), "star" + std::to_string(i), {18, 18},
+                                                 {-36.0f + 18.0f * static_cast<float>(i), -65}, Rgba(255, 210, 60))
+                                   ->gameObject());
+  engine::GameObject* worn = collectionui::Label(root->transform(), "goEquippedText", {0, 0}, {130, 30}, 20)->gameObject();
+  worn->GetComponent<ui::Text>()->SetText(ModuleText::Get(1436));
+  cell->goEquippedText = worn;
+  return root;
+}
+
+// ---- UIItemEquipmentSlot, UIItemExpectedResultType, UIItemBtnEquipFilter ----
+
+void UIItemEquipmentSlot::SetSlot(std::shared_ptr<UserCommanderEquipDataAdapter> wrapper, bool enable) {
+  cachedData = std::move(wrapper);
+  SetShown(goEmptySlot, !enable);
+  SetShown(imgEquipment, enable);
+  if (cachedData) {
+    cachedData->itemEquipmentSlot = this;
+    if (imgEquipment && cachedData->equipData)
+      imgEquipment->SetSprite(Assets::GetCommanderEquipSprite(cachedData->equipData->id));
+  }
+}
+
+void UIItemEquipmentSlot::OnClick_ClearSlot() {
+  uibuild::PlaySfx("sfx_touch");
+  if (PanelForge::onEquipmentSlotClick) PanelForge::onEquipmentSlotClick(this);
+}
+
+void UIItemExpectedResultType::Init() {
+  expectedPercent = 0;
+  SetShown(goType, false);
+}
+
+void UIItemExpectedResultType::EnableType() {
+  SetShown(goType, true);
+  if (imgItemType) imgItemType->SetSprite(Assets::GetCommanderEquipTypeSprite(equipType));
+}
+
+void UIItemExpectedResultType::SetText(int32_t factor) {
+  if (txtResultType) txtResultType->SetText(textfmt::Format("{0}%", factor * expectedPercent));
+}
+
+void UIItemBtnEquipFilter::UpdateInfo() {
+  SetShown(goBtnIdle, !isSelected());
+  SetShown(goBtnPressed, isSelected());
+}
+
+void UIItemBtnEquipFilter::OnClick_Filter() {
+  uibuild::PlaySfx("sfx_touch");
+  if (isSelected()) {
+    selectedBtn = nullptr;
+    if (popupEquipmentList) popupEquipmentList->Filter(EquipItemType::None);
+  } else {
+    selectedBtn = this;
+    if (popupEquipmentList) popupEquipmentList->Filter(itemType);
+  }
+}
+
+void UIItemBtnEquipFilter::OnDestroy() {
+  if (selectedBtn == this) selectedBtn = nullptr;
+}
+
+// ---- EquipmentInfoPanel ----
+
+void EquipmentInfoPanel::Init(UserCommanderEquipData* equipment, bool isEquip) {
+  cachedData = equipment;
+  if (currentEquipBG) currentEquipBG->SetColor(isEquip ? equipColor : selectedColor);
+  if (currentEquipText) currentEquipText->SetText(ModuleText::Get(isEquip ? currentEquipTextID : selectedTextID));
+  const CommanderEquipDataRow* row = equipment ? equipment->infoData() : nullptr;
+  if (_star) _star->SetStar(equipment ? equipment->tier() : 0);
+  if (!row) return;
+  if (equipmentIcon) equipmentIcon->SetSprite(Assets::GetCommanderEquipSprite(row->id()));
+  if (typeIcon) typeIcon->SetSprite(Assets::GetCommanderEquipTypeSprite(row->itemType));
+  if (equipmentType) equipmentType->SetText(ModuleText::GetEquipTypeName(row->itemType));
+  if (equipmentName) equipmentName->SetText(ModuleText::Get(row->name()));
+  if (attack) attack->SetText(std::to_string(row->atk()));
+  if (hp) hp->SetText(std::to_string(row->hp()));
+  const std::array<std::pair<int32_t, std::string>, 2> options{
+      std::pair{row->option(), equipment->optionDesc()}, std::pair{row->privateOption(), equipment->privateOptionDesc()}};
+  for (size_t i = 0; i < abilities.size() && i < options.size(); ++i) {
+    SimplePanel* panel = abilities[i].Get();
+    if (!panel) continue;
+    panel->AutoProcessDescription(options[i].second);
+    const bool has = options[i].first > 0;
+    panel->SetPreset(has ? 0 : 1);
+    panel->SetDescriptionAlignment(has ? static_cast<int32_t>(ui::TextAnchor::MiddleLeft)
+                                       : static_cast<int32_t>(ui::TextAnchor::MiddleCenter));
+  }
+}
+
+void EquipmentInfoPanel::DespawnAllKeywords() {
+  for (const auto& k : keywords)
+    if (k) k->DespawnAllKeywords();
+}
+
+EquipmentInfoPanel* EquipmentInfoPanel::Build(engine::Transform* parent, const std::string& name, engine::Vector2 pos) {
+  engine::GameObject* root = uibuild::Node(name, parent, {300, 620}, pos);
+  auto* p = root->AddComponent<EquipmentInfoPanel>();
+  p->currentEquipBG = uibuild::AddImage(root, p->selectedColor);
+  p->currentEquipText = collectionui::Label(root->transform(), "currentEquipText", {0, 280}, {280, 36}, 24);
+  engine::GameObject* stars = collectionui::Group(root->transform(), "_star", {150, 30}, {0, 240});
+  p->_star = stars->AddComponent<StarLayoutGroup>();
+  for (int32_t i = 0; i < 5; ++i)
+    p->_star->_stars.emplace_back(collectionui::Img(stars->transform(), "star" + std::to_string(i), {24, 24},
+                                                    {-48.0f + 24.0f * static_cast<float>(i), 0}, Rgba(255, 210, 60))
+                                      ->gameObject());
+  p->equipmentIcon = collectionui::Img(root->transform(), "equipmentIcon", {120, 120}, {0, 150});
+  p->typeIcon = collectionui::Img(root->transform(), "typeIcon", {36, 36}, {-110, 200});
+  p->equipmentName = collectionui::Label(root->transform(), "equipmentName", {0, 70}, {280, 36}, 26);
+  p->equipmentType = collectionui::Label(root->transform(), "equipmentType", {0, 35}, {280, 30}, 22);
+  p->hp = collectionui::Label(root->transform(), "hp", {-70, 0}, {130, 30}, 22);
+  p->attack = collectionui::Label(root->transform(), "attack", {70, 0}, {130, 30}, 22);
+  for (int32_t i = 0; i < 2; ++i) {
+    engine::GameObject* panel = SimplePanel::Build(root->transform());
+    panel->SetName(i == 0 ? "option" : "privateOption");
+    if (ui::RectTransform* rt = uibuild::RectOf(panel)) {
+      rt->SetSizeDelta({280, 130});
+      rt->SetAnchoredPosition({0, -100.0f - 150.0f * static_cast<float>(i)});
+    }
+    auto* sp = panel->GetComponent<SimplePanel>();
+    sp->_presets = {SimplePanel::ColorPreset{}, SimplePanel::ColorPreset{}};
+    auto* holder = panel->AddComponent<KeywordBehavior>();
+    sp->descriptionProcessor->holder = holder;
+    p->abilities.emplace_back(sp);
+    p->keywords.emplace_back(holder);
+  }
+  return p;
+}
+
+// ---- PopupEquipmentChange ----
+
+bool PopupEquipmentChange::isChange() const {
+  if (!cachedCommanderData || cachedCommanderData->equip <= 0 || !cachedData) return false;
+  return cachedCommanderData->equip != cachedData->id && !PanelForge::isForgeOpen;
+}
+
+void PopupEquipmentChange::SetInfo(UserCommanderEquipData* equipment, UserCommanderData* commander, bool infoOnly) {
+  isInfoOnly = infoOnly;
+  cachedData = equipment;
+  if (!commander) {
+    UserCommanderData* current = PopupCommanderInfo::currentCommanderData();
+    commander = current ? UserDataManager::GetUserCommanderData(current->id) : nullptr;
+  }
+  cachedCommanderData = commander;
+}
+
+void PopupEquipmentChange::Show(Callback completeEvent, float duration) {
+  PopupBase::Show(std::move(completeEvent), duration);
+  collectionui::SetLobbyBars(false);
+  UpdateInfo();
+}
+
+void PopupEquipmentChange::UpdateInfo() {
+  const bool wears = cachedCommanderData && cachedCommanderData->equip > 0;
+  if (txtBtnChange) txtBtnChange->SetText(ModuleText::Get(wears ? 1464 : 1426));
+  if (isInfoOnly) {
+    if (txtTitle) txtTitle->SetText(ModuleText::Get(1466));
+    SetShown(goBtnArea, false);
+    SetShown(_equipped, false);
+  } else {
+    const bool change = isChange();
+    if (txtTitle) txtTitle->SetText(ModuleText::Get(change ? 1463 : 1466));
+    SetShown(goBtnArea, !PanelForge::isForgeOpen);
+    SetShown(goBtnUnequip, !change && wears && cachedData && cachedCommanderData->equip == cachedData->id);
+    if (!wears) {
+      SetShown(_equipped, false);
+    } else {
+      SetShown(_equipped, change);
+      if (change && _equipped) _equipped->Init(cachedCommanderData->equipData(), true);
+    }
+  }
+  SetShown(_selected, true);
+  if (_selected)
+    _selected->Init(cachedData, cachedCommanderData && cachedData && cachedCommanderData->equipData() == cachedData);
+}
+
+void PopupEquipmentChange::Hide(Callback completeEvent, float duration) {
+  PopupBase::Hide(std::move(completeEvent), duration);
+  if (_equipped) _equipped->DespawnAllKeywords();
+  if (_selected) _selected->DespawnAllKeywords();
+  collectionui::SetLobbyBars(true);
+}
+
+bool PopupEquipmentChange::ChangeEquip(int32_t id) {
+  UserCommanderData* c = cachedCommanderData;
+  if (!c) return false;
+  if (id > 0 && c->equip != id && collectionui::FreeCopies(id, c) <= 0) {
+    engine::Debug::LogWarning("PopupEquipmentChange: no free copy of equipment " + std::to_string(id));
+    uibuild::PlaySfx("sfx_select_impossible");
+    return false;
+  }
+  c->equip = id;
+  uibuild::PlaySfx("sfx_get_item");
+  UserDataManager::SaveUserData(true);
+  if (CollectionPopups* host = CollectionPopups::instance())
+    if (host->popupCommanderInfo && host->popupCommanderInfo->isShow()) host->popupCommanderInfo->UpdateInfo();
+  return true;
+}
+
+void PopupEquipmentChange::OnClick_Close() {
+  uibuild::PlaySfx("sfx_touch");
+  const bool reopen = isChange() && !isInfoOnly;
+  CommandManager::Pop();
+  Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+  if (reopen) CollectionPopups::ShowPopupEquipmentList();
+}
+
+void PopupEquipmentChange::OnClick_Change() {
+  const bool wears = cachedCommanderData && cachedCommanderData->equip > 0;
+  const bool change = isChange();
+  CommandManager::Pop();
+  Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+  if (!wears || change) {
+    if (cachedData) ChangeEquip(cachedData->id);
+  } else {
+    uibuild::PlaySfx("sfx_touch");
+    CollectionPopups::ShowPopupEquipmentList();
+  }
+}
+
+void PopupEquipmentChange::OnClick_Unequip() {
+  ChangeEquip(0);
+  CommandManager::Pop();
+  Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+}
+
+engine::GameObject* PopupEquipmentChange::Build(engine::Transform* parent) {
+  auto* p = collectionui::PopupFrame<PopupEquipmentChange>(parent, "popupEquipmentChange", {680, 900});
+  engine::Transform* body = p->rtBody->transform();
+  p->txtTitle = collectionui::Label(body, "txtTitle", {0, 400}, {500, 50}, 32);
+  p->_equipped = EquipmentInfoPanel::Build(body, "_equipped", {-165, 20});
+  p->_selected = EquipmentInfoPanel::Build(body, "_selected", {165, 20});
+  engine::GameObject* area = collectionui::Group(body, "goBtnArea", {640, 90}, {0, -380});
+  p->goBtnArea = area;
+  ui::Button* change = collectionui::TextButton(area->transform(), "btnChange", {120, 0}, {220, 80}, ModuleText::Get(1426),
+                                                engine::Delegate<>::Bind(p, &PopupEquipmentChange::OnClick_Change));
+  p->txtBtnChange = change->gameObject()->GetComponentInChildren<ui::Text>();
+  ui::Button* unequip = collectionui::TextButton(area->transform(), "btnUnequip", {-120, 0}, {220, 80}, "-",
+                                                 engine::Delegate<>::Bind(p, &PopupEquipmentChange::OnClick_Unequip));
+  p->goBtnUnequip = unequip->gameObject();
+  collectionui::TextButton(body, "btnClose", {300, 410}, {70, 70}, "X",
+                           engine::Delegate<>::Bind(p, &PopupEquipmentChange::OnClick_Close));
+  p->gameObject()->SetActive(false);
+  return p->gameObject();
+}
+
+// ---- PopupEquipmentList ----
+
+void PopupEquipmentList::Show(Callback completeEvent, float duration) {
+  PopupBase::Show(std::move(completeEvent), duration);
+  UIItemBtnEquipFilter::selectedBtn = nullptr;
+  SetInfo();
+  UpdateInfo();
+}
+
+void PopupEquipmentList::SetInfo() {
+  commanderEquipCountDic.clear();
+  const UserData* u = UserDataManager::userData();
+  if (u)
+    for (const auto& c : u->commanderList)
+      if (c && c->equip > 0) commanderEquipCountDic[c->equip] += 1;
+  originEquipList.clear();
+  std::map<int32_t, int32_t> worn = commanderEquipCountDic;
+  constexpr int32_t kMaxListed = 10000;  // a hostile count never builds an endless list
+  if (u)
+    for (const auto& e : u->commanderEquipList) {
+      if (!e) continue;
+      const int32_t copies = std::clamp(e->count, 0, kMaxListed);
+      for (int32_t i = 0; i < copies && static_cast<int32_t>(originEquipList.size()) < kMaxListed; ++i) {
+        auto adapter = std::make_shared<UserCommanderEquipDataAdapter>(e.get());
+        adapter->hash = static_cast<int32_t>(originEquipList.size());
+        auto it = worn.find(e->id);
+        if (it != worn.end() && it->second > 0) {
+          it->second -= 1;
+          adapter->isEquipped = true;
+        }
+        originEquipList.push_back(std::make_shared<EquipAdapterItem>(adapter));
+      }
+    }
+  filteredEquipList = originEquipList;
+  if (scrollRect) scrollRect->SetData(filteredEquipList);
+}
+
+void PopupEquipmentList::UpdateInfo() {
+  if (txtPossessionCount) txtPossessionCount->SetText(textfmt::Format(ModuleText::Get(1456), mEquipmentCount()));
+  if (txtSort) txtSort->SetText(textfmt::Format("{0} {1}", ModuleText::Get(1457), sortMode ? "▼" : "▲"));
+  collectionui::SortEquipList(filteredEquipList, sortMode);
+  if (SUILoopScroll* list = scrollRect.Get()) {
+    std::vector<ScrollItem> items(filteredEquipList.begin(), filteredEquipList.end());
+    list->SortData(items, true);
+    list->UpdateAll();
+  }
+  for (const auto& f : filterList)
+    if (f) f->UpdateInfo();
+  SetShown(goEmpty, filteredEquipList.empty());
+}
+
+void PopupEquipmentList::Filter(EquipItemType type) {
+  if (type == EquipItemType::None) {
+    filteredEquipList = originEquipList;
+  } else {
+    filteredEquipList.clear();
+    for (const auto& w : originEquipList)
+      if (w && w->adapter && w->adapter->type() == type) filteredEquipList.push_back(w);
+  }
+  if (scrollRect) scrollRect->SetData(filteredEquipList);
+  UpdateInfo();
+}
+
+void PopupEquipmentList::OnClick_Sort() {
+  sortMode = !sortMode;
+  UpdateInfo();
+}
+
+void PopupEquipmentList::OnClick_Close() {
+  CommandManager::Pop();
+  Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+}
+
+engine::GameObject* PopupEquipmentList::Build(engine::Transform* parent) {
+  auto* p = collectionui::PopupFrame<PopupEquipmentList>(parent, "popupEquipmentList", {680, 1000});
+  engine::Transform* body = p->rtBody->transform();
+  p->txtPossessionCount = collectionui::Label(body, "txtPossessionCount", {-150, 450}, {320, 40}, 24);
+  ui::Button* sort = collectionui::TextButton(body, "btnSort", {200, 450}, {200, 50}, ModuleText::Get(1457),
+                                              engine::Delegate<>::Bind(p, &PopupEquipmentList::OnClick_Sort));
+  p->txtSort = sort->gameObject()->GetComponentInChildren<ui::Text>();
+  const EquipItemType types[] = {EquipItemType::Sword, EquipItemType::Bow, EquipItemType::Harp, EquipItemType::Staff,
+                                 EquipItemType::Book};
+  for (int32_t i = 0; i < 5; ++i) {
+    const EquipItemType t = types[i];
+    ui::Button* b = collectionui::TextButton(body, "btnFilter" + std::string(EnumName(t)),
+                                             {-240.0f + 120.0f * static_cast<float>(i), 380}, {110, 50},
+                                             ModuleText::GetEquipTypeName(t), {});
+    auto* f = b->gameObject()->AddComponent<UIItemBtnEquipFilter>();
+    f->popupEquipmentList = p;
+    f->itemType = t;
+    f->goBtnIdle = collectionui::Group(b->transform(), "goBtnIdle", {10, 10});
+    f->goBtnPressed = collectionui::Img(b->transform(), "goBtnPressed", {110, 6}, {0, -24}, Rgba(248, 184, 48))->gameObject();
+    b->onClick.Add(engine::Delegate<>::Bind(f, &UIItemBtnEquipFilter::OnClick_Filter));
+    p->filterList.emplace_back(f);
+  }
+  p->scrollRect = collectionui::ScrollList(
+      body, "scrollRect", {640, 740},
+      engine::Template(UIItemEquipmentInList::kTemplatePath, &UIItemEquipmentInList::Build), 4);
+  p->scrollRect->transform()->SetLocalPosition({0, -40, 0});
+  p->goEmpty = collectionui::Label(body, "goEmpty", {0, 0}, {400, 40}, 24)->gameObject();
+  p->goEmpty->GetComponent<ui::Text>()->SetText(ModuleText::Get(1410));
+  collectionui::TextButton(body, "btnClose", {300, 470}, {70, 70}, "X",
+                           engine::Delegate<>::Bind(p, &PopupEquipmentList::OnClick_Close));
+  p->gameObject()->SetActive(false);
+  return p->gameObject();
+}
+
+// ---- PopupEquipmentMerge ----
+
+void PopupEquipmentMerge::LockBackKey(bool locked) {
+  lockedBackKey_ = locked;
+  if (CommandManager* cm = CommandManager::instance()) cm->isEnable = !locked;
+}
+
+void PopupEquipmentMerge::SetInfo(UserCommanderEquipData* result) {
+  cachedData = result;
+  const CommanderEquipDataRow* row = result ? result->infoData() : nullptr;
+  const int32_t tier = result ? result->tier() : 0;
+  for (size_t i = 0; i < rtStarList.size(); ++i)
+    if (rtStarList[i]) rtStarList[i]->gameObject()->SetActive(static_cast<int32_t>(i) < tier);
+  if (!row) return;
+  if (txtProfile) txtProfile->SetText(ModuleText::Get(row->name()));
+  if (imgEquipment) imgEquipment->SetSprite(Assets::GetCommanderEquipSprite(row->id()));
+  if (imgEquipmentGra) imgEquipmentGra->SetColor(WithAlpha(Assets::GetEquipTypeColor(tier), 0.4f));
+  if (txtHp) txtHp->SetText(std::to_string(row->hp()));
+  if (txtAtk) txtAtk->SetText(std::to_string(row->atk()));
+  std::string option = row->option() > 0 ? result->optionDesc() : std::string();
+  if (row->privateOption() > 0) option = textfmt::Format("{0}\n{1}", option, result->privateOptionDesc());
+  if (optionKeywordProcessor) optionKeywordProcessor->SetText(option);
+  const bool titled = row->option() > 0 || row->privateOption() > 0;
+  SetShown(goOptionTitle, titled);
+  for (ui::RectTransform* rt : {rtHp.Get(), rtAtk.Get()})
+    if (rt) rt->SetAnchoredPosition({rt->anchoredPosition().x, titled ? 110.0f : 15.0f});
+}
+
+void PopupEquipmentMerge::Show(Callback, float) {
+  if (isShow()) return;
+  SetIsShow(true);
+  gameObject()->SetActive(true);
+  processIndex = 0;
+  if (ui::CanvasGroup* cg = canvasGroup.Get()) {
+    Tweens::Kill(cg);
+    cg->SetAlpha(1.0f);
+  }
+  PlayBlacksmithAnim(0);
+}
+
+void PopupEquipmentMerge::PlayBlacksmithAnim(int32_t process) {
+  StopAllCoroutines();
+  if (lockedBackKey_) LockBackKey(false);
+  StartCoroutine(CoPlayBlacksmithAnim(process));
+}
+
+engine::Routine PopupEquipmentMerge::CoPlayBlacksmithAnim(int32_t process) {
+  if (process == 0) {
+    co_await collectionui::PlayAndWait(anim.Get(), "PopupEquipMerge_Merge");
+    processIndex = 2;
+  }
+  LockBackKey(true);
+  const int32_t tier = cachedData ? cachedData->tier() : 0;
+  uibuild::PlaySfx(tier == 4 ? "sfx_get_reward_twinkle" : tier == 5 ? "sfx_get_reward_big" : "sfx_get_reward_mid");
+  co_await collectionui::PlayAndWait(anim.Get(), "PopupEquipMerge_Result");
+  LockBackKey(false);
+}
+
+void PopupEquipmentMerge::Next() {
+  const int32_t p = processIndex;
+  processIndex = p + 1;
+  if (p == 0) {
+    CommandManager::Push(engine::Delegate<>::Bind(this, &PopupEquipmentMerge::Next));
+    PlayBlacksmithAnim(1);
+    return;
+  }
+  uibuild::PlaySfx("sfx_bubble");
+  Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+}
+
+void PopupEquipmentMerge::OnClick_Screen() {
+  if (!isShow() || lockedBackKey_) return;
+  CommandManager* cm = CommandManager::instance();
+  if (cm && !cm->isEnable) return;
+  CommandManager::Pop();
+  Next();
+}
+
+void PopupEquipmentMerge::Hide(Callback completeEvent, float duration) {
+  if (!isShow()) return;
+  SetIsShow(false);
+  StopAllCoroutines();
+  if (lockedBackKey_) LockBackKey(false);
+  if (onHide) onHide();
+  uibuild::PlaySfx("sfx_ui_move2");
+  collectionui::SetLobbyBars(true);
+  engine::Ref<PopupEquipmentMerge> self(this);
+  auto done = [self, completeEvent] {
+    if (self) self->gameObject()->SetActive(false);
+    if (completeEvent) completeEvent();
+  };
+  ui::CanvasGroup* cg = canvasGroup.Get();
+  if (!cg) {
+    done();
+    return;
+  }
+  Tweens::Kill(cg);
+  UiTweens::Fade(cg, 0.0f, duration).OnComplete(done);
+}
+
+// An animation cut short (the popup closed or destroyed with the scene) gives the back key back.
+void PopupEquipmentMerge::OnDisable() {
+  if (lockedBackKey_) LockBackKey(false);
+}
+
+void PopupEquipmentMerge::OnDestroy() {
+  if (lockedBackKey_) LockBackKey(false);
+}
+
+engine::GameObject* PopupEquipmentMerge::Build(engine::Transform* parent) {
+  auto* p = collectionui::PopupFrame<PopupEquipmentMerge>(parent, "popupEquipmentMerge", {600, 800});
+  p->canvasGroup = p->gameObject()->AddComponent<ui::CanvasGroup>();
+  p->anim = p->gameObject()->AddComponent<engine::Animator>();
+  p->anim->SetController(engine::AnimatorControllers::Get("PopupEquipMerge"));
+  // The whole screen takes the tap that skips or closes.
+  if (p->imgBg) {
+    ui::Button* b = uibuild::AddButton(p->imgBg->gameObject());
+    b->onClick.Add(engine::Delegate<>::Bind(p, &PopupEquipmentMerge::OnClick_Screen));
+  }
+  engine::Transform* body = p->rtBody->transform();
+  ui::Button* bodyTap = uibuild::AddButton(p->rtBody->gameObject());
+  bodyTap->onClick.Add(engine::Delegate<>::Bind(p, &PopupEquipmentMerge::OnClick_Screen));
+  p->txtProfile = collectionui::Label(body, "txtProfile", {0, 330}, {500, 50}, 32);
+  for (int32_t i = 0; i < 5; ++i)
+    p->rtStarList.emplace_back(uibuild::RectOf(collectionui::Img(body, "star" + std::to_string(i), {30, 30},
+                                                                 {-60.0f + 30.0f * static_cast<float>(i), 280},
+                                                                 Rgba(255, 210, 60))
+                                                   ->gameObject()));
+  p->imgEquipmentGra = collectionui::Img(body, "imgEquipmentGra", {240, 240}, {0, 140});
+  p->imgEquipment = collectionui::Img(body, "imgEquipment", {180, 180}, {0, 140});
+  engine::GameObject* stats = collectionui::Group(body, "stats", {500, 300}, {0, -200});
+  p->txtHp = collectionui::Label(stats->transform(), "txtHp", {-100, 15}, {180, 40}, 26);
+  p->rtHp = collectionui::RectOfText(p->txtHp);
+  p->txtAtk = collectionui::Label(stats->transform(), "txtAtk", {100, 15}, {180, 40}, 26);
+  p->rtAtk = collectionui::RectOfText(p->txtAtk);
+  p->goOptionTitle = collectionui::Label(stats->transform(), "goOptionTitle", {0, 60}, {300, 36}, 24)->gameObject();
+  p->goOptionTitle->GetComponent<ui::Text>()->SetText(ModuleText::Get(1466));
+  engine::GameObject* option = collectionui::Group(stats->transform(), "txtOption", {480, 100}, {0, -20});
+  p->txtOption = uibuild::AddText(option, 22);
+  p->optionKeywordProcessor = option->AddComponent<KeywordProcessor>();
+  p->optionKeywordProcessor->m_text = p->txtOption;
+  p->optionKeywordProcessor->holder = option->AddComponent<KeywordBehavior>();
+  p->gameObject()->SetActive(false);
+  return p->gameObject();
+}
