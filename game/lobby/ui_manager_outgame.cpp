@@ -9,6 +9,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/app/infra.h"
+#include "game/collection_ui/block_card.h"
+#include "game/collection_ui/commander_card.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
@@ -101,7 +103,12 @@ void UIManager_Outgame::Wire() {
 }
 
 // The popup hooks stay until another screen installs its own; without a lobby they do nothing.
-void UIManager_Outgame::OnDestroy() { SceneSingleton<UIManager_Outgame>::OnDestroy(); }
+void UIManager_Outgame::OnDestroy() {
+  // The collection's card statics hold callbacks into this lobby; they go with it.
+  PopupBlockDetailInfo::ResetStatics();
+  PopupCommanderInfo::ResetStatics();
+  SceneSingleton<UIManager_Outgame>::OnDestroy();
+}
 
 // ---- top bar and pages ----
 

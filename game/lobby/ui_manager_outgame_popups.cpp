@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "game/app/lobby_popups.h"
 #include "game/app/popup_ad_confirm.h"
+#include "game/collection_ui/collection_popups.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/economy_ui/lobby_popups.h"
@@ -77,9 +78,8 @@ void UIManager_Outgame::Open(PopupBase* popup, CommandManager::CloseAction entry
 
 // ---- the openers ----
 
-void UIManager_Outgame::ShowPopupBlockDetailInfo(UserBlockData*) {
-  if (Missing(popupBlockDetailInfo.Get(), "popupBlockDetailInfo")) return;
-  Open(popupBlockDetailInfo.Get());
+void UIManager_Outgame::ShowPopupBlockDetailInfo(UserBlockData* block) {
+  CollectionPopups::ShowPopupBlockDetailInfo(block);
 }
 
 void UIManager_Outgame::ShowPopupBuildingLevelUp(UserBuildingData* building) {
@@ -144,12 +144,8 @@ void UIManager_Outgame::ShowPopupGetNewBlock(const engine::Sprite& picture) {
   SetTopBar(false, false);
 }
 
-void UIManager_Outgame::ShowPopupBlockLevelUp(UserBlockData*) {
-  PopupBase* p = popupBlockLevelUp.Get();
-  if (Missing(p, "popupBlockLevelUp")) return;
-  SetTopBar(false, false);
-  SetEventToken(false);
-  Open(p);
+void UIManager_Outgame::ShowPopupBlockLevelUp(UserBlockData* block) {
+  CollectionPopups::ShowPopupBlockLevelUp(block);
 }
 
 void UIManager_Outgame::ShowPopupProductInfo(const ShopDataRow* row) {
@@ -181,10 +177,7 @@ void UIManager_Outgame::ShowPopupGetProduct(const UserSaleShopData* slot) {
 }
 
 void UIManager_Outgame::ShowPopupGetProduct(const UserCommanderData* commander) {
-  PopupGetProduct* p = popupGetProduct.Get();
-  if (Missing(p, "popupGetProduct")) return;
-  p->SetInfo(commander);
-  Open(p, OwnEntry(p, 2, [](PopupGetProduct* q) { q->Close(); }));
+  CollectionPopups::ShowPopupGetProduct(commander);
 }
 
 void UIManager_Outgame::ShowPopupGetProduct(const RewardDataRow* row, int32_t amount) {
@@ -417,68 +410,24 @@ void UIManager_Outgame::ShowPopupRecommenderInputOpen() {
   Open(p);
 }
 
-void UIManager_Outgame::ShowPopupCommanderInfo(UserCommanderData*) {
-  PopupBase* p = popupCommanderInfo.Get();
-  if (Missing(p, "popupCommanderInfo")) return;
-  const bool eventStage = popupEventStage && popupEventStage->isShow();
-  if (eventStage) {
-    SetEventToken(false);
-    if (UIItemCurrency* c = currency.Get()) c->Show();
-  }
-  engine::Ref<UIManager_Outgame> self(this);
-  Open(p, OwnEntry(p, 2, [self, eventStage](PopupBase* q) {
-         UIManager_Outgame* m = self.Get();
-         if (m && eventStage) {
-           m->SetEventToken(true);
-           if (UIItemCurrency* c = m->currency.Get()) c->Hide();
-         }
-         q->Hide(PostPopupHook, kHide);
-       }));
+void UIManager_Outgame::ShowPopupCommanderInfo(UserCommanderData* commander) {
+  CollectionPopups::ShowPopupCommanderInfo(commander);
 }
 
-void UIManager_Outgame::ShowPopupCommanderLevelup() {
-  PopupBase* p = popupCommanderLevelUp.Get();
-  if (Missing(p, "popupCommanderLevelUp")) return;
-  const bool eventStage = popupEventStage && popupEventStage->isShow();
-  if (eventStage)
-    SetEventToken(false);
-  else if (UIItemCurrency* c = currency.Get())
-    c->Hide();
-  if (UIItemPlayerLevel* l = playerLevel.Get()) l->Hide();
-  engine::Ref<UIManager_Outgame> self(this);
-  Open(p, OwnEntry(p, 2, [self, eventStage](PopupBase* q) {
-         if (UIManager_Outgame* m = self.Get()) {
-           if (eventStage)
-             m->SetEventToken(true);
-           else if (UIItemCurrency* c = m->currency.Get())
-             c->Show();
-           if (UIItemPlayerLevel* l = m->playerLevel.Get()) l->Show();
-         }
-         q->Hide(PostPopupHook, kHide);
-       }));
+void UIManager_Outgame::ShowPopupCommanderLevelup() { CollectionPopups::ShowPopupCommanderLevelup(); }
+
+void UIManager_Outgame::ShowPopupEquipmentList() { CollectionPopups::ShowPopupEquipmentList(); }
+
+void UIManager_Outgame::ShowPopupEquipmentChange(UserCommanderEquipData* selected, UserCommanderData* commander,
+                                                 bool infoOnly) {
+  CollectionPopups::ShowPopupEquipmentChange(selected, commander, infoOnly);
 }
 
-void UIManager_Outgame::ShowPopupEquipmentList() {
-  if (Missing(popupEquipmentList.Get(), "popupEquipmentList")) return;
-  Open(popupEquipmentList.Get());
+void UIManager_Outgame::ShowPopupEquipmentMerge(UserCommanderEquipData* equipment) {
+  CollectionPopups::ShowPopupEquipmentMerge(equipment);
 }
 
-void UIManager_Outgame::ShowPopupEquipmentChange(UserCommanderEquipData*, UserCommanderData*, bool) {
-  if (Missing(popupEquipmentChange.Get(), "popupEquipmentChange")) return;
-  Open(popupEquipmentChange.Get());
-}
-
-void UIManager_Outgame::ShowPopupEquipmentMerge(UserCommanderEquipData*) {
-  PopupBase* p = popupEquipmentMerge.Get();
-  if (Missing(p, "popupEquipmentMerge")) return;
-  SetTopBar(false, false);
-  Open(p);
-}
-
-void UIManager_Outgame::ShowPopupEncyclopedia() {
-  if (Missing(popupEncyclopedia.Get(), "popupEncyclopedia")) return;
-  Open(popupEncyclopedia.Get());
-}
+void UIManager_Outgame::ShowPopupEncyclopedia() { CollectionPopups::ShowPopupEncyclopedia(); }
 
 void UIManager_Outgame::ShowPopupSeasonEventPath() {
   PopupSeasonEventPath* p = popupSeasonEventPath.Get();
