@@ -301,7 +301,7 @@ void BlockActor::UpdateAura() {
 
 void AuraBehavior::SetPower(int64_t value) {
   if (value != power && cachedTile) {
-    TileBase* pivot = cachedTile;
+    TileBase* pivot = cachedTile.Get();
     RemoveAllTargets(true);
     power = value;
     Effect(pivot);
@@ -314,7 +314,7 @@ void AuraBehavior::SetTargetTeam(TeamType value) {
   if (value == targetTeam) return;
   targetTeam = value;
   if (cachedTile) {
-    TileBase* pivot = cachedTile;
+    TileBase* pivot = cachedTile.Get();
     RemoveAllTargets(true);
     Effect(pivot);
   }
@@ -323,7 +323,7 @@ void AuraBehavior::SetTargetTeam(TeamType value) {
 void AuraBehavior::SetRange(int32_t value) {
   if (value == range) return;
   if (cachedTile) {
-    TileBase* pivot = cachedTile;
+    TileBase* pivot = cachedTile.Get();
     RemoveAllTargets(true);
     range = value;
     Effect(pivot);
@@ -333,7 +333,7 @@ void AuraBehavior::SetRange(int32_t value) {
 }
 
 void AuraBehavior::Effect(TileBase* pivot) {
-  const std::vector<BlockActor*> old = RemoveAllTargets(false);
+  const std::vector<engine::Ref<BlockActor>> old = RemoveAllTargets(false);
   cachedTile = pivot;
   TileManager* board = TileManager::instance();
   if (board && pivot) {
@@ -344,23 +344,26 @@ void AuraBehavior::Effect(TileBase* pivot) {
       b->buffedAttack += power;
       b->AddReference(this);
       b->UpdateBonusAttackInfo();
-      currentTargets.push_back(b);
+      currentTargets.emplace_back(b);
     }
   }
-  for (BlockActor* b : old) b->UpdateBonusAttackInfo();
+  for (const engine::Ref<BlockActor>& ref : old)
+    if (BlockActor* b = ref.Get()) b->UpdateBonusAttackInfo();
 }
 
-std::vector<BlockActor*>& AuraBehavior::RemoveAllTargets(bool updateInfo) {
+std::vector<engine::Ref<BlockActor>>& AuraBehavior::RemoveAllTargets(bool updateInfo) {
   previousTargets.clear();
-  const std::vector<BlockActor*> targets = currentTargets;
+  const std::vector<engine::Ref<BlockActor>> targets = currentTargets;
   currentTargets.clear();
-  for (BlockActor* b : targets) {
+  for (const engine::Ref<BlockActor>& ref : targets) {
+    BlockActor* b = ref.Get();
+    if (!b) continue;
     b->buffedAttack -= power;
     b->RemoveReference(this);
     if (updateInfo) b->UpdateBonusAttackInfo();
-    previousTargets.push_back(b);
+    previousTargets.push_back(ref);
   }
-  cachedTile = nullptr;
+  cachedTile.Reset();
   return previousTargets;
 }
 
