@@ -109,6 +109,8 @@ void ItemNewBlockNotiGroup::Start() {
   };
 }
 
+void ItemNewBlockNotiGroup::OnDestroy() { ItemNewBlockNoti::OnClickCallback = nullptr; }
+
 void ItemNewBlockNotiGroup::Show(UserBlockData* data) {
   for (auto& ref : notiList) {
     ItemNewBlockNoti* n = ref.Get();

@@ -25,6 +25,8 @@
 #include "game/data/data_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/battle/time_scale_manager.h"
+#include "game/ui_kit/command_manager.h"
 #include "game/units/block_manager.h"
 #include "support/engine_fixture.h"
 #include "support/scene_steps.h"
@@ -47,6 +49,8 @@ class AppBattleTest : public EngineTest {
   // A fresh app run on the named data folder (kept between runs of one test).
   void BootApp(uint32_t seed, const std::string& name) {
     engine::Engine::ResetAll();
+    CommandManager::Clear();
+    TimeScaleManager::ResetTimeScale();
     UserDataManager::ResetForTests();
     Global::ResetBattleEntry();
     GameManager::gameTempoIndex = 1;
