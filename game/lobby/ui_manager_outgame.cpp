@@ -9,6 +9,16 @@
 #include "game/ui_kit/module_resource_frag_effect.h"
 #include "game/ui_kit/static_canvas_manager.h"
 
+void UIManager_Outgame::Awake() {
+  SceneSingleton<UIManager_Outgame>::Awake();
+  ViewSlot<LobbyView>::Register(this, this);
+}
+
+void UIManager_Outgame::OnDestroy() {
+  ViewSlot<LobbyView>::Unregister(this);
+  SceneSingleton<UIManager_Outgame>::OnDestroy();
+}
+
 void UIManager_Outgame::ShowPopupQuit() { StaticCanvasManager::ShowQuitPopup(); }
 
 void UIManager_Outgame::UpdateCurrentPanel() {
