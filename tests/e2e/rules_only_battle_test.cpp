@@ -87,6 +87,7 @@ TEST_F(RulesOnlyBattleTest, FiftyBattlesInOneProcessDoNotGrowMemory) {
   const int64_t after = ResidentKb();
   ASSERT_GT(before, 0);
   const int64_t perBattle = (after - before) / (kBattles - kWarmUp);
+  RecordProperty("rss_growth_kb_per_battle", static_cast<int>(perBattle));
   EXPECT_LE(perBattle, kMaxGrowthKbPerBattle) << before << " KiB -> " << after << " KiB";
 }
 
