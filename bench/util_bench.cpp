@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/framework/my_util.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 
 namespace {
 

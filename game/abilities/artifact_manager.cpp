@@ -5,7 +5,7 @@
 
 #include "engine/log.h"
 #include "game/battle/ingame_environment.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
 #include "game/framework/rule_utils.h"
@@ -163,7 +163,7 @@ void ArtifactManager::ShowArtifactInfo() {
 
 engine::Routine ArtifactManager::CoShowInfo() {
   while (!infoQueue.empty()) {
-    UIManager_Ingame* screen = UIManager_Ingame::instance();
+    BattleView* screen = BattleView::instance();
     if (!screen || !screen->IsShowArtifactInfo()) {
       const ArtifactDataRow* row = infoQueue.front();
       infoQueue.pop();

@@ -1,7 +1,7 @@
 #include "game/abilities/catalog_util.h"
 
 #include "game/app/global.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/player/user_entities.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"
@@ -16,11 +16,11 @@ engine::Vector2 MoneyPoint(const BlockActor* block) {
 }
 
 void ShowMoney(const BlockActor* block, int32_t amount) {
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance()) ui->ShowMoneyGain(amount, MoneyPoint(block), 1.0f);
+  if (BattleView* ui = BattleView::instance()) ui->ShowMoneyGain(amount, MoneyPoint(block), 1.0f);
 }
 
 void ShowAbilityIcon(const BlockActor* block, int32_t abilityIndex) {
-  UIManager_Ingame* ui = UIManager_Ingame::instance();
+  BattleView* ui = BattleView::instance();
   if (!ui || !block->Data()) return;
   ui->ShowAbilityEffect(block->blockPosition2D(), block->Data()->GetAbilityIcon(abilityIndex), block->BlockType(), 1.0f);
 }

@@ -7,8 +7,7 @@
 #include "game/battle/game_manager.h"
 #include "game/battle/ingame_environment.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle_ui/commander_widgets.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/assets.h"
 #include "game/framework/numeric.h"
@@ -32,10 +31,8 @@ IngameCommanderData::IngameCommanderData(UserCommanderData* record, const Comman
     : commander(definition), data(record) {
   if (!commander && record)
     if (auto asset = Assets::GetCommanderData(record->id)) commander = asset.get();
-  UIManager_Ingame* screen = UIManager_Ingame::instance();
-  engine::Ref<UIItemBtnCommanderSkill> button(screen ? screen->btnCommanderSkill : nullptr);
-  activeSkillSlot.onChangeCounter = [button](ActiveSkillSlot* slot) {
-    if (UIItemBtnCommanderSkill* b = button.Get()) b->OnChangeCount(slot);
+  activeSkillSlot.onChangeCounter = [](ActiveSkillSlot* slot) {
+    if (BattleView* screen = BattleView::instance()) screen->CommanderSkillCounterChanged(slot);
   };
 }
 
@@ -76,13 +73,12 @@ void CommanderManager::Init(UserCommanderData* record) {
     engine::Debug::LogError("CommanderManager.Init: no commander definition " + std::to_string(record->id));
   ingame->InitSkill();
 
-  UIManager_Ingame* screen = UIManager_Ingame::instance();
-  if (UIItemBtnCommanderSkill* button = screen ? screen->btnCommanderSkill : nullptr) {
-    button->SetInfo(record ? record->activeData() : nullptr);
+  BattleView* screen = BattleView::instance();
+  if (screen) {
     engine::Ref<CommanderManager> self(this);
-    button->onClickSkill = [self] {
+    screen->InitCommanderSkill(record ? record->activeData() : nullptr, [self] {
       if (CommanderManager* m = self.Get()) m->ExecuteActiveSkill();
-    };
+    });
   }
   if (IngameEnvironment* env = IngameEnvironment::instance())
     env->onTurn().Add(engine::Delegate<>::Bind(this, &CommanderManager::IncrementActiveCounter));
@@ -105,20 +101,20 @@ void CommanderManager::Init(UserCommanderData* record) {
     unit->SetTileShape(Assets::GetSprite(Global::currentGameMode == GameMode::Endless ? "Tile/tile_commander_1"
                                                                                       : "Tile/tile_commander_0"));
   }
-  if (UICommanderInfo* info = screen ? screen->commanderInfo : nullptr) info->SetInfo(record);
+  if (screen) screen->SetCommanderInfo(record);
 }
 
 EResultCommanderEffect CommanderManager::ExecuteActiveSkill() {
   if (!ingameCommanderData) return EResultCommanderEffect::Fail;
   const EResultCommanderEffect result = ingameCommanderData->ExecuteActiveSkill();
-  UIManager_Ingame* screen = UIManager_Ingame::instance();
+  BattleView* screen = BattleView::instance();
   switch (result) {
     case EResultCommanderEffect::Success:
       if (unit) {
         unit->PlayAnim(CommanderUnitAnimType::Up);
         battle_fx::ShowEffect(EffectType::ImpactTwinkle, unit->EffectPosition());
       }
-      if (UICommanderInfo* info = screen ? screen->commanderInfo : nullptr) info->ShowEffect();
+      if (screen) screen->ShowCommanderInfoEffect();
       UserDataManager::ReportQuest(QuestConditionType::UseCommanderActive, 1, 0);
       if (BlockManager* blocks = BlockManager::instance()) blocks->OnAfterCommanderActiveExecute();
       break;

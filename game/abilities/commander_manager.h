@@ -61,7 +61,7 @@ class CommanderManager : public SceneSingleton<CommanderManager> {
   UserCommanderData* userCommanderData() const;
 
   // The commander's unit beside the castle (placed in the scene).
-  UnitCommander* unit = nullptr;
+  engine::Ref<UnitCommander> unit;
   std::shared_ptr<IngameCommanderData> ingameCommanderData;
   // Where commander and equipment definitions are looked up; the game's loaded library when none
   // is set.

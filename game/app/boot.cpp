@@ -12,7 +12,7 @@
 #include "engine/time.h"
 #include "game/app/global.h"
 #include "game/app/pelorin_sdk_utils.h"
-#include "game/battle/ingame_scene.h"
+#include "game/app/battle_scene.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
@@ -160,7 +160,7 @@ void RegisterScenes() {
     engine::GameObject::Create("TitleManager")->AddComponent<TitleSequence>();
   });
   Register(SceneType::Home, "Home", [](engine::Scene& scene) { HomeScene::Build(scene); });
-  Register(SceneType::Ingame, "Ingame", [](engine::Scene& scene) { IngameScene::Build(scene); });
+  Register(SceneType::Ingame, "Ingame", [](engine::Scene& scene) { BattleScene::Build(scene); });
   Register(SceneType::Loading, "Loading", [](engine::Scene&) {
     engine::GameObject::Create("LoadingManager")->AddComponent<LoadingSequence>();
   });

@@ -10,7 +10,7 @@
 #include "game/battle/status_effects.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/numeric.h"
 #include "game/units/block_actor.h"
@@ -159,7 +159,7 @@ void MakeAbilityIcon::Invoke(const AttackResult& result, ParamArray parameters) 
   if (!attacker) return;
   const int32_t index = numeric::RoundToEven(P(parameters, 0));
   if (!attacker->GetAbilityData(index)) return;
-  UIManager_Ingame* ui = UIManager_Ingame::instance();
+  BattleView* ui = BattleView::instance();
   const BlockSystem::BlockData* data = attacker->Data();
   if (ui && data) ui->ShowAbilityEffect(attacker->blockPosition2D(), data->GetAbilityIcon(index), attacker->BlockType(), 1.0f);
 }
@@ -171,7 +171,7 @@ void MoneySteal::Invoke(const AttackResult& result, ParamArray parameters) const
   if (attacker->Team() == TeamType::Enemy) m = -m;
   if (GameManager* gm = GameManager::instance())
     gm->SetSilver(numeric::SaturateToInt32(static_cast<int64_t>(gm->Silver()) + m));
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance())
+  if (BattleView* ui = BattleView::instance())
     ui->ShowMoneyGain(m, attacker->blockPosition2D() + engine::Vector2{0.0f, 0.1f}, 1.0f);
 }
 

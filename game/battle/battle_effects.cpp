@@ -20,7 +20,7 @@
 #include "game/data/rows.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
-#include "game/framework/object_pool_manager.h"
+#include "game/battle/object_pool_manager.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
 

@@ -1,6 +1,6 @@
 #include "game/battle/battle_fx.h"
 
-#include "game/framework/object_pool_manager.h"
+#include "game/battle/object_pool_manager.h"
 #include "game/framework/sound_manager.h"
 
 namespace battle_fx {

@@ -14,7 +14,7 @@
 #include "game/battle/camera_controller.h"
 #include "game/battle/enemy_manager.h"
 #include "game/battle/event_stage_manager.h"
-#include "game/battle/floating_tile.h"
+#include "game/battle/battle_view.h"
 #include "game/battle/ingame_environment.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_event_manager.h"
@@ -22,13 +22,12 @@
 #include "game/battle/time_scale_manager.h"
 #include "game/battle/trader_manager.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle_ui/ui_manager_ingame.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/framework/assets.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/player/ingame_snapshot.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
@@ -38,7 +37,7 @@
 
 namespace {
 
-UIManager_Ingame* Screen() { return UIManager_Ingame::instance(); }
+BattleView* Screen() { return BattleView::instance(); }
 
 std::string TextOf(int32_t id) { return ModuleText::Get(id); }
 
@@ -97,7 +96,7 @@ void GameManager::Start() {
   if (CommanderManager* commander = CommanderManager::instance()) commander->Init(u ? u->currentCommanderData() : nullptr);
   if (ArtifactManager* artifacts = ArtifactManager::instance()) artifacts->Init();
 
-  UIManager_Ingame* ui = Screen();
+  BattleView* ui = Screen();
   if (ui) ui->InitAllBuyButton();
   if (BlockManager* blocks = BlockManager::instance()) blocks->Init();
   if (ui) ui->Init();
@@ -118,7 +117,7 @@ void GameManager::Start() {
 void GameManager::SetUpTempo() {
   static constexpr float kStartPeriods[] = {1.9f, 0.95f, 0.475f};
   if (gameTempoIndex >= 0 && gameTempoIndex <= 2) gameTempoWeight = kStartPeriods[gameTempoIndex];
-  if (UIManager_Ingame* ui = Screen())
+  if (BattleView* ui = Screen())
     ui->SetTempo(Assets::GetIngameTempoIconSprite(gameTempoIndex), TempoLabel(0.95f, gameTempoWeight));
 }
 
@@ -127,7 +126,7 @@ void GameManager::SetGameTempoIndex(int32_t index) {
   if (index > 2 || index < 0) index = 0;
   gameTempoIndex = index;
   gameTempoWeight = kPeriods[index];
-  if (UIManager_Ingame* ui = Screen())
+  if (BattleView* ui = Screen())
     ui->SetTempo(Assets::GetIngameTempoIconSprite(gameTempoIndex), TempoLabel(0.8f, gameTempoWeight));
 }
 
@@ -154,7 +153,7 @@ void GameManager::InitStageMode() {
   SetSilver(numeric::SaturateToInt32(static_cast<int64_t>(ConfigData::startMoney) + SupplyValue()));
   maxLife = commander ? commander->hp() : 1;
   SetLootScore(0);
-  UIManager_Ingame* ui = Screen();
+  BattleView* ui = Screen();
   if (ui && UserDataManager::CheckNeedTutorial(TutorialType::Start)) {
     ui->SetLifeVisible(false);
     ui->SetPauseVisible(false);
@@ -212,12 +211,12 @@ void GameManager::SetUpEventLand(int32_t eventId) {
   if (eventId == 1) {
     board->buyTileCallback.Add(engine::Delegate<TileBase*>::Owned(this, [](TileBase* tile) {
       TileEventManager* events = TileEventManager::instance();
-      if (UIManager_Ingame* ui = Screen(); ui && events) ui->ShowTileEvent(tile, events->SelectTileEventGoldBox());
+      if (BattleView* ui = Screen(); ui && events) ui->ShowTileEvent(tile, events->SelectTileEventGoldBox());
     }));
   } else {
     board->buyTileCallback.Add(engine::Delegate<TileBase*>::Owned(this, [](TileBase* tile) {
       TileEventManager* events = TileEventManager::instance();
-      if (UIManager_Ingame* ui = Screen(); ui && events) ui->ShowTileEvent(tile, events->SelectTileEvent());
+      if (BattleView* ui = Screen(); ui && events) ui->ShowTileEvent(tile, events->SelectTileEvent());
     }));
   }
 }
@@ -225,14 +224,14 @@ void GameManager::SetUpEventLand(int32_t eventId) {
 void GameManager::StageLandCallback(TileBase* tile) {
   TileEventManager* events = TileEventManager::instance();
   const TileEventDataRow* picked = events ? events->SelectTileEvent() : nullptr;
-  UIManager_Ingame* ui = Screen();
+  BattleView* ui = Screen();
   if (ui && picked) ui->ShowTileEvent(tile, picked);
   const UserStageData* stage = cachedStageData;
   const bool offerStage = stage && (stage->id > 1 || stage->level > 2);
   const bool noLandEvent = !picked || picked->artifactId() != 1;
   TileManager* board = TileManager::instance();
   if (offerStage && noLandEvent && !isUseTileAd && tileOpenCount_ == 0 && board && board->CheckLockTile()) {
-    if (ui && ui->floatingTile) ui->floatingTile->Show();
+    if (ui) ui->ShowFloatingTile();
     isUseTileAd = true;
   }
 }
@@ -240,12 +239,12 @@ void GameManager::StageLandCallback(TileBase* tile) {
 // ---- per-frame and pause ----
 
 void GameManager::Update() {
-  if (UIManager_Ingame* ui = Screen()) ui->UpdateAllHudBlock();
+  if (BattleView* ui = Screen()) ui->UpdateAllHudBlock();
 }
 
 void GameManager::OnApplicationPause(bool paused) {
   if (!paused || gameState != GameState::Wave || engine::Time::timeScale() <= 0.0f) return;
-  if (UIManager_Ingame* ui = Screen()) ui->ShowPause();
+  if (BattleView* ui = Screen()) ui->ShowPause();
 }
 
 // ---- properties ----
@@ -263,7 +262,7 @@ void GameManager::SetSilver(int32_t value) {
   const bool atCap = next > maxSilver;
   if (atCap) next = std::max(0, maxSilver);
   silver_ = static_cast<int32_t>(next);
-  if (UIManager_Ingame* ui = Screen()) {
+  if (BattleView* ui = Screen()) {
     ui->SetMoney(silver_, atCap);
     ui->UpdateAllBuyButton();
   }
@@ -273,7 +272,7 @@ void GameManager::SetWave(int32_t value) {
   if (value == wave_) return;
   wave_ = value;
   const int32_t max = maxWave();
-  if (UIManager_Ingame* ui = Screen()) {
+  if (BattleView* ui = Screen()) {
     if (value == max) {
       ui->WaveStart(textfmt::Format(TextOf(50111), value), true);
       if (SoundManager* sound = SoundManager::instance.Get()) sound->PlayBGM("bgm_final_wave", FadeType::Cross, 0.5f);
@@ -295,14 +294,14 @@ void GameManager::SetLife(int32_t value) {
   // A resumed life was damaged when the battle was played; the hook has already run for it.
   if (value < before && !restoring_) IngameEnvironment::OnPlayerDamaged();
   if (life_ < 0) life_ = 0;
-  if (UIManager_Ingame* ui = Screen())
+  if (BattleView* ui = Screen())
     ui->SetLifeText(textfmt::Format("{0}<color=#D6F291FF>/{1}</color>", life_, maxLife));
 }
 
 void GameManager::SetBlessCount(int32_t value) {
   if (value == blessCount_) return;
   blessCount_ = value;
-  if (UIManager_Ingame* ui = Screen()) {
+  if (BattleView* ui = Screen()) {
     ui->SetBlessCount(value);
     ui->UpdateAllBuyButton();
   }
@@ -311,20 +310,20 @@ void GameManager::SetBlessCount(int32_t value) {
 void GameManager::SetLootScore(int32_t value) {
   if (value == lootScore_) return;
   lootScore_ = value;
-  if (UIManager_Ingame* ui = Screen()) ui->SetLootScoreText(textfmt::Format("x{0}", value));
+  if (BattleView* ui = Screen()) ui->SetLootScoreText(textfmt::Format("x{0}", value));
 }
 
 void GameManager::SetBlockBonusLevel(int32_t value) {
   if (value == blockBonusLevel_) return;
   blockBonusLevel_ = value;
-  if (UIManager_Ingame* ui = Screen()) ui->UpdateAllBuyButton();
+  if (BattleView* ui = Screen()) ui->UpdateAllBuyButton();
 }
 
 void GameManager::SetTileOpenCount(int32_t value) {
   if (value == tileOpenCount_) return;
   tileOpenCount_ = value;
   if (tileOpenCount_ <= 0) SetTileEditMode(false);
-  if (UIManager_Ingame* ui = Screen()) ui->SetTileOpenCount(value);
+  if (BattleView* ui = Screen()) ui->SetTileOpenCount(value);
 }
 
 void GameManager::SetTileEditMode(bool value) {
@@ -346,7 +345,7 @@ int32_t GameManager::maxWave() const {
 
 UnitCommander* GameManager::unitCommander() const {
   CommanderManager* commander = CommanderManager::instance();
-  return commander ? commander->unit : nullptr;
+  return commander ? commander->unit.Get() : nullptr;
 }
 
 float GameManager::TimeSinceBattleStart() const { return engine::Time::realtimeSinceStartup() - battleStartTime; }

@@ -130,7 +130,7 @@ class GameManager : public SceneSingleton<GameManager> {
   int32_t iron = 0;
   int32_t gold = 0;
   int32_t gem = 0;
-  Effect_SnowStorm* snowStorm = nullptr;
+  engine::Ref<Effect_SnowStorm> snowStorm;
   // The encounter motion of an enemy at the castle; may be absent.
   std::function<void(BlockActor*)> enemyEncounterMotion;
   UserStageData* cachedStageData = nullptr;

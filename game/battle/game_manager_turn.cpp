@@ -13,18 +13,17 @@
 #include "game/battle/ingame_logic.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle_ui/ingame_widgets.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
+#include "game/battle/battle_tutorial_view.h"
 #include "game/framework/numeric.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/tutorial/scenario_manager.h"
 #include "game/units/block_controller.h"
 #include "game/units/block_manager.h"
 
 namespace {
 
-UIManager_Ingame* Screen() { return UIManager_Ingame::instance(); }
+BattleView* Screen() { return BattleView::instance(); }
 
 void ShakeCamera(float speed = 5.0f) {
   if (CameraController* cam = CameraController::instance()) cam->Shake(0.5f, 0.7f, engine::Vector3{0, -1, 0}, speed, false);
@@ -60,7 +59,7 @@ engine::Routine GameManager::CoAutoTurnProcess() {
       if (routinesStopped) co_return;
       if (++turnCounter_ >= escalation_turn) {
         turnCounter_ = escalation_reset;
-        if (UIManager_Ingame* ui = Screen()) ui->ShowToast(1270);
+        if (BattleView* ui = Screen()) ui->ShowToast(1270);
         if (EnemyManager* enemies = EnemyManager::instance())
           enemies->mergeLevelBonus = numeric::SaturateToInt32(static_cast<int64_t>(enemies->mergeLevelBonus) + 1);
         if (blocks) blocks->EnemyLevelUp();
@@ -87,16 +86,16 @@ void GameManager::EnemyEncounter(BlockActor* enemy) {
       IngameLogic::ApplyDamage(enemy, AttackInfo(commander ? commander->atk() : 0, AttackType::None));
     }
   } else if (UserDataManager::CheckNeedTutorial(TutorialType::Start)) {
-    if (UIManager_Ingame* ui = Screen()) ui->Pause(true);
-    if (ScenarioManager* scenario = ScenarioManager::instance()) {
+    if (BattleView* ui = Screen()) ui->Pause(true);
+    if (BattleScenarioView* scenario = BattleScenarioView::instance()) {
       const engine::Vector3 at = enemy->blockPosition();
       scenario->SetBlock(true).SetDim(at, 80.0f, 80.0f, 0.5f).SetEndCallback([] {
-        if (UIManager_Ingame* screen = Screen()) screen->Pause(false);
+        if (BattleView* screen = Screen()) screen->Pause(false);
         ShakeCamera();
         ImpactTime(0.1f, 0.2f, 0.3f);
       });
       scenario->SetTalkbox(TutorialType::DefendEnemy, at);
-    } else if (UIManager_Ingame* ui = Screen()) {
+    } else if (BattleView* ui = Screen()) {
       ui->Pause(false);
     }
   }
@@ -105,7 +104,7 @@ void GameManager::EnemyEncounter(BlockActor* enemy) {
     unit->Shake();
     battle_fx::ShowEffect(EffectType::Swing, unit->Position() + engine::Vector3{0.0f, 0.0f, -1.2f});
   }
-  if (UIManager_Ingame* ui = Screen()) ui->ShowCastleHitEffect();
+  if (BattleView* ui = Screen()) ui->ShowCastleHitEffect();
   HapticWrapper::Haptic(HapticTypes::Failure);
 }
 
@@ -113,7 +112,7 @@ void GameManager::LifeDamage(int32_t amount) {
   // A finished battle takes no more damage: a victory stays a victory and a defeat happens once.
   if (gameState == GameState::Result) return;
   SetLife(numeric::SaturateToInt32(static_cast<int64_t>(life_) - amount));
-  if (UIManager_Ingame* ui = Screen()) {
+  if (BattleView* ui = Screen()) {
     UnitCommander* unit = unitCommander();
     const engine::Vector3 p = (unit ? unit->Position() : engine::Vector3::zero()) + engine::Vector3{0.0f, 0.1f, 0.0f};
     ui->ShowDamageEffect(-static_cast<int64_t>(amount), {p.x, p.y});
@@ -136,7 +135,7 @@ void GameManager::GameOver() {
   if (gameOverStarted_ || gameState == GameState::Result) return;
   gameOverStarted_ = true;
   if (BlockManager* blocks = BlockManager::instance()) blocks->CancelDrag();
-  if (UIManager_Ingame* ui = Screen(); ui && ui->blockDetail) ui->blockDetail->Hide();
+  if (BattleView* ui = Screen(); ui) ui->HideBlockDetail();
   gameState = GameState::Result;
   StopBattleRoutines();
   StartCoroutine(CoGameOverProcess());
@@ -166,7 +165,7 @@ engine::Routine GameManager::CoGameOverProcess() {
   if (UnitCommander* unit = unitCommander()) unit->Boom();
   co_await engine::WaitForSeconds(2.0f);
   UserDataManager::LoadUserIngameData();
-  if (UIManager_Ingame* ui = Screen()) {
+  if (BattleView* ui = Screen()) {
     if (Global::currentGameMode == GameMode::Endless)
       ui->ShowEndlessResult(wave_, lootScore_);
     else
@@ -193,7 +192,7 @@ engine::Routine GameManager::CoBlockClear(float interval) {
 
 engine::Routine GameManager::CoClearProcess() {
   if (BlockManager* blocks = BlockManager::instance()) blocks->CancelDrag();
-  if (UIManager_Ingame* ui = Screen(); ui && ui->blockDetail) ui->blockDetail->Hide();
+  if (BattleView* ui = Screen(); ui) ui->HideBlockDetail();
   gameState = GameState::Result;
   ShakeCamera(4.8f);
   ImpactTime(0.01f, 0.3f, 0.5f);
@@ -215,5 +214,5 @@ void GameManager::GameClear() {
   isClear = true;
   if (BlockManager* blocks = BlockManager::instance()) blocks->CancelDrag();
   StopBattleRoutines();
-  if (UIManager_Ingame* ui = Screen()) ui->ShowGameOver();
+  if (BattleView* ui = Screen()) ui->ShowGameOver();
 }

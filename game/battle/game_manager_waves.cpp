@@ -10,41 +10,38 @@
 #include "game/app/pelorin_reporter.h"
 #include "game/battle/battle_fx.h"
 #include "game/battle/enemy_manager.h"
-#include "game/battle/floating_tile.h"
+#include "game/battle/battle_view.h"
+#include "game/battle/battle_tutorial_view.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/ingame_environment.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle/trader_manager.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle_ui/ingame_widgets.h"
-#include "game/battle_ui/ui_manager_ingame.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/tutorial/ingame_tutorial_manager.h"
-#include "game/tutorial/scenario_manager.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/static_canvas_manager.h"
 #include "game/units/block_manager.h"
 
 namespace {
 
-UIManager_Ingame* Screen() { return UIManager_Ingame::instance(); }
+BattleView* Screen() { return BattleView::instance(); }
 
 bool Due(TutorialType t) { return UserDataManager::CheckNeedTutorial(t); }
 
 void UnpauseScreen() {
-  if (UIManager_Ingame* ui = Screen()) ui->Pause(false);
+  if (BattleView* ui = Screen()) ui->Pause(false);
 }
 
 void PauseScreen() {
-  if (UIManager_Ingame* ui = Screen()) ui->Pause(true);
+  if (BattleView* ui = Screen()) ui->Pause(true);
 }
 
 // Stages whose start brings the farmer offer: any stage but the first, or its levels above 2.
@@ -85,15 +82,15 @@ void GameManager::DaySkip() {
 void GameManager::StartNextWave() {
   HapticWrapper::Haptic(HapticTypes::Success);
   battle_fx::PlaySFX("sfx_battle_fanfare");
-  if (UIManager_Ingame* ui = Screen()) ui->HideMessage();
+  if (BattleView* ui = Screen()) ui->HideMessage();
   nextDayTime = 0.0f;
 }
 
 engine::Routine GameManager::CoReadyNextWave() {
   while (nextDayTime > 0.0f) {
     const StageReadyResult r = CheckStartable(Global::currentGameMode);
-    UIManager_Ingame* ui = Screen();
-    if (ui && ui->waveSkip) ui->waveSkip->SetState(r == StageReadyResult::Success);
+    BattleView* ui = Screen();
+    if (ui) ui->SetWaveSkipState(r == StageReadyResult::Success);
     if (nextDayTime <= static_cast<float>(ConfigData::waveWaitTurn) - reminder_period) {
       if (ui && r == StageReadyResult::Trader) ui->ShowToast(1444);
       if (ui && r == StageReadyResult::Tile) ui->ShowToast(1443);
@@ -106,9 +103,9 @@ engine::Routine GameManager::CoReadyNextWave() {
 }
 
 void GameManager::NextWavePreamble() {
-  UIManager_Ingame* ui = Screen();
-  if (ui && ui->waveSkip) ui->waveSkip->Hide();
-  if (ui && ui->floatingTile) ui->floatingTile->Hide();
+  BattleView* ui = Screen();
+  if (ui) ui->HideWaveSkip();
+  if (ui) ui->HideFloatingTile();
   isUseTileAd = false;
   if (ui) {
     ui->HideAllNewBlockNoti();
@@ -185,7 +182,7 @@ engine::Routine GameManager::CoWave(bool eventWave) {
   const bool lastWave = (eventWave || Global::currentGameMode == GameMode::Stage) && waveIndex + 1 >= maxWave();
   if (lastWave) StartCoroutine(CoClearProcess());
   co_await engine::WaitForSeconds(0.1f);
-  if (UIManager_Ingame* ui = Screen()) ui->WaveStart(ModuleText::Get(50112), false);
+  if (BattleView* ui = Screen()) ui->WaveStart(ModuleText::Get(50112), false);
   battle_fx::PlaySFX("sfx_get_star");
   if (!eventWave) {
     const IngameEnvironment* env = IngameEnvironment::instance();
@@ -197,7 +194,7 @@ engine::Routine GameManager::CoWave(bool eventWave) {
     if (eventWave) {
       gameState = GameState::Result;
       isClear = true;
-      if (UIManager_Ingame* ui = Screen()) ui->ShowGameOver();
+      if (BattleView* ui = Screen()) ui->ShowGameOver();
     } else {
       StageVictory();
     }
@@ -209,14 +206,14 @@ void GameManager::StageVictory() {
   isClear = true;
   if (Due(TutorialType::End)) {
     PelorinReporter::ReportTutorial(506, "太棒了");
-    if (ScenarioManager* scenario = ScenarioManager::instance()) {
+    if (BattleScenarioView* scenario = BattleScenarioView::instance()) {
       scenario->SetScenario(TutorialType::Ingame_1, [] {
-        if (UIManager_Ingame* ui = Screen()) ui->ShowGameOver();
+        if (BattleView* ui = Screen()) ui->ShowGameOver();
       }, true, nullptr);
       return;
     }
   }
-  if (UIManager_Ingame* ui = Screen()) ui->ShowGameOver();
+  if (BattleView* ui = Screen()) ui->ShowGameOver();
 }
 
 engine::Routine GameManager::CoGameProcess() {
@@ -226,7 +223,7 @@ engine::Routine GameManager::CoGameProcess() {
   SetWave(1);
   restoring_ = false;
   co_await engine::NextFrame{};
-  UIManager_Ingame* ui = Screen();
+  BattleView* ui = Screen();
   if (ui) ui->UpdateAllHud();
   if (TileManager* board = TileManager::instance()) board->UpdateTileState();
   const bool stage = Global::currentGameMode == GameMode::Stage;
@@ -238,7 +235,7 @@ engine::Routine GameManager::CoGameProcess() {
     if (stage) SetTileEditMode(tileOpenCount_ > 0);
     ui = Screen();
     if (ui && wave_ % 5 == 0) ui->ShowWarGoddessADIcon();
-    if (ui && ui->waveSkip) ui->waveSkip->Show();
+    if (ui) ui->ShowWaveSkip();
     co_await CoReadyNextWave();
     NextWavePreamble();
   } else {
@@ -255,7 +252,7 @@ engine::Routine GameManager::CoGameProcess() {
   }
   const bool farmer = stage && IsFarmerStage(cachedStageData);
   if (farmer)
-    if (UIManager_Ingame* screen = Screen()) screen->ShowStartFarmerIcon();
+    if (BattleView* screen = Screen()) screen->ShowStartFarmerIcon();
   while (true) {
     StartWave();
     if (routinesStopped) co_return;
@@ -273,7 +270,7 @@ engine::Routine GameManager::CoGameProcess() {
       }
     }
     if (farmer && wave_ == 1)
-      if (UIManager_Ingame* screen = Screen()) screen->ShowStartFarmer();
+      if (BattleView* screen = Screen()) screen->ShowStartFarmer();
     co_await CoWave(false);
     if (gameState == GameState::Result) co_return;
     co_await CoRestPhase();
@@ -284,8 +281,8 @@ engine::Routine GameManager::CoGameProcess() {
 engine::Routine GameManager::CoRestPhase() {
   const bool endless = Global::currentGameMode == GameMode::Endless;
   gameState = GameState::Rest;
-  UIManager_Ingame* ui = Screen();
-  if (ui && ui->blockDetail) ui->blockDetail->Hide();
+  BattleView* ui = Screen();
+  if (ui) ui->HideBlockDetail();
   const WaveDataRow* row = CurrentWaveRow();
   const int32_t nextWaveId = row ? row->nextWaveID() : waveIndex;
   IngameEnvironment::OnWaveEnd();
@@ -323,20 +320,20 @@ engine::Routine GameManager::CoRestPhase() {
   UserDataManager::SaveUserData();
   if (Due(TutorialType::TileBuy)) co_await CoTutorialTileBuy();
   if (!Due(TutorialType::Start) && Due(TutorialType::Commander3)) {
-    if (IngameTutorialManager* tutorial = IngameTutorialManager::instance())
+    if (BattleTutorialView* tutorial = BattleTutorialView::instance())
       tutorial->StartTutorialProcess(TutorialType::Commander1);
     engine::WaitUntil taught([] { return !UserDataManager::CheckNeedTutorial(TutorialType::Commander3); });
     co_await taught;
   }
   ui = Screen();
-  if (ui && ui->waveSkip) ui->waveSkip->Show();
+  if (ui) ui->ShowWaveSkip();
   if (Due(TutorialType::DaySkip)) TutorialDaySkip();
   co_await CoReadyNextWave();
   NextWavePreamble();
 }
 
 void GameManager::ShowSupplyGain(int32_t amount) {
-  UIManager_Ingame* ui = Screen();
+  BattleView* ui = Screen();
   UnitCommander* unit = unitCommander();
   if (!ui) return;
   const engine::Vector3 p = unit ? unit->Position() : engine::Vector3::zero();
@@ -363,7 +360,7 @@ engine::Routine GameManager::CoSaveIndicatorProcess(float duration) {
 
 engine::Routine GameManager::CoGameProcessEvent() {
   co_await engine::NextFrame{};
-  UIManager_Ingame* ui = Screen();
+  BattleView* ui = Screen();
   if (ui) ui->UpdateAllHud();
   if (TileManager* board = TileManager::instance()) board->UpdateTileState();
   const EventStageDataRow* row = cachedEventStageData ? cachedEventStageData->infoData() : nullptr;
@@ -378,11 +375,11 @@ engine::Routine GameManager::CoGameProcessEvent() {
   if (ui) {
     ui->ShowStartFarmerIcon();
     ui->ShowStartFarmer();
-    if (ui->waveSkip) ui->waveSkip->Show();
+    ui->ShowWaveSkip();
   }
   co_await CoReadyNextWave();
   ui = Screen();
-  if (ui && ui->waveSkip) ui->waveSkip->Hide();
+  if (ui) ui->HideWaveSkip();
   if (ui) ui->HideAllNewBlockNoti();
   SetWave(1);
   while (true) {
@@ -394,7 +391,7 @@ engine::Routine GameManager::CoGameProcessEvent() {
     if (gameState == GameState::Result) co_return;
     gameState = GameState::Rest;
     ui = Screen();
-    if (ui && ui->blockDetail) ui->blockDetail->Hide();
+    if (ui) ui->HideBlockDetail();
     const int32_t supply = SupplyValue();
     SetSilver(numeric::SaturateToInt32(static_cast<int64_t>(silver_) + supply));
     ShowSupplyGain(supply);
@@ -402,10 +399,10 @@ engine::Routine GameManager::CoGameProcessEvent() {
     ++waveIndex;
     nextDayTime = static_cast<float>(ConfigData::waveWaitTurn);
     ui = Screen();
-    if (ui && ui->waveSkip) ui->waveSkip->Show();
+    if (ui) ui->ShowWaveSkip();
     co_await CoReadyNextWave();
     ui = Screen();
-    if (ui && ui->waveSkip) ui->waveSkip->Hide();
+    if (ui) ui->HideWaveSkip();
     if (ui) ui->HideAllNewBlockNoti();
     SetWave(wave_ + 1);
   }
@@ -414,27 +411,27 @@ engine::Routine GameManager::CoGameProcessEvent() {
 // ---- tutorial steps of the loops ----
 
 engine::Routine GameManager::CoBlockInput(float seconds) {
-  if (ScenarioManager* scenario = ScenarioManager::instance()) scenario->SetBlock(true);
+  if (BattleScenarioView* scenario = BattleScenarioView::instance()) scenario->SetBlock(true);
   co_await engine::WaitForSeconds(seconds);
-  if (ScenarioManager* scenario = ScenarioManager::instance()) scenario->SetBlock(false);
+  if (BattleScenarioView* scenario = BattleScenarioView::instance()) scenario->SetBlock(false);
 }
 
 engine::Routine GameManager::CoOpeningFirstBattle() {
   co_await CoBlockInput(1.0f);
-  ScenarioManager* scenario = ScenarioManager::instance();
+  BattleScenarioView* scenario = BattleScenarioView::instance();
   if (!scenario) co_return;
   auto steps = std::make_shared<int32_t>(0);
   scenario->SetScenario(
       TutorialType::Start,
       [] {
-        ScenarioManager* s = ScenarioManager::instance();
-        UIManager_Ingame* ui = Screen();
+        BattleScenarioView* s = BattleScenarioView::instance();
+        BattleView* ui = Screen();
         if (!s) return;
-        const engine::Vector3 button = ui ? ui->firstBuyButtonPosition : engine::Vector3::zero();
+        const engine::Vector3 button = ui ? ui->FirstBuyButtonPosition() : engine::Vector3::zero();
         s->SetDim(button, 140.0f, 130.0f, 0.5f).SetBlock(true).SetEndCallback(UnpauseScreen);
         s->SetTalkbox(TutorialType::MakeBlock, button + engine::Vector3{0.0f, 1.0f, 0.0f});
         PauseScreen();
-        if (IngameTutorialManager* tutorial = IngameTutorialManager::instance())
+        if (BattleTutorialView* tutorial = BattleTutorialView::instance())
           tutorial->StartTutorialProcess(TutorialType::Start);
       },
       true,
@@ -449,11 +446,11 @@ engine::Routine GameManager::CoOpeningFirstBattle() {
 
 engine::Routine GameManager::CoOpeningSecondBattle() {
   co_await CoBlockInput(1.0f);
-  ScenarioManager* scenario = ScenarioManager::instance();
+  BattleScenarioView* scenario = BattleScenarioView::instance();
   if (!scenario) co_return;
   PelorinReporter::ReportTutorial(1001, "扩展领土有机会获得宝藏");
   auto pages = std::make_shared<int32_t>(0);
-  if (UIManager_Ingame* ui = Screen())
+  if (BattleView* ui = Screen())
     ui->ShowTutorial([pages] {
       const int32_t n = (*pages)++;
       if (n == 0) PelorinReporter::ReportTutorial(1002, "将人物拖动到需要的位置");
@@ -462,21 +459,21 @@ engine::Routine GameManager::CoOpeningSecondBattle() {
   PauseScreen();
   engine::WaitUntil tipped([] { return !UserDataManager::CheckNeedTutorial(TutorialType::QuickTip); });
   co_await tipped;
-  if ((scenario = ScenarioManager::instance()) == nullptr) co_return;
+  if ((scenario = BattleScenarioView::instance()) == nullptr) co_return;
   scenario->SetBlock(true);
   co_await engine::WaitForSeconds(1.0f);
   PauseScreen();
-  if ((scenario = ScenarioManager::instance()) == nullptr) co_return;
+  if ((scenario = BattleScenarioView::instance()) == nullptr) co_return;
   scenario->SetBlock(false);
   PelorinReporter::ReportTutorial(1004, "战斗介绍");
   scenario->SetScenario(TutorialType::Ingame_3, UnpauseScreen, true, nullptr);
 }
 
 void GameManager::TutorialBlockMakeLevel() {
-  ScenarioManager* scenario = ScenarioManager::instance();
-  UIManager_Ingame* ui = Screen();
+  BattleScenarioView* scenario = BattleScenarioView::instance();
+  BattleView* ui = Screen();
   if (!scenario) return;
-  const engine::Vector3 group = ui ? ui->btnBlockGroupPosition : engine::Vector3::zero();
+  const engine::Vector3 group = ui ? ui->BuyGroupPosition() : engine::Vector3::zero();
   scenario->SetDim(group, 0.8f * 600.0f, 0.75f * 120.0f, 0.5f).SetBlock(true).SetEndCallback(UnpauseScreen);
   scenario->SetTalkbox(TutorialType::BlockMakeLevel, group);
   PauseScreen();
@@ -484,7 +481,7 @@ void GameManager::TutorialBlockMakeLevel() {
 
 engine::Routine GameManager::CoTutorialTrader() {
   co_await CoBlockInput(1.0f);
-  ScenarioManager* scenario = ScenarioManager::instance();
+  BattleScenarioView* scenario = BattleScenarioView::instance();
   if (!scenario) co_return;
   scenario->SetScenario(TutorialType::IngameTrader,
                         [] { UserDataManager::ClearTutorial(TutorialType::IngameTrader, true); }, true, nullptr);
@@ -492,7 +489,7 @@ engine::Routine GameManager::CoTutorialTrader() {
 
 engine::Routine GameManager::CoTutorialTileBuy() {
   co_await engine::WaitForSeconds(0.5f);
-  ScenarioManager* scenario = ScenarioManager::instance();
+  BattleScenarioView* scenario = BattleScenarioView::instance();
   if (!scenario) co_return;
   PauseScreen();
   scenario->SetDim({0.0f, 0.25f, 0.0f}, 600.0f, 600.0f, 0.5f);
@@ -500,7 +497,7 @@ engine::Routine GameManager::CoTutorialTileBuy() {
   PelorinReporter::ReportTutorial(503, "扩张一块领土");
   scenario->SetBlock(true).SetEndCallback([] {
     UnpauseScreen();
-    ScenarioManager* s = ScenarioManager::instance();
+    BattleScenarioView* s = BattleScenarioView::instance();
     TileManager* board = TileManager::instance();
     if (s && board && board->GetTile(2, 2))
       s->SetCursor(board->GetTile(2, 2)->position() + engine::Vector3{1.0f, 0.8f, 0.0f}, 145.0f, 1.0f);
@@ -513,14 +510,14 @@ engine::Routine GameManager::CoTutorialTileBuy() {
     return !gm || !gm->bTileEditMode();
   });
   co_await opened;
-  if (ScenarioManager* s = ScenarioManager::instance()) s->HideCursor();
+  if (BattleScenarioView* s = BattleScenarioView::instance()) s->HideCursor();
 }
 
 void GameManager::TutorialDaySkip() {
-  ScenarioManager* scenario = ScenarioManager::instance();
-  UIManager_Ingame* ui = Screen();
+  BattleScenarioView* scenario = BattleScenarioView::instance();
+  BattleView* ui = Screen();
   if (!scenario) return;
-  const engine::Vector3 p = (ui && ui->waveSkip ? ui->waveSkip->position : engine::Vector3::zero()) +
+  const engine::Vector3 p = (ui ? ui->WaveSkipPosition() : engine::Vector3::zero()) +
                             engine::Vector3{-1.5f, 0.0f, 0.0f};
   scenario->SetDim(p, 230.0f, 100.0f, 0.5f).SetBlock(true).SetEndCallback([] {
     PelorinReporter::ReportTutorial(505, "点击开始下一波抵御");

@@ -9,7 +9,7 @@
 #include "game/battle/ingame_environment.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/config_data.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
@@ -41,7 +41,7 @@ void ShowNumber(BlockActor* target, int64_t amount, const std::string& id) {
     target->EnqueueUIDamageEffect(id, amount);
     return;
   }
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance())
+  if (BattleView* ui = BattleView::instance())
     ui->ShowDamageEffect(amount, target->blockPosition2D() + engine::Vector2{0.0f, 0.1f});
 }
 
@@ -101,7 +101,7 @@ AttackResult IngameLogic::ApplyDamage(BlockActor* target, const AttackInfo& info
     return r;
   }
   if (target->CheckDeathdoor()) {
-    if (UIManager_Ingame* ui = UIManager_Ingame::instance()) {
+    if (BattleView* ui = BattleView::instance()) {
       const BlockSystem::BlockData* data = target->Data();
       ui->ShowAbilityEffect(target->blockPosition2D(), data ? data->GetAbilityIcon(0) : engine::Sprite{},
                             target->BlockType(), 1.0f);
@@ -133,7 +133,7 @@ int64_t IngameLogic::ApplyHeal(BlockActor* target, int64_t amount, BlockActor*) 
   }
   const int64_t before = target->HP();
   target->SetHP(SaturatingAdd(before, amount));
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance())
+  if (BattleView* ui = BattleView::instance())
     ui->ShowDamageEffect(amount, target->blockPosition2D() + engine::Vector2{0.0f, 0.1f});
   battle_fx::ShowEffect(EffectType::Heal, target->blockPosition() + engine::Vector3{0.0f, 0.0f, -1.2f});
   target->UpdateHud();

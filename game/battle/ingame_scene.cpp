@@ -12,7 +12,6 @@
 #include "game/battle/camera_controller.h"
 #include "game/battle/enemy_manager.h"
 #include "game/battle/event_stage_manager.h"
-#include "game/battle/floating_tile.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/ingame_environment.h"
 #include "game/battle/tile_base.h"
@@ -21,11 +20,8 @@
 #include "game/battle/time_scale_manager.h"
 #include "game/battle/trader_manager.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle_ui/ui_manager_ingame.h"
 #include "game/framework/assets.h"
-#include "game/framework/object_pool_manager.h"
-#include "game/tutorial/ingame_tutorial_manager.h"
-#include "game/tutorial/scenario_manager.h"
+#include "game/battle/object_pool_manager.h"
 #include "game/units/block_controller.h"
 #include "game/units/block_manager.h"
 
@@ -74,7 +70,7 @@ void RegisterTemplates() {
   }
 }
 
-void Build(engine::Scene&) {
+void Build(engine::Scene&, const Parts& parts) {
   RegisterTemplates();
 
   engine::GameObject* root = Make("[Battle]");
@@ -87,8 +83,7 @@ void Build(engine::Scene&) {
   root->AddComponent<TimeScaleManager>();
   CommanderManager* commander = root->AddComponent<CommanderManager>();
   root->AddComponent<ArtifactManager>();
-  root->AddComponent<IngameTutorialManager>();
-  root->AddComponent<ScenarioManager>();
+  if (parts.addToRoot) parts.addToRoot(root);
 
   engine::GameObject* cam = Make("Main Camera");
   cam->SetTag("MainCamera");
@@ -126,8 +121,7 @@ void Build(engine::Scene&) {
 
   game->snowStorm = Make("SnowStorm")->AddComponent<Effect_SnowStorm>();
 
-  // The battle screen with every control and popup.
-  UIManager_Ingame::Build();
+  if (parts.buildScreen) parts.buildScreen();
   camera->Init();
 }
 

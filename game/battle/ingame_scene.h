@@ -1,9 +1,13 @@
 #pragma once
-// The battle scene, built by code: the run controller and the battle's managers, the board, the
-// roster, the pools, the camera, the castle, the trader and scout figures, the snowstorm and the
-// battle screen with its controls. The templates the battle's pools copy are registered first
-// when nothing registered them.
+// The battle scene's rules, built by code: the run controller and the battle's managers, the
+// board, the roster, the pools, the camera, the castle, the trader and scout figures and the
+// snowstorm. The app adds the tutorial and the battle screen through Parts (game/app/battle_scene.h);
+// without them the battle plays rules-only. The templates the battle's pools copy are registered
+// first when nothing registered them.
+#include <functional>
+
 namespace engine {
+class GameObject;
 class Scene;
 }
 
@@ -19,7 +23,14 @@ inline constexpr const char* kTileTemplatePath = "Battle/Tile";
 inline constexpr const char* kTileBgSprite = "Tile/tile_bg";
 inline constexpr float kTileBgScale = 1.15f;
 
+// What the layers above add to the battle: components of the battle's root object, added after the
+// managers (the tutorial), and the screen, built once every rule object stands.
+struct Parts {
+  std::function<void(engine::GameObject* battleRoot)> addToRoot;
+  std::function<void()> buildScreen;
+};
+
 void RegisterTemplates();
-void Build(engine::Scene& scene);
+void Build(engine::Scene& scene, const Parts& parts = {});
 
 }  // namespace IngameScene

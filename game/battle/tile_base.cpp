@@ -3,7 +3,7 @@
 #include "engine/tween/tween.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_manager.h"
-#include "game/battle_ui/hud_tile.h"
+#include "game/battle/battle_view.h"
 #include "game/framework/assets.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_controller.h"
@@ -58,7 +58,7 @@ void TileBase::SetBlock(BlockSystem::BlockActor* block, bool isAnim) {
   });
 }
 
-void TileBase::SetHud(HudTile* newHud) {
+void TileBase::SetHud(TileHud* newHud) {
   hud = newHud;
   if (hud) {
     hud->SetInfo(this);
@@ -71,7 +71,7 @@ void TileBase::UpdateHud() {
 }
 
 void TileBase::ShowRange(int32_t kind) {
-  if (hud) hud->ShowRange(kind);
+  if (hud) hud->ShowRange(static_cast<BlockStatType>(kind));
 }
 
 void TileBase::HideRange() {

@@ -11,7 +11,7 @@
 namespace BlockSystem {
 class BlockActor;
 }
-class HudTile;
+class TileHud;
 
 class TileBase : public engine::Behaviour {
  public:
@@ -25,7 +25,7 @@ class TileBase : public engine::Behaviour {
   void SetBlock(BlockSystem::BlockActor* block, bool isAnim);
   BlockSystem::BlockActor* Block() const;
 
-  void SetHud(HudTile* newHud);
+  void SetHud(TileHud* newHud);
   void UpdateHud();
   void ShowRange(int32_t kind);
   void HideRange();
@@ -43,7 +43,7 @@ class TileBase : public engine::Behaviour {
   float tileSize = 1.2f;
   engine::Rect rect;
   TileType type = TileType::Lock;
-  HudTile* hud = nullptr;
+  TileHud* hud = nullptr;
   engine::SpriteRenderer* sprBg = nullptr;
   engine::SpriteRenderer* sprGround = nullptr;
   engine::GameObject* goBg = nullptr;

@@ -7,20 +7,15 @@
 #include "game/battle/battle_fx.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
-#include "game/battle_ui/hud_tile.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/units/block_actor.h"
 
 void TileManager::Awake() {
   SceneSingleton<TileManager>::Awake();
   offset = transform()->position();
-  HudTile::OnClickTileCallback.Add(engine::Delegate<TileBase*>::Bind(this, &TileManager::TouchTile));
 }
 
-void TileManager::OnDestroy() {
-  HudTile::OnClickTileCallback.Remove(engine::Delegate<TileBase*>::Bind(this, &TileManager::TouchTile));
-  SceneSingleton<TileManager>::OnDestroy();
-}
+void TileManager::OnDestroy() { SceneSingleton<TileManager>::OnDestroy(); }
 
 namespace {
 // The layout's type of tile (x, y) below the top row.
@@ -72,7 +67,7 @@ void TileManager::Init(int32_t sizeX, int32_t sizeY, GameMode modeType, int32_t 
   tileOwnerDic.clear();
   tiles.assign(static_cast<size_t>(std::max(sizeX, 0)), std::vector<TileBase*>(static_cast<size_t>(std::max(sizeY, 0)), nullptr));
   if (sizeX < 1) return;
-  UIManager_Ingame* ui = UIManager_Ingame::instance();
+  BattleView* ui = BattleView::instance();
   for (int32_t x = 0; x < sizeX; ++x) {
     for (int32_t y = 0; y < sizeY; ++y) {
       const engine::Vector3 at{offset.x + tileSize * static_cast<float>(x), offset.y + tileSize * static_cast<float>(y),
@@ -266,7 +261,7 @@ void TileManager::BuyTile(TileBase* tile) {
 void TileManager::TileInfo(TileBase* tile) {
   BlockSystem::BlockActor* block = tile ? tile->Block() : nullptr;
   if (!block) return;
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance()) ui->ShowBlockDetail(block);
+  if (BattleView* ui = BattleView::instance()) ui->ShowBlockDetail(block);
   block->UpdateRangeTile();
 }
 

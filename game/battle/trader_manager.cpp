@@ -6,9 +6,7 @@
 #include "game/app/global.h"
 #include "game/battle/battle_fx.h"
 #include "game/battle/game_manager.h"
-#include "game/battle_ui/ingame_widgets.h"
-#include "game/battle_ui/popup_trader.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/config_data.h"
 #include "game/data/rows.h"
 #include "game/framework/my_util.h"
@@ -22,7 +20,7 @@ void TraderManager::ShowTrader() {
   if (unitTrader) unitTrader->Appear();
   artifactPriceBonus = numeric::SaturateToInt32(static_cast<int64_t>(artifactPriceBonus) + 1);
   const std::vector<int32_t>& offer = SelectArtifactList();
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance(); ui && ui->popupTrader) ui->popupTrader->SetData(offer, true);
+  if (BattleView* ui = BattleView::instance()) ui->SetTraderOffer(offer, true);
 }
 
 void TraderManager::HideTrader() {
@@ -57,7 +55,7 @@ bool TraderManager::OnPurchaseArtifact(const ArtifactDataRow* row) {
   if (price > 0) {
     GameManager* gm = GameManager::instance();
     if (!gm || gm->Silver() < price) {
-      if (UIManager_Ingame* ui = UIManager_Ingame::instance()) ui->ShowToast(1141);
+      if (BattleView* ui = BattleView::instance()) ui->ShowToast(1141);
       battle_fx::PlaySFX("sfx_ui_btn_disable2");
       return false;
     }
@@ -138,7 +136,7 @@ void UnitTrader::Impact() {
 
 void UnitTrader::OnClick_Trader() {
   if (!isTouchable) return;
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance()) ui->ShowPopupTrader();
+  if (BattleView* ui = BattleView::instance()) ui->ShowPopupTrader();
 }
 
 engine::Routine UnitTrader::CoIdle() {

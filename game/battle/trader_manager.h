@@ -66,7 +66,7 @@ class TraderManager : public SceneSingleton<TraderManager> {
 
   // Artifacts the trader never offers.
   std::set<int32_t> _exceptions;
-  UnitTrader* unitTrader = nullptr;
+  engine::Ref<UnitTrader> unitTrader;
   std::vector<int32_t> cachedSelectArtifactList;
   bool isRefreshable = true;
   bool isShowTrader = false;

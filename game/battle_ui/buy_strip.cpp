@@ -292,6 +292,11 @@ void UIBuyBlockGroup::Awake() {
   OnPointerExitCallback = nullptr;
 }
 
+void UIBuyBlockGroup::OnDestroy() {
+  OnPointerEnterCallback = nullptr;
+  OnPointerExitCallback = nullptr;
+}
+
 void UIBuyBlockGroup::OnPointerEnter(ui::PointerEventData&) {
   if (!OnPointerEnterCallback) return;
   std::function<void()> run = OnPointerEnterCallback;

@@ -78,6 +78,8 @@ class UIBuyBlockGroup : public engine::Behaviour,
   static inline std::function<void()> OnPointerExitCallback;
 
   void Awake() override;
+  // The callbacks of the strip's buttons go with the strip.
+  void OnDestroy() override;
   void OnPointerEnter(engine::ui::PointerEventData& e) override;
   void OnPointerExit(engine::ui::PointerEventData& e) override;
 };

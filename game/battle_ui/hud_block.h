@@ -5,6 +5,7 @@
 
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
+#include "game/battle/battle_view.h"
 #include "game/framework/object_pool.h"
 
 namespace BlockSystem {
@@ -12,7 +13,7 @@ class BlockActor;
 }
 class HudObject;
 
-class HudBlock : public engine::Behaviour, public IPooledObject {
+class HudBlock : public engine::Behaviour, public IPooledObject, public BlockHud {
  public:
   static constexpr const char* kTemplatePath = "UI/HUD_Block";
   static constexpr float fill_width = 60.0f;
@@ -37,7 +38,7 @@ class HudBlock : public engine::Behaviour, public IPooledObject {
   // Re-places the bar over its block.
   void UpdateInfo();
   // Full refresh from the block.
-  virtual void UpdateInfo(BlockSystem::BlockActor* block);
+  void UpdateInfo(BlockSystem::BlockActor* block) override;
   // The level digits (capped at 99).
   void SetLevelText(int32_t level);
 

@@ -9,7 +9,7 @@
 #include "game/data/data_manager.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/hud_object.h"
 #include "game/ui_kit/ui_build.h"
@@ -108,6 +108,8 @@ void ItemNewBlockNotiGroup::Start() {
     if (screen->newBlockNotiGroup) screen->newBlockNotiGroup->UpdateSorting();
   };
 }
+
+void ItemNewBlockNotiGroup::OnDestroy() { ItemNewBlockNoti::OnClickCallback = nullptr; }
 
 void ItemNewBlockNotiGroup::Show(UserBlockData* data) {
   for (auto& ref : notiList) {

@@ -54,6 +54,8 @@ class ItemNewBlockNotiGroup : public engine::Behaviour {
   // The shown slots close ranks: the k-th at y -100 k - 50 (0.2 s, real time).
   void UpdateSorting();
   void Start() override;
+  // The notices' tap handler goes with the group.
+  void OnDestroy() override;
 
   static engine::GameObject* Build(engine::Transform* parent);
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
+#include "game/battle/tile_manager.h"
 #include "game/battle_ui/battle_ui_util.h"
 #include "game/battle_ui/hud_block.h"
 #include "game/framework/assets.h"
@@ -62,7 +63,8 @@ void HudTile::HideRange() {
 }
 
 void HudTile::OnClick_Tile() {
-  if (TileBase* t = targetTile.Get()) OnClickTileCallback.Invoke(t);
+  TileBase* t = targetTile.Get();
+  if (TileManager* board = TileManager::instance(); t && board) board->TouchTile(t);
 }
 
 engine::GameObject* HudTile::Build(engine::Transform* parent) {

@@ -8,18 +8,16 @@
 #include "engine/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/battle/battle_view.h"
 #include "game/data/enums.h"
 #include "game/framework/object_pool.h"
 
 class TileBase;
 class HudObject;
 
-class HudTile : public engine::Behaviour, public IPooledObject {
+class HudTile : public engine::Behaviour, public IPooledObject, public TileHud {
  public:
   static constexpr const char* kTemplatePath = "UI/HUD_Tile";
-
-  // Raised with the overlay's tile when the overlay is tapped; the board installs its handler.
-  static inline engine::Action<TileBase*> OnClickTileCallback;
 
   engine::Ref<TileBase> targetTile;
   engine::Ref<HudObject> hud;
@@ -31,13 +29,13 @@ class HudTile : public engine::Behaviour, public IPooledObject {
   void SetIsInPool(bool value) override { isInPool_ = value; }
 
   // Shows the overlay, binds it to the tile and makes it follow the tile.
-  virtual void SetInfo(TileBase* tile);
+  void SetInfo(TileBase* tile) override;
   // Alpha 1 on Available land in tile-edit mode, else 0; then re-placed over the tile.
-  virtual void UpdateInfo();
+  void UpdateInfo() override;
   // Red for attackers, green for coin and buff blocks.
-  virtual void ShowRange(BlockStatType type);
+  void ShowRange(BlockStatType type) override;
   void ShowRange(int32_t statType) { ShowRange(static_cast<BlockStatType>(statType)); }
-  virtual void HideRange();
+  void HideRange() override;
   // The overlay's button.
   void OnClick_Tile();
   void OnClick() { OnClick_Tile(); }

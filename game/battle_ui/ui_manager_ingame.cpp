@@ -21,6 +21,7 @@
 #include "game/battle_ui/battle_popups.h"
 #include "game/battle_ui/battle_ui_util.h"
 #include "game/battle_ui/buy_strip.h"
+#include "game/battle_ui/floating_tile.h"
 #include "game/battle_ui/hud_block.h"
 #include "game/battle_ui/hud_notices.h"
 #include "game/battle_ui/hud_tile.h"
@@ -95,6 +96,7 @@ void UIManager_Ingame::RegisterTemplates() {
 
 void UIManager_Ingame::Awake() {
   SceneSingleton<UIManager_Ingame>::Awake();
+  ViewSlot<BattleView>::Register(this, this);
   RegisterTemplates();
   ui::EventSystem::Ensure();
 }
@@ -103,6 +105,7 @@ void UIManager_Ingame::OnDestroy() {
   // The popup hooks are app-wide: they must not outlive the battle's backdrop.
   PopupBase::onShow = nullptr;
   PopupBase::onHide = nullptr;
+  ViewSlot<BattleView>::Unregister(this);
   SceneSingleton<UIManager_Ingame>::OnDestroy();
 }
 
@@ -190,7 +193,8 @@ HudBlock* UIManager_Ingame::GetHudBlock() {
   return bar;
 }
 
-void UIManager_Ingame::ReturnHudBlock(HudBlock* bar) {
+void UIManager_Ingame::ReturnHudBlock(BlockHud* hud) {
+  HudBlock* bar = static_cast<HudBlock*>(hud);
   if (!bar) return;
   auto it = std::find(hudBlockList.begin(), hudBlockList.end(), bar);
   if (it != hudBlockList.end()) {
@@ -901,4 +905,89 @@ void UIManager_Ingame::ReportBattleEnd(int32_t result) {
   PelorinReporter::ReportBattleEnd(type, chapter, level, gm ? gm->Wave() : 0, result, passed,
                                    gm ? numeric::TruncToInt32(gm->TimeSinceBattleStart()) : 0, deck,
                                    u ? u->currentCommanderData() : nullptr);
+}
+
+// ---- the battle core's view calls on the widgets ----
+
+std::optional<engine::Vector3> UIManager_Ingame::MoneyCounterWorldPosition() const {
+  if (!money) return std::nullopt;
+  return battleui::WorldOf(uibuild::RectOf(money.Get()));
+}
+
+engine::Transform* UIManager_Ingame::EffectLayer() { return transform(); }
+
+void UIManager_Ingame::HideBlockDetail() {
+  if (blockDetail) blockDetail->Hide();
+}
+
+void UIManager_Ingame::SetTraderOffer(const std::vector<int32_t>& artifactIds, bool reset) {
+  if (popupTrader) popupTrader->SetData(artifactIds, reset);
+}
+
+bool UIManager_Ingame::IsBoardCovered() const {
+  if (blurPanel && blurPanel->activeSelf()) return true;
+  if (popupTrader && popupTrader->isShow) return true;
+  return popupArtifact && popupArtifact->isShow();
+}
+
+void UIManager_Ingame::ShowWaveSkip() {
+  if (waveSkip) waveSkip->Show();
+}
+
+void UIManager_Ingame::HideWaveSkip() {
+  if (waveSkip) waveSkip->Hide();
+}
+
+void UIManager_Ingame::SetWaveSkipState(bool startable) {
+  if (waveSkip) waveSkip->SetState(startable);
+}
+
+engine::Vector3 UIManager_Ingame::WaveSkipPosition() const {
+  return waveSkip ? waveSkip->position : engine::Vector3::zero();
+}
+
+void UIManager_Ingame::ShowFloatingTile() {
+  if (floatingTile) floatingTile->Show();
+}
+
+void UIManager_Ingame::HideFloatingTile() {
+  if (floatingTile) floatingTile->Hide();
+}
+
+void UIManager_Ingame::ShowSellGroup(BlockActor* block) {
+  if (sellGroup) sellGroup->Show(block);
+}
+
+void UIManager_Ingame::HideSellGroup() {
+  if (sellGroup) sellGroup->Hide();
+}
+
+bool UIManager_Ingame::SellGroupContains(float worldX, float worldY) const {
+  return sellGroup && sellGroup->Contain(worldX, worldY);
+}
+
+void UIManager_Ingame::SellGroupImpact(BlockActor* block) {
+  if (sellGroup) sellGroup->Impact(block);
+}
+
+void UIManager_Ingame::SellGroupEmpty() {
+  if (sellGroup) sellGroup->Empty();
+}
+
+void UIManager_Ingame::InitCommanderSkill(const CommanderActiveData* activeData, std::function<void()> onClick) {
+  if (!btnCommanderSkill) return;
+  btnCommanderSkill->SetInfo(activeData);
+  btnCommanderSkill->onClickSkill = std::move(onClick);
+}
+
+void UIManager_Ingame::CommanderSkillCounterChanged(ActiveSkillSlot* slot) {
+  if (btnCommanderSkill) btnCommanderSkill->OnChangeCount(slot);
+}
+
+void UIManager_Ingame::SetCommanderInfo(const UserCommanderData* data) {
+  if (commanderInfo) commanderInfo->SetInfo(data);
+}
+
+void UIManager_Ingame::ShowCommanderInfoEffect() {
+  if (commanderInfo) commanderInfo->ShowEffect();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/sprite.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/battle/battle_view.h"
 #include "game/battle_ui/hud_block.h"
 #include "game/battle_ui/hud_tile.h"
 #include "game/data/enums.h"
@@ -63,9 +65,11 @@ class UISellGroup;
 class UIWaveSkip;
 class UserBlockData;
 
-class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
+// The battle's view: it registers as BattleView when it wakes and unregisters when destroyed.
+class UIManager_Ingame : public SceneSingleton<UIManager_Ingame>, public BattleView {
  public:
   using BlockActor = BlockSystem::BlockActor;
+  using SceneSingleton<UIManager_Ingame>::instance;
   static constexpr int32_t hud_tile_count = 30;
   static constexpr int32_t hud_block_count = 20;
   // Battle-end results sent from the screen.
@@ -91,9 +95,9 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   virtual void InitAllBuyButton();
   virtual void UpdateAllBuyButton();
   void CancelDragAllBuyButton();
-  virtual HudTile* GetHudTile();
-  virtual HudBlock* GetHudBlock();
-  virtual void ReturnHudBlock(HudBlock* bar);
+  HudTile* GetHudTile() override;
+  HudBlock* GetHudBlock() override;
+  void ReturnHudBlock(BlockHud* bar) override;
   virtual void UpdateAllHudBlock();
   virtual void UpdateAllHud();
   // (viewport - (0.5, 0.5)) times the canvas size.
@@ -106,7 +110,7 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   virtual void ShowToastText(const std::string& text);
   void ShowMessage(const std::string& text);
   virtual void HideMessage();
-  void ShowTalkBox(BlockActor* target, const std::string& text, float duration);
+  void ShowTalkBox(BlockActor* target, const std::string& text, float duration) override;
   virtual void ShowNewBlockNoti(UserBlockData* data);
   virtual void HideAllNewBlockNoti();
   virtual void WaveStart(const std::string& text, bool isRed);
@@ -125,6 +129,8 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   void ShowStartFarmerBubble();
   virtual void ShowWarGoddessADIcon();
   virtual void HideWarGoddessADIcon();
+  std::optional<engine::Vector3> MoneyCounterWorldPosition() const override;
+  engine::Transform* EffectLayer() override;
   // Runs the action after the seconds of real time.
   void DelayDo(float seconds, std::function<void()> action);
 
@@ -147,7 +153,7 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   void HidePause();
   virtual void ShowTileEvent(TileBase* tile, const TileEventDataRow* row);
   void ShowArtifactEvent(TileBase* tile, const ArtifactDataRow* row);
-  void ShowArtifactEvent(engine::Vector3 position, const ArtifactDataRow* row);
+  void ShowArtifactEvent(engine::Vector3 position, const ArtifactDataRow* row) override;
   void HideTileEvent();
   virtual void ShowPopupTrader();
   void HidePopupTrader();
@@ -156,6 +162,27 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame> {
   virtual void ShowGameOver();
   virtual void ShowEndlessResult(int32_t wave, int32_t lootScore);
   virtual void ShowBlockDetail(BlockActor* block);
+  void HideBlockDetail() override;
+  void SetTraderOffer(const std::vector<int32_t>& artifactIds, bool reset) override;
+  bool IsBoardCovered() const override;
+  // ---- the rest phase, the sell zone and the commander (the battle core) ----
+  void ShowWaveSkip() override;
+  void HideWaveSkip() override;
+  void SetWaveSkipState(bool startable) override;
+  engine::Vector3 WaveSkipPosition() const override;
+  void ShowFloatingTile() override;
+  void HideFloatingTile() override;
+  engine::Vector3 BuyGroupPosition() const override { return btnBlockGroupPosition; }
+  engine::Vector3 FirstBuyButtonPosition() const override { return firstBuyButtonPosition; }
+  void ShowSellGroup(BlockActor* block) override;
+  void HideSellGroup() override;
+  bool SellGroupContains(float worldX, float worldY) const override;
+  void SellGroupImpact(BlockActor* block) override;
+  void SellGroupEmpty() override;
+  void InitCommanderSkill(const CommanderActiveData* activeData, std::function<void()> onClick) override;
+  void CommanderSkillCounterChanged(ActiveSkillSlot* slot) override;
+  void SetCommanderInfo(const UserCommanderData* data) override;
+  void ShowCommanderInfoEffect() override;
   void ShowPopupEvent(std::function<void()> action);
   void ShowPopupEvent();
   // A popup of the template under the screen, shown over 0.3 s.

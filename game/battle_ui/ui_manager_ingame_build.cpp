@@ -6,7 +6,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
-#include "game/battle/floating_tile.h"
+#include "game/battle_ui/floating_tile.h"
 #include "game/battle/trader_manager.h"
 #include "game/battle_ui/battle_popups.h"
 #include "game/battle_ui/battle_ui_util.h"

@@ -4,7 +4,7 @@
 
 #include "game/data/data_manager.h"
 #include "game/data/text_lookup.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 
 const std::set<int32_t> ConfigData::exceptEnemySet = {7, 8, 9, 30, 31, 39};
 const std::set<BlockType> ConfigData::useableBlockTypeSet = {BlockType::Melee, BlockType::Range, BlockType::Magic,

@@ -5,9 +5,10 @@
 #include <deque>
 
 #include "engine/object.h"
+#include "game/player/lobby_view.h"
 
 class UIItemLootBoxGainEffect : public engine::Behaviour {
  public:
   // Chest ids waiting to be shown, oldest first.
-  static inline std::deque<int32_t> gainChestIdQ;
+  static inline std::deque<int32_t>& gainChestIdQ = ProfileNotices::gainChestIdQ;
 };

@@ -7,7 +7,6 @@
 #include "engine/outside_json.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
-#include "game/abilities/commander_data.h"
 
 namespace Quillmarsh::Ovenrow::Libraries::AssetLoader {
 
@@ -321,20 +320,6 @@ std::map<std::string, FactoryEntry>& Factories() {
                                                                      v.at(2).get<float>(), v.at(3).get<float>()));
                           return engine::DataAssetPtr(a);
                         }};
-    (*m)["CommanderData"] = {TypeRef::Of<CommanderSystem::CommanderData, engine::DataAsset>("CommanderData"),
-                             [](const std::string& text) {
-                               auto j = nlohmann::json::parse(text);
-                               auto a = std::make_shared<CommanderSystem::CommanderData>();
-                               a->id = j.at("id").get<int32_t>();
-                               return engine::DataAssetPtr(a);
-                             }};
-    (*m)["Equipment"] = {TypeRef::Of<CommanderSystem::Equipment, engine::DataAsset>("Equipment"),
-                         [](const std::string& text) {
-                           auto j = nlohmann::json::parse(text);
-                           auto a = std::make_shared<CommanderSystem::Equipment>();
-                           a->id = j.at("id").get<int32_t>();
-                           return engine::DataAssetPtr(a);
-                         }};
   }
   return *m;
 }

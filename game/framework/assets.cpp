@@ -23,8 +23,7 @@ struct Registry {
   Assets::SoundLoader* sound = nullptr;
   Assets::AssetLoader* commander = nullptr;
   Assets::AssetLoader* equipment = nullptr;
-  std::map<int32_t, std::shared_ptr<CommanderSystem::CommanderData>> commanderDataDic;
-  std::map<int32_t, std::shared_ptr<CommanderSystem::Equipment>> equipmentDataDic;
+  std::map<std::string, std::shared_ptr<void>> extensions;
   std::vector<Color> equipTypeColorArr;
   std::map<RarityType, Color> rarityLightColorDic;
   std::map<RarityType, Color> rarityFontColorDic;
@@ -32,18 +31,6 @@ struct Registry {
   std::map<BlockType, Color> blockTypeColor;
   std::map<StageFieldType, std::vector<Color>> stageTileColor;
 };
-
-template <class T>
-void Collect(Assets::AssetLoader* loader, std::map<int32_t, std::shared_ptr<T>>& dic) {
-  if (!loader) return;
-  auto all = loader->GetAssetAll<T>();
-  if (!all) return;
-  for (auto& a : *all) {
-    if (!a) continue;
-    auto [it, added] = dic.emplace(a->id, a);
-    if (!added) engine::Debug::LogError("[Same ID Error]" + a->name() + " = " + it->second->name());
-  }
-}
 
 Registry* Build() {
   auto* r = new Registry();
@@ -77,8 +64,6 @@ Registry* Build() {
   r->sound = AL::LoaderContainer::GetLoader<Assets::SoundLoader>("Sound/SoundLoader");
   r->commander = AL::LoaderContainer::GetLoader<Assets::AssetLoader>("IngameData/Commander/CommanderDataLoader");
   r->equipment = AL::LoaderContainer::GetLoader<Assets::AssetLoader>("IngameData/CommanderEquip/EquipmentDataLoader");
-  Collect(r->commander, r->commanderDataDic);
-  Collect(r->equipment, r->equipmentDataDic);
   return r;
 }
 
@@ -162,31 +147,7 @@ engine::MaterialPtr Assets::GetTeamColorMaterial(TeamType team) {
   return GetMaterial(team == TeamType::Enemy ? MaterialType::TeamColorEnemy : MaterialType::TeamColorFriend);
 }
 
-// A loaded definition of the id holds the commander's skills and takes the place of the entry the
-// loader made; the definitions live for the run, so the handle does not own it.
-std::shared_ptr<const CommanderSystem::CommanderData> Assets::GetCommanderData(int32_t id) {
-  if (const CommanderSystem::CommanderData* def = CommanderSystem::CommanderData::Find(id))
-    return std::shared_ptr<const CommanderSystem::CommanderData>(std::shared_ptr<void>(), def);
-  auto& d = R().commanderDataDic;
-  auto it = d.find(id);
-  if (it == d.end()) {
-    engine::Debug::LogError("Assets.GetCommanderData no definition: " + Num(id));
-    return nullptr;
-  }
-  return it->second;
-}
-
-std::shared_ptr<const CommanderSystem::Equipment> Assets::GetEquipmentData(int32_t id) {
-  if (const CommanderSystem::Equipment* def = CommanderSystem::Equipment::Find(id))
-    return std::shared_ptr<const CommanderSystem::Equipment>(std::shared_ptr<void>(), def);
-  auto& d = R().equipmentDataDic;
-  auto it = d.find(id);
-  if (it == d.end()) {
-    engine::Debug::LogError("Assets.GetEquipmentData no definition: " + Num(id));
-    return nullptr;
-  }
-  return it->second;
-}
+std::shared_ptr<void>& Assets::Extension(const std::string& key) { return R().extensions[key]; }
 
 // ---- names ----
 

@@ -14,9 +14,13 @@
 #include "engine/audio/audio.h"
 #include "engine/math.h"
 #include "engine/sprite.h"
-#include "game/abilities/commander_data.h"
 #include "game/data/enums.h"
 #include "game/framework/asset_loader.h"
+
+namespace CommanderSystem {
+class CommanderData;
+class Equipment;
+}  // namespace CommanderSystem
 
 #define BH_BUILDING_STATE(X) X(None, 0) X(Build, 1) X(BuildComplete, 2)
 BH_DEFINE_ENUM(BuildingState, BH_BUILDING_STATE)
@@ -53,8 +57,12 @@ class Assets {
   static engine::AudioMixerGroupPtr GetSFXMixerGroup();
   static engine::MaterialPtr GetMaterial(MaterialType type);
   static engine::MaterialPtr GetTeamColorMaterial(TeamType team);
+  // Defined with the commander definitions (game/abilities/commander_assets.cpp).
   static std::shared_ptr<const CommanderSystem::CommanderData> GetCommanderData(int32_t id);
   static std::shared_ptr<const CommanderSystem::Equipment> GetEquipmentData(int32_t id);
+  // A slot of the registry for data a higher layer keeps beside it (the commander definitions by
+  // id); emptied with the registry.
+  static std::shared_ptr<void>& Extension(const std::string& key);
 
   // Picture keys (empty: no picture).
   static std::string IconKey(const std::string& shortName);

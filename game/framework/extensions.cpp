@@ -10,7 +10,7 @@
 #include "engine/log.h"
 #include "engine/physics2d.h"
 #include "game/framework/numeric.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 
 namespace Quillmarsh::Ovenrow::Libraries::Extensions {
 

@@ -5,8 +5,8 @@
 
 #include "engine/time.h"
 #include "game/framework/numeric.h"
-#include "game/framework/text_format.h"
-#include "game/ui_kit/module_text.h"
+#include "game/data/text_format.h"
+#include "game/data/text_lookup.h"
 
 size_t MyUtill::FloatKeyHash::operator()(float f) const {
   if (std::isnan(f)) return 0x7fc00000u;
@@ -108,15 +108,15 @@ int32_t MyUtill::GetDiffernceDayOfWeek(int32_t startDay, int32_t endDay) {
 
 std::string MyUtill::GetTimeStr(int32_t totalSeconds) {
   const int32_t s = totalSeconds;
-  if (s >= 2592000) return ModuleText::Get(1417);
+  if (s >= 2592000) return TextLookup::Get(1417);
   if (s >= 86400) {
     int32_t days = s / 86400;
-    return textfmt::Format(ModuleText::Get(1200), days, s / 3600 - days * 24);
+    return textfmt::Format(TextLookup::Get(1200), days, s / 3600 - days * 24);
   }
   if (s >= 3600) {
     int32_t hours = s / 3600;
-    return textfmt::Format(ModuleText::Get(1201), hours, s / 60 - hours * 60);
+    return textfmt::Format(TextLookup::Get(1201), hours, s / 60 - hours * 60);
   }
-  if (s >= 60) return textfmt::Format(ModuleText::Get(1202), s / 60, s % 60);
-  return textfmt::Format(ModuleText::Get(1203), s % 60);
+  if (s >= 60) return textfmt::Format(TextLookup::Get(1202), s / 60, s % 60);
+  return textfmt::Format(TextLookup::Get(1203), s % 60);
 }

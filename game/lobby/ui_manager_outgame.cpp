@@ -58,6 +58,7 @@ void PlaySfx(const std::string& key, float volume) {
 
 void UIManager_Outgame::Awake() {
   SceneSingleton<UIManager_Outgame>::Awake();
+  ViewSlot<LobbyView>::Register(this, this);
   engine::ui::EventSystem::Ensure();
 }
 
@@ -107,6 +108,7 @@ void UIManager_Outgame::OnDestroy() {
   // The collection's card statics hold callbacks into this lobby; they go with it.
   PopupBlockDetailInfo::ResetStatics();
   PopupCommanderInfo::ResetStatics();
+  ViewSlot<LobbyView>::Unregister(this);
   SceneSingleton<UIManager_Outgame>::OnDestroy();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "game/data/enums.h"
 #include "game/framework/scene_singleton.h"
+#include "game/player/lobby_view.h"
 #include "game/player/profile_enums.h"
 #include "game/ui_kit/command_manager.h"
 
@@ -80,8 +81,10 @@ class UserCommanderEquipData;
 class UserData;
 class Mailbox;
 
-class UIManager_Outgame : public SceneSingleton<UIManager_Outgame> {
+// It registers as the profile rules' LobbyView when it wakes and unregisters when destroyed.
+class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public LobbyView {
  public:
+  using SceneSingleton<UIManager_Outgame>::instance;
   engine::Ref<ModuleBlurPanel> blur;
   engine::Ref<ModuleGainEffect> gainEffect;
   engine::Ref<UIItemCurrency> currency;
@@ -152,7 +155,7 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame> {
   void Wire();
 
   // ---- the post-popup hook, the top bar, the pages ----
-  virtual void UpdateCurrentPanel();
+  void UpdateCurrentPanel() override;
   // Shows or hides the top bar for the open popups and focuses the tab menuIdx (negative: the
   // page in front).
   virtual void UpdateUIState(int32_t menuIdx);
@@ -183,9 +186,9 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame> {
   virtual void ShowPopupGetNewBlock(const engine::Sprite& picture);
   virtual void ShowPopupBlockLevelUp(UserBlockData* block);
   virtual void ShowPopupProductInfo(const ShopDataRow* row);
-  virtual void ShowPopupGetProduct(const ShopDataRow* row, int32_t amount);
-  virtual void ShowPopupGetProduct(const UserDailyShopData* slot);
-  virtual void ShowPopupGetProduct(const UserSaleShopData* slot);
+  void ShowPopupGetProduct(const ShopDataRow* row, int32_t amount) override;
+  void ShowPopupGetProduct(const UserDailyShopData* slot) override;
+  void ShowPopupGetProduct(const UserSaleShopData* slot) override;
   virtual void ShowPopupGetProduct(const UserCommanderData* commander);
   virtual void ShowPopupGetProduct(const RewardDataRow* row, int32_t amount);
   virtual void ShowPopupContinue(GameMode mode);

@@ -1,5 +1,5 @@
 // Player texts of the profile entities, from the text table.
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/player/profile_tables.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data_manager.h"

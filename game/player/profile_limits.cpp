@@ -52,7 +52,7 @@ std::vector<ListRule> ProfileListRules() {
       {"commanderEquipList", RowsPlusSpare(DataManager::commanderEquipData()), true},
       {"purchasedProductList", RowsPlusSpare(DataManager::shopData()), true},
       {"cachedPackageDataList", kMaxPendingPackages, true},
-      {"tutorialList", static_cast<size_t>(UserDataManager::kTutorialCount), false},
+      {"tutorialList", static_cast<size_t>(UserDataManager::kTutorialMaxStored), false},
       {"selectSpecialProductIdList", RowsPlusSpare(DataManager::shopData()), false},
       {"encyclopArtifactDataList", RowsPlusSpare(DataManager::artifactData()), true},
       {"encyclopEquipDataList", RowsPlusSpare(DataManager::commanderEquipData()), true},

@@ -5,8 +5,8 @@
 #include "engine/random.h"
 #include "game/app/global.h"
 #include "game/app/infra.h"
-#include "game/economy_ui/ui_item_quest_noti.h"
 #include "game/framework/numeric.h"
+#include "game/player/lobby_view.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/static_canvas_manager.h"
@@ -28,7 +28,7 @@ void UserDataManager::ReportQuest(QuestConditionType type, int32_t amount, int32
     const QuestDataRow* row = q->infoData();
     if (!row || row->questConditionType != type) continue;
     if (q->Report(targetId, amount)) {
-      UIItemQuestNoti::clearQuestIdxQ.push_back(static_cast<int32_t>(i));
+      ProfileNotices::clearQuestIdxQ.push_back(static_cast<int32_t>(i));
       if (Global::currentSceneType == SceneType::Home) StaticCanvasManager::ShowQuestNoti();
     }
   }

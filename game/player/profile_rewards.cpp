@@ -6,8 +6,8 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "game/app/infra.h"
-#include "game/economy_ui/ui_item_loot_box_gain_effect.h"
 #include "game/framework/numeric.h"
+#include "game/player/lobby_view.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
 
@@ -489,7 +489,7 @@ int32_t UserDataManager::GetLootBox(int32_t kind) {
     }
     wagon->id = kind;
     u->lootScore = SaturatingSub(u->lootScore, price);
-    if (const RewardDataRow* reward = wagon->rewardData()) UIItemLootBoxGainEffect::gainChestIdQ.push_back(reward->itemId());
+    if (const RewardDataRow* reward = wagon->rewardData()) ProfileNotices::gainChestIdQ.push_back(reward->itemId());
     return kind;
   }
   const int32_t n = static_cast<int32_t>(u->tradeList.size());
@@ -498,7 +498,7 @@ int32_t UserDataManager::GetLootBox(int32_t kind) {
     UserTradeData* wagon = u->tradeList[static_cast<size_t>((start + k) % n)].get();
     if (!wagon || wagon->star > 2 || wagon->isTradeProcess) continue;
     wagon->star += 1;
-    UIItemLootBoxGainEffect::gainChestIdQ.push_back(wagon->id);
+    ProfileNotices::gainChestIdQ.push_back(wagon->id);
     u->lootScore = SaturatingSub(u->lootScore, GetMaxLootBoxScore());
     return wagon->id;
   }

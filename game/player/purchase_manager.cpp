@@ -9,8 +9,7 @@
 #include "game/app/pelorin_reporter.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
-#include "game/lobby/panel_shop.h"
-#include "game/lobby/ui_manager_outgame.h"
+#include "game/player/lobby_view.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/static_canvas_manager.h"
@@ -123,7 +122,7 @@ void PurchaseManager::OnPurchase(const ShopDataRow* row, std::function<void()> c
       Complete(complete);
       return;
     case CurrencyType::Ad: {
-      PanelShop::isCheckFreeChest = false;
+      ProfileNotices::isCheckFreeChest = false;
       StaticCanvasManager::SetLoading(true);
       const ShopAdInfo* info = u->GetShopAdInfo(productId);
       const auto labels = ConfigData::GetShopReportInfo(productId);
@@ -149,7 +148,7 @@ void PurchaseManager::GetReward(const ShopDataRow* row) {
     value = numeric::SaturatingAdd(value, value);
   UserDataManager::GetReward(row->rewardId(), value, 0.0f);
   UserDataManager::AddPurchaseCount(row->id(), 1);
-  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  LobbyView* lobby = LobbyView::instance();
   if (UserDataManager::GetSpeicalShopData(row->id())) {
     UserDataManager::RemoveSpeicalProductId(row->id());
     if (lobby) lobby->UpdateCurrentPanel();
@@ -166,7 +165,7 @@ bool PurchaseManager::GetReward(UserDailyShopData* slot) {
   }
   slot->isSoldOut = true;
   UserDataManager::GetReward(slot->rewardData(), slot->count, 0.0f);
-  if (UIManager_Outgame* lobby = UIManager_Outgame::instance()) lobby->ShowPopupGetProduct(slot);
+  if (LobbyView* lobby = LobbyView::instance()) lobby->ShowPopupGetProduct(slot);
   UserDataManager::SaveUserData();
   return true;
 }
@@ -179,7 +178,7 @@ bool PurchaseManager::GetReward(UserSaleShopData* slot) {
   }
   slot->isSoldOut = true;
   UserDataManager::GetReward(slot->rewardData(), row->rewardValue(), 0.0f);
-  if (UIManager_Outgame* lobby = UIManager_Outgame::instance()) lobby->ShowPopupGetProduct(slot);
+  if (LobbyView* lobby = LobbyView::instance()) lobby->ShowPopupGetProduct(slot);
   UserDataManager::SaveUserData();
   return true;
 }

@@ -703,10 +703,10 @@ std::vector<int32_t>& UserDataManager::LoadTutorial() {
   if (!tutorial_ && engine::SaveStore::HasKey(key)) {
     auto t = std::make_shared<UserTutorial>();
     engine::SaveStore::Load(key, *t);
-    if (t->tutorialList.size() > static_cast<size_t>(kTutorialCount)) {
-      engine::Debug::LogWarning("Tutorial record cut to " + std::to_string(kTutorialCount) + " flags from " +
+    if (t->tutorialList.size() > static_cast<size_t>(kTutorialMaxStored)) {
+      engine::Debug::LogWarning("Tutorial record cut to " + std::to_string(kTutorialMaxStored) + " flags from " +
                                 std::to_string(t->tutorialList.size()));
-      t->tutorialList.resize(static_cast<size_t>(kTutorialCount));
+      t->tutorialList.resize(static_cast<size_t>(kTutorialMaxStored));
     }
     tutorial_ = t;
   }

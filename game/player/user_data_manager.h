@@ -24,6 +24,9 @@ class UserDataManager {
   enum class UserDataType : int32_t { UserData = 0, UserIngameData = 1, UserPlayLogData = 2, UserTutorialData = 3 };
   static constexpr const char* SAVETIME_KEY = "SaveTime";
   static constexpr int32_t kTutorialCount = 61;
+  // A stored flag list longer than kTutorialCount keeps its length (flags of a newer build), up to
+  // this many entries.
+  static constexpr int32_t kTutorialMaxStored = 1024;
 
   // ---- state ----
   static UserData* userData() { return userData_.get(); }

@@ -6,6 +6,16 @@
 #include "engine/log.h"
 #include "game/player/user_data_manager.h"
 
+void IngameTutorialManager::Awake() {
+  SceneSingleton<IngameTutorialManager>::Awake();
+  ViewSlot<BattleTutorialView>::Register(this, this);
+}
+
+void IngameTutorialManager::OnDestroy() {
+  ViewSlot<BattleTutorialView>::Unregister(this);
+  SceneSingleton<IngameTutorialManager>::OnDestroy();
+}
+
 void IngameTutorialManager::StartTutorialProcess(TutorialType type) {
   std::vector<TutorialType> taught;
   switch (type) {

@@ -2,6 +2,16 @@
 
 #include "game/player/user_data_manager.h"
 
+void ScenarioManager::Awake() {
+  SceneSingleton<ScenarioManager>::Awake();
+  ViewSlot<BattleScenarioView>::Register(this, this);
+}
+
+void ScenarioManager::OnDestroy() {
+  ViewSlot<BattleScenarioView>::Unregister(this);
+  SceneSingleton<ScenarioManager>::OnDestroy();
+}
+
 ScenarioManager& ScenarioManager::HideCursor() {
   cursorShown = false;
   return *this;

@@ -8,23 +8,29 @@
 
 #include "engine/math.h"
 #include "engine/routine.h"
+#include "game/battle/battle_tutorial_view.h"
 #include "game/framework/scene_singleton.h"
 #include "game/player/profile_enums.h"
 
-class ScenarioManager : public SceneSingleton<ScenarioManager> {
+class ScenarioManager : public SceneSingleton<ScenarioManager>, public BattleScenarioView {
  public:
-  ScenarioManager& HideCursor();
-  ScenarioManager& SetCursor(engine::Vector3 worldPosition, float rotation, float size);
-  ScenarioManager& SetBlock(bool on);
-  ScenarioManager& SetDim(engine::Vector3 worldPosition, float width, float height, float alpha);
+  using SceneSingleton<ScenarioManager>::instance;
+  // Registers as the battle's tutorial presenter (and unregisters when destroyed).
+  void Awake() override;
+  void OnDestroy() override;
+
+  ScenarioManager& HideCursor() override;
+  ScenarioManager& SetCursor(engine::Vector3 worldPosition, float rotation, float size) override;
+  ScenarioManager& SetBlock(bool on) override;
+  ScenarioManager& SetDim(engine::Vector3 worldPosition, float width, float height, float alpha) override;
   // Runs the action when the current talk box is closed.
-  ScenarioManager& SetEndCallback(std::function<void()> action);
+  ScenarioManager& SetEndCallback(std::function<void()> action) override;
   // Shows the talk box of a step at a position; showing it marks the step done.
-  ScenarioManager& SetTalkbox(TutorialType type, engine::Vector3 worldPosition);
+  ScenarioManager& SetTalkbox(TutorialType type, engine::Vector3 worldPosition) override;
   // Plays the scenario of a step, running beforeStep before each of its steps and onComplete at
   // its end.
   ScenarioManager& SetScenario(TutorialType type, std::function<void()> onComplete, bool commandManagerAutoManage,
-                               std::function<void()> beforeStep);
+                               std::function<void()> beforeStep) override;
 
   // The spotlight or the guide shows now (the battle's pause does nothing meanwhile).
   bool NowTutorial() const { return cursorShown || dimShown; }

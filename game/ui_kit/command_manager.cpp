@@ -94,5 +94,8 @@ void CommandManager::Update() {
 }
 
 void CommandManager::OnDestroy() {
-  if (instance_.Get() == this) instance_.Reset();
+  if (instance_.Get() != this) return;
+  instance_.Reset();
+  // The close actions call into objects of the app run that ends with the manager.
+  commandStack().clear();
 }

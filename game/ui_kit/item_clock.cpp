@@ -3,7 +3,7 @@
 #include "engine/log.h"
 #include "engine/tween/tween.h"
 #include "game/battle/game_manager.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/ui_kit/ui_build.h"
 
 using engine::Ease;

@@ -7,7 +7,7 @@
 #include "engine/tween/tween.h"
 #include "game/data/data_manager.h"
 #include "game/framework/my_util.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_build.h"
 

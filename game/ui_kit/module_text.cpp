@@ -8,7 +8,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/text_lookup.h"
 #include "game/framework/numeric.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 
 Country& ModuleText::mCountry = TextLookup::language;
 const std::string ModuleText::artifact_adder_color_code = "#C4FF24";

@@ -7,7 +7,7 @@
 #include "game/data/data_manager.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data_manager.h"

@@ -13,7 +13,7 @@
 #include "game/data/data_manager.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
 #include "game/framework/sound_manager.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/lobby/home_manager.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"

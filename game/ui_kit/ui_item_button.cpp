@@ -2,7 +2,7 @@
 
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_build.h"
 

@@ -6,7 +6,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/framework/assets.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/ui_kit/ui_build.h"
 
 using engine::Ease;

@@ -23,21 +23,22 @@ class AuraBehavior : public engine::Behaviour, public IBlockReferencable {
   void SetRange(int32_t value);
   ::RangeType RangeType() const { return rangeType_; }
   void SetRangeType(::RangeType value) { rangeType_ = value; }
-  bool hasEffectedBlocks() const { return cachedTile != nullptr; }
+  bool hasEffectedBlocks() const { return cachedTile.Get() != nullptr; }
 
   // Withdraws, then raises every living block of the target team without an aura of its own on the
   // range around the pivot.
   void Effect(TileBase* pivot);
-  std::vector<BlockActor*>& RemoveAllTargets(bool updateInfo);
+  // Targets destroyed meanwhile (a scene torn down one root at a time) are skipped.
+  std::vector<engine::Ref<BlockActor>>& RemoveAllTargets(bool updateInfo);
   void Expire(BlockActor* block) override;
   void OnDisable() override;
 
   int64_t power = 0;
   TeamType targetTeam = TeamType::None;
   int32_t range = 0;
-  std::vector<BlockActor*> currentTargets;
-  std::vector<BlockActor*> previousTargets;
-  TileBase* cachedTile = nullptr;
+  std::vector<engine::Ref<BlockActor>> currentTargets;
+  std::vector<engine::Ref<BlockActor>> previousTargets;
+  engine::Ref<TileBase> cachedTile;
 
  private:
   ::RangeType rangeType_ = ::RangeType::None;

@@ -14,8 +14,7 @@
 #include "game/battle/ingame_environment.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
-#include "game/battle_ui/hud_block.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
@@ -492,7 +491,7 @@ void BlockActor::ActivateInactiveAbility(int32_t index, FloatParams parameters) 
 }
 
 void BlockActor::MakeAbilityUIEffect(const engine::Sprite& icon) {
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance()) ui->ShowAbilityEffect(blockPosition2D(), icon, blockType_, 1.0f);
+  if (BattleView* ui = BattleView::instance()) ui->ShowAbilityEffect(blockPosition2D(), icon, blockType_, 1.0f);
 }
 
 std::vector<BlockActionSlot*>& BlockActor::SortedActionSlots() {
@@ -507,7 +506,7 @@ void BlockActor::UpdateHud() {
   if (IsDead()) return;
   BlockController* c = Controller();
   if (c && !c->hud) {
-    if (UIManager_Ingame* ui = UIManager_Ingame::instance()) c->hud = ui->GetHudBlock();
+    if (BattleView* ui = BattleView::instance()) c->hud = ui->GetHudBlock();
   }
   if (c && c->hud) c->hud->UpdateInfo(this);
   RaiseInfoChanged();

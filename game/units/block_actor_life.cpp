@@ -10,13 +10,12 @@
 #include "game/battle/ingame_logic.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
-#include "game/battle_ui/battle_ui_util.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/ui_kit/ui_number_text.h"
 #include "game/data/config_data.h"
 #include "game/data/rows.h"
 #include "game/framework/numeric.h"
-#include "game/framework/object_pool_manager.h"
+#include "game/battle/object_pool_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/units/aura_behavior.h"
 #include "game/units/block_actor.h"
@@ -152,7 +151,7 @@ void BlockActor::PayCost() {
   const int32_t m = numeric::RoundToEven(CostPerWaveRateProperty.Value() * static_cast<float>(base));
   if (m >= 0) return;
   if (GameManager* gm = GameManager::instance()) gm->SetSilver(numeric::SaturateToInt32(static_cast<int64_t>(gm->Silver()) + m));
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance())
+  if (BattleView* ui = BattleView::instance())
     ui->ShowMoneyGain(m, blockPosition2D() + engine::Vector2{0.0f, 0.25f}, 1.0f);
 }
 
@@ -213,13 +212,10 @@ void BlockActor::GetMoney(float rewardWeight) {
   if (w > 0.0f) bounty += numeric::RoundToEven(w * static_cast<float>(bounty));
   if (GameManager* gm = GameManager::instance())
     gm->SetSilver(numeric::SaturateToInt32(static_cast<int64_t>(gm->Silver()) + bounty));
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance()) {
+  if (BattleView* ui = BattleView::instance()) {
     engine::Vector2 at{};
     // The bounty rises from the silver counter: the battle point under it.
-    if (ui->money) {
-      const engine::Vector3 w = battleui::WorldOf(uibuild::RectOf(ui->money.Get()));
-      at = {w.x, w.y};
-    }
+    if (const std::optional<engine::Vector3> w = ui->MoneyCounterWorldPosition()) at = {w->x, w->y};
     ui->ShowMoneyGain(bounty, at, 1.0f);
   }
   if (BlockController* c = Controller())
@@ -238,7 +234,7 @@ void BlockActor::RemoveBlock() {
   ClearBlockStates();
   BlockController* c = Controller();
   if (c && c->hud) {
-    if (UIManager_Ingame* ui = UIManager_Ingame::instance()) ui->ReturnHudBlock(c->hud);
+    if (BattleView* ui = BattleView::instance()) ui->ReturnHudBlock(c->hud);
     c->hud = nullptr;
   }
   // Numbers gathered this frame belong to this life.
@@ -301,7 +297,7 @@ void BlockActor::UpdateAura() {
 
 void AuraBehavior::SetPower(int64_t value) {
   if (value != power && cachedTile) {
-    TileBase* pivot = cachedTile;
+    TileBase* pivot = cachedTile.Get();
     RemoveAllTargets(true);
     power = value;
     Effect(pivot);
@@ -314,7 +310,7 @@ void AuraBehavior::SetTargetTeam(TeamType value) {
   if (value == targetTeam) return;
   targetTeam = value;
   if (cachedTile) {
-    TileBase* pivot = cachedTile;
+    TileBase* pivot = cachedTile.Get();
     RemoveAllTargets(true);
     Effect(pivot);
   }
@@ -323,7 +319,7 @@ void AuraBehavior::SetTargetTeam(TeamType value) {
 void AuraBehavior::SetRange(int32_t value) {
   if (value == range) return;
   if (cachedTile) {
-    TileBase* pivot = cachedTile;
+    TileBase* pivot = cachedTile.Get();
     RemoveAllTargets(true);
     range = value;
     Effect(pivot);
@@ -333,7 +329,7 @@ void AuraBehavior::SetRange(int32_t value) {
 }
 
 void AuraBehavior::Effect(TileBase* pivot) {
-  const std::vector<BlockActor*> old = RemoveAllTargets(false);
+  const std::vector<engine::Ref<BlockActor>> old = RemoveAllTargets(false);
   cachedTile = pivot;
   TileManager* board = TileManager::instance();
   if (board && pivot) {
@@ -344,23 +340,26 @@ void AuraBehavior::Effect(TileBase* pivot) {
       b->buffedAttack += power;
       b->AddReference(this);
       b->UpdateBonusAttackInfo();
-      currentTargets.push_back(b);
+      currentTargets.emplace_back(b);
     }
   }
-  for (BlockActor* b : old) b->UpdateBonusAttackInfo();
+  for (const engine::Ref<BlockActor>& ref : old)
+    if (BlockActor* b = ref.Get()) b->UpdateBonusAttackInfo();
 }
 
-std::vector<BlockActor*>& AuraBehavior::RemoveAllTargets(bool updateInfo) {
+std::vector<engine::Ref<BlockActor>>& AuraBehavior::RemoveAllTargets(bool updateInfo) {
   previousTargets.clear();
-  const std::vector<BlockActor*> targets = currentTargets;
+  const std::vector<engine::Ref<BlockActor>> targets = currentTargets;
   currentTargets.clear();
-  for (BlockActor* b : targets) {
+  for (const engine::Ref<BlockActor>& ref : targets) {
+    BlockActor* b = ref.Get();
+    if (!b) continue;
     b->buffedAttack -= power;
     b->RemoveReference(this);
     if (updateInfo) b->UpdateBonusAttackInfo();
-    previousTargets.push_back(b);
+    previousTargets.push_back(ref);
   }
-  cachedTile = nullptr;
+  cachedTile.Reset();
   return previousTargets;
 }
 

@@ -10,7 +10,7 @@
 #include "game/battle/battle_fx.h"
 #include "game/battle/ingame_logic.h"
 #include "game/battle/tile_base.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/rows.h"
 #include "game/framework/numeric.h"
 #include "game/units/block_actor.h"
@@ -339,7 +339,7 @@ void BlockActor::LateUpdate() { FlushDamageEffects(); }
 
 void BlockActor::FlushDamageEffects() {
   if (damageEffectDictionary.empty()) return;
-  UIManager_Ingame* ui = UIManager_Ingame::instance();
+  BattleView* ui = BattleView::instance();
   const engine::Vector2 at = blockPosition2D() + engine::Vector2{0.0f, 0.1f};
   for (const auto& [id, total] : damageEffectDictionary)
     if (ui) ui->ShowDamageEffect(total, at);

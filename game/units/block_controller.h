@@ -21,7 +21,7 @@
 #include "game/framework/object_pool.h"
 #include "game/units/ability_bases.h"
 
-class HudBlock;
+class BlockHud;
 
 namespace BlockSystem {
 
@@ -99,7 +99,7 @@ class BlockController : public engine::Behaviour, public IPooledObject {
 
   engine::Transform* trnSqueezePivot = nullptr;
   engine::Transform* trnSpritePivot = nullptr;
-  HudBlock* hud = nullptr;
+  BlockHud* hud = nullptr;
   std::vector<engine::SpriteRenderer*> sprUnitList;
   std::vector<engine::GameObject*> goUnitList;
   std::vector<engine::Transform*> trnUnitList;

@@ -21,20 +21,17 @@
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle/time_scale_manager.h"
-#include "game/battle_ui/ingame_widgets.h"
-#include "game/battle_ui/popup_trader.h"
-#include "game/battle_ui/ui_manager_ingame.h"
-#include "game/collection_ui/battle_cards.h"
+#include "game/battle/battle_view.h"
+#include "game/battle/battle_tutorial_view.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/definition_registry.h"
 #include "game/data/definitions.h"
 #include "game/framework/numeric.h"
-#include "game/framework/object_pool_manager.h"
+#include "game/battle/object_pool_manager.h"
 #include "game/player/ingame_records.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/tutorial/scenario_manager.h"
 #include "game/ui_kit/common_popup.h"
 #include "game/ui_kit/static_canvas_manager.h"
 #include "game/units/block_controller.h"
@@ -44,7 +41,7 @@ using BlockSystem::BlockActor;
 namespace {
 
 void Refuse(int32_t toastId) {
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance()) ui->ShowToast(toastId);
+  if (BattleView* ui = BattleView::instance()) ui->ShowToast(toastId);
   battle_fx::PlaySFX("sfx_ui_btn_disable2");
 }
 
@@ -315,7 +312,7 @@ BlockActor* BlockManager::MakeEnemyBlock(const WaveEnemyDataRow* entry, int32_t 
   BlockActor* block = GetBlock(data->id);
   if (!block) return nullptr;
   allBlocks.push_back(block);
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance()) ui->ShowNewBlockNoti(data);
+  if (BattleView* ui = BattleView::instance()) ui->ShowNewBlockNoti(data);
   const int64_t level = static_cast<int64_t>(bonusLevel) + entry->level() + 1;
   block->SetBlock(tile, data, numeric::SaturateToInt32(level), TeamType::Enemy);
   if (block->Tile() != tile) {
@@ -338,10 +335,8 @@ engine::Vector2 BlockManager::PointerWorld(engine::Vector2 screen) const {
 }
 
 bool BlockManager::PopupShowing() const {
-  if (const UIManager_Ingame* ui = UIManager_Ingame::instance()) {
-    if (ui->blurPanel && ui->blurPanel->activeSelf()) return true;
-    if (ui->popupTrader && ui->popupTrader->isShow) return true;
-    if (ui->popupArtifact && ui->popupArtifact->isShow()) return true;
+  if (const BattleView* ui = BattleView::instance()) {
+    if (ui->IsBoardCovered()) return true;
   }
   const CommonPopup* common = StaticCanvasManager::CommonPopupInstance();
   return common && common->isOpen();
@@ -375,28 +370,28 @@ void BlockManager::Update() {
     Drop(p);
     return;
   }
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance(); ui && ui->sellGroup) {
-    if (ui->sellGroup->Contain(p.x, p.y))
-      ui->sellGroup->Impact(selectedBlock.Get());
+  if (BattleView* ui = BattleView::instance()) {
+    if (ui->SellGroupContains(p.x, p.y))
+      ui->SellGroupImpact(selectedBlock.Get());
     else
-      ui->sellGroup->Empty();
+      ui->SellGroupEmpty();
   }
 }
 
 BlockActor* BlockManager::PickUp(engine::Vector2 worldPoint) {
-  UIManager_Ingame* ui = UIManager_Ingame::instance();
+  BattleView* ui = BattleView::instance();
   BlockActor* block = SelectBlock(worldPoint);
   if (block && block->IsMovable()) {
     selectedBlock = block;
     TimeScaleManager::SetSubTimeScale(drag_sub_time_scale);
     if (BlockSystem::BlockController* c = block->Controller()) c->StartDrag();  // the view follows the pointer
-    if (ui && ui->sellGroup) ui->sellGroup->Show(block);
+    if (ui) ui->ShowSellGroup(block);
     MergeableBlockVisible(block, true);
-    if (ui && ui->blockDetail) ui->blockDetail->Hide();
+    if (ui) ui->HideBlockDetail();
     return block;
   }
   selectedBlock.Reset();
-  if (ui && ui->blockDetail) ui->blockDetail->Hide();
+  if (ui) ui->HideBlockDetail();
   return nullptr;
 }
 
@@ -410,7 +405,7 @@ void BlockManager::Drop(engine::Vector2 p) {
   TimeScaleManager::SetSubTimeScale(1.0f);
   if (BlockSystem::BlockController* c = s->Controller()) c->StopDrag();
   MergeableBlockVisible(s, false);
-  UIManager_Ingame* ui = UIManager_Ingame::instance();
+  BattleView* ui = BattleView::instance();
   TileManager* board = TileManager::instance();
   BlockActor* b = SelectBlock(p);
   TileBase* own = s->Tile();
@@ -420,7 +415,7 @@ void BlockManager::Drop(engine::Vector2 p) {
     if (t && IngameLogic::CheckMoveableTile(t, true, s->CanMoveOutsideOfLand)) {
       s->MoveBlock(t, false, false);
       haptic = HapticTypes::MediumImpact;
-    } else if (ui && ui->sellGroup && ui->sellGroup->Contain(p.x, p.y)) {
+    } else if (ui && ui->SellGroupContains(p.x, p.y)) {
       selectedBlock.Reset();
       SellBlock(s);
       haptic = HapticTypes::Success;
@@ -442,7 +437,7 @@ void BlockManager::Drop(engine::Vector2 p) {
     s->MoveBlock(own, false, false);
   }
   HapticWrapper::Haptic(haptic);
-  if (ui && ui->sellGroup) ui->sellGroup->Hide();
+  if (ui) ui->HideSellGroup();
   selectedBlock.Reset();
 }
 
@@ -452,7 +447,7 @@ void BlockManager::EndDrag(bool moveBack) {
   TimeScaleManager::SetSubTimeScale(1.0f);
   if (BlockSystem::BlockController* c = held ? held->Controller() : nullptr) c->StopDrag();
   if (held && moveBack && !held->IsDead() && held->Tile()) held->MoveBlock(held->Tile(), false, false);
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance(); ui && ui->sellGroup) ui->sellGroup->Hide();
+  if (BattleView* ui = BattleView::instance(); ui) ui->HideSellGroup();
   MergeableBlockVisible(0, 0, false, false);
 }
 
@@ -467,7 +462,7 @@ void BlockManager::SellBlock(BlockActor* block) {
   const int32_t money = std::min(GetBlockPrice(block, ConfigData::ingameBlockSellPriceWeight),
                                  ConfigData::ingameBlockSellPriceMax);
   if (gm) gm->SetSilver(numeric::SaturateToInt32(static_cast<int64_t>(gm->Silver()) + money));
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance())
+  if (BattleView* ui = BattleView::instance())
     ui->ShowMoneyGain(money, block->blockPosition2D() + engine::Vector2{0.0f, 0.1f}, 2.0f);
   block->RemoveBlock();
 }
@@ -548,7 +543,7 @@ void BlockManager::ReviveBlock(engine::Vector2 worldPoint) {
   TileManager* board = TileManager::instance();
   TileBase* tile = board ? board->SelectTile(worldPoint, true) : nullptr;
   if (!tile || tile->type != TileType::Possession) {
-    if (UIManager_Ingame* ui = UIManager_Ingame::instance()) ui->ShowToast(1071);
+    if (BattleView* ui = BattleView::instance()) ui->ShowToast(1071);
     HapticWrapper::Haptic(HapticTypes::RigidImpact);
     return;
   }
@@ -557,7 +552,7 @@ void BlockManager::ReviveBlock(engine::Vector2 worldPoint) {
     MakeBlock(UserDataManager::GetUserBlockData(e.id), e.level, tile->indexX, tile->indexY, 0, 0.0f, TeamType::Player);
   } else if (occupant->ID() == e.id && occupant->Level() == e.level) {
     occupant->Merge(occupant);
-  } else if (UIManager_Ingame* ui = UIManager_Ingame::instance()) {
+  } else if (BattleView* ui = BattleView::instance()) {
     ui->ShowToast(1005);
   }
   RemoveDeadBlock(0);
@@ -663,10 +658,10 @@ void BlockManager::CheckTutorial(TutorialType step, int32_t id, TeamType team, i
     }
   }
   if (!found) return;
-  UIManager_Ingame* ui = UIManager_Ingame::instance();
+  BattleView* ui = BattleView::instance();
   if (ui) ui->Pause(true);
   if (step == TutorialType::DefendEnemy) PelorinReporter::ReportTutorial(501, "阻止敌人接近指挥官");
-  ScenarioManager* scenario = ScenarioManager::instance();
+  BattleScenarioView* scenario = BattleScenarioView::instance();
   if (!scenario) {
     UserDataManager::ClearTutorial(step, true);
     if (ui) ui->Pause(false);
@@ -674,7 +669,7 @@ void BlockManager::CheckTutorial(TutorialType step, int32_t id, TeamType team, i
   }
   const engine::Vector3 at = found->blockPosition();
   scenario->SetBlock(true).SetDim(at, 85.0f, 85.0f, 0.5f).SetEndCallback([] {
-    if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->Pause(false);
+    if (BattleView* screen = BattleView::instance()) screen->Pause(false);
   });
   scenario->SetTalkbox(step, at);
 }

@@ -2,7 +2,7 @@
 
 #include "game/data/definition_registry.h"
 
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/units/block_action_slot.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"
@@ -78,7 +78,7 @@ void PassiveAbilitySlot::Off() {
 
 void PassiveAbilitySlot::UIEffect() {
   if (abilityIndex < 0 || !actor) return;
-  UIManager_Ingame* ui = UIManager_Ingame::instance();
+  BattleView* ui = BattleView::instance();
   const BlockData* data = actor->Data();
   if (!ui || !data) return;
   ui->ShowAbilityEffect(actor->blockPosition2D(), data->GetAbilityIcon(abilityIndex), actor->BlockType(), 1.0f);

@@ -12,7 +12,7 @@
 #include "game/battle/tile_manager.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/numeric.h"
-#include "game/framework/object_pool_manager.h"
+#include "game/battle/object_pool_manager.h"
 #include "game/framework/rule_utils.h"
 #include "game/units/block_actor.h"
 #include "game/units/projectile_movement.h"

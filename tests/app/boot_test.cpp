@@ -13,6 +13,7 @@
 #include "game/app/global.h"
 #include "game/app/terminal_view.h"
 #include "game/data/data_manager.h"
+#include "game/data/definitions.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/static_canvas_manager.h"
@@ -26,6 +27,10 @@ class BootTest : public EngineTest {
   std::string dataDir;
   void SetUp() override {
     EngineTest::SetUp();
+    // Each test is a new app run: the tables, definitions and profile load again.
+    UserDataManager::ResetForTests();
+    DataManager::Reset();
+    Definitions::Reset();
     dataDir = ::testing::TempDir() + "/blockhold_boot_" + std::to_string(::getpid());
     std::filesystem::remove_all(dataDir);
     engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);

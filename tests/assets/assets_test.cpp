@@ -10,6 +10,7 @@
 #include "engine/anim/animator.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "game/abilities/commander_data.h"
 #include "game/framework/assets.h"
 #include "support/engine_fixture.h"
 

@@ -334,6 +334,7 @@ TEST(SoundEnumsTest, NameTablesParseExactNames) {
 }
 
 TEST(SoundManagerAbsentTest, SmallPlayersDoNothingWithoutAManager) {
+  AudioLog::Clear();  // what earlier tests of the process played
   SoundElement e{engine::AudioClip::Create("x", 1.0f), 1.0f};
   e.PlayOneShot();
   SoundElement none;

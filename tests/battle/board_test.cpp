@@ -169,12 +169,12 @@ TEST_F(BoardTest, OnlyAvailableLandIsBoughtAndCharged) {
   EXPECT_EQ(b.Tile(2, 3)->type, TileType::Available);
   EXPECT_EQ(b.game->tileOpenCount(), 1);
   EXPECT_EQ(bought, 1);
-  EXPECT_TRUE(b.Tile(0, 0)->hud && b.Tile(0, 0)->hud->alpha() == 1.0f);
+  EXPECT_TRUE(b.Tile(0, 0)->hud && static_cast<HudTile*>(b.Tile(0, 0)->hud)->alpha() == 1.0f);
 
   b.board->BuyTile(b.Tile(2, 3));
   EXPECT_EQ(b.game->tileOpenCount(), 0);
   EXPECT_FALSE(b.game->bTileEditMode());  // no opening left ends the edit mode
-  EXPECT_EQ(b.Tile(0, 0)->hud->alpha(), 0.0f);
+  EXPECT_EQ(static_cast<HudTile*>(b.Tile(0, 0)->hud)->alpha(), 0.0f);
 }
 
 TEST_F(BoardTest, TapsShowTheBlockOrNothingOnceTheBattleIsOver) {
@@ -182,7 +182,7 @@ TEST_F(BoardTest, TapsShowTheBlockOrNothingOnceTheBattleIsOver) {
   b.game->SetTileOpenCount(1);
   b.game->SetTileEditMode(true);
   b.game->gameState = GameState::Result;
-  HudTile* hud = b.Tile(2, 2)->hud;
+  HudTile* hud = static_cast<HudTile*>(b.Tile(2, 2)->hud);
   hud->OnClick();  // the overlay's tap reaches the board
   EXPECT_EQ(b.Tile(2, 2)->type, TileType::Available);
   b.game->gameState = GameState::Wave;

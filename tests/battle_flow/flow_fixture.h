@@ -2,6 +2,7 @@
 // Battles of the app with the shipped tables, shaped by the test: wave rows and spawn patterns
 // of its own, buildings at the levels it needs.
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "game/battle/time_scale_manager.h"
@@ -16,6 +17,17 @@ class FlowTest : public AppBattleTest {
     AppBattleTest::SetUp();
     BootApp(7, "flow");
   }
+  // The shipped tables stay loaded for the whole test process: the level rows a test gave its own
+  // waves get theirs back.
+  void TearDown() override {
+    for (const auto& [id, row] : savedStageLevels_)
+      if (StageLevelDataRow* level = DataManager::stageLevelData()->Get(id)) *level = row;
+    for (const auto& [id, row] : savedEventLevels_)
+      if (EventStageLevelDataRow* level = DataManager::eventStageLevelData()->Get(id)) *level = row;
+    savedStageLevels_.clear();
+    savedEventLevels_.clear();
+    AppBattleTest::TearDown();
+  }
 
   // The stage level row plays these waves, each a list of pattern ids.
   static void UseWaves(const std::vector<std::vector<int32_t>>& waves, int32_t levelRowId = 101) {
@@ -28,8 +40,14 @@ class FlowTest : public AppBattleTest {
       DataManager::waveData()->Add(id, row);
       ids.push_back(id);
     }
-    if (StageLevelDataRow* level = DataManager::stageLevelData()->Get(levelRowId)) level->SetWaveDatas(ids);
-    if (EventStageLevelDataRow* level = DataManager::eventStageLevelData()->Get(levelRowId)) level->SetWaveDatas(ids);
+    if (StageLevelDataRow* level = DataManager::stageLevelData()->Get(levelRowId)) {
+      savedStageLevels_.emplace(levelRowId, *level);
+      level->SetWaveDatas(ids);
+    }
+    if (EventStageLevelDataRow* level = DataManager::eventStageLevelData()->Get(levelRowId)) {
+      savedEventLevels_.emplace(levelRowId, *level);
+      level->SetWaveDatas(ids);
+    }
   }
   // A spawn pattern of entry ids for columns 0 to 4.
   static void AddPattern(int32_t id, std::vector<int32_t> entries) {
@@ -66,4 +84,6 @@ class FlowTest : public AppBattleTest {
 
  private:
   static inline size_t nextWave_ = 0;
+  static inline std::map<int32_t, StageLevelDataRow> savedStageLevels_;
+  static inline std::map<int32_t, EventStageLevelDataRow> savedEventLevels_;
 };

@@ -12,7 +12,7 @@
 #include "engine/random.h"
 #include "game/app/ad_wrapper.h"
 #include "game/abilities/artifact_manager.h"
-#include "game/battle/floating_tile.h"
+#include "game/battle_ui/floating_tile.h"
 #include "game/battle_ui/popup_trader.h"
 #include "game/data/rows.h"
 #include "game/battle/tile_event_manager.h"

@@ -8,7 +8,7 @@
 
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_query.h"
-#include "game/battle/floating_tile.h"
+#include "game/battle_ui/floating_tile.h"
 #include "game/battle_ui/battle_ui_util.h"
 #include "game/battle_ui/hud_tile.h"
 #include "game/collection_ui/battle_cards.h"
@@ -33,7 +33,7 @@ class BoardLayoutTest : public AppBattleTest {
         const engine::Vector2 at = battleui::ScreenOf(t->transform()->position());
         engine::GameObject* hit = engine::ui::EventSystem::RaycastTop(at);
         if (!hit) continue;
-        const engine::Transform* overlay = t->hud ? t->hud->transform() : nullptr;
+        const engine::Transform* overlay = t->hud ? static_cast<const HudTile*>(t->hud)->transform() : nullptr;
         if (overlay && (hit->transform() == overlay || hit->transform()->IsChildOf(overlay))) continue;
         covered.push_back("tile:" + std::to_string(x) + "," + std::to_string(y) + " under " +
                           engine::ui::UiQuery::PathOf(hit));

@@ -14,7 +14,7 @@
 #include "game/framework/asset_loader.h"
 #include "game/framework/assets.h"
 #include "game/framework/object_pool.h"
-#include "game/framework/object_pool_manager.h"
+#include "game/battle/object_pool_manager.h"
 #include "game/framework/sound_manager.h"
 #include "game/units/block_controller.h"
 #include "support/engine_fixture.h"

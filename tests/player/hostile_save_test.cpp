@@ -222,7 +222,7 @@ TEST_F(HostileSaveTest, EachLoadsWithALogLineAndAProfileHeldToTheTables) {
          UserData* u = UserDataManager::userData();
          EXPECT_EQ(u->tradeList.size(), 5u);
          EXPECT_EQ(u->deckList.size(), 4u);
-         EXPECT_EQ(u->tutorialList.size(), 61u);
+         EXPECT_EQ(u->tutorialList.size(), 100u);  // flags of a newer build are kept
          EXPECT_EQ(u->cachedPackageDataList.size(), 1024u);
          EXPECT_EQ(u->levelRewardList.size(), 25u + 256u);
        }},

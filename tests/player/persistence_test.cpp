@@ -442,6 +442,33 @@ TEST_F(ProfileTest, TutorialRecordLoadsPadsAndSaves) {
   EXPECT_EQ(UserDataManager::tutorial(), nullptr);
 }
 
+// A record written by a build with more tutorial steps keeps its flags through a save; only a
+// hostile length is cut.
+TEST_F(ProfileTest, LongTutorialRecordKeepsItsLength) {
+  fixture::Standard().Load();
+  UserDataManager::Init();
+  std::vector<int> flags(70, 0);
+  flags[62] = 1;
+  flags[69] = 1;
+  engine::SaveStore::SetJson("UserTutorialData", {{"tutorialList", flags}});
+  UserDataManager::SetTutorial(nullptr);
+  UserDataManager::ClearTutorial(TutorialType::Merge, true);
+  UserDataManager::SetTutorial(nullptr);
+  const auto& list = UserDataManager::LoadTutorial();
+  ASSERT_EQ(list.size(), 70u);
+  EXPECT_EQ(list[4], 1);
+  EXPECT_EQ(list[62], 1);
+  EXPECT_EQ(list[69], 1);
+  ASSERT_EQ(UserDataManager::userData()->tutorialList.size(), 70u);
+  EXPECT_EQ(UserDataManager::userData()->tutorialList[69], 1);
+
+  engine::LogCapture cap;
+  engine::SaveStore::SetJson("UserTutorialData", {{"tutorialList", std::vector<int>(5000, 1)}});
+  UserDataManager::SetTutorial(nullptr);
+  EXPECT_EQ(UserDataManager::LoadTutorial().size(), static_cast<size_t>(UserDataManager::kTutorialMaxStored));
+  EXPECT_TRUE(cap.Contains("Tutorial record cut to 1024 flags from 5000"));
+}
+
 TEST_F(ProfileTest, BattleSnapshotLoadAndDelete) {
   engine::SaveStore::SetJson("UserIngameData", {{"gameMode", 1}, {"stageId", 2}, {"artifactIdList", {4, 4}}});
   UserIngameData* first = UserDataManager::LoadUserIngameData();

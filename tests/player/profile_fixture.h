@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/save_store.h"
 #include "game/app/infra.h"
+#include "game/app/pelorin_reporter.h"
 #include "game/data/data_manager.h"
 #include "game/data/table_io.h"
 #include "game/player/user_data_manager.h"
@@ -316,6 +317,8 @@ class ProfileTest : public EngineTest {
     EngineTest::TearDown();
   }
   static void Reset() {
+    // Tests listen to the analytics events with lambdas over their own locals.
+    PelorinReporter::onEvent.Clear();
     UserDataManager::ResetForTests();
     Infra::ResetClock();
     DataManager::Reset();

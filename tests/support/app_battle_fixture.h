@@ -26,6 +26,8 @@
 #include "game/data/data_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/battle/time_scale_manager.h"
+#include "game/ui_kit/command_manager.h"
 #include "game/units/block_manager.h"
 #include "support/engine_fixture.h"
 #include "support/scene_steps.h"
@@ -50,6 +52,8 @@ class AppBattleTest : public EngineTest {
     engine::Engine::ResetAll();
     // A finger or key the last test left down would reach the lobby's event system.
     engine::Input::Reset();
+    CommandManager::Clear();
+    TimeScaleManager::ResetTimeScale();
     UserDataManager::ResetForTests();
     Global::ResetBattleEntry();
     GameManager::gameTempoIndex = 1;

@@ -30,7 +30,7 @@
 #include "game/data/table_io.h"
 #include "game/framework/asset_loader.h"
 #include "game/framework/assets.h"
-#include "game/framework/object_pool_manager.h"
+#include "game/battle/object_pool_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/units/block_actor.h"

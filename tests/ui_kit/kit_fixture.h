@@ -13,6 +13,8 @@
 #include "game/app/ad_wrapper.h"
 #include "game/app/infra.h"
 #include "game/data/data_manager.h"
+#include "game/economy_ui/ui_item_event_stage_token.h"
+#include "game/ui_kit/popup_base.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/common_popup.h"
 #include "game/ui_kit/module_text.h"
@@ -62,6 +64,10 @@ class KitTest : public UiKitTest {
     AdWrapper::SetInst(&ads);
   }
   void TearDown() override {
+    // Hooks a test sets with lambdas over its own locals.
+    UIItemEventStageToken::refresh = nullptr;
+    PopupBase::onShow = nullptr;
+    PopupBase::onHide = nullptr;
     AdWrapper::SetInst(nullptr);
     UserDataManager::ResetForTests();
     DataManager::Reset();

@@ -4,7 +4,7 @@
 
 #include "engine/log.h"
 #include "game/data/config_data.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
 #include "game/lobby/home_manager.h"
 #include "game/player/ingame_records.h"

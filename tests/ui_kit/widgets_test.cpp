@@ -4,7 +4,7 @@
 
 #include "engine/input.h"
 #include "game/battle/game_manager.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/ui_kit/hud_object.h"
 #include "game/ui_kit/item_block.h"
 #include "game/ui_kit/item_clock.h"

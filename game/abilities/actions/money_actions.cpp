@@ -3,7 +3,7 @@
 #include "game/abilities/catalog_util.h"
 #include "game/battle/battle_fx.h"
 #include "game/battle/game_manager.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/numeric.h"
 #include "game/units/block_actor.h"
@@ -31,7 +31,7 @@ void GainMoneyFromOre::Invoke(BlockActor* actor, BlockActor*, bool, FloatParams)
   const bool critical = actor->CheckCritical();
   int32_t money = numeric::SaturateToInt32(actor->AttackProperty.Value());
   if (critical) {
-    if (UIManager_Ingame* ui = UIManager_Ingame::instance(); ui && actor->Data())
+    if (BattleView* ui = BattleView::instance(); ui && actor->Data())
       ui->ShowAbilityEffect(actor->blockPosition2D(), actor->Data()->AbilityIcon0(), actor->BlockType(), 1.0f);
     money = numeric::SaturatingAdd(money, money);
   }

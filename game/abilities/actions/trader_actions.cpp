@@ -8,7 +8,7 @@
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/definition_registry.h"
 #include "game/ui_kit/module_text.h"
 #include "game/units/block_actor.h"
@@ -22,7 +22,7 @@ constexpr int32_t kOpeningText = 34002;
 constexpr float kTalkSeconds = 3.0f;
 
 void Talk(BlockActor* actor, int32_t textId) {
-  if (UIManager_Ingame* ui = UIManager_Ingame::instance()) ui->ShowTalkBox(actor, ModuleText::Get(textId), kTalkSeconds);
+  if (BattleView* ui = BattleView::instance()) ui->ShowTalkBox(actor, ModuleText::Get(textId), kTalkSeconds);
 }
 
 float TurnPeriod() {

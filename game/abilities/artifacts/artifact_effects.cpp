@@ -17,7 +17,7 @@
 #include "game/battle/tile_manager.h"
 #include "game/battle/trader_manager.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/data_manager.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/my_util.h"
@@ -165,7 +165,7 @@ void AddIngameVariable::On(FloatParams parameters) const {
       break;
     case EType::Silver:
       gm->SetSilver(numeric::SaturatingAdd(gm->Silver(), n));
-      if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->ShowMoneyGain(n, CommanderEffectPosition(), 1.0f);
+      if (BattleView* screen = BattleView::instance()) screen->ShowMoneyGain(n, CommanderEffectPosition(), 1.0f);
       break;
     case EType::Gold: gm->gold = numeric::SaturatingAdd(gm->gold, n); break;
     case EType::Gem: gm->gem = numeric::SaturatingAdd(gm->gem, n); break;
@@ -322,7 +322,7 @@ void ModifyIngameEnvironmentVariable::Apply(FloatParams parameters, bool adding)
       break;
   }
   if (pricesChanged)
-    if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->UpdateAllBuyButton();
+    if (BattleView* screen = BattleView::instance()) screen->UpdateAllBuyButton();
 }
 
 // ---- ResurrectBlock ----

@@ -22,13 +22,13 @@
 #include "game/battle/tile_event_manager.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/data_manager.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
-#include "game/framework/object_pool_manager.h"
+#include "game/battle/object_pool_manager.h"
 #include "game/framework/rule_utils.h"
 #include "game/framework/sound_manager.h"
 #include "game/player/user_data.h"
@@ -57,7 +57,7 @@ using roster_walk::TypesOf;
 
 UnitCommander* Unit() {
   CommanderManager* m = CommanderManager::instance();
-  return m ? m->unit : nullptr;
+  return m ? m->unit.Get() : nullptr;
 }
 
 engine::Vector3 EffectPosition() {
@@ -92,7 +92,7 @@ void AddArtifact::Execute(IngameCommanderData*, FloatParams values) const {
   const int32_t n = useCount ? numeric::FloorToInt(Get(count, values)) : 1;
   const std::vector<int32_t> ids =
       artifacts->SelectRandomArtifactIds(n, _exceptions ? &_exceptions->HashSet() : nullptr);
-  UIManager_Ingame* screen = UIManager_Ingame::instance();
+  BattleView* screen = BattleView::instance();
   const ArtifactDataTable* table = DataManager::artifactData();
   if (!screen || !table) return;
   for (int32_t id : ids)
@@ -124,7 +124,7 @@ void AddSilver::Execute(IngameCommanderData* commander, FloatParams values) cons
   const engine::Vector3 at = EffectPosition();
   if (engine::GameObject* fx = battle_fx::ShowEffect(EffectType::Silver, at))
     fx->transform()->SetLocalScale({scale, scale, scale});
-  if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->ShowMoneyGain(s, {at.x, at.y}, scale);
+  if (BattleView* screen = BattleView::instance()) screen->ShowMoneyGain(s, {at.x, at.y}, scale);
 }
 
 // ---- ApplyDamage ----
@@ -226,7 +226,7 @@ void ModifyAdditionalSilver::Execute(IngameCommanderData*, FloatParams values) c
 
 void ModifyBlockPriceDiscount::Execute(IngameCommanderData*, FloatParams values) const {
   for (BlockType type : TypesOf(_blockType)) IngameEnvironment::SetBlockPriceDiscountModifier(type, Value(values, 1));
-  if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->UpdateAllBuyButton();
+  if (BattleView* screen = BattleView::instance()) screen->UpdateAllBuyButton();
 }
 
 void ModifyHealFactor::Execute(IngameCommanderData*, FloatParams values) const {

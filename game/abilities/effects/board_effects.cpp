@@ -184,7 +184,7 @@ void BlizzardAddon::On(BlockActor* actor, FloatParams parameters) const {
     return;
   }
   GameManager* game = GameManager::instance();
-  Effect_SnowStorm* storm = game ? game->snowStorm : nullptr;
+  Effect_SnowStorm* storm = game ? game->snowStorm.Get() : nullptr;
   if (!actor || !storm) return;
   if (actor->Team() == TeamType::Player) {
     storm->chance = parameters[1];
@@ -197,7 +197,7 @@ void BlizzardAddon::On(BlockActor* actor, FloatParams parameters) const {
 
 void TryCastBlizzard::On(BlockActor* actor, FloatParams parameters) const {
   GameManager* game = GameManager::instance();
-  Effect_SnowStorm* storm = game ? game->snowStorm : nullptr;
+  Effect_SnowStorm* storm = game ? game->snowStorm.Get() : nullptr;
   if (!actor || !storm || parameters.size() < 3) return;
   const int32_t needed = numeric::RoundToEven(parameters[0]);
   const float factor = parameters[1];

@@ -12,7 +12,7 @@
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
-#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/battle/battle_view.h"
 #include "game/data/data_manager.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/assets.h"
@@ -86,9 +86,10 @@ void ObtainArtifact::On(BlockActor* actor, FloatParams) const {
   if (!row) return;
   artifacts->AddArtifact(row, false);
   artifacts->ShowArtifactInfo();
-  UIManager_Ingame* ui = UIManager_Ingame::instance();
-  if (_uiEffect.empty() || !ui || !engine::Templates::Has(_uiEffect)) return;
-  engine::GameObject* go = engine::SpawnPool::Spawn(engine::Templates::Get(_uiEffect), ui->transform());
+  BattleView* ui = BattleView::instance();
+  engine::Transform* layer = ui ? ui->EffectLayer() : nullptr;
+  if (_uiEffect.empty() || !layer || !engine::Templates::Has(_uiEffect)) return;
+  engine::GameObject* go = engine::SpawnPool::Spawn(engine::Templates::Get(_uiEffect), layer);
   if (!go) return;
   if (ImageTween* tween = go->GetComponent<ImageTween>())
     MyUtill::SetSprite(tween->image(), Assets::GetArtifactSprite(id), true);

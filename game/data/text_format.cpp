@@ -1,4 +1,4 @@
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "game/framework/object_pool_manager.h"
+#include "game/battle/object_pool_manager.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/battle/floating_tile.h"
+#include "game/battle_ui/floating_tile.h"
 
 #include "engine/tween/tween.h"
 #include "game/app/ad_wrapper.h"

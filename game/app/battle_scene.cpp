@@ -1,0 +1,31 @@
+#include "game/app/battle_scene.h"
+
+#include "engine/object.h"
+#include "game/battle/ingame_scene.h"
+#include "game/battle_ui/ui_manager_ingame.h"
+#include "game/tutorial/ingame_tutorial_manager.h"
+#include "game/tutorial/scenario_manager.h"
+
+namespace BattleScene {
+
+namespace {
+bool gScreen = true;
+}  // namespace
+
+void SetScreen(bool on) { gScreen = on; }
+bool screen() { return gScreen; }
+
+void Build(engine::Scene& scene) {
+  IngameScene::Parts parts;
+  if (gScreen) {
+    parts.addToRoot = [](engine::GameObject* root) {
+      root->AddComponent<IngameTutorialManager>();
+      root->AddComponent<ScenarioManager>();
+    };
+    // The battle screen with every control and popup.
+    parts.buildScreen = [] { UIManager_Ingame::Build(); };
+  }
+  IngameScene::Build(scene, parts);
+}
+
+}  // namespace BattleScene

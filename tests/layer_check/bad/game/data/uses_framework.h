@@ -1,0 +1,3 @@
+#pragma once
+// Data sits below framework.
+#include "game/framework/my_util.h"
