@@ -1,6 +1,7 @@
 #include "game/player/ingame_snapshot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <utility>
@@ -118,6 +119,33 @@ void Clamp(int32_t& v, int32_t lo, int32_t hi, const char* field) {
 
 int32_t WaveCount(const GameManager* gm) { return gm ? gm->maxWave() : 0; }
 
+// Kinds outside the collection that the battle itself puts on the player's side (the mine an
+// engineer lays, the trader).
+bool BattleMadePlayerKind(const BlockInfoDataRow& row) {
+  return row.blockType == BlockType::None || row.blockType == BlockType::Trader;
+}
+
+// Whether the profile may field a block of this row: a collection block the player owns (or the
+// start farmer the battle lends), or a kind the battle makes itself.
+bool PlayerMayField(const BlockInfoDataRow& row) {
+  if (ConfigData::useableBlockTypeSet.count(row.blockType) == 0) return BattleMadePlayerKind(row);
+  if (row.id() == IngameSnapshot::lent_farmer_id) return true;
+  if (UserData* u = UserDataManager::userData()) {
+    for (const auto& b : u->blockList)
+      if (b && b->id == row.id()) return b->level >= 1;
+    for (int32_t id : u->currentDeck())
+      if (id == row.id()) return true;
+  }
+  return false;
+}
+
+// More HP than any block of this row and merge level can have, whatever the battle's bonuses.
+int64_t HpCeiling(const BlockInfoDataRow& row, int32_t level) {
+  const double growth = std::pow(std::max(1.0, static_cast<double>(row.mergeValue())), std::max(0, level - 1));
+  const double ceiling = std::max(1.0, static_cast<double>(row.hp())) * growth * IngameSnapshot::hp_bonus_ceiling;
+  return ceiling >= 9.0e18 ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(ceiling);
+}
+
 }  // namespace
 
 std::optional<UserIngameData> IngameSnapshot::Check(const UserIngameData& in, std::string* problem) {
@@ -134,6 +162,8 @@ std::optional<UserIngameData> IngameSnapshot::Check(const UserIngameData& in, st
   if (mode == GameMode::Stage) {
     const int32_t stage = Global::currentStage ? Global::currentStage->id : 0;
     if (d.stageId != stage) return fail("snapshot of stage " + std::to_string(d.stageId));
+    const UserStageData* owned = UserDataManager::userData() ? UserDataManager::GetUserStageData(d.stageId) : nullptr;
+    if (!owned || owned->isLock()) return fail("stage " + std::to_string(d.stageId) + " not unlocked");
   }
 
   const int32_t maxWave = WaveCount(gm);
@@ -150,6 +180,8 @@ std::optional<UserIngameData> IngameSnapshot::Check(const UserIngameData& in, st
 
   Clamp(d.commanderCooltime, 0, std::numeric_limits<int32_t>::max(), "commanderCooltime");
   Clamp(d.silver, 0, std::numeric_limits<int32_t>::max(), "silver");
+  if (gm && d.silver > std::max(0, gm->maxSilver))
+    return fail("silver " + std::to_string(d.silver) + " beyond its cap " + std::to_string(gm->maxSilver));
   Clamp(d.lootScore, 0, std::numeric_limits<int32_t>::max(), "lootScore");
   Clamp(d.gold, 0, std::numeric_limits<int32_t>::max(), "gold");
   Clamp(d.gem, 0, std::numeric_limits<int32_t>::max(), "gem");
@@ -175,10 +207,15 @@ std::optional<UserIngameData> IngameSnapshot::Check(const UserIngameData& in, st
       return fail("block off the board at " + std::to_string(b.indexX) + "," + std::to_string(b.indexY));
     if (!taken.insert({b.indexX, b.indexY}).second)
       return fail("two blocks on " + std::to_string(b.indexX) + "," + std::to_string(b.indexY));
-    if (!HasRow(blocks, b.blockId)) return fail("unknown block id " + std::to_string(b.blockId));
+    const BlockInfoDataRow* row = blocks ? blocks->Get(b.blockId) : nullptr;
+    if (!row) return fail("unknown block id " + std::to_string(b.blockId));
+    if (!PlayerMayField(*row)) return fail("player block " + std::to_string(b.blockId) + " not in the collection");
+    if (b.indexY >= board_height - enemy_rows)
+      return fail("player block on the enemy rows at " + std::to_string(b.indexX) + "," + std::to_string(b.indexY));
     if (b.level < 1) return fail("block level " + std::to_string(b.level));
     Clamp(b.level, 1, ConfigData::blockMaxMergeStep, "block level");
-    if (b.curHp < 0) b.curHp = 0;
+    if (b.curHp < 0 || b.curHp > HpCeiling(*row, b.level))
+      return fail("block HP " + std::to_string(b.curHp) + " outside 0 to the block's maximum");
   }
 
   std::vector<UserIngameDeadBlockData> dead;

@@ -19,14 +19,21 @@ class IngameSnapshot {
   static constexpr size_t deck_slots = 4;
   static constexpr int32_t max_bless_count = 1000;
   static constexpr int32_t max_endless_wave = 100000;
+  // The top rows, where enemies enter and gather: nothing puts a player block there.
+  static constexpr int32_t enemy_rows = 2;
+  // The collection block the battle's start offer lends to a player who may not own it.
+  static constexpr int32_t lent_farmer_id = 7;
+  // How far the battle's bonuses can raise a block's HP above its table value at its level.
+  static constexpr double hp_bonus_ceiling = 1024.0;
 
   // Fills the snapshot from the running battle. Lists are rebuilt; an existing tile list keeps its
   // entries and takes the board's types; a battle without a stage keeps the record's stage id.
   static void Fill(UserIngameData& data);
 
   // A copy fit to rebuild the running battle from, or none (with the reason) when the snapshot
-  // names another battle, a tile off the board, an unknown block or artifact id, a block level
-  // below 1, a castle without life, a wave outside its table or lists longer than their tables
-  // allow. Counters are held to their ranges; dead entries that cannot be revived are dropped.
+  // names another battle or a stage not unlocked, a tile off the board, an unknown block or
+  // artifact id, a player block the profile cannot field or on the enemy rows, a block level below
+  // 1, HP below 0 or beyond any the block can have, silver beyond its cap, a castle without life,
+  // a wave outside its table or lists longer than their tables allow. Counters are held to their ranges; dead entries that cannot be revived are dropped.
   static std::optional<UserIngameData> Check(const UserIngameData& data, std::string* problem);
 };

@@ -672,8 +672,13 @@ void UserDataManager::SetData(UserDataType type, const std::string& text) {
 // ---- battle snapshot, tutorial flags ----
 
 bool UserDataManager::SaveIngameData() {
-  if (!ingameData_) ingameData_ = std::make_shared<UserIngameData>();
-  IngameSnapshot::Fill(*ingameData_);
+  // Every snapshot starts from an empty record, so nothing of an older or stored one (extra make
+  // counts, tiles of another board) is carried into it; only the stage id of a battle without a
+  // stage is kept.
+  auto fresh = std::make_shared<UserIngameData>();
+  if (ingameData_) fresh->stageId = ingameData_->stageId;
+  IngameSnapshot::Fill(*fresh);
+  ingameData_ = fresh;
   return engine::SaveStore::Save(GetTableName(UserDataType::UserIngameData), *ingameData_);
 }
 

@@ -132,13 +132,52 @@ TEST_F(SnapshotTest, ATamperedSnapshotIsRefusedWithItsReason) {
       {"an unknown tile type", [](UserIngameData& d) { d.tileList[3].type = 9; }},
       {"more tiles than the board", [](UserIngameData& d) { d.tileList.resize(46); }},
       {"more make counts than deck slots", [](UserIngameData& d) { d.blockMakeCountList.resize(5); }},
+      {"a block the profile does not own",
+       [](UserIngameData& d) {
+         d.blockList[0].blockId = 40;
+         UserDataManager::GetUserBlockData(40)->level = 0;
+       }},
+      {"an enemy kind on the player's side", [](UserIngameData& d) { d.blockList[0].blockId = 1003; }},
+      {"a player block on the enemy rows", [](UserIngameData& d) { d.blockList[0].indexY = 7; }},
+      {"negative HP", [](UserIngameData& d) { d.blockList[0].curHp = -1; }},
+      {"HP beyond any the block can have", [](UserIngameData& d) { d.blockList[0].curHp = 9000000000000000000LL; }},
+      {"a stage not unlocked", [](UserIngameData&) { UserDataManager::GetUserStageData(1)->level = 0; }},
+      {"silver beyond its cap", [](UserIngameData& d) { d.silver = Game()->maxSilver + 1; }},
   };
+  const int32_t level40 = UserDataManager::GetUserBlockData(40)->level;
   for (const Case& c : cases) {
     UserIngameData bad = good;
     c.tamper(bad);
     problem.clear();
     EXPECT_FALSE(IngameSnapshot::Check(bad, &problem).has_value()) << c.name;
     EXPECT_FALSE(problem.empty()) << c.name;
+    UserDataManager::GetUserBlockData(40)->level = level40;
+    UserDataManager::GetUserStageData(1)->level = 1;
+  }
+}
+
+// A snapshot left in the store (another battle's, or a hostile one) is read at start; the next
+// battle's own snapshot carries nothing of it and resumes.
+TEST_F(SnapshotTest, AStaleSnapshotNeverPoisonsTheNext) {
+  nlohmann::json tiles = nlohmann::json::array();
+  for (int i = 0; i < 90; ++i) tiles.push_back({{"indexX", i % 5}, {"indexY", i / 5}, {"type", 1}});
+  const struct {
+    const char* name;
+    nlohmann::json stored;
+  } cases[] = {
+      {"5 make counts", {{"gameMode", 1}, {"stageId", 1}, {"blockMakeCountList", {1, 2, 3, 4, 5}}}},
+      {"90 tiles", {{"gameMode", 1}, {"stageId", 1}, {"tileList", tiles}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine::SaveStore::SetJson("UserIngameData", c.stored));
+    ASSERT_NE(UserDataManager::LoadUserIngameData(), nullptr);
+    PlayToFirstRest();
+    const UserIngameData d = Saved();
+    EXPECT_EQ(d.blockMakeCountList.size(), 4u);
+    EXPECT_EQ(d.tileList.size(), 45u);
+    std::string problem;
+    EXPECT_TRUE(IngameSnapshot::Check(d, &problem).has_value()) << problem;
   }
 }
 
