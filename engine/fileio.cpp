@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/log.h"
 
@@ -90,34 +92,68 @@ bool EnsureDirectory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
-std::string MoveAside(const std::string& path) {
-  // The next number above every copy already there, so no earlier copy is ever replaced and the
-  // numbers never run out.
+namespace {
+
+// A free "<path>.bad-<n>": one above the highest copy already there, so no copy is replaced;
+// when the highest number is the largest there is, the lowest number not taken. Empty when none.
+std::string FreeAsideName(const std::string& path) {
   fs::path target(path);
   fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const std::string prefix = target.filename().string() + ".bad-";
   uint64_t highest = 0;
+  std::vector<uint64_t> taken;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
     uint64_t n = 0;
     auto [ptr, err] = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), n);
-    if (err == std::errc() && ptr == name.data() + name.size() && n > highest) highest = n;
-  }
-  if (highest == UINT64_MAX) return {};
-  for (uint64_t n = highest + 1; n != 0; ++n) {
-    std::string aside = path + ".bad-" + std::to_string(n);
-    if (fs::exists(aside, ec)) continue;
-    if (ec) return {};
-    fs::rename(path, aside, ec);
-    if (ec) {
-      Debug::LogError("Move aside failed: " + path + ": " + ec.message());
-      return {};
+    if (err == std::errc() && ptr == name.data() + name.size()) {
+      taken.push_back(n);
+      highest = std::max(highest, n);
     }
-    return aside;
+  }
+  uint64_t n = highest + 1;
+  if (highest == UINT64_MAX) {
+    // The numbers wrap: the lowest one free.
+    std::sort(taken.begin(), taken.end());
+    n = 1;
+    for (uint64_t t : taken)
+      if (t == n) ++n;
+      else if (t > n) break;
+  }
+  for (; n != 0; ++n) {
+    std::string aside = path + ".bad-" + std::to_string(n);
+    if (!fs::exists(fs::symlink_status(aside, ec))) return aside;
   }
   return {};
+}
+
+}  // namespace
+
+std::string MoveAside(const std::string& path) {
+  const std::string aside = FreeAsideName(path);
+  if (aside.empty()) {
+    Debug::LogError("Move aside failed, no free name: " + path);
+    return {};
+  }
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) {
+    Debug::LogError("Move aside failed: " + path + ": " + ec.message());
+    return {};
+  }
+  return aside;
+}
+
+std::string CopyAside(const std::string& path) {
+  const std::string aside = FreeAsideName(path);
+  std::error_code ec;
+  if (aside.empty() || !fs::copy_file(path, aside, ec) || ec) {
+    Debug::LogError("Copy aside failed: " + path + (ec ? ": " + ec.message() : std::string()));
+    return {};
+  }
+  return aside;
 }
 
 }  // namespace engine

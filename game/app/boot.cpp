@@ -49,7 +49,10 @@ class InitSequence : public engine::Behaviour {
       const std::string dir = gOptions.dataDir;
       engine::Application::SetPersistentDataPath(dir);
       engine::PlayerPrefs::Open(dir + "/" + kPrefsFileName);
-      engine::SaveStore::Open(dir + "/" + engine::SaveStore::kFileName);
+      // A profile that does not parse sets the whole file aside; any other key costs only itself.
+      engine::SaveStore::Open(dir + "/" + engine::SaveStore::kFileName,
+                              UserDataManager::GetTableName(UserDataManager::UserDataType::UserData));
+      if (engine::SaveStore::outOfMemory()) throw std::bad_alloc();
       CreatePersistentServices();
 
       step = "Data tables";

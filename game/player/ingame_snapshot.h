@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "game/player/ingame_records.h"
 
 class IngameSnapshot {
@@ -36,4 +38,18 @@ class IngameSnapshot {
   // 1, HP below 0 or beyond any the block can have, silver beyond its cap, a castle without life,
   // a wave outside its table or lists longer than their tables allow. Counters are held to their ranges; dead entries that cannot be revived are dropped.
   static std::optional<UserIngameData> Check(const UserIngameData& data, std::string* problem);
+  // The part of Check that needs no running battle (the mode, the stage and the board's contents),
+  // run on a snapshot read at start or by the lobby.
+  static std::optional<UserIngameData> CheckStored(const UserIngameData& data, std::string* problem);
+
+  // The stored snapshot (outside input) as it is read: only the keys the record has, numbers only,
+  // every list cut to what the board and the deck can hold and every entry that is not of its
+  // list's kind dropped, with one summary line per list. None, with the reason, when the stored
+  // value is not a record or a list is longer than the check allows. changed (when given) says
+  // whether anything was left out.
+  static std::optional<nlohmann::json> Readable(const nlohmann::json& stored, std::string* problem,
+                                                bool* changed = nullptr);
+
+ private:
+  static std::optional<UserIngameData> CheckWith(const UserIngameData& data, std::string* problem, bool inBattle);
 };

@@ -684,16 +684,27 @@ bool UserDataManager::SaveIngameData() {
 
 UserIngameData* UserDataManager::LoadUserIngameData() {
   const std::string key = GetTableName(UserDataType::UserIngameData);
-  auto stored = engine::SaveStore::GetJson(key);
-  if (stored) {
-    if (stored->is_object()) {
-      auto d = std::make_shared<UserIngameData>();
-      engine::record::FromJson(*stored, *d, key);
-      ingameData_ = d;
-    } else {
-      engine::Debug::LogError("Battle snapshot dropped, not a record: " + key);
-    }
+  const nlohmann::json* stored = engine::SaveStore::FindJson(key);
+  if (!stored) return ingameData_.get();
+  // A snapshot no battle could have written is removed once, with one line, rather than kept and
+  // reported at every start.
+  std::string problem;
+  bool changed = false;
+  std::optional<nlohmann::json> readable = IngameSnapshot::Readable(*stored, &problem, &changed);
+  std::shared_ptr<UserIngameData> d;
+  if (readable) {
+    d = std::make_shared<UserIngameData>();
+    engine::record::FromJson(*readable, *d, key);
+    if (!IngameSnapshot::CheckStored(*d, &problem)) d.reset();
   }
+  if (!d) {
+    engine::Debug::LogError("Battle snapshot removed, " + problem);
+    DeleteIngameData();
+    return nullptr;
+  }
+  // What was left out is left out of the file too, so it is reported once.
+  if (changed) engine::SaveStore::SetJson(key, std::move(*readable));
+  ingameData_ = d;
   return ingameData_.get();
 }
 

@@ -159,19 +159,22 @@ TEST_F(SnapshotTest, ATamperedSnapshotIsRefusedWithItsReason) {
 // A snapshot left in the store (another battle's, or a hostile one) is read at start; the next
 // battle's own snapshot carries nothing of it and resumes.
 TEST_F(SnapshotTest, AStaleSnapshotNeverPoisonsTheNext) {
-  nlohmann::json tiles = nlohmann::json::array();
-  for (int i = 0; i < 90; ++i) tiles.push_back({{"indexX", i % 5}, {"indexY", i / 5}, {"type", 1}});
   const struct {
     const char* name;
-    nlohmann::json stored;
+    std::function<void(UserIngameData&)> stale;
   } cases[] = {
-      {"5 make counts", {{"gameMode", 1}, {"stageId", 1}, {"blockMakeCountList", {1, 2, 3, 4, 5}}}},
-      {"90 tiles", {{"gameMode", 1}, {"stageId", 1}, {"tileList", tiles}}},
+      {"5 make counts", [](UserIngameData& d) { d.blockMakeCountList = {1, 2, 3, 4, 5}; }},
+      {"90 tiles", [](UserIngameData& d) { d.tileList.resize(90); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(engine::SaveStore::SetJson("UserIngameData", c.stored));
-    ASSERT_NE(UserDataManager::LoadUserIngameData(), nullptr);
+    // As the snapshot in memory since start (the read now refuses such a file; the writer does
+    // not count on it).
+    auto stale = std::make_shared<UserIngameData>();
+    stale->gameMode = 1;
+    stale->stageId = 1;
+    c.stale(*stale);
+    UserDataManager::SetIngameData(stale);
     PlayToFirstRest();
     const UserIngameData d = Saved();
     EXPECT_EQ(d.blockMakeCountList.size(), 4u);
@@ -216,7 +219,7 @@ TEST_F(SnapshotTest, ATamperedStoredSnapshotIsDroppedAndTheBattleStartsFresh) {
   Global::isContinue = true;
   StartBattle();
   engine::Engine::StepFrames(3);
-  EXPECT_TRUE(log.Contains("Battle snapshot dropped"));
+  EXPECT_TRUE(log.Contains("Battle snapshot removed, unknown block id 77777"));
   EXPECT_FALSE(engine::SaveStore::HasKey("UserIngameData"));
   EXPECT_EQ(Game()->Wave(), 1);
   EXPECT_EQ(Blocks()->GetAllyBlockCount(), 0);

@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/save_store.h"
 #include "game/app/infra.h"
+#include "game/app/pelorin_reporter.h"
 #include "game/data/data_manager.h"
 #include "game/data/table_io.h"
 #include "game/player/user_data_manager.h"
@@ -323,6 +324,8 @@ class ProfileTest : public EngineTest {
     engine::SaveStore::Close();
     engine::SaveStore::Open("");
     engine::PlayerPrefs::Close();
+    // Tests subscribe with lambdas over their own locals.
+    PelorinReporter::onEvent.Clear();
   }
   static engine::DateTime T0() { return engine::DateTime::FromParts(2025, 6, 1, 12, 0, 0); }
 };
