@@ -19,21 +19,29 @@
 namespace engine {
 namespace fs = std::filesystem;
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
+namespace {
+
+// The whole file in one read (a save of megabytes read byte by byte takes seconds unoptimised).
+template <class Out>
+std::optional<Out> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Out out;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    const auto n = static_cast<size_t>(in.gcount());
+    out.insert(out.end(), buffer, buffer + n);
+    if (in.eof()) break;
+  }
   if (in.bad()) return std::nullopt;
   return out;
 }
 
-std::optional<std::string> ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return out;
-}
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) { return ReadWhole<std::vector<uint8_t>>(path); }
+
+std::optional<std::string> ReadFileText(const std::string& path) { return ReadWhole<std::string>(path); }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
   fs::path target(path);
@@ -90,6 +98,33 @@ bool EnsureDirectory(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
   return fs::is_directory(path, ec);
+}
+
+bool EnsureWritableDirectory(const std::string& path, std::string* why) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (!fs::is_directory(path, ec)) {
+    *why = fs::exists(path) ? "it is not a folder" : "it cannot be made" + (ec ? ": " + ec.message() : std::string());
+    return false;
+  }
+  // A probe of a few kilobytes, flushed, so that a full disk shows as well as a read-only one.
+  const std::string probe = (fs::path(path) / (".write-test-" + std::to_string(::getpid()))).string();
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    *why = std::string("no file can be made in it: ") + std::strerror(errno);
+    return false;
+  }
+  const std::vector<char> block(4096, 'x');
+  int error = 0;
+  if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) error = errno ? errno : ENOSPC;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  ::unlink(probe.c_str());
+  if (error != 0) {
+    *why = std::string("a file cannot be written in it: ") + std::strerror(error);
+    return false;
+  }
+  return true;
 }
 
 namespace {

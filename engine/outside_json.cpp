@@ -67,6 +67,29 @@ class LimitedDom {
 
   const std::string& error() const { return error_; }
 
+  // Frees what was built without allocating (the value's own destructor needs memory for a
+  // large value, which is not there once it has run out): leaves are removed one at a time,
+  // deepest first.
+  void Teardown() noexcept {
+    stack_.clear();
+    stack_.shrink_to_fit();
+    while (root.is_structured() && !root.empty()) {
+      json* node = &root;
+      while (true) {
+        json* last = nullptr;
+        if (node->is_array()) last = &node->get_ref<json::array_t&>().back();
+        else last = &std::prev(node->get_ref<json::object_t&>().end())->second;
+        if (last->is_structured() && !last->empty()) {
+          node = last;
+          continue;
+        }
+        if (node->is_array()) node->get_ref<json::array_t&>().pop_back();
+        else node->get_ref<json::object_t&>().erase(std::prev(node->get_ref<json::object_t&>().end()));
+        break;
+      }
+    }
+  }
+
  private:
   struct Frame {
     json* value;
@@ -166,8 +189,8 @@ OutsideJsonResult ParseOutsideJsonLimited(std::string_view text, const OutsideJs
     return out;
   }
   // The parser keeps its nesting on the heap; only what is done with the value later recurses.
+  LimitedDom dom(limits, pathPrefix, out);
   try {
-    LimitedDom dom(limits, pathPrefix, out);
     if (nlohmann::json::sax_parse(text.begin(), text.end(), &dom)) {
       out.value = std::move(dom.root);
     } else {
@@ -175,11 +198,14 @@ OutsideJsonResult ParseOutsideJsonLimited(std::string_view text, const OutsideJs
       out.cuts.clear();
     }
   } catch (const std::bad_alloc&) {
-    out = OutsideJsonResult{};
+    dom.Teardown();
+    out.cuts.clear();
+    out.cuts.shrink_to_fit();
     out.error = "out of memory";
     out.outOfMemory = true;
   } catch (const nlohmann::json::exception& e) {
-    out = OutsideJsonResult{};
+    dom.Teardown();
+    out.cuts.clear();
     out.error = Untagged(e.what());
   }
   return out;

@@ -574,11 +574,16 @@ bool UserDataManager::SaveUserData(bool /*isServer*/) {
   if (!engine::SaveStore::SetJsonMany({{GetTableName(UserDataType::UserData), engine::record::ToJson(*userData_)},
                                        {SAVETIME_KEY, engine::record::ToJson(now)}})) {
     engine::Debug::LogError("Profile not saved: the save file write failed");
+    if (onSaveFailed) onSaveFailed("profile");
     return false;
   }
   userData_->saveTime = now;
   userData_->saveVersion = Infra::appVersion();
   return true;
+}
+
+bool UserDataManager::ReplaceSaveWithCopy(const std::vector<uint8_t>& bytes) {
+  return engine::SaveStore::ReplaceAllBytes(bytes, GetTableName(UserDataType::UserData), profile_limits::IsSaveProfile);
 }
 
 engine::DateTime UserDataManager::saveTime() {
@@ -649,8 +654,14 @@ void UserDataManager::SetData(UserDataType type, const std::string& text) {
       break;
     }
     case UserDataType::UserIngameData: {
+      std::string problem;
+      auto readable = IngameSnapshot::Readable(j, &problem);
+      if (!readable) {
+        engine::Debug::LogError("SetData: battle snapshot refused, " + problem);
+        return;
+      }
       auto d = std::make_shared<UserIngameData>();
-      engine::record::FromJson(j, *d, key);
+      engine::record::FromJson(*readable, *d, key);
       ingameData_ = d;
       break;
     }
@@ -679,7 +690,9 @@ bool UserDataManager::SaveIngameData() {
   if (ingameData_) fresh->stageId = ingameData_->stageId;
   IngameSnapshot::Fill(*fresh);
   ingameData_ = fresh;
-  return engine::SaveStore::Save(GetTableName(UserDataType::UserIngameData), *ingameData_);
+  if (engine::SaveStore::Save(GetTableName(UserDataType::UserIngameData), *ingameData_)) return true;
+  if (onSaveFailed) onSaveFailed("battle");
+  return false;
 }
 
 UserIngameData* UserDataManager::LoadUserIngameData() {
@@ -771,7 +784,9 @@ void UserDataManager::ClearTutorial(TutorialType type, bool isSave) {
 bool UserDataManager::SaveTutorial() {
   if (!tutorial_) tutorial_ = std::make_shared<UserTutorial>();
   PadTo(tutorial_->tutorialList, kTutorialCount);
-  return engine::SaveStore::Save(GetTableName(UserDataType::UserTutorialData), *tutorial_);
+  if (engine::SaveStore::Save(GetTableName(UserDataType::UserTutorialData), *tutorial_)) return true;
+  if (onSaveFailed) onSaveFailed("tutorial progress");
+  return false;
 }
 
 void UserDataManager::DeleteTutoData() {

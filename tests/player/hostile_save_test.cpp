@@ -322,6 +322,35 @@ TEST_F(HostileSaveTest, AHostileSnapshotIsCutReportedAndRemovedOnce) {
   }
 }
 
+// A cloud copy comes in only when its profile is one a save file holds.
+TEST_F(HostileSaveTest, ACopyWhoseProfileIsNotASavesIsRefused) {
+  StartOn(R"({"UserData":{"coin":424242}})");
+  ASSERT_TRUE(UserDataManager::SaveUserData());
+  const std::vector<uint8_t> genuine = engine::SaveStore::ReadAllBytes();
+  const std::string genuineText(genuine.begin(), genuine.end());
+  const struct {
+    const char* name;
+    std::string copy;
+    const char* logged;
+  } refused[] = {
+      {"an empty profile", R"({"UserData":{}})", "UserData has no number level"},
+      {"a profile of coins only", R"({"UserData":{"level":1,"xp":0,"coin":5,"gem":0}})", "has no list blockList"},
+      {"blocks without ids", R"({"UserData":{"level":1,"xp":0,"coin":5,"gem":0,"blockList":[{}],"buildingList":[{"id":1}],)"
+                             R"("stageList":[{"id":1}],"commanderList":[{"id":1}],"deckList":[]}})",
+       "has an entry without an id in blockList"},
+      {"a genuine save with a NaN beside it", genuineText.substr(0, genuineText.size() - 1) + R"(,"UserIngameData":NaN})",
+       "not a save file"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture cap;
+    EXPECT_FALSE(UserDataManager::ReplaceSaveWithCopy(std::vector<uint8_t>(c.copy.begin(), c.copy.end())));
+    EXPECT_TRUE(cap.Contains(c.logged)) << (cap.entries().empty() ? "" : cap.entries().back().text);
+    EXPECT_EQ(engine::ReadFileText(path()), genuineText) << "the local save is kept";
+  }
+  EXPECT_TRUE(UserDataManager::ReplaceSaveWithCopy(genuine));
+}
+
 // Values already in memory at the int limits stay there through every add and spend (the
 // sanitizer build stops on any signed overflow).
 TEST_F(HostileSaveTest, AddsAndSpendsSaturate) {
@@ -414,12 +443,24 @@ TEST_F(HostileSaveTest, AFailedProfileSaveIsReportedAndChangesNothing) {
   ASSERT_TRUE(engine::WriteFileAtomic(folder.string(), std::string("in the way")));
   engine::Engine::StepSeconds(5.0);
   UserDataManager::userData()->coin = 999;
+  std::vector<std::string> told;
+  UserDataManager::onSaveFailed = [&](const std::string& what) { told.push_back(what); };
   engine::LogCapture cap;
   EXPECT_FALSE(UserDataManager::SaveUserData());
   EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "Profile not saved"));
+  EXPECT_EQ(told, (std::vector<std::string>{"profile"})) << "the app is told, to show it";
   EXPECT_EQ(UserDataManager::userData()->saveTime, saved);
   EXPECT_EQ(engine::SaveStore::GetJson("UserData")->at("coin"), 50);
   EXPECT_EQ(UserDataManager::saveTime(), T0());
+
+  // The next save point writes the change once the folder takes files again.
+  fs::remove(folder);
+  fs::rename(dir_ / "away", folder);
+  EXPECT_TRUE(UserDataManager::SaveUserData());
+  EXPECT_EQ(told.size(), 1u);
+  engine::SaveStore::Open((folder / "save.json").string(), "UserData");
+  EXPECT_EQ(engine::SaveStore::GetJson("UserData")->at("coin"), 999);
+  UserDataManager::onSaveFailed = nullptr;
 }
 
 }  // namespace
