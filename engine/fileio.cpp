@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -11,27 +12,36 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/log.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
-std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) {
+namespace {
+
+// The whole file in one read (a save of megabytes read byte by byte takes seconds unoptimised).
+template <class Out>
+std::optional<Out> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::vector<uint8_t> out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Out out;
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    const auto n = static_cast<size_t>(in.gcount());
+    out.insert(out.end(), buffer, buffer + n);
+    if (in.eof()) break;
+  }
   if (in.bad()) return std::nullopt;
   return out;
 }
 
-std::optional<std::string> ReadFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return out;
-}
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) { return ReadWhole<std::vector<uint8_t>>(path); }
+
+std::optional<std::string> ReadFileText(const std::string& path) { return ReadWhole<std::string>(path); }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
   fs::path target(path);
@@ -90,34 +100,95 @@ bool EnsureDirectory(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
-std::string MoveAside(const std::string& path) {
-  // The next number above every copy already there, so no earlier copy is ever replaced and the
-  // numbers never run out.
+bool EnsureWritableDirectory(const std::string& path, std::string* why) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (!fs::is_directory(path, ec)) {
+    *why = fs::exists(path) ? "it is not a folder" : "it cannot be made" + (ec ? ": " + ec.message() : std::string());
+    return false;
+  }
+  // A probe of a few kilobytes, flushed, so that a full disk shows as well as a read-only one.
+  const std::string probe = (fs::path(path) / (".write-test-" + std::to_string(::getpid()))).string();
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    *why = std::string("no file can be made in it: ") + std::strerror(errno);
+    return false;
+  }
+  const std::vector<char> block(4096, 'x');
+  int error = 0;
+  if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size())) error = errno ? errno : ENOSPC;
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  ::unlink(probe.c_str());
+  if (error != 0) {
+    *why = std::string("a file cannot be written in it: ") + std::strerror(error);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// A free "<path>.bad-<n>": one above the highest copy already there, so no copy is replaced;
+// when the highest number is the largest there is, the lowest number not taken. Empty when none.
+std::string FreeAsideName(const std::string& path) {
   fs::path target(path);
   fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const std::string prefix = target.filename().string() + ".bad-";
   uint64_t highest = 0;
+  std::vector<uint64_t> taken;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
     if (name.rfind(prefix, 0) != 0) continue;
     uint64_t n = 0;
     auto [ptr, err] = std::from_chars(name.data() + prefix.size(), name.data() + name.size(), n);
-    if (err == std::errc() && ptr == name.data() + name.size() && n > highest) highest = n;
-  }
-  if (highest == UINT64_MAX) return {};
-  for (uint64_t n = highest + 1; n != 0; ++n) {
-    std::string aside = path + ".bad-" + std::to_string(n);
-    if (fs::exists(aside, ec)) continue;
-    if (ec) return {};
-    fs::rename(path, aside, ec);
-    if (ec) {
-      Debug::LogError("Move aside failed: " + path + ": " + ec.message());
-      return {};
+    if (err == std::errc() && ptr == name.data() + name.size()) {
+      taken.push_back(n);
+      highest = std::max(highest, n);
     }
-    return aside;
+  }
+  uint64_t n = highest + 1;
+  if (highest == UINT64_MAX) {
+    // The numbers wrap: the lowest one free.
+    std::sort(taken.begin(), taken.end());
+    n = 1;
+    for (uint64_t t : taken)
+      if (t == n) ++n;
+      else if (t > n) break;
+  }
+  for (; n != 0; ++n) {
+    std::string aside = path + ".bad-" + std::to_string(n);
+    if (!fs::exists(fs::symlink_status(aside, ec))) return aside;
   }
   return {};
+}
+
+}  // namespace
+
+std::string MoveAside(const std::string& path) {
+  const std::string aside = FreeAsideName(path);
+  if (aside.empty()) {
+    Debug::LogError("Move aside failed, no free name: " + path);
+    return {};
+  }
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) {
+    Debug::LogError("Move aside failed: " + path + ": " + ec.message());
+    return {};
+  }
+  return aside;
+}
+
+std::string CopyAside(const std::string& path) {
+  const std::string aside = FreeAsideName(path);
+  std::error_code ec;
+  if (aside.empty() || !fs::copy_file(path, aside, ec) || ec) {
+    Debug::LogError("Copy aside failed: " + path + (ec ? ": " + ec.message() : std::string()));
+    return {};
+  }
+  return aside;
 }
 
 }  // namespace engine

@@ -19,8 +19,14 @@ inline bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>&
 }
 bool FileExists(const std::string& path);
 bool EnsureDirectory(const std::string& path);
-// Moves a file aside as "<path>.bad-<n>", n one above the highest copy already there (so no copy
-// is replaced), and returns the new name (empty on failure, with a log line).
+// Makes the folder when it is missing and proves a file can be written, flushed and removed in
+// it; false with the reason otherwise (not a folder, read-only, full).
+bool EnsureWritableDirectory(const std::string& path, std::string* why);
+// Moves a file (or a directory or link in its place) aside as "<path>.bad-<n>", n one above the
+// highest copy already there (so no copy is replaced; past the largest number, the lowest free
+// one), and returns the new name (empty on failure, with a log line).
 std::string MoveAside(const std::string& path);
+// Copies a file aside the same way, leaving it in place.
+std::string CopyAside(const std::string& path);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 // Developer log: a short label followed by the offending value. Never shown to the player.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,11 @@ class Debug {
   static void LogError(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
-  // Where lines go besides any active capture: stderr by default, a file, or nowhere.
+  // A log file this large is renamed to "<path>.1" (replacing the older copy) and started anew.
+  static constexpr uint64_t kMaxLogBytes = 4u << 20;
+
+  // Where lines go besides any active capture: stderr by default, a file, or nowhere. The file is
+  // never opened through a link: a link in its place is replaced by a plain file.
   static void SetSinkStderr(LogLevel minimum = LogLevel::Info);
   static void SetSinkFile(const std::string& path, LogLevel minimum = LogLevel::Info);
   static void SetSinkNone();

@@ -1,5 +1,6 @@
 #include "engine/outside_json.h"
 
+#include <new>
 #include <utility>
 
 namespace engine {
@@ -28,26 +29,194 @@ bool NestsDeeperThan(std::string_view text, int maxDepth) {
   return false;
 }
 
+// "[json.exception.parse_error.101] parse error at ..." reads better without the tag.
+std::string Untagged(const std::string& what) {
+  size_t tagEnd = what.find("] ");
+  return !what.empty() && what[0] == '[' && tagEnd != std::string::npos ? what.substr(tagEnd + 2) : what;
+}
+
+// Builds the value from parser events, skipping list entries past the limit (and everything inside
+// them) and counting what it keeps.
+class LimitedDom {
+ public:
+  using json = nlohmann::json;
+  LimitedDom(const OutsideJsonLimits& limits, std::string_view prefix, OutsideJsonResult& out)
+      : limits_(limits), prefix_(prefix), out_(out) {}
+
+  json root;
+
+  bool null() { return Scalar(json(nullptr)); }
+  bool boolean(bool v) { return Scalar(json(v)); }
+  bool number_integer(json::number_integer_t v) { return Scalar(json(v)); }
+  bool number_unsigned(json::number_unsigned_t v) { return Scalar(json(v)); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return Scalar(json(v)); }
+  bool string(json::string_t& v) { return Scalar(json(std::move(v))); }
+  bool binary(json::binary_t&) { return Scalar(json(nullptr)); }
+  bool start_object(std::size_t) { return Open(json::object()); }
+  bool start_array(std::size_t) { return Open(json::array()); }
+  bool key(json::string_t& k) {
+    if (skip_ == 0) key_ = std::move(k);
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    if (error_.empty()) error_ = Untagged(e.what());
+    return false;
+  }
+
+  const std::string& error() const { return error_; }
+
+  // Frees what was built without allocating (the value's own destructor needs memory for a
+  // large value, which is not there once it has run out): leaves are removed one at a time,
+  // deepest first.
+  void Teardown() noexcept {
+    stack_.clear();
+    stack_.shrink_to_fit();
+    while (root.is_structured() && !root.empty()) {
+      json* node = &root;
+      while (true) {
+        json* last = nullptr;
+        if (node->is_array()) last = &node->get_ref<json::array_t&>().back();
+        else last = &std::prev(node->get_ref<json::object_t&>().end())->second;
+        if (last->is_structured() && !last->empty()) {
+          node = last;
+          continue;
+        }
+        if (node->is_array()) node->get_ref<json::array_t&>().pop_back();
+        else node->get_ref<json::object_t&>().erase(std::prev(node->get_ref<json::object_t&>().end()));
+        break;
+      }
+    }
+  }
+
+ private:
+  struct Frame {
+    json* value;
+    std::string name;  // where it sits in its parent: ".key" or "[i]"
+    size_t entries = 0;  // list entries seen, kept or not
+  };
+
+  // Where a new value goes; null when it is skipped.
+  json* Place(json v, bool* skipped) {
+    *skipped = false;
+    if (stack_.empty()) {
+      root = std::move(v);
+      return &root;
+    }
+    Frame& top = stack_.back();
+    if (top.value->is_array()) {
+      if (++top.entries > limits_.maxListEntries) {
+        *skipped = true;
+        return nullptr;
+      }
+      name_ = "[" + std::to_string(top.value->size()) + "]";
+      top.value->push_back(std::move(v));
+      return &top.value->back();
+    }
+    name_ = "." + key_;
+    json& slot = (*top.value)[key_];
+    slot = std::move(v);
+    return &slot;
+  }
+
+  bool Count() {
+    if (++values_ <= limits_.maxValues) return true;
+    error_ = "more than " + std::to_string(limits_.maxValues) + " values";
+    return false;
+  }
+
+  bool Scalar(json v) {
+    if (skip_ > 0) return true;
+    bool skipped = false;
+    Place(std::move(v), &skipped);
+    return skipped || Count();
+  }
+
+  bool Open(json v) {
+    if (skip_ > 0) {
+      ++skip_;
+      return true;
+    }
+    bool skipped = false;
+    json* at = Place(std::move(v), &skipped);
+    if (skipped) {
+      skip_ = 1;
+      return true;
+    }
+    stack_.push_back({at, stack_.empty() ? std::string() : name_, 0});
+    return Count();
+  }
+
+  bool Close() {
+    if (skip_ > 0) {
+      --skip_;
+      return true;
+    }
+    Frame& top = stack_.back();
+    if (top.value->is_array() && top.entries > top.value->size()) {
+      std::string path(prefix_);
+      for (const Frame& f : stack_) path += f.name;
+      if (!path.empty() && path[0] == '.') path.erase(0, 1);
+      out_.cuts.push_back({std::move(path), top.entries});
+    }
+    stack_.pop_back();
+    return true;
+  }
+
+  const OutsideJsonLimits& limits_;
+  std::string_view prefix_;
+  OutsideJsonResult& out_;
+  std::vector<Frame> stack_;
+  std::string key_;
+  std::string name_;
+  std::string error_;
+  size_t values_ = 0;
+  int skip_ = 0;
+};
+
 }  // namespace
 
-std::optional<nlohmann::json> ParseOutsideJson(std::string_view text, std::string* error, int maxDepth) {
-  if (NestsDeeperThan(text, maxDepth)) {
-    if (error) *error = "nested deeper than " + std::to_string(maxDepth) + " levels";
-    return std::nullopt;
+OutsideJsonResult ParseOutsideJsonLimited(std::string_view text, const OutsideJsonLimits& limits,
+                                          std::string_view pathPrefix) {
+  OutsideJsonResult out;
+  if (text.size() > limits.maxBytes) {
+    out.error = "larger than " + std::to_string(limits.maxBytes) + " bytes";
+    return out;
   }
-  // The parser itself keeps its nesting on the heap; only what is done with the value later
-  // recurses.
+  if (NestsDeeperThan(text, limits.maxDepth)) {
+    out.error = "nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+    return out;
+  }
+  // The parser keeps its nesting on the heap; only what is done with the value later recurses.
+  LimitedDom dom(limits, pathPrefix, out);
   try {
-    return nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::exception& e) {
-    if (error) {
-      // "[json.exception.parse_error.101] parse error at ..." reads better without the tag.
-      std::string what = e.what();
-      size_t tagEnd = what.find("] ");
-      *error = !what.empty() && what[0] == '[' && tagEnd != std::string::npos ? what.substr(tagEnd + 2) : what;
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &dom)) {
+      out.value = std::move(dom.root);
+    } else {
+      out.error = dom.error().empty() ? "does not parse" : dom.error();
+      out.cuts.clear();
     }
-    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    dom.Teardown();
+    out.cuts.clear();
+    out.cuts.shrink_to_fit();
+    out.error = "out of memory";
+    out.outOfMemory = true;
+  } catch (const nlohmann::json::exception& e) {
+    dom.Teardown();
+    out.cuts.clear();
+    out.error = Untagged(e.what());
   }
+  return out;
+}
+
+std::optional<nlohmann::json> ParseOutsideJson(std::string_view text, std::string* error, int maxDepth) {
+  OutsideJsonLimits limits;
+  limits.maxDepth = maxDepth;
+  OutsideJsonResult r = ParseOutsideJsonLimited(text, limits);
+  if (!r.value && error) *error = std::move(r.error);
+  return std::move(r.value);
 }
 
 std::optional<nlohmann::json> ParseOutsideJson(const std::vector<uint8_t>& bytes, std::string* error, int maxDepth) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@ using Value = std::variant<int32_t, float, std::string>;
 
 struct PrefState {
   std::string path;
+  std::function<bool(const std::string&)> keep;
   std::map<std::string, Value> values;
 };
 
@@ -57,24 +60,45 @@ std::optional<Value> ReadEntry(const nlohmann::json& entry) {
 }
 
 void Load() {
+  namespace fs = std::filesystem;
   PrefState& s = P();
   s.values.clear();
-  if (!FileExists(s.path)) return;
-  auto text = ReadFileText(s.path);
+  std::error_code ec;
+  if (s.path.empty() || !fs::exists(fs::symlink_status(s.path, ec))) return;
+  const fs::file_status target = fs::status(s.path, ec);
   std::string why = "unreadable";
   std::optional<nlohmann::json> doc;
-  if (text) doc = ParseOutsideJson(*text, &why);
-  if (doc && !doc->is_object()) why = "not a JSON object";
+  if (ec || !fs::is_regular_file(target)) {
+    why = "is not a file";
+  } else if (const auto size = fs::file_size(s.path, ec); ec || size > PlayerPrefs::kMaxFileBytes) {
+    why = ec ? "unreadable" : "larger than " + std::to_string(PlayerPrefs::kMaxFileBytes) + " bytes";
+  } else if (auto text = ReadFileText(s.path)) {
+    doc = ParseOutsideJson(*text, &why);
+    if (doc && !doc->is_object()) why = "not a JSON object";
+  }
+  if (!doc && why == "out of memory") {
+    // Not the file's fault: it is left as it is, and nothing is written over it this run.
+    Debug::LogError("Preference file not read, out of memory: " + s.path);
+    s.path.clear();
+    return;
+  }
   if (!doc || !doc->is_object()) {
     std::string aside = MoveAside(s.path);
     Debug::LogError("Preference file " + why + ", moved aside to " + (aside.empty() ? "(nowhere)" : aside));
     return;
   }
-  // A bad entry costs only itself.
+  // A bad entry costs only itself; keys the game does not use are left out, with one line.
+  size_t unknown = 0;
   for (auto& [key, entry] : doc->items()) {
+    if (s.keep && !s.keep(key)) {
+      ++unknown;
+      continue;
+    }
     if (auto value = ReadEntry(entry)) s.values[key] = std::move(*value);
     else Debug::LogWarning("Preference dropped, not a typed value: " + key);
   }
+  if (unknown > 0)
+    Debug::LogWarning("Preferences: dropped " + std::to_string(unknown) + " keys the game does not use");
 }
 
 template <class T>
@@ -88,13 +112,15 @@ T GetTyped(const std::string& key, T def) {
 
 }  // namespace
 
-void PlayerPrefs::Open(const std::string& path) {
+void PlayerPrefs::Open(const std::string& path, std::function<bool(const std::string&)> keep) {
   P().path = path;
+  P().keep = std::move(keep);
   Load();
 }
 
 void PlayerPrefs::Close() {
   P().path.clear();
+  P().keep = nullptr;
   P().values.clear();
 }
 
@@ -102,18 +128,20 @@ int32_t PlayerPrefs::GetInt(const std::string& key, int32_t d) { return GetTyped
 float PlayerPrefs::GetFloat(const std::string& key, float d) { return GetTyped<float>(key, d); }
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& d) { return GetTyped<std::string>(key, d); }
 
-void PlayerPrefs::SetInt(const std::string& key, int32_t value) {
-  P().values[key] = value;
-  Save();
+namespace {
+// Sets a value and writes the file, unless the key already holds it.
+void Put(const std::string& key, Value value) {
+  auto& values = P().values;
+  auto it = values.find(key);
+  if (it != values.end() && it->second == value) return;
+  values[key] = std::move(value);
+  PlayerPrefs::Save();
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
-  P().values[key] = value;
-  Save();
-}
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  P().values[key] = value;
-  Save();
-}
+}  // namespace
+
+void PlayerPrefs::SetInt(const std::string& key, int32_t value) { Put(key, value); }
+void PlayerPrefs::SetFloat(const std::string& key, float value) { Put(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Put(key, value); }
 bool PlayerPrefs::HasKey(const std::string& key) { return P().values.count(key) != 0; }
 void PlayerPrefs::DeleteKey(const std::string& key) {
   P().values.erase(key);

@@ -1,16 +1,23 @@
 #pragma once
 // The preference store: a small file of typed keys. Reads of a missing key (or one of another
 // type) give the caller's default. Every change is written through atomically once a file is set.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
 
 class PlayerPrefs {
  public:
-  // Loads the file (a missing file is an empty store; an unreadable one is moved aside; an entry
-  // that is not a typed value, or whose value does not fit its type, is dropped on its own).
-  static void Open(const std::string& path);
+  // A preference file this large is not one the game wrote (it holds a few short keys).
+  static constexpr size_t kMaxFileBytes = 64u << 10;
+
+  // Loads the file (a missing file is an empty store; an unreadable one, one past kMaxFileBytes, a
+  // directory or a link loop is moved aside; an entry that is not a typed value, or whose value
+  // does not fit its type, is dropped on its own). With keep, only the keys it accepts are loaded
+  // (one line counts the others), so the file is rewritten small.
+  static void Open(const std::string& path, std::function<bool(const std::string&)> keep = {});
   static void Close();  // forget the file and every key (tests)
 
   static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);

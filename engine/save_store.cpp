@@ -16,6 +16,7 @@ struct StoreState {
   std::string path;       // empty: memory only
   bool writable = true;   // false while an unreadable file that could not be moved aside is in place
   std::string unreadable; // why that file was refused
+  bool outOfMemory = false;
   nlohmann::json doc = nlohmann::json::object();
 };
 
@@ -24,17 +25,139 @@ StoreState& S() {
   return s;
 }
 
-std::optional<nlohmann::json> ParseStore(const std::vector<uint8_t>& bytes, std::string* why) {
-  if (bytes.size() > SaveStore::kMaxFileBytes) {
-    *why = "larger than " + std::to_string(SaveStore::kMaxFileBytes) + " bytes";
-    return std::nullopt;
+// A store file holds a few hundred lists of at most a few hundred entries; these bounds keep what
+// a hostile file of kMaxFileBytes can make the parser build to a few megabytes.
+constexpr size_t kMaxListEntries = 4096;
+constexpr size_t kMaxValues = 250000;
+
+struct StoreParse {
+  std::optional<nlohmann::json> doc;
+  std::string why;                 // when doc is none
+  bool outOfMemory = false;
+  std::vector<std::string> notes;  // lines for the log: lists cut, keys dropped
+  bool droppedKeys = false;
+};
+
+size_t SkipSpace(std::string_view t, size_t i) {
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+  return i;
+}
+
+// The end of the JSON string starting at i (one past its closing quote), or npos.
+size_t StringEnd(std::string_view t, size_t i) {
+  for (++i; i < t.size(); ++i) {
+    if (t[i] == '\\') ++i;
+    else if (t[i] == '"') return i + 1;
   }
-  auto j = ParseOutsideJson(bytes, why);
-  if (j && !j->is_object()) {
-    *why = "not a JSON object";
-    return std::nullopt;
+  return std::string_view::npos;
+}
+
+// The top-level object's keys and the text of each value, without parsing the values; false when
+// the object itself is broken (a torn file).
+bool SplitTopLevel(std::string_view t, std::vector<std::pair<std::string, std::string_view>>* out) {
+  size_t i = SkipSpace(t, 0);
+  if (i >= t.size() || t[i] != '{') return false;
+  i = SkipSpace(t, i + 1);
+  if (i < t.size() && t[i] == '}') return SkipSpace(t, i + 1) == t.size();
+  while (true) {
+    if (i >= t.size() || t[i] != '"') return false;
+    const size_t keyEnd = StringEnd(t, i);
+    if (keyEnd == std::string_view::npos) return false;
+    std::string key;
+    try {
+      auto k = nlohmann::json::parse(t.substr(i, keyEnd - i));
+      if (!k.is_string()) return false;
+      key = k.get<std::string>();
+    } catch (const nlohmann::json::exception&) {
+      return false;
+    }
+    i = SkipSpace(t, keyEnd);
+    if (i >= t.size() || t[i] != ':') return false;
+    const size_t start = SkipSpace(t, i + 1);
+    int depth = 0;
+    for (i = start; i < t.size(); ++i) {
+      const char c = t[i];
+      if (c == '"') {
+        const size_t end = StringEnd(t, i);
+        if (end == std::string_view::npos) return false;
+        i = end - 1;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if (c == ']' || c == '}') {
+        if (depth == 0) break;
+        --depth;
+      } else if (c == ',' && depth == 0) {
+        break;
+      }
+    }
+    if (i >= t.size()) return false;
+    out->emplace_back(std::move(key), t.substr(start, i - start));
+    if (t[i] == '}') return SkipSpace(t, i + 1) == t.size();
+    i = SkipSpace(t, i + 1);
   }
-  return j;
+}
+
+void NoteCuts(const std::vector<OutsideJsonCut>& cuts, StoreParse& out) {
+  for (const OutsideJsonCut& c : cuts)
+    out.notes.push_back("Save file list " + c.path + " cut to " + std::to_string(kMaxListEntries) +
+                        " entries from " + std::to_string(c.entries));
+}
+
+// Parses a store text. With a vital key, a value that does not parse costs only its own key
+// (with a line), unless it is the vital key's: then, or when the object itself is broken, the
+// whole text fails.
+StoreParse ParseStore(std::string_view text, const std::string* vitalKey) {
+  StoreParse out;
+  if (text.size() > SaveStore::kMaxFileBytes) {
+    out.why = "larger than " + std::to_string(SaveStore::kMaxFileBytes) + " bytes";
+    return out;
+  }
+  OutsideJsonLimits limits;
+  limits.maxListEntries = kMaxListEntries;
+  limits.maxValues = kMaxValues;
+  OutsideJsonResult whole = ParseOutsideJsonLimited(text, limits);
+  if (whole.value) {
+    if (!whole.value->is_object()) {
+      out.why = "not a JSON object";
+      return out;
+    }
+    NoteCuts(whole.cuts, out);
+    out.doc = std::move(whole.value);
+    return out;
+  }
+  out.why = whole.error;
+  out.outOfMemory = whole.outOfMemory;
+  std::vector<std::pair<std::string, std::string_view>> entries;
+  if (!vitalKey || out.outOfMemory || whole.error.rfind("nested deeper", 0) == 0 || !SplitTopLevel(text, &entries))
+    return out;
+  nlohmann::json doc = nlohmann::json::object();
+  limits.maxDepth = kOutsideJsonMaxDepth - 1;
+  for (auto& [key, valueText] : entries) {
+    OutsideJsonResult one = ParseOutsideJsonLimited(valueText, limits, key);
+    if (one.outOfMemory) {
+      out.outOfMemory = true;
+      out.why = one.error;
+      return out;
+    }
+    if (!one.value) {
+      if (key == *vitalKey) {
+        out.why = key + ": " + one.error;
+        return out;
+      }
+      out.notes.push_back("Save key dropped, its value does not parse (" + one.error + "): " + key);
+      out.droppedKeys = true;
+      continue;
+    }
+    NoteCuts(one.cuts, out);
+    doc[key] = std::move(*one.value);
+  }
+  out.why.clear();
+  out.doc = std::move(doc);
+  return out;
+}
+
+StoreParse ParseStore(const std::vector<uint8_t>& bytes, const std::string* vitalKey) {
+  return ParseStore(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), vitalKey);
 }
 
 // Temporary files left by a write that was cut short.
@@ -75,42 +198,69 @@ bool HoldsRecord(const nlohmann::json& doc, const std::string& key) {
 
 }  // namespace
 
-void SaveStore::Open(const std::string& path) {
+void SaveStore::Open(const std::string& path, const std::string& vitalKey) {
   StoreState& s = S();
   s.open = true;
   s.path = path;
   s.writable = true;
+  s.outOfMemory = false;
   s.unreadable.clear();
   s.doc = nlohmann::json::object();
   if (path.empty()) return;
   RemoveStaleTemporaries(path);
-  if (!FileExists(path)) return;
+  namespace fs = std::filesystem;
   std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
+  const fs::file_status link = fs::symlink_status(path, ec);
+  if (!fs::exists(link)) return;
+  const fs::file_status target = fs::status(path, ec);
   std::optional<nlohmann::json> parsed;
-  if (ec) {
+  StoreParse result;
+  if (ec || !fs::is_regular_file(target)) {
+    // A directory, a link that leads nowhere or round in a loop: in the way like a bad file.
+    s.unreadable = "is not a file (" + (ec ? ec.message() : std::string(fs::is_directory(target) ? "a directory"
+                                                                                                : "not a regular file")) +
+                   ")";
+  } else if (const auto size = fs::file_size(path, ec); ec) {
     s.unreadable = "unreadable (" + ec.message() + ")";
   } else if (size > kMaxFileBytes) {
     s.unreadable = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
   } else if (auto bytes = ReadFileBytes(path); !bytes) {
     s.unreadable = "unreadable";
   } else {
-    std::string why;
-    parsed = ParseStore(*bytes, &why);
-    if (!parsed) s.unreadable = "does not parse (" + why + ")";
+    result = ParseStore(*bytes, &vitalKey);
+    if (result.outOfMemory) {
+      // Not the file's fault: it stays as it is and nothing is written over it.
+      s.outOfMemory = true;
+      s.writable = false;
+      s.unreadable = "not read (out of memory)";
+      Debug::LogError("Save file not read, out of memory: " + path);
+      return;
+    }
+    parsed = std::move(result.doc);
+    if (!parsed) s.unreadable = "does not parse (" + result.why + ")";
   }
   if (!parsed) {
     SetAside(s);
     return;
   }
+  for (const std::string& note : result.notes) Debug::LogWarning(note);
+  if (result.droppedKeys) {
+    // The file as it was stays beside the save for a look later.
+    std::string copy = CopyAside(path);
+    Debug::LogWarning("Save file had keys that do not parse; the file as it was is kept: " +
+                      (copy.empty() ? std::string("(nowhere)") : copy));
+  }
   s.doc = std::move(*parsed);
 }
+
+bool SaveStore::outOfMemory() { return S().outOfMemory; }
 
 void SaveStore::Close() {
   StoreState& s = S();
   s.open = false;
   s.path.clear();
   s.writable = true;
+  s.outOfMemory = false;
   s.unreadable.clear();
   s.doc = nlohmann::json::object();
 }
@@ -226,12 +376,15 @@ std::vector<uint8_t> SaveStore::ReadAllBytes() {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-bool SaveStore::ReplaceAllBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord) {
+bool SaveStore::ReplaceAllBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord,
+                                const RecordCheck& checkRecord) {
   EnsureOpen();
-  std::string why;
-  auto parsed = ParseStore(bytes, &why);
-  if (parsed && !HoldsRecord(*parsed, requiredRecord)) why = "no " + requiredRecord + " record in it";
-  if (!parsed || !why.empty()) {
+  StoreParse parsed = ParseStore(bytes, nullptr);
+  std::string why = parsed.why;
+  if (parsed.doc && !HoldsRecord(*parsed.doc, requiredRecord)) why = "no " + requiredRecord + " record in it";
+  else if (parsed.doc && checkRecord && !requiredRecord.empty() && !checkRecord(parsed.doc->at(requiredRecord), &why))
+    why = requiredRecord + " " + why;
+  if (!parsed.doc || !why.empty()) {
     Debug::LogError("Save copy refused, not a save file (" + why + "): " + std::to_string(bytes.size()) + " bytes");
     return false;
   }
@@ -246,14 +399,14 @@ bool SaveStore::ReplaceAllBytes(const std::vector<uint8_t>& bytes, const std::st
       return false;
     }
   }
-  s.doc = std::move(*parsed);
+  for (const std::string& note : parsed.notes) Debug::LogWarning(note);
+  s.doc = std::move(*parsed.doc);
   return true;
 }
 
 bool SaveStore::IsStoreBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord) {
-  std::string why;
-  auto parsed = ParseStore(bytes, &why);
-  return parsed && HoldsRecord(*parsed, requiredRecord);
+  StoreParse parsed = ParseStore(bytes, nullptr);
+  return parsed.doc && HoldsRecord(*parsed.doc, requiredRecord);
 }
 
 }  // namespace engine

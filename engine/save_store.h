@@ -7,6 +7,7 @@
 // moved aside with a log line and the store starts empty; when it cannot be moved aside, the
 // store writes nothing rather than overwrite it. Keys the game does not know are kept as they are.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,7 +27,13 @@ class SaveStore {
 
   // Opens the store file (missing = empty store). Without an explicit Open, the first use opens
   // Application::persistentDataPath()/save.json, or keeps the store in memory when no data path is set.
-  static void Open(const std::string& path);
+  // With a vital key, a file whose other keys' values do not parse (a NaN, a number past any
+  // range) loses only those keys, each with a line, and the file as it was is copied aside; the
+  // file is moved aside whole when the vital key's value, or the object itself, does not parse.
+  // A path that is a directory or a link loop is moved aside like a bad file. Running out of
+  // memory while reading leaves the file alone, writes nothing over it and sets outOfMemory().
+  static void Open(const std::string& path, const std::string& vitalKey = "");
+  static bool outOfMemory();
   static void Close();  // forgets the file and every key (tests)
   static const std::string& path();
 
@@ -60,9 +67,12 @@ class SaveStore {
   // The whole store file as bytes (what an upload sends).
   static std::vector<uint8_t> ReadAllBytes();
   // Replaces the whole store with bytes (a downloaded copy). Bytes that do not parse as a store
-  // whose requiredRecord key holds a record (a JSON object) are refused with a log line and the
-  // current save is kept.
-  static bool ReplaceAllBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord);
+  // (every key's value included) whose requiredRecord key holds a record (a JSON object) are
+  // refused with a log line and the current save is kept.
+  // checkRecord, when given, must also accept the required record (false with why set refuses it).
+  using RecordCheck = std::function<bool(const nlohmann::json& record, std::string* why)>;
+  static bool ReplaceAllBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord,
+                              const RecordCheck& checkRecord = {});
   // Whether bytes parse as a store, optionally one whose requiredRecord key holds a record.
   static bool IsStoreBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord = "");
 

@@ -1,6 +1,7 @@
 #include "game/app/boot.h"
 
 #include <exception>
+#include <iostream>
 #include <new>
 
 #include "engine/application.h"
@@ -32,6 +33,16 @@ namespace {
 using Quillmarsh::Ovenrow::Libraries::AssetLoader::GameInitializer;
 
 Options gOptions;
+
+// The preference keys the game reads and writes; a file holding others is cut to these.
+bool IsGamePreference(const std::string& key) {
+  static const char* const names[] = {"LanguageType", "LocalOpenID", "VolumeSFX", "VolumeBGM", "StartTutorial"};
+  for (const char* n : names)
+    if (key == n) return true;
+  const std::string noti = "LocalNoti";
+  return key.size() > noti.size() && key.size() <= noti.size() + 3 && key.compare(0, noti.size(), noti) == 0 &&
+         key.find_first_not_of("0123456789", noti.size()) == std::string::npos;
+}
 std::string gFailure;
 bool gReady = false;
 
@@ -50,8 +61,11 @@ class InitSequence : public engine::Behaviour {
     try {
       const std::string dir = gOptions.dataDir;
       engine::Application::SetPersistentDataPath(dir);
-      engine::PlayerPrefs::Open(dir + "/" + kPrefsFileName);
-      engine::SaveStore::Open(dir + "/" + engine::SaveStore::kFileName);
+      engine::PlayerPrefs::Open(dir + "/" + kPrefsFileName, IsGamePreference);
+      // A profile that does not parse sets the whole file aside; any other key costs only itself.
+      engine::SaveStore::Open(dir + "/" + engine::SaveStore::kFileName,
+                              UserDataManager::GetTableName(UserDataManager::UserDataType::UserData));
+      if (engine::SaveStore::outOfMemory()) throw std::bad_alloc();
       CreatePersistentServices();
 
       step = "Data tables";
@@ -169,6 +183,13 @@ void RegisterScenes() {
 
 void Start(const Options& options) {
   gOptions = options;
+  // A save that fails is shown (a toast when a screen is up) and said on stderr; the game goes on
+  // and the next save point tries again.
+  UserDataManager::onSaveFailed = [](const std::string& what) {
+    const std::string text = "Not saved (" + what + "): the save folder cannot be written. Trying again at the next save.";
+    std::cerr << "blockhold: " << text << "\n";
+    StaticCanvasManager::ShowToast(text);
+  };
   gFailure.clear();
   HomeManager::isFirst = true;
   gReady = false;
@@ -183,8 +204,8 @@ void Quit() {
   const bool inBattle = scene && scene->buildIndex() == static_cast<int32_t>(SceneType::Ingame);
   // A battle keeps the profile as its own saves left it; its snapshot is what resumes it.
   if (UserDataManager::isInit() && !inBattle) {
-    UserDataManager::SaveUserData();
-    engine::Debug::Log("Quit: profile saved");
+    if (UserDataManager::SaveUserData()) engine::Debug::Log("Quit: profile saved");
+    else engine::Debug::LogError("Quit: profile not saved");
   }
   engine::PlayerPrefs::Save();
   engine::Engine::Shutdown();

@@ -94,7 +94,14 @@ int RunCommands(std::istream& in, bool prompt) {
     if (!prompt && !line.empty() && line[0] != '#') std::cout << "> " << line << "\n";
     if (!view.Execute(line)) break;
   }
-  return ReportedStartFailure() ? 1 : 0;
+  if (ReportedStartFailure()) return 1;
+  // A script that was not run as written fails, so that CI notices.
+  if (!prompt && view.refused() > 0) {
+    std::cerr << "blockhold: the script had " << view.refused() << " refused command"
+              << (view.refused() == 1 ? "" : "s") << "\n";
+    return 2;
+  }
+  return 0;
 }
 
 [[noreturn]] void Refuse(const std::string& message) {
@@ -177,10 +184,23 @@ int main(int argc, char** argv) {
     std::cerr << "--window and --frames do not go together\n";
     return 2;
   }
+  if (frames && !script.empty()) Refuse("--frames and --script do not go together");
+  // A script that cannot be read stops the run before anything starts.
+  if (!script.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(script, ec)) {
+      std::cerr << "cannot read script: " << script << "\n";
+      return 2;
+    }
+  }
 
   engine::Random::InitState(seed);
   engine::Resources::SetRoot(resources);
-  engine::EnsureDirectory(data);
+  // Progress goes nowhere without a folder to keep it in: say so rather than play and lose it.
+  if (std::string why; !engine::EnsureWritableDirectory(data, &why)) {
+    std::cerr << "blockhold: cannot keep the save in the data folder " << data << ": " << why << "\n";
+    return 1;
+  }
   engine::Debug::SetSinkFile(data + "/" + Boot::kLogFileName);
   Boot::Options options;
   options.dataDir = data;

@@ -226,6 +226,7 @@ bool TerminalView::Execute(const std::string& line) {
     const int32_t index = engine::SceneManager::BuildIndexOf(words[1]);
     if (index < 0) {
       out_ << "scene: no scene named '" << words[1] << "'\n";
+      ++refused_;
       return true;
     }
     engine::SceneManager::LoadScene(index);
@@ -238,10 +239,12 @@ bool TerminalView::Execute(const std::string& line) {
     out_ << (s ? s->name() : "(none)") << "\n";
   } else if (cmd == "wait" && words.size() == 2 && words[1] == "until") {
     out_ << "wait until: name a widget, a tile or scene:NAME\n";
+    ++refused_;
   } else if (cmd == "wait" && words.size() > 2 && words[1] == "until") {
     auto secs = words.size() > 3 ? ParseNumber(words[3], 0.0, kMaxWaitSeconds) : std::optional<double>(kMaxWaitSeconds);
     if (!secs) {
       out_ << "wait until: seconds from 0 to 3600, not '" << words[3] << "'\n";
+      ++refused_;
       return true;
     }
     // NAME|NAME|...: whichever shows first.
@@ -265,6 +268,7 @@ bool TerminalView::Execute(const std::string& line) {
     auto secs = words.size() > 1 ? ParseNumber(words[1], 0.0, kMaxWaitSeconds) : std::optional<double>(1.0);
     if (!secs) {
       out_ << "wait: seconds from 0 to 3600, not '" << words[1] << "'\n";
+      ++refused_;
       return true;
     }
     Engine::StepSeconds(*secs);
@@ -273,6 +277,7 @@ bool TerminalView::Execute(const std::string& line) {
     auto n = words.size() > 1 ? ParseWhole(words[1], 0, kMaxFrames) : std::optional<int64_t>(1);
     if (!n) {
       out_ << "frames: a whole number from 0 to 216000, not '" << words[1] << "'\n";
+      ++refused_;
       return true;
     }
     Engine::StepFrames(static_cast<int32_t>(*n));
@@ -280,6 +285,7 @@ bool TerminalView::Execute(const std::string& line) {
     auto at = PointOf(words[1]);
     if (!at) {
       out_ << "tap " << words[1] << ": no such tile\n";
+      ++refused_;
       return true;
     }
     const engine::Vector2 point = *at;
@@ -303,6 +309,7 @@ bool TerminalView::Execute(const std::string& line) {
     Engine::StepFrames(2);
   } else {
     out_ << "unknown command: " << line << " (try help)\n";
+    ++refused_;
   }
   return true;
 }

@@ -15,7 +15,10 @@ class TerminalView {
   void PrintHelp();
   // The battle's state and board, when a battle runs.
   void PrintBattle();
+  // Commands refused so far (unknown, or with arguments out of their range).
+  int refused() const { return refused_; }
 
  private:
   std::ostream& out_;
+  int refused_ = 0;
 };

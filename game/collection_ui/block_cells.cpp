@@ -9,7 +9,7 @@
 #include "game/data/rows.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"

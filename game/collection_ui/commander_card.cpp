@@ -18,7 +18,7 @@
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"

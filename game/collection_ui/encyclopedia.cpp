@@ -16,7 +16,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
 #include "game/framework/assets.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"

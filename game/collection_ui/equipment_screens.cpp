@@ -14,7 +14,7 @@
 #include "game/data/rows.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/lobby/panel_forge.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data.h"

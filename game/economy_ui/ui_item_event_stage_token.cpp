@@ -1,7 +1,7 @@
 #include "game/economy_ui/ui_item_event_stage_token.h"
 
 #include "game/data/config_data.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/ui_build.h"
 

@@ -1,6 +1,6 @@
 #include "game/economy_ui/ui_item_player_level.h"
 
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/ui_build.h"

@@ -12,7 +12,7 @@
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
 #include "game/economy_ui/ui_item_player_level.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/lobby/entry_popups.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/shop_records.h"

@@ -11,7 +11,7 @@
 #include "game/app/infra.h"
 #include "game/app/qq_group.h"
 #include "game/framework/assets.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/module_text.h"

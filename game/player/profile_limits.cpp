@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/outside_json.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
@@ -181,6 +182,33 @@ int32_t MostLevels(Table* table) {
 nlohmann::json ReadableRecord(const nlohmann::json& stored) {
   if (!stored.is_object()) return nlohmann::json::object();
   return CappedRecord(stored, ProfileListRules(), "", &ProfileKeys());
+}
+
+bool IsSaveProfile(const nlohmann::json& stored, std::string* why) {
+  auto no = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return false;
+  };
+  if (!stored.is_object()) return no("is not a record");
+  if (!engine::JsonNestingAtMost(stored)) return no("is nested too deep");
+  static const char* const counters[] = {"level", "xp", "coin", "gem"};
+  static const char* const lists[] = {"blockList", "buildingList", "stageList", "commanderList", "deckList"};
+  for (const char* key : counters) {
+    auto it = stored.find(key);
+    if (it == stored.end() || !it->is_number()) return no(std::string("has no number ") + key);
+  }
+  for (const char* key : lists) {
+    auto it = stored.find(key);
+    if (it == stored.end() || !it->is_array()) return no(std::string("has no list ") + key);
+  }
+  for (const char* key : {"blockList", "buildingList", "stageList", "commanderList"}) {
+    const nlohmann::json& list = stored.at(key);
+    if (list.empty()) return no(std::string("has an empty ") + key);
+    for (const nlohmann::json& e : list)
+      if (!e.is_object() || !e.contains("id") || !e.at("id").is_number_integer())
+        return no(std::string("has an entry without an id in ") + key);
+  }
+  return true;
 }
 
 void ClampLoaded(UserData& u) {

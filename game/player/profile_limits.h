@@ -5,6 +5,7 @@
 // clamped to its table and every counter at 0, each with a log line. A hostile save then loads
 // quickly, in little memory, and no later sum over it overflows.
 #include <cstddef>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,11 @@ constexpr int32_t kMaxTradeStar = 3;
 // The stored profile record (a JSON object) as it is read: only the keys the profile knows, every
 // list cut to its bound and every null or non-object entity dropped. Copies no more than it keeps.
 nlohmann::json ReadableRecord(const nlohmann::json& stored);
+
+// Whether a stored value can be a save file's profile: a record holding the lists and counters
+// every profile the game writes has, each of its kind. An empty record, or one of another shape,
+// is not (why says what is missing).
+bool IsSaveProfile(const nlohmann::json& stored, std::string* why);
 
 // Clamps every level of a profile just read to its table and every counter at 0 (the review
 // prompt's counter at -1, its "declined" mark).

@@ -574,11 +574,16 @@ bool UserDataManager::SaveUserData(bool /*isServer*/) {
   if (!engine::SaveStore::SetJsonMany({{GetTableName(UserDataType::UserData), engine::record::ToJson(*userData_)},
                                        {SAVETIME_KEY, engine::record::ToJson(now)}})) {
     engine::Debug::LogError("Profile not saved: the save file write failed");
+    if (onSaveFailed) onSaveFailed("profile");
     return false;
   }
   userData_->saveTime = now;
   userData_->saveVersion = Infra::appVersion();
   return true;
+}
+
+bool UserDataManager::ReplaceSaveWithCopy(const std::vector<uint8_t>& bytes) {
+  return engine::SaveStore::ReplaceAllBytes(bytes, GetTableName(UserDataType::UserData), profile_limits::IsSaveProfile);
 }
 
 engine::DateTime UserDataManager::saveTime() {
@@ -649,8 +654,14 @@ void UserDataManager::SetData(UserDataType type, const std::string& text) {
       break;
     }
     case UserDataType::UserIngameData: {
+      std::string problem;
+      auto readable = IngameSnapshot::Readable(j, &problem);
+      if (!readable) {
+        engine::Debug::LogError("SetData: battle snapshot refused, " + problem);
+        return;
+      }
       auto d = std::make_shared<UserIngameData>();
-      engine::record::FromJson(j, *d, key);
+      engine::record::FromJson(*readable, *d, key);
       ingameData_ = d;
       break;
     }
@@ -672,23 +683,41 @@ void UserDataManager::SetData(UserDataType type, const std::string& text) {
 // ---- battle snapshot, tutorial flags ----
 
 bool UserDataManager::SaveIngameData() {
-  if (!ingameData_) ingameData_ = std::make_shared<UserIngameData>();
-  IngameSnapshot::Fill(*ingameData_);
-  return engine::SaveStore::Save(GetTableName(UserDataType::UserIngameData), *ingameData_);
+  // Every snapshot starts from an empty record, so nothing of an older or stored one (extra make
+  // counts, tiles of another board) is carried into it; only the stage id of a battle without a
+  // stage is kept.
+  auto fresh = std::make_shared<UserIngameData>();
+  if (ingameData_) fresh->stageId = ingameData_->stageId;
+  IngameSnapshot::Fill(*fresh);
+  ingameData_ = fresh;
+  if (engine::SaveStore::Save(GetTableName(UserDataType::UserIngameData), *ingameData_)) return true;
+  if (onSaveFailed) onSaveFailed("battle");
+  return false;
 }
 
 UserIngameData* UserDataManager::LoadUserIngameData() {
   const std::string key = GetTableName(UserDataType::UserIngameData);
-  auto stored = engine::SaveStore::GetJson(key);
-  if (stored) {
-    if (stored->is_object()) {
-      auto d = std::make_shared<UserIngameData>();
-      engine::record::FromJson(*stored, *d, key);
-      ingameData_ = d;
-    } else {
-      engine::Debug::LogError("Battle snapshot dropped, not a record: " + key);
-    }
+  const nlohmann::json* stored = engine::SaveStore::FindJson(key);
+  if (!stored) return ingameData_.get();
+  // A snapshot no battle could have written is removed once, with one line, rather than kept and
+  // reported at every start.
+  std::string problem;
+  bool changed = false;
+  std::optional<nlohmann::json> readable = IngameSnapshot::Readable(*stored, &problem, &changed);
+  std::shared_ptr<UserIngameData> d;
+  if (readable) {
+    d = std::make_shared<UserIngameData>();
+    engine::record::FromJson(*readable, *d, key);
+    if (!IngameSnapshot::CheckStored(*d, &problem)) d.reset();
   }
+  if (!d) {
+    engine::Debug::LogError("Battle snapshot removed, " + problem);
+    DeleteIngameData();
+    return nullptr;
+  }
+  // What was left out is left out of the file too, so it is reported once.
+  if (changed) engine::SaveStore::SetJson(key, std::move(*readable));
+  ingameData_ = d;
   return ingameData_.get();
 }
 
@@ -755,7 +784,9 @@ void UserDataManager::ClearTutorial(TutorialType type, bool isSave) {
 bool UserDataManager::SaveTutorial() {
   if (!tutorial_) tutorial_ = std::make_shared<UserTutorial>();
   PadTo(tutorial_->tutorialList, kTutorialCount);
-  return engine::SaveStore::Save(GetTableName(UserDataType::UserTutorialData), *tutorial_);
+  if (engine::SaveStore::Save(GetTableName(UserDataType::UserTutorialData), *tutorial_)) return true;
+  if (onSaveFailed) onSaveFailed("tutorial progress");
+  return false;
 }
 
 void UserDataManager::DeleteTutoData() {

@@ -48,6 +48,9 @@ class UserDataManager {
   static engine::Action<int32_t> onValueChangeCoin;
   static engine::Action<int32_t> onValueChangeGem;
   static engine::Action<int32_t> onValueChangeUserExp;
+  // Told what was not saved when a write of the profile, the snapshot or the tutorial record
+  // fails (the app shows it); memory keeps the change, so the next save point writes it again.
+  static inline std::function<void(const std::string& what)> onSaveFailed;
 
   static std::unordered_map<int32_t, std::shared_ptr<UserBlockData>> userBlockDataDic;
   static std::unordered_map<int32_t, std::shared_ptr<UserBuildingData>> userBuildingDataDic;
@@ -98,6 +101,10 @@ class UserDataManager {
   static std::string GetTableName(UserDataType type);
   static std::string GetData(UserDataType type);
   static void SetData(UserDataType type, const std::string& text);
+  // Replaces the whole save file with a copy (the cloud copy's way in); a copy whose profile is
+  // not one a save file holds, or any of whose keys does not parse, is refused and the local save
+  // kept. The caller reloads the account after a replace.
+  static bool ReplaceSaveWithCopy(const std::vector<uint8_t>& bytes);
   // Builds the profile of a first start (not stored until the next save).
   static std::shared_ptr<UserData> CreateNewUserData();
 

@@ -106,6 +106,65 @@ TEST_F(ProgramTest, AFailedStartUpIsReportedAtOnce) {
   }
 }
 
+// A script is run as written or the run fails: a conflict, a script that cannot be read and a
+// script with refused commands all end with code 2.
+TEST_F(ProgramTest, AScriptIsRunAsWrittenOrTheRunFails) {
+  ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "play.txt").string(), std::string("wait 1\nquit\n")));
+  ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "bad.txt").string(), std::string("wait 1\nfly away\nwait -3\nquit\n")));
+  fs::create_directories(dir_ / "adir");
+  const struct {
+    const char* args;
+    const char* says;
+  } refused[] = {
+      {"--frames 60 --script play.txt", "--frames and --script do not go together"},
+      {"--script missing.txt", "cannot read script: missing.txt"},
+      {"--script adir", "cannot read script: adir"},
+      {"--script bad.txt", "the script had 2 refused commands"},
+  };
+  for (const auto& c : refused) {
+    Outcome run = Start(std::string("--data data ") + c.args);
+    EXPECT_EQ(run.code, 2) << c.args << ": " << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << ": " << run.output;
+  }
+  EXPECT_EQ(Start("--data data --script play.txt").code, 0);
+}
+
+// A data folder where nothing can be kept stops the start with code 1 and its reason, before any
+// play that would be lost; a save file that is a folder or a link loop is moved aside and the
+// session's progress is saved.
+TEST_F(ProgramTest, AFolderWhereNothingCanBeWrittenIsSaidSo) {
+  ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "file").string(), std::string("x")));
+  const struct {
+    const char* data;
+    const char* says;
+  } refused[] = {
+      {"/dev/null", "it is not a folder"},
+      {"file/data", "cannot keep the save in the data folder file/data"},
+      {"/proc", "no file can be made in it"},
+  };
+  for (const auto& c : refused) {
+    Outcome run = Start(std::string("--frames 60 --data ") + c.data);
+    EXPECT_EQ(run.code, 1) << c.data << ": " << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.data << ": " << run.output;
+    EXPECT_EQ(run.output.find("ran "), std::string::npos) << c.data << ": " << run.output;
+  }
+
+  for (const char* kind : {"folder", "link loop"}) {
+    const fs::path data = dir_ / (std::string("d-") + (kind[0] == 'f' ? "folder" : "loop"));
+    fs::create_directories(data);
+    if (kind[0] == 'f') fs::create_directories(data / "save.json" / "inside");
+    else fs::create_symlink("save.json", data / "save.json");
+    Outcome run = Start("--frames 200 --data '" + data.string() + "'");
+    EXPECT_EQ(run.code, 0) << kind << ": " << run.output;
+    EXPECT_TRUE(fs::is_regular_file(data / "save.json")) << kind;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(data / "save.json.bad-1"))) << kind;
+    auto log = engine::ReadFileText((data / "blockhold.log").string());
+    ASSERT_TRUE(log.has_value()) << kind;
+    EXPECT_NE(log->find("is not a file"), std::string::npos) << kind << ": " << *log;
+    EXPECT_NE(log->find("Quit: profile saved"), std::string::npos) << kind << ": " << *log;
+  }
+}
+
 }  // namespace
 
 // A scripted battle: the strip's block dragged onto a tile is bought and placed there through the
@@ -116,7 +175,9 @@ TEST_F(ProgramTest, AScriptedBattleBuysByDragAndRepeatsUnderTheSameSeed) {
                                                   "tap tile:9,9\nlook\nquit\n")));
   Outcome first = Start("--data one --seed 5 --lang eng --script battle.txt");
   Outcome second = Start("--data two --seed 5 --lang eng --script battle.txt");
-  EXPECT_EQ(first.code, 0) << first.output;
+  // The tap of a tile off the board is refused, so the run ends with code 2 after playing on.
+  EXPECT_EQ(first.code, 2) << first.output;
+  EXPECT_NE(first.output.find("the script had 1 refused command\n"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("drag buyBlock0 -> tile:2,0: done"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("2,0 P1L1"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("tap tile:9,9: no such tile"), std::string::npos) << first.output;

@@ -132,13 +132,55 @@ TEST_F(SnapshotTest, ATamperedSnapshotIsRefusedWithItsReason) {
       {"an unknown tile type", [](UserIngameData& d) { d.tileList[3].type = 9; }},
       {"more tiles than the board", [](UserIngameData& d) { d.tileList.resize(46); }},
       {"more make counts than deck slots", [](UserIngameData& d) { d.blockMakeCountList.resize(5); }},
+      {"a block the profile does not own",
+       [](UserIngameData& d) {
+         d.blockList[0].blockId = 40;
+         UserDataManager::GetUserBlockData(40)->level = 0;
+       }},
+      {"an enemy kind on the player's side", [](UserIngameData& d) { d.blockList[0].blockId = 1003; }},
+      {"a player block on the enemy rows", [](UserIngameData& d) { d.blockList[0].indexY = 7; }},
+      {"negative HP", [](UserIngameData& d) { d.blockList[0].curHp = -1; }},
+      {"HP beyond any the block can have", [](UserIngameData& d) { d.blockList[0].curHp = 9000000000000000000LL; }},
+      {"a stage not unlocked", [](UserIngameData&) { UserDataManager::GetUserStageData(1)->level = 0; }},
+      {"silver beyond its cap", [](UserIngameData& d) { d.silver = Game()->maxSilver + 1; }},
   };
+  const int32_t level40 = UserDataManager::GetUserBlockData(40)->level;
   for (const Case& c : cases) {
     UserIngameData bad = good;
     c.tamper(bad);
     problem.clear();
     EXPECT_FALSE(IngameSnapshot::Check(bad, &problem).has_value()) << c.name;
     EXPECT_FALSE(problem.empty()) << c.name;
+    UserDataManager::GetUserBlockData(40)->level = level40;
+    UserDataManager::GetUserStageData(1)->level = 1;
+  }
+}
+
+// A snapshot left in the store (another battle's, or a hostile one) is read at start; the next
+// battle's own snapshot carries nothing of it and resumes.
+TEST_F(SnapshotTest, AStaleSnapshotNeverPoisonsTheNext) {
+  const struct {
+    const char* name;
+    std::function<void(UserIngameData&)> stale;
+  } cases[] = {
+      {"5 make counts", [](UserIngameData& d) { d.blockMakeCountList = {1, 2, 3, 4, 5}; }},
+      {"90 tiles", [](UserIngameData& d) { d.tileList.resize(90); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // As the snapshot in memory since start (the read now refuses such a file; the writer does
+    // not count on it).
+    auto stale = std::make_shared<UserIngameData>();
+    stale->gameMode = 1;
+    stale->stageId = 1;
+    c.stale(*stale);
+    UserDataManager::SetIngameData(stale);
+    PlayToFirstRest();
+    const UserIngameData d = Saved();
+    EXPECT_EQ(d.blockMakeCountList.size(), 4u);
+    EXPECT_EQ(d.tileList.size(), 45u);
+    std::string problem;
+    EXPECT_TRUE(IngameSnapshot::Check(d, &problem).has_value()) << problem;
   }
 }
 
@@ -177,7 +219,7 @@ TEST_F(SnapshotTest, ATamperedStoredSnapshotIsDroppedAndTheBattleStartsFresh) {
   Global::isContinue = true;
   StartBattle();
   engine::Engine::StepFrames(3);
-  EXPECT_TRUE(log.Contains("Battle snapshot dropped"));
+  EXPECT_TRUE(log.Contains("Battle snapshot removed, unknown block id 77777"));
   EXPECT_FALSE(engine::SaveStore::HasKey("UserIngameData"));
   EXPECT_EQ(Game()->Wave(), 1);
   EXPECT_EQ(Blocks()->GetAllyBlockCount(), 0);

@@ -10,7 +10,7 @@
 #include "game/framework/assets.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/ui_kit/item_block.h"
 #include "game/ui_kit/keyword_tooltip.h"
 #include "game/ui_kit/ui_item_button.h"

@@ -6,7 +6,7 @@
 #include "game/collection_ui/commander_card.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/ui_item_button.h"
 

@@ -4,7 +4,7 @@
 #include "collection_ui/collection_fixture.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/equipment_screens.h"
-#include "game/framework/text_format.h"
+#include "game/data/text_format.h"
 #include "game/lobby/panel_forge.h"
 #include "game/player/user_entities.h"
 

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "engine/outside_json.h"
@@ -68,5 +74,74 @@ TEST(OutsideJsonTest, PreviewDescribesWithoutSerialisingEverything) {
   // A cut through a multi-byte character still gives valid text.
   EXPECT_EQ(JsonPreview("\xED\x95\x9C\xED\x95\x9C", 4).find("(6 bytes)") != std::string::npos, true);
 }
+
+// Long lists keep their first entries, each cut reported with its path; too many values in all
+// fail the parse.
+TEST(OutsideJsonTest, LimitsCutListsAndBoundTheValuesKept) {
+  engine::OutsideJsonLimits limits;
+  limits.maxListEntries = 3;
+  limits.maxValues = 50;
+  struct Case {
+    std::string text;
+    std::string kept;    // the value as kept, dumped; empty: the parse fails
+    std::string cuts;    // "path:entries;" of each cut
+    const char* error;
+  } cases[] = {
+      {R"({"a":[1,2,3,4,5],"b":{"c":[[1],[2],[3],[4,[5]]]}})", R"({"a":[1,2,3],"b":{"c":[[1],[2],[3]]}})",
+       "S.a:5;S.b.c:4;", nullptr},
+      {R"([[1,2,3,4],{"x":[{},{},{},{}]}])", R"([[1,2,3],{"x":[{},{},{}]}])", "S[0]:4;S[1].x:4;", nullptr},
+      {"[1,2,3]", "[1,2,3]", "", nullptr},
+      {R"({"a":1,"b":2})" , R"({"a":1,"b":2})", "", nullptr},
+      {"{" + [] {
+         std::string t;
+         for (int i = 0; i < 60; ++i) t += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+         return t;
+       }() + "}",
+       "", "", "more than 50 values"},
+      {"[1,2,NaN]", "", "", "parse error"},
+      {"[1e999]", "", "", "number overflow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    engine::OutsideJsonResult r = engine::ParseOutsideJsonLimited(c.text, limits, "S");
+    if (c.error) {
+      EXPECT_FALSE(r.value.has_value());
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+      continue;
+    }
+    ASSERT_TRUE(r.value.has_value()) << r.error;
+    EXPECT_EQ(r.value->dump(), c.kept);
+    std::string cuts;
+    for (const auto& cut : r.cuts) cuts += cut.path + ":" + std::to_string(cut.entries) + ";";
+    EXPECT_EQ(cuts, c.cuts);
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Parses a text of 1,300,000 records with 32 MB of address space to spare; exits 0 when the parse
+// reported running out of memory.
+[[noreturn]] void ParseShortOfMemory(const std::string& text) {
+  long pages = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+  const rlimit limit{now + (32u << 20), now + (32u << 20)};
+  ::setrlimit(RLIMIT_AS, &limit);
+  std::string error;
+  const bool parsed = ParseOutsideJson(text, &error).has_value();
+  std::_Exit(!parsed && error == "out of memory" ? 0 : 1);
+}
+
+// Running out of memory in the middle of a parse is a failure the parse reports, not an exception
+// through it (the sanitizer build reserves too much address space to run this).
+TEST(OutsideJsonTest, RunningOutOfMemoryIsReportedNotThrown) {
+  std::string text = "[";
+  for (int i = 0; i < 1300000; ++i) text += i ? ",{}" : "{}";
+  text += "]";
+  EXPECT_EXIT(ParseShortOfMemory(text), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 }  // namespace

@@ -68,9 +68,17 @@ class HostileSaveTest : public ProfileTest {
     std::error_code ec;
     for (auto& e : fs::directory_iterator(dir_)) fs::remove(e.path(), ec);
     ASSERT_TRUE(engine::WriteFileAtomic(path(), text));
-    engine::SaveStore::Open(path());
+    engine::SaveStore::Open(path(), "UserData");
     UserDataManager::Init();
     ASSERT_TRUE(UserDataManager::isInit());
+    ASSERT_NE(UserDataManager::userData(), nullptr);
+  }
+  // Starts up again on the save file as the last start left it.
+  void Restart() {
+    Reset();
+    HostileTables().Load();
+    engine::SaveStore::Open(path(), "UserData");
+    UserDataManager::Init();
     ASSERT_NE(UserDataManager::userData(), nullptr);
   }
   std::string path() const { return (dir_ / "save.json").string(); }
@@ -112,7 +120,7 @@ TEST_F(HostileSaveTest, EachLoadsWithALogLineAndAProfileHeldToTheTables) {
       {"empty store", "{}", nullptr, [](HostileSaveTest&, const std::string&) { ExpectNewProfile(); }},
       {"profile not a record", R"({"UserData":5})", "Stored profile is not a record, starting new: 5",
        [](HostileSaveTest&, const std::string&) { ExpectNewProfile(); }},
-      {"profile a long list", Profile(nlohmann::json(std::vector<int>(100000, 1))), "an array of 100000 entries",
+      {"profile a long list", Profile(nlohmann::json(std::vector<int>(100000, 1))), "Save file list UserData cut to 4096 entries from 100000",
        [](HostileSaveTest&, const std::string&) { ExpectNewProfile(); }},
       {"levels at the int limits",
        Profile({{"blockList", blocks},
@@ -184,7 +192,7 @@ TEST_F(HostileSaveTest, EachLoadsWithALogLineAndAProfileHeldToTheTables) {
          EXPECT_EQ(u->totalUseGem, kMax);
        }},
       {"3 MB of empty block entries", "{\"UserData\":{\"blockList\":[" + Repeat("{}", 1000000, ",") + "]}}",
-       "Profile list blockList cut to 261 entries from 1000000",
+       "Save file list UserData.blockList cut to 4096 entries from 1000000",
        [](HostileSaveTest& t, const std::string&) {
          EXPECT_LE(UserDataManager::userData()->blockList.size(), 261u + 4u);
          ASSERT_TRUE(UserDataManager::SaveUserData());
@@ -236,6 +244,111 @@ TEST_F(HostileSaveTest, EachLoadsWithALogLineAndAProfileHeldToTheTables) {
     }
     c.check(*this, c.text);
   }
+}
+
+// One value that no JSON reader takes (NaN, a number past any range) costs only the key it sits
+// in; only a profile that fails sets the whole file aside.
+TEST_F(HostileSaveTest, OneBadValueCostsOnlyItsKey) {
+  const std::string profile = R"("UserData":{"coin":424242,"level":3})";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* logged;
+    bool profileKept;
+  } cases[] = {
+      {"NaN in the battle snapshot", "{" + profile + R"(,"UserIngameData":{"day":NaN}})",
+       "its value does not parse", true},
+      {"1e999 in the tutorial record", "{" + profile + R"(,"UserTutorialData":{"tutorialList":[1e999]}})",
+       "UserTutorialData", true},
+      {"a save time past any range", "{" + profile + R"(,"SaveTime":-1e999})", "SaveTime", true},
+      {"an unknown key that does not parse", "{" + profile + R"(,"Later":[tru]})", "Later", true},
+      {"NaN in the profile", R"({"UserData":{"coin":NaN},"SaveTime":5})", "UserData: ", false},
+      {"a torn file", "{" + profile + R"(,"UserIngameData":{"day":)", "does not parse", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture cap;
+    StartOn(c.text);
+    EXPECT_TRUE(cap.Contains(c.logged));
+    EXPECT_EQ(UserDataManager::userData()->coin, c.profileKept ? 424242 : 50);
+    // The file as it was stays beside the save in both cases.
+    EXPECT_TRUE(MovedAside(c.text));
+    EXPECT_EQ(UserDataManager::ingameData(), nullptr);
+    ASSERT_TRUE(UserDataManager::SaveUserData());
+    Restart();
+    EXPECT_EQ(UserDataManager::userData()->coin, c.profileKept ? 424242 : 50);
+  }
+}
+
+// Battle snapshots no battle wrote: each costs a few summary lines at the first start, is removed
+// there, and the next start says nothing of it. The profile stays.
+TEST_F(HostileSaveTest, AHostileSnapshotIsCutReportedAndRemovedOnce) {
+  const std::string profile = R"("UserData":{"coin":424242})";
+  const std::string plausible = R"("gameMode":1,"stageId":1,"day":1,"life":10,"blockBonusLevel":1)";
+  struct Case {
+    const char* name;
+    std::string snapshot;
+    const char* logged;
+    bool kept;
+  } cases[] = {
+      {"1,000,000 dead-list numbers", "{" + plausible + ",\"deadBlockList\":[" + Repeat("1", 1000000, ",") + "]}",
+       "deadBlockList: 4096 entries, kept 0, dropped 4096", true},
+      {"1,300,000 empty dead entries", "{" + plausible + ",\"deadBlockList\":[" + Repeat("{}", 1300000, ",") + "]}",
+       "deadBlockList: 4096 entries, kept 256", true},
+      {"1,000,000 tiles", "{" + plausible + ",\"tileList\":[" + Repeat("{}", 1000000, ",") + "]}",
+       "tileList holds 4096 entries, at most 45 fit", false},
+      {"an empty list", "[]", "Battle snapshot removed, not a record: an array of 0 entries", false},
+      {"null", "null", "Battle snapshot removed, not a record: null", false},
+      {"a wave that cannot be", R"({"gameMode":1,"stageId":1,"day":0,"life":10})", "Battle snapshot removed, wave 0",
+       false},
+      {"a stage not unlocked", R"({"gameMode":1,"stageId":3,"day":1,"life":10})", "stage 3 not unlocked", false},
+      {"a block on the enemy rows",
+       "{" + plausible + R"(,"blockList":[{"indexX":0,"indexY":8,"blockId":1,"level":1,"curHp":5}]})",
+       "player block on the enemy rows", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture cap;
+    StartOn("{" + profile + ",\"UserIngameData\":" + c.snapshot + "}");
+    EXPECT_TRUE(cap.Contains(c.logged)) << (cap.entries().empty() ? "" : cap.entries().back().text);
+    EXPECT_LE(cap.entries().size(), 6u);
+    EXPECT_EQ(UserDataManager::userData()->coin, 424242);
+    EXPECT_EQ(UserDataManager::ingameData() != nullptr, c.kept);
+    EXPECT_EQ(engine::SaveStore::HasKey("UserIngameData"), c.kept);
+    engine::LogCapture again;
+    Restart();
+    EXPECT_FALSE(again.Contains("Battle snapshot")) << "reported once";
+    EXPECT_LE(again.entries().size(), 1u);
+  }
+}
+
+// A cloud copy comes in only when its profile is one a save file holds.
+TEST_F(HostileSaveTest, ACopyWhoseProfileIsNotASavesIsRefused) {
+  StartOn(R"({"UserData":{"coin":424242}})");
+  ASSERT_TRUE(UserDataManager::SaveUserData());
+  const std::vector<uint8_t> genuine = engine::SaveStore::ReadAllBytes();
+  const std::string genuineText(genuine.begin(), genuine.end());
+  const struct {
+    const char* name;
+    std::string copy;
+    const char* logged;
+  } refused[] = {
+      {"an empty profile", R"({"UserData":{}})", "UserData has no number level"},
+      {"a profile of coins only", R"({"UserData":{"level":1,"xp":0,"coin":5,"gem":0}})", "has no list blockList"},
+      {"blocks without ids", R"({"UserData":{"level":1,"xp":0,"coin":5,"gem":0,"blockList":[{}],"buildingList":[{"id":1}],)"
+                             R"("stageList":[{"id":1}],"commanderList":[{"id":1}],"deckList":[]}})",
+       "has an entry without an id in blockList"},
+      {"a genuine save with a NaN beside it", genuineText.substr(0, genuineText.size() - 1) + R"(,"UserIngameData":NaN})",
+       "not a save file"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture cap;
+    EXPECT_FALSE(UserDataManager::ReplaceSaveWithCopy(std::vector<uint8_t>(c.copy.begin(), c.copy.end())));
+    EXPECT_TRUE(cap.Contains(c.logged)) << (cap.entries().empty() ? "" : cap.entries().back().text);
+    EXPECT_EQ(engine::ReadFileText(path()), genuineText) << "the local save is kept";
+  }
+  EXPECT_TRUE(UserDataManager::ReplaceSaveWithCopy(genuine));
 }
 
 // Values already in memory at the int limits stay there through every add and spend (the
@@ -330,12 +443,24 @@ TEST_F(HostileSaveTest, AFailedProfileSaveIsReportedAndChangesNothing) {
   ASSERT_TRUE(engine::WriteFileAtomic(folder.string(), std::string("in the way")));
   engine::Engine::StepSeconds(5.0);
   UserDataManager::userData()->coin = 999;
+  std::vector<std::string> told;
+  UserDataManager::onSaveFailed = [&](const std::string& what) { told.push_back(what); };
   engine::LogCapture cap;
   EXPECT_FALSE(UserDataManager::SaveUserData());
   EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "Profile not saved"));
+  EXPECT_EQ(told, (std::vector<std::string>{"profile"})) << "the app is told, to show it";
   EXPECT_EQ(UserDataManager::userData()->saveTime, saved);
   EXPECT_EQ(engine::SaveStore::GetJson("UserData")->at("coin"), 50);
   EXPECT_EQ(UserDataManager::saveTime(), T0());
+
+  // The next save point writes the change once the folder takes files again.
+  fs::remove(folder);
+  fs::rename(dir_ / "away", folder);
+  EXPECT_TRUE(UserDataManager::SaveUserData());
+  EXPECT_EQ(told.size(), 1u);
+  engine::SaveStore::Open((folder / "save.json").string(), "UserData");
+  EXPECT_EQ(engine::SaveStore::GetJson("UserData")->at("coin"), 999);
+  UserDataManager::onSaveFailed = nullptr;
 }
 
 }  // namespace

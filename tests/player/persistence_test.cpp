@@ -470,10 +470,18 @@ TEST_F(ProfileTest, LongTutorialRecordKeepsItsLength) {
 }
 
 TEST_F(ProfileTest, BattleSnapshotLoadAndDelete) {
-  engine::SaveStore::SetJson("UserIngameData", {{"gameMode", 1}, {"stageId", 2}, {"artifactIdList", {4, 4}}});
+  fixture::Standard().Load();
+  UserDataManager::Init();
+  UserDataManager::GetUserStageData(2)->level = 1;
+  engine::SaveStore::SetJson("UserIngameData", {{"gameMode", 1},
+                                                {"stageId", 2},
+                                                {"day", 1},
+                                                {"life", 10},
+                                                {"blockBonusLevel", 1},
+                                                {"artifactIdList", {3, 3}}});
   UserIngameData* first = UserDataManager::LoadUserIngameData();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->artifactIdList, (std::vector<int32_t>{4, 4}));
+  EXPECT_EQ(first->artifactIdList, (std::vector<int32_t>{3, 3}));
   UserDataManager::SaveIngameData();
   EXPECT_EQ(engine::SaveStore::GetJson("UserIngameData")->at("stageId"), 2);
   UserDataManager::DeleteIngameData();

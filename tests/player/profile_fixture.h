@@ -326,6 +326,8 @@ class ProfileTest : public EngineTest {
     engine::SaveStore::Close();
     engine::SaveStore::Open("");
     engine::PlayerPrefs::Close();
+    // Tests subscribe with lambdas over their own locals.
+    PelorinReporter::onEvent.Clear();
   }
   static engine::DateTime T0() { return engine::DateTime::FromParts(2025, 6, 1, 12, 0, 0); }
 };

@@ -224,6 +224,8 @@ TEST_F(KitTest, ContinuePopupDiscardsOrResumesTheSavedRun) {
     snapshot->gameMode = static_cast<int32_t>(c.mode);
     snapshot->stageId = FirstStage();
     snapshot->day = 7;
+    snapshot->life = 10;  // a snapshot a battle could have written
+    if (c.mode == GameMode::Endless) snapshot->waveIndex = DataManager::waveData()->dataList().at(0)->id();
     UserDataManager::SetIngameData(snapshot);
     ASSERT_TRUE(engine::SaveStore::Save("UserIngameData", *snapshot));
     user()->endlessModeTime = engine::DateTime::UnixEpoch();
