@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/log.h"
@@ -114,11 +115,19 @@ std::shared_ptr<UserData> LargeProfile() {
   return u;
 }
 
+// The profile's JSON text, as the save writes it.
+std::string ProfileText(const UserData& u) { return engine::record::ToJson(u).dump(); }
+
+// The profile read back from its text.
+void ProfileFromText(const std::string& text, UserData& u) {
+  engine::record::FromJson(nlohmann::json::parse(text), u, "UserData");
+}
+
 void BM_ProfileToJsonText(benchmark::State& state) {
   auto u = LargeProfile();
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string text = engine::record::ToJson(*u).dump();
+    std::string text = ProfileText(*u);
     bytes = text.size();
     benchmark::DoNotOptimize(text);
   }
@@ -141,7 +150,7 @@ void BM_ProfileFromJsonText(benchmark::State& state) {
   std::string text = engine::record::ToJson(*LargeProfile()).dump();
   for (auto _ : state) {
     UserData u;
-    engine::record::FromJson(nlohmann::json::parse(text), u, "UserData");
+    ProfileFromText(text, u);
     benchmark::DoNotOptimize(u.blockList.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -154,6 +163,50 @@ void BM_PlainJsonParse(benchmark::State& state) {
     benchmark::DoNotOptimize(doc.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// save_vs_dump: the profile to text against a dump of the already-built tree of the same profile;
+// load_vs_parse: the profile from text against a plain parse of the same text. Each pair is timed
+// side by side in one loop, so both halves see the same machine.
+void BM_ProfileTextRatios(benchmark::State& state) {
+  engine::Debug::SetSinkNone();
+  auto profile = LargeProfile();
+  const nlohmann::json tree = engine::record::ToJson(*profile);
+  const std::string text = ProfileText(*profile);
+  double save = 0, dump = 0, load = 0, parse = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    std::string saved = ProfileText(*profile);
+    benchmark::DoNotOptimize(saved.data());
+    auto t1 = Clock::now();
+    std::string dumped = tree.dump();
+    benchmark::DoNotOptimize(dumped.data());
+    auto t2 = Clock::now();
+    {
+      UserData u;
+      ProfileFromText(text, u);
+      benchmark::DoNotOptimize(u.blockList.size());
+    }
+    auto t3 = Clock::now();
+    {
+      nlohmann::json doc = nlohmann::json::parse(text);
+      benchmark::DoNotOptimize(doc.size());
+    }
+    auto t4 = Clock::now();
+    save += Seconds(t0, t1);
+    dump += Seconds(t1, t2);
+    load += Seconds(t2, t3);
+    parse += Seconds(t3, t4);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["save_ms"] = 1e3 * save / n;
+  state.counters["load_ms"] = 1e3 * load / n;
+  state.counters["save_vs_dump"] = dump > 0 ? save / dump : 0;
+  state.counters["load_vs_parse"] = parse > 0 ? load / parse : 0;
+  state.counters["bytes"] = static_cast<double>(text.size());
 }
 
 // The whole store write: serialise, write a temporary file, fsync, rename.
@@ -191,5 +244,6 @@ BENCHMARK(BM_ProfileToJsonText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainJsonDump)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileFromJsonText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainJsonParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileTextRatios)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveStoreWriteProfile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveStoreOpenAndLoadProfile)->Unit(benchmark::kMicrosecond);
