@@ -169,21 +169,15 @@ size_t RowsFromJson(const nlohmann::json& rows) {
         case ColumnType::Float: *static_cast<float*>(cell) = it->template get<float>(); break;
         case ColumnType::Bool: *static_cast<bool*>(cell) = it->template get<bool>(); break;
         case ColumnType::String: {
-          auto* s = static_cast<StringCell*>(cell);
-          s->value = it->template get<std::string>();
-          s->isNull = false;
+          static_cast<StringCell*>(cell)->Set(it->template get<std::string>());
           break;
         }
         case ColumnType::IntArray: {
-          auto* a = static_cast<IntArrayCell*>(cell);
-          a->value = it->template get<std::vector<int32_t>>();
-          a->isNull = false;
+          static_cast<IntArrayCell*>(cell)->Set(it->template get<std::vector<int32_t>>());
           break;
         }
         case ColumnType::FloatArray: {
-          auto* a = static_cast<FloatArrayCell*>(cell);
-          a->value = it->template get<std::vector<float>>();
-          a->isNull = false;
+          static_cast<FloatArrayCell*>(cell)->Set(it->template get<std::vector<float>>());
           break;
         }
       }
