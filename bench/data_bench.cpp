@@ -2,7 +2,7 @@
 // content as a JSON document.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -148,9 +148,18 @@ const TableSet& Content() {
   return *set;
 }
 
-using Clock = std::chrono::steady_clock;
+// The thread's own CPU time: on a shared machine a ratio of two phases is then not skewed by the
+// time the thread waits for a core.
+struct Clock {
+  using time_point = double;
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  }
+};
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(double a, double b) { return b - a; }
 
 // One table's rows built from its JSON array: every column through the row's own schema, every
 // row added under its id, as a JSON-fed loader would.

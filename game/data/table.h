@@ -2,6 +2,7 @@
 // Data tables: the column schema every row class declares once, the generic `Table`
 // container and the load error type.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -290,13 +291,98 @@ E ParseEnumColumn(const StringCell& cell, std::string_view column) {
                                                   std::string(EnumTraits<E>::typeName));
 }
 
+// The id dictionary of a table: int keys to rows, open addressing in one block that is sized
+// once for the rows a table file announces.
+template <typename Row>
+class IdIndex {
+  struct Slot {
+    int32_t key;
+    Row* row;  // null: free
+  };
+
+ public:
+  using value_type = std::pair<const int32_t, Row*>;
+  class const_iterator {
+   public:
+    const_iterator(const Slot* at, const Slot* end) : at_(at), end_(end) { Settle(); }
+    value_type operator*() const { return {at_->key, at_->row}; }
+    const_iterator& operator++() {
+      ++at_;
+      Settle();
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return at_ == o.at_; }
+
+   private:
+    void Settle() {
+      while (at_ != end_ && !at_->row) ++at_;
+    }
+    const Slot* at_;
+    const Slot* end_;
+  };
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  const_iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
+  const_iterator end() const { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
+  size_t count(int32_t key) const { return Find(key) ? 1 : 0; }
+
+  // Room for n keys without growing.
+  void reserve(size_t n) {
+    size_t want = 8;
+    while (want < 2 * n) want *= 2;
+    if (want > slots_.size()) Rehash(want);
+  }
+  // The row under a key, or null.
+  Row* Find(int32_t key) const {
+    if (slots_.empty()) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (!s.row) return nullptr;
+      if (s.key == key) return s.row;
+    }
+  }
+  // Adds a row under a key; false (nothing added) when the key is taken.
+  bool Insert(int32_t key, Row* row) {
+    if (2 * (size_ + 1) > slots_.size()) Rehash(slots_.empty() ? 8 : 2 * slots_.size());
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.row) {
+        s = Slot{key, row};
+        ++size_;
+        return true;
+      }
+      if (s.key == key) return false;
+    }
+  }
+
+ private:
+  size_t Home(int32_t key) const {
+    return static_cast<size_t>((static_cast<uint32_t>(key) * 2654435769u) >> shift_) & mask_;
+  }
+  void Rehash(size_t capacity) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(capacity, Slot{0, nullptr});
+    mask_ = capacity - 1;
+    shift_ = 32 - std::countr_zero(capacity);
+    size_ = 0;
+    for (const Slot& s : old)
+      if (s.row) Insert(s.key, s.row);
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  int shift_ = 32;
+  size_t size_ = 0;
+};
+
 // Rows keyed by an int id: the id dictionary and the rows in file order. The table owns its rows
 // and the bytes their texts and arrays are views of; row pointers stay valid for the table's life.
 template <typename Row>
 class Table {
  public:
   using RowType = Row;
-  using Dictionary = std::unordered_map<int32_t, Row*>;
+  using Dictionary = IdIndex<Row>;
 
   Table() = default;
   Table(Table&&) noexcept = default;
@@ -310,10 +396,7 @@ class Table {
   const std::vector<Row*>& dataList() const { return dataList_; }
   void SetDataList(std::vector<Row*> l) { dataList_ = std::move(l); }
 
-  Row* Get(int32_t key) const {
-    auto it = indexedData_.find(key);
-    return it == indexedData_.end() ? nullptr : it->second;
-  }
+  Row* Get(int32_t key) const { return indexedData_.Find(key); }
   Row* operator[](int32_t key) const { return Get(key); }
 
   auto begin() const { return dataList_.begin(); }
@@ -330,7 +413,7 @@ class Table {
   // Adds a row under a key; false (nothing added) when the key is taken.
   bool Add(int32_t key, Row row) { return Emplace(key, std::move(row)) != nullptr; }
   // Adds a default row under a key and returns it; null (nothing added) when the key is taken.
-  Row* AddDefault(int32_t key) { return Emplace(key, Row{}); }
+  Row* AddDefault(int32_t key) { return Emplace(key); }
 
   // The bytes the rows' texts and arrays are views of, kept for the table's life.
   void KeepBytes(std::vector<uint8_t> bytes) { bytes_ = std::move(bytes); }
@@ -343,13 +426,13 @@ class Table {
   }
 
  private:
-  Row* Emplace(int32_t key, Row&& row) {
-    auto [it, added] = indexedData_.try_emplace(key, nullptr);
-    if (!added) return nullptr;
+  template <typename... Args>
+  Row* Emplace(int32_t key, Args&&... row) {
+    if (indexedData_.count(key)) return nullptr;
     // Rows reserved in one block stay in place; rows beyond it go where none move.
-    Row* stored = rows_.size() < rows_.capacity() ? &rows_.emplace_back(std::move(row))
-                                                  : &extra_.emplace_back(std::move(row));
-    it->second = stored;
+    Row* stored = rows_.size() < rows_.capacity() ? &rows_.emplace_back(std::forward<Args>(row)...)
+                                                  : &extra_.emplace_back(std::forward<Args>(row)...);
+    indexedData_.Insert(key, stored);
     dataList_.push_back(stored);
     return stored;
   }
