@@ -3,11 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/log.h"
 #include "engine/record.h"
+#include "engine/record_text.h"
 #include "engine/save_store.h"
 #include "game/player/user_data.h"
 
@@ -115,12 +117,12 @@ std::shared_ptr<UserData> LargeProfile() {
   return u;
 }
 
-// The profile's JSON text, as the save writes it.
-std::string ProfileText(const UserData& u) { return engine::record::ToJson(u).dump(); }
+// The profile's JSON text, written straight from the field lists.
+std::string ProfileText(const UserData& u) { return engine::record::ToJsonText(u); }
 
-// The profile read back from its text.
+// The profile read back from its text, straight into the field lists.
 void ProfileFromText(const std::string& text, UserData& u) {
-  engine::record::FromJson(nlohmann::json::parse(text), u, "UserData");
+  if (engine::record::FromJsonText(text, u, "UserData") != engine::record::TextRead::Ok) std::abort();
 }
 
 void BM_ProfileToJsonText(benchmark::State& state) {
@@ -165,8 +167,16 @@ void BM_PlainJsonParse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+// The thread's own CPU time: on a shared machine a ratio of two phases is then not skewed by the
+// time the thread waits for a core.
+struct Clock {
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  }
+};
+double Seconds(double a, double b) { return b - a; }
 
 // save_vs_dump: the profile to text against a dump of the already-built tree of the same profile;
 // load_vs_parse: the profile from text against a plain parse of the same text. Each pair is timed

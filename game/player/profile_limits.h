@@ -5,6 +5,8 @@
 // clamped to its table and every counter at 0, each with a log line. A hostile save then loads
 // quickly, in little memory, and no later sum over it overflows.
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +29,12 @@ constexpr int32_t kMaxTradeStar = 3;
 // The stored profile record (a JSON object) as it is read: only the keys the profile knows, every
 // list cut to its bound and every null or non-object entity dropped. Copies no more than it keeps.
 nlohmann::json ReadableRecord(const nlohmann::json& stored);
+
+// Reads a stored profile record from its JSON text without a document, to exactly what
+// ReadableRecord and the field lists give for the same text (same lists cut, same entries
+// dropped, same warnings). False, with why, when the text is not JSON, is nested too deep or is
+// not a record; the profile must then be dropped.
+bool ReadProfileText(std::string_view text, UserData& u, const std::string& key, std::string* why);
 
 // Clamps every level of a profile just read to its table and every counter at 0 (the review
 // prompt's counter at -1, its "declined" mark).
