@@ -3,10 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/log.h"
 #include "engine/record.h"
+#include "engine/record_text.h"
 #include "engine/save_store.h"
 #include "game/player/user_data.h"
 
@@ -114,11 +117,19 @@ std::shared_ptr<UserData> LargeProfile() {
   return u;
 }
 
+// The profile's JSON text, written straight from the field lists.
+std::string ProfileText(const UserData& u) { return engine::record::ToJsonText(u); }
+
+// The profile read back from its text, straight into the field lists.
+void ProfileFromText(const std::string& text, UserData& u) {
+  if (engine::record::FromJsonText(text, u, "UserData") != engine::record::TextRead::Ok) std::abort();
+}
+
 void BM_ProfileToJsonText(benchmark::State& state) {
   auto u = LargeProfile();
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string text = engine::record::ToJson(*u).dump();
+    std::string text = ProfileText(*u);
     bytes = text.size();
     benchmark::DoNotOptimize(text);
   }
@@ -141,7 +152,7 @@ void BM_ProfileFromJsonText(benchmark::State& state) {
   std::string text = engine::record::ToJson(*LargeProfile()).dump();
   for (auto _ : state) {
     UserData u;
-    engine::record::FromJson(nlohmann::json::parse(text), u, "UserData");
+    ProfileFromText(text, u);
     benchmark::DoNotOptimize(u.blockList.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -154,6 +165,58 @@ void BM_PlainJsonParse(benchmark::State& state) {
     benchmark::DoNotOptimize(doc.size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The thread's own CPU time: on a shared machine a ratio of two phases is then not skewed by the
+// time the thread waits for a core.
+struct Clock {
+  static double now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  }
+};
+double Seconds(double a, double b) { return b - a; }
+
+// save_vs_dump: the profile to text against a dump of the already-built tree of the same profile;
+// load_vs_parse: the profile from text against a plain parse of the same text. Each pair is timed
+// side by side in one loop, so both halves see the same machine.
+void BM_ProfileTextRatios(benchmark::State& state) {
+  engine::Debug::SetSinkNone();
+  auto profile = LargeProfile();
+  const nlohmann::json tree = engine::record::ToJson(*profile);
+  const std::string text = ProfileText(*profile);
+  double save = 0, dump = 0, load = 0, parse = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    std::string saved = ProfileText(*profile);
+    benchmark::DoNotOptimize(saved.data());
+    auto t1 = Clock::now();
+    std::string dumped = tree.dump();
+    benchmark::DoNotOptimize(dumped.data());
+    auto t2 = Clock::now();
+    {
+      UserData u;
+      ProfileFromText(text, u);
+      benchmark::DoNotOptimize(u.blockList.size());
+    }
+    auto t3 = Clock::now();
+    {
+      nlohmann::json doc = nlohmann::json::parse(text);
+      benchmark::DoNotOptimize(doc.size());
+    }
+    auto t4 = Clock::now();
+    save += Seconds(t0, t1);
+    dump += Seconds(t1, t2);
+    load += Seconds(t2, t3);
+    parse += Seconds(t3, t4);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["save_ms"] = 1e3 * save / n;
+  state.counters["load_ms"] = 1e3 * load / n;
+  state.counters["save_vs_dump"] = dump > 0 ? save / dump : 0;
+  state.counters["load_vs_parse"] = parse > 0 ? load / parse : 0;
+  state.counters["bytes"] = static_cast<double>(text.size());
 }
 
 // The whole store write: serialise, write a temporary file, fsync, rename.
@@ -191,5 +254,6 @@ BENCHMARK(BM_ProfileToJsonText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainJsonDump)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileFromJsonText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainJsonParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileTextRatios)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveStoreWriteProfile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveStoreOpenAndLoadProfile)->Unit(benchmark::kMicrosecond);

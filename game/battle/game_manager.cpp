@@ -359,21 +359,21 @@ bool GameManager::CheckBlockNoti(UserBlockData* data) {
 const WaveDataRow* GameManager::CurrentWaveRow() const {
   const WaveDataTable* waves = DataManager::waveData();
   if (!waves) return nullptr;
-  const std::vector<int32_t>* list = nullptr;
+  TableArray<int32_t> list;
   switch (Global::currentGameMode) {
     case GameMode::Endless: return waves->Get(waveIndex);
     case GameMode::Stage:
       if (const StageLevelDataRow* level = cachedStageData ? cachedStageData->levelData() : nullptr)
-        list = &level->waveDatas();
+        list = level->waveDatas();
       break;
     case GameMode::Event:
       if (const EventStageLevelDataRow* level = cachedEventStageData ? cachedEventStageData->levelData() : nullptr)
-        list = &level->waveDatas();
+        list = level->waveDatas();
       break;
     default: break;
   }
-  if (!list || waveIndex < 0 || waveIndex >= static_cast<int32_t>(list->size())) return nullptr;
-  return waves->Get((*list)[static_cast<size_t>(waveIndex)]);
+  if (waveIndex < 0 || waveIndex >= static_cast<int32_t>(list.size())) return nullptr;
+  return waves->Get(list[static_cast<size_t>(waveIndex)]);
 }
 
 // ---- resume ----

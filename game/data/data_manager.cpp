@@ -24,9 +24,10 @@ DataState& S() {
 
 template <typename T>
 std::unique_ptr<T> LoadOne() {
-  std::vector<uint8_t> bytes = tableload::LoadTableBytes(T::kTableName, T::kClassName, T::__encryptKey);
+  const std::string name = T::kTableName;
+  std::vector<uint8_t> bytes = tableload::LoadTableBytes(name, T::kClassName, T::__encryptKey);
   using Row = typename T::RowType;
-  return std::make_unique<T>(tableio::ReadTable<Row>(bytes, T::kTableName));
+  return std::make_unique<T>(tableio::ReadTable<Row>(std::move(bytes), name));
 }
 
 // Runs Initialize on every row in file order; an enum error gains the table and row.

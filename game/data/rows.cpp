@@ -5,19 +5,20 @@
 #include "game/data/tables.h"
 
 void TextDataRow::ApplyChineseLineBreaks() {
-  if (chinese_.isNull || chinese_.value.empty()) return;
-  std::string& s = chinese_.value;
+  if (chinese_.isNull) return;
+  const std::string_view s = chinese_.value.view();
+  size_t at = s.find("\\n");
+  if (at == std::string_view::npos) return;  // most texts: kept as the view they are
   std::string out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
-      out += '\n';
-      ++i;
-    } else {
-      out += s[i];
-    }
+  size_t from = 0;
+  for (; at != std::string_view::npos; at = s.find("\\n", from)) {
+    out.append(s.substr(from, at - from));
+    out += '\n';
+    from = at + 2;
   }
-  s = std::move(out);
+  out.append(s.substr(from));
+  chinese_.Set(std::move(out));
 }
 
 void TipDataRow::Initialize() { tipCondtionType = ParseEnumColumn<TipConditionType>(conditionType_, "conditionType"); }
@@ -152,10 +153,10 @@ ShopDataRow* ShopDataTable::operator[](const std::string& productKey) const {
 void EventStageOpenDataTable::Initialize() {
   openStageDic.clear();
   for (EventStageOpenDataRow* row : dataList())
-    openStageDic[row->dayOfWeek] = row->openEventsIsNull() ? nullptr : &row->openEvents();
+    openStageDic[row->dayOfWeek] = row->openEventsIsNull() ? nullptr : row->openEventsStored();
 }
 
-const std::vector<int32_t>* EventStageOpenDataTable::operator[](DayOfWeek day) const {
+const TableArray<int32_t>* EventStageOpenDataTable::operator[](DayOfWeek day) const {
   auto it = openStageDic.find(day);
   return it == openStageDic.end() ? nullptr : it->second;
 }

@@ -244,6 +244,8 @@ class EventStageOpenDataRow : public IRow {
   BH_ROW_COLUMNS(EventStageOpenDataRow, BH_EVENT_STAGE_OPEN_DATA_COLUMNS)
  public:
   DayOfWeek dayOfWeek = DayOfWeek::Sunday;
+  // The stored openEvents value itself, for an index that shares it.
+  const TableArray<int32_t>* openEventsStored() const { return &openEvents_.value; }
   void Initialize();
 };
 

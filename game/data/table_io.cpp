@@ -1,5 +1,7 @@
 #include "game/data/table_io.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -91,14 +93,21 @@ void ReadRecords(std::span<const uint8_t> bytes, std::span<const ColumnDesc> col
   if (static_cast<int64_t>(count) * 8 > fileSize - 4)
     throw TableLoadError(table, -1, std::nullopt, "",
                          "row count " + std::to_string(count) + " exceeds the file size " + std::to_string(fileSize));
+  sink.reserve(sink.ctx, static_cast<size_t>(count));
+
+  // Where each column lives in a row, taken from the first row: the same for every row.
+  std::vector<std::ptrdiff_t> cellOffsets;
+  std::byte* words = nullptr;  // the table's array values, sized once on the first array
+  size_t wordsUsed = 0;
+  const bool idColumn = !columns.empty() && columns[0].type == ColumnType::Int;
 
   int64_t pos = 4;
   for (int64_t index = 0; index < count; ++index) {
     if (!c.Has(pos, 4)) throw TableLoadError(table, index, std::nullopt, "", "file ends before the row key");
     const int32_t key = c.I32(pos);
     const int64_t R = pos + 4;
-    auto fail = [&](const std::string& column, const std::string& problem) -> TableLoadError {
-      return TableLoadError(table, index, key, column, problem);
+    auto fail = [&](std::string_view column, const std::string& problem) -> TableLoadError {
+      return TableLoadError(table, index, key, std::string(column), problem);
     };
     if (!c.Has(R, 4)) throw fail("", "file ends before the record size");
     const int32_t size = c.I32(R);
@@ -112,22 +121,24 @@ void ReadRecords(std::span<const uint8_t> bytes, std::span<const ColumnDesc> col
       throw fail("", "column offsets for last column " + std::to_string(last) + " run past the record size " +
                          std::to_string(size));
 
-    void* row = sink.newRow(sink.ctx, key, index);
-    for (size_t i = 0; i < columns.size(); ++i) {
-      const ColumnDesc& col = columns[i];
-      if (static_cast<int64_t>(i) > last) break;
+    auto* row = static_cast<char*>(sink.newRow(sink.ctx, key, index));
+    if (cellOffsets.empty()) {
+      cellOffsets.reserve(columns.size());
+      for (const ColumnDesc& col : columns) cellOffsets.push_back(static_cast<char*>(col.cell(row)) - row);
+    }
+    const int64_t end = R + size;
+    const size_t present = std::min(columns.size(), static_cast<size_t>(static_cast<int64_t>(last) + 1));
+    for (size_t i = 0; i < present; ++i) {
       const int32_t off = c.I32(R + 8 + 4 * static_cast<int64_t>(i));
       if (off == 0) continue;
-      const std::string colName(col.name);
+      const ColumnDesc& col = columns[i];
       if (off < headerEnd || off >= size)
-        throw fail(colName, "offset " + std::to_string(off) + " lies outside the record's values");
+        throw fail(col.name, "offset " + std::to_string(off) + " lies outside the record's values");
       const int64_t at = R + off;
-      const int64_t end = R + size;
       auto need = [&](int64_t p, int64_t n, const char* what) {
-        if (n < 0 || p + n > end)
-          throw fail(colName, std::string(what) + " runs past the record end");
+        if (n < 0 || p + n > end) throw fail(col.name, std::string(what) + " runs past the record end");
       };
-      void* cell = col.cell(row);
+      void* cell = row + cellOffsets[i];
       switch (col.type) {
         case ColumnType::Int:
           need(at, 4, "int value");
@@ -146,47 +157,52 @@ void ReadRecords(std::span<const uint8_t> bytes, std::span<const ColumnDesc> col
           const int32_t n = c.I32(at);
           auto* s = static_cast<StringCell*>(cell);
           if (n == -1) {
-            s->value.clear();
-            s->isNull = true;
+            s->SetNull();
             break;
           }
-          if (n < 0) throw fail(colName, "negative string length " + std::to_string(n));
+          if (n < 0) throw fail(col.name, "negative string length " + std::to_string(n));
           need(at + 4, n, "string");
-          s->value.assign(reinterpret_cast<const char*>(c.At(at + 4)), static_cast<size_t>(n));
-          s->isNull = false;
+          s->SetView(TableText(reinterpret_cast<const char*>(c.At(at + 4)), static_cast<size_t>(n)));
           break;
         }
         case ColumnType::IntArray:
         case ColumnType::FloatArray: {
           need(at, 4, "array count");
           const int32_t n = c.I32(at);
-          const bool isInt = col.type == ColumnType::IntArray;
-          if (n < -1) throw fail(colName, "negative array count " + std::to_string(n));
+          if (n < -1) throw fail(col.name, "negative array count " + std::to_string(n));
           if (n >= 0) need(at + 4, 4 * static_cast<int64_t>(n), "array");
-          if (isInt) {
-            auto* a = static_cast<IntArrayCell*>(cell);
-            a->isNull = n == -1;
-            a->value.clear();
-            if (n > 0) {
-              a->value.resize(static_cast<size_t>(n));
-              for (int32_t k = 0; k < n; ++k) a->value[k] = c.I32(at + 4 + 4 * static_cast<int64_t>(k));
+          std::byte* values = nullptr;
+          if (n > 0) {
+            // The values fit: every one takes 4 bytes of the file.
+            if (!words) words = sink.words(sink.ctx, bytes.size() / 4);
+            values = words + 4 * wordsUsed;
+            wordsUsed += static_cast<size_t>(n);
+            if constexpr (std::endian::native == std::endian::little) {
+              std::memcpy(values, c.At(at + 4), 4 * static_cast<size_t>(n));
+            } else {
+              for (int32_t k = 0; k < n; ++k) {
+                const int32_t v = c.I32(at + 4 + 4 * static_cast<int64_t>(k));
+                std::memcpy(values + 4 * k, &v, 4);
+              }
             }
+          }
+          const size_t len = n > 0 ? static_cast<size_t>(n) : 0;
+          if (col.type == ColumnType::IntArray) {
+            auto* a = static_cast<IntArrayCell*>(cell);
+            if (n == -1) a->SetNull();
+            else a->SetView(TableArray<int32_t>(reinterpret_cast<const int32_t*>(values), len));
           } else {
             auto* a = static_cast<FloatArrayCell*>(cell);
-            a->isNull = n == -1;
-            a->value.clear();
-            if (n > 0) {
-              a->value.resize(static_cast<size_t>(n));
-              for (int32_t k = 0; k < n; ++k) a->value[k] = c.F32(at + 4 + 4 * static_cast<int64_t>(k));
-            }
+            if (n == -1) a->SetNull();
+            else a->SetView(TableArray<float>(reinterpret_cast<const float*>(values), len));
           }
           break;
         }
       }
     }
-    if (!columns.empty() && columns[0].type == ColumnType::Int) {
-      const int32_t id = *static_cast<const int32_t*>(columns[0].ConstCell(row));
-      if (id != key) throw fail(std::string(columns[0].name), "id " + std::to_string(id) + " differs from the row key");
+    if (idColumn) {
+      const int32_t id = *reinterpret_cast<const int32_t*>(row + cellOffsets[0]);
+      if (id != key) throw fail(columns[0].name, "id " + std::to_string(id) + " differs from the row key");
     }
     pos = R + size;
   }

@@ -276,20 +276,20 @@ void ParseCell(const ColumnDesc& column, void* row, std::string_view text) {
     case ColumnType::String: {
       if (!IsUtf8(text)) throw std::invalid_argument("text is not valid UTF-8");
       auto* s = static_cast<StringCell*>(cell);
-      s->isNull = text == kNull;
-      s->value = s->isNull ? std::string() : std::string(text);
+      if (text == kNull) s->SetNull();
+      else s->Set(std::string(text));
       break;
     }
     case ColumnType::IntArray: {
       auto* a = static_cast<IntArrayCell*>(cell);
-      a->isNull = text == kNull;
-      a->value = a->isNull ? std::vector<int32_t>() : ParseArray<int32_t>(text, ParseInt);
+      if (text == kNull) a->SetNull();
+      else a->Set(ParseArray<int32_t>(text, ParseInt));
       break;
     }
     case ColumnType::FloatArray: {
       auto* a = static_cast<FloatArrayCell*>(cell);
-      a->isNull = text == kNull;
-      a->value = a->isNull ? std::vector<float>() : ParseArray<float>(text, ParseFloat);
+      if (text == kNull) a->SetNull();
+      else a->Set(ParseArray<float>(text, ParseFloat));
       break;
     }
   }
@@ -303,7 +303,7 @@ std::string FormatCell(const ColumnDesc& column, const void* row) {
     case ColumnType::Bool: return *static_cast<const bool*>(cell) ? "1" : "0";
     case ColumnType::String: {
       auto* s = static_cast<const StringCell*>(cell);
-      return s->isNull ? std::string(kNull) : s->value;
+      return s->isNull ? std::string(kNull) : s->value.str();
     }
     case ColumnType::IntArray: {
       auto* a = static_cast<const IntArrayCell*>(cell);

@@ -59,10 +59,10 @@ std::vector<uint8_t> LoadTableBytes(const std::string& tableName, const std::str
 #define BH_TABLE_EXTRA_EventStageRuleDataTable
 #define BH_TABLE_EXTRA_EventStageOpenDataTable                                    \
   /* weekday -> the open event stages of the last row for that day (shared) */     \
-  std::map<DayOfWeek, const std::vector<int32_t>*> openStageDic;                   \
+  std::map<DayOfWeek, const TableArray<int32_t>*> openStageDic;                    \
   void Initialize();                                                              \
   /* The array stored for the day, or null when no row names it. */                \
-  const std::vector<int32_t>* operator[](DayOfWeek day) const;
+  const TableArray<int32_t>* operator[](DayOfWeek day) const;
 #define BH_TABLE_EXTRA_TileEventDataTable
 #define BH_TABLE_EXTRA_BuildingInfoDataTable
 #define BH_TABLE_EXTRA_BuildingLevelDataTable

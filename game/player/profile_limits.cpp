@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/outside_json.h"
+#include "engine/record_text.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
@@ -208,6 +209,48 @@ bool IsSaveProfile(const nlohmann::json& stored, std::string* why) {
       if (!e.is_object() || !e.contains("id") || !e.at("id").is_number_integer())
         return no(std::string("has an entry without an id in ") + key);
   }
+  return true;
+}
+
+namespace {
+
+void ReportCappedList(const std::string& path, size_t dropped, size_t seen, size_t total, size_t cap) {
+  if (dropped > 0)
+    engine::Debug::LogWarning("Profile list " + path + ": dropped " + std::to_string(dropped) +
+                              " entries that are not records");
+  if (seen < total)
+    engine::Debug::LogWarning("Profile list " + path + " cut to " + std::to_string(cap) + " entries from " +
+                              std::to_string(total));
+}
+
+}  // namespace
+
+bool ReadProfileText(std::string_view text, UserData& u, const std::string& key, std::string* why) {
+  const std::vector<ListRule> top = ProfileListRules();
+  const std::vector<ListRule> season = SeasonPathListRules();
+  std::vector<std::string> seasonPaths;
+  for (const ListRule& r : season) seasonPaths.push_back(std::string("seasonEventPathData.") + r.key);
+  std::vector<engine::record::ListRule> lists;
+  for (const ListRule& r : top) lists.push_back({r.key, r.cap, r.entities});
+  for (size_t i = 0; i < season.size(); ++i) lists.push_back({seasonPaths[i], season[i].cap, season[i].entities});
+  const engine::record::ReadLimits limits{lists, &ReportCappedList};
+  switch (engine::record::FromJsonText(text, u, key, why, &limits)) {
+    case engine::record::TextRead::Ok: return true;
+    case engine::record::TextRead::NotRecord:
+      if (why) *why = "not a JSON object";
+      return false;
+    case engine::record::TextRead::Refused: return false;
+    case engine::record::TextRead::RepeatedKey: break;
+  }
+  // A key named twice: the document reader's answer, where the last value of a key counts.
+  u = UserData();
+  auto doc = engine::ParseOutsideJson(text, why);
+  if (!doc) return false;
+  if (!doc->is_object()) {
+    if (why) *why = "not a JSON object";
+    return false;
+  }
+  engine::record::FromJson(ReadableRecord(*doc), u, key);
   return true;
 }
 

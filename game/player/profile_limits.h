@@ -6,6 +6,7 @@
 // quickly, in little memory, and no later sum over it overflows.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -33,6 +34,12 @@ nlohmann::json ReadableRecord(const nlohmann::json& stored);
 // every profile the game writes has, each of its kind. An empty record, or one of another shape,
 // is not (why says what is missing).
 bool IsSaveProfile(const nlohmann::json& stored, std::string* why);
+
+// Reads a stored profile record from its JSON text without a document, to exactly what
+// ReadableRecord and the field lists give for the same text (same lists cut, same entries
+// dropped, same warnings). False, with why, when the text is not JSON, is nested too deep or is
+// not a record; the profile must then be dropped.
+bool ReadProfileText(std::string_view text, UserData& u, const std::string& key, std::string* why);
 
 // Clamps every level of a profile just read to its table and every counter at 0 (the review
 // prompt's counter at -1, its "declined" mark).

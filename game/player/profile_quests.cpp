@@ -219,7 +219,7 @@ bool UserDataManager::CheckOpenEventStage(int32_t dayOfWeek, int32_t eventStageI
   if (debugOpenAllEventStages) return true;
   const auto* table = DataManager::eventStageOepnData();
   if (!table) return false;
-  const std::vector<int32_t>* open = (*table)[static_cast<DayOfWeek>(dayOfWeek)];
+  const auto* open = (*table)[static_cast<DayOfWeek>(dayOfWeek)];
   return open && std::find(open->begin(), open->end(), eventStageId) != open->end();
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/outside_json.h"
+#include "engine/record_text.h"
 #include "engine/prefs.h"
 #include "engine/save_store.h"
 #include "game/app/infra.h"
@@ -622,7 +623,7 @@ std::string UserDataManager::GetTableName(UserDataType type) {
 
 std::string UserDataManager::GetData(UserDataType type) {
   switch (type) {
-    case UserDataType::UserData: return userData_ ? engine::record::ToJson(*userData_).dump() : std::string();
+    case UserDataType::UserData: return userData_ ? engine::record::ToJsonText(*userData_) : std::string();
     case UserDataType::UserIngameData:
       return ingameData_ ? engine::record::ToJson(*ingameData_).dump() : std::string();
     case UserDataType::UserPlayLogData: return logData_ ? engine::record::ToJson(*logData_).dump() : std::string();
@@ -634,6 +635,21 @@ std::string UserDataManager::GetData(UserDataType type) {
 
 void UserDataManager::SetData(UserDataType type, const std::string& text) {
   std::string why = "not a JSON object";
+  if (type == UserDataType::UserData) {
+    // The profile is read straight from its text, without a document.
+    auto ud = std::make_shared<UserData>();
+    if (!profile_limits::ReadProfileText(text, *ud, GetTableName(type), &why)) {
+      engine::Debug::LogError("SetData: not a record: " + GetTableName(type) + " (" + why + ")");
+      return;
+    }
+    profile_limits::ClampLoaded(*ud);
+    userData_ = ud;
+    MigrationUserData();
+    ResetUserItemDic();
+    MigrationTutorial();
+    SaveUserData();
+    return;
+  }
   auto parsed = engine::ParseOutsideJson(text, &why);
   if (!parsed || !parsed->is_object()) {
     engine::Debug::LogError("SetData: not a record: " + GetTableName(type) + " (" + why + ")");
@@ -642,17 +658,7 @@ void UserDataManager::SetData(UserDataType type, const std::string& text) {
   const nlohmann::json& j = *parsed;
   const std::string key = GetTableName(type);
   switch (type) {
-    case UserDataType::UserData: {
-      auto ud = std::make_shared<UserData>();
-      engine::record::FromJson(profile_limits::ReadableRecord(j), *ud, key);
-      profile_limits::ClampLoaded(*ud);
-      userData_ = ud;
-      MigrationUserData();
-      ResetUserItemDic();
-      MigrationTutorial();
-      SaveUserData();
-      break;
-    }
+    case UserDataType::UserData: break;  // read from the text above
     case UserDataType::UserIngameData: {
       std::string problem;
       auto readable = IngameSnapshot::Readable(j, &problem);

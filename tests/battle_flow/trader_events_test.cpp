@@ -53,7 +53,7 @@ class TraderEventsTest : public FlowTest {
     TileEventDataTable::Dictionary index;
     for (TileEventDataRow& r : kept) {
       list.push_back(&r);
-      index[r.id()] = &r;
+      index.Insert(r.id(), &r);
     }
     DataManager::tileEventData()->SetDataList(list);
     DataManager::tileEventData()->SetIndexedData(index);

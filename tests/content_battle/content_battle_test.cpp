@@ -128,7 +128,7 @@ TEST_F(BattleContent, KeywordTailsNameExistingKeywords) {
   for (const auto& ref : BattleTextRefs()) {
     const auto* row = DataManager::textData()->Get(ref.id);
     if (row == nullptr) continue;  // reported by the text test
-    for (const std::string& text : {row->chinese(), row->eng()}) {
+    for (const std::string& text : {row->chinese().str(), row->eng().str()}) {
       std::smatch m;
       if (!std::regex_search(text, m, tail)) continue;
       std::string ids = m[1].str();
@@ -544,6 +544,6 @@ TEST_F(BattleContent, RowTextsReadCorrectlyWithTheirNumbers) {
 
 TEST_F(BattleContent, NoTextHoldsADoubleSpace) {
   for (auto* row : *DataManager::textData())
-    for (const std::string& text : {row->eng(), row->chinese()})
+    for (const std::string& text : {row->eng().str(), row->chinese().str()})
       EXPECT_EQ(text.find("  "), std::string::npos) << "text " << row->id() << ": " << text;
 }

@@ -266,7 +266,7 @@ TEST_F(DataManagerTest, TableIndexesAndDerivedMembers) {
   ASSERT_NE((*days)[DayOfWeek::Monday], nullptr);
   EXPECT_EQ(*(*days)[DayOfWeek::Monday], (std::vector<int32_t>{4}));
   EXPECT_EQ((*days)[DayOfWeek::Tuesday], nullptr);
-  EXPECT_EQ((*days)[DayOfWeek::Monday], &days->Get(3)->openEvents());  // shared with the row
+  EXPECT_EQ((*days)[DayOfWeek::Monday], days->Get(3)->openEventsStored());  // shared with the row
 
   const ShopDataTable* shops = DataManager::shopData();
   EXPECT_EQ((*shops)[std::string("gem.small")]->id(), 3);
