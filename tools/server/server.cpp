@@ -362,6 +362,7 @@ bool Server::Open(const ServerOptions& options, std::string* error) {
   m.http->set_payload_max_length(m.settings.uploadLimitBytes + 1);
   m.http->set_read_timeout(20, 0);
   m.http->set_write_timeout(20, 0);
+  m.http->set_keep_alive_timeout(2);
   m.Routes();
   if (options.port == 0) {
     m.port = m.http->bind_to_any_port(options.host);
