@@ -1,8 +1,13 @@
 #include "game/app/infra.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 #include "engine/application.h"
+#include "engine/http.h"
+#include "engine/log.h"
+#include "engine/outside_json.h"
 #include "engine/system_info.h"
 #include "engine/time.h"
 #include "game/data/data_manager.h"
@@ -29,7 +34,34 @@ bool Within(engine::DateTime from, engine::DateTime to) {
   const engine::DateTime now = Infra::serverTime();
   return from <= now && now < to;
 }
+
+// Up to three decimal parts of "a.b.c"; nothing when a part is not a number.
+std::optional<std::array<int64_t, 3>> VersionParts(std::string_view text) {
+  std::array<int64_t, 3> parts{0, 0, 0};
+  if (text.empty()) return std::nullopt;
+  size_t i = 0;
+  for (size_t part = 0; part < 3 && i <= text.size(); ++part) {
+    const size_t dot = std::min(text.find('.', i), text.size());
+    const std::string_view piece = text.substr(i, dot - i);
+    int64_t value = 0;
+    auto [p, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    if (piece.empty() || ec != std::errc() || p != piece.data() + piece.size() || value < 0) return std::nullopt;
+    parts[part] = value;
+    if (dot == text.size()) break;
+    i = dot + 1;
+  }
+  return parts;
+}
+
+std::string TextOf(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
 }  // namespace
+
+void NetworkConfig::Reset() {
+  INFRA_TIME_URL = "http://127.0.0.1:9032/timeserver/common/now";
+  INFRA_VERSION_URL.clear();
+  INFRA_EVENT_URL.clear();
+}
 
 std::optional<ReferralData> Infra::cachedReferralData;
 int32_t Infra::mailCount = 0;
@@ -87,6 +119,59 @@ void Infra::SetServerTime(engine::DateTime now, bool markSync) {
   c.anchor = now;
   c.anchorReal = engine::Time::unscaledTimeAsDouble();
   if (markSync) c.sync = true;
+}
+
+void Infra::UpdateServerTime(std::optional<std::string_view> text) {
+  if (!text || text->empty()) return;
+  int64_t ms = 0;
+  auto [p, ec] = std::from_chars(text->data(), text->data() + text->size(), ms);
+  const int64_t maxMs = (engine::DateTime::kMaxTicks - engine::DateTime::kUnixEpochTicks) /
+                        engine::DateTime::kTicksPerMillisecond;
+  if (ec != std::errc() || p != text->data() + text->size() || ms < 0 || ms > maxMs) {
+    engine::Debug::LogWarning("ServerTime reply is not a time: " + std::string(text->substr(0, 32)));
+    return;
+  }
+  const engine::DateTime t = engine::DateTime::FromUnixMilliseconds(ms);
+  SetServerTime(t);
+  engine::Debug::Log("<color=#1EEA1F>ServerTime " + t.ToIsoString() + "</color>");
+}
+
+std::optional<int> Infra::CompareVersions(std::string_view a, std::string_view b) {
+  const auto pa = VersionParts(a);
+  const auto pb = VersionParts(b);
+  if (!pa || !pb) return std::nullopt;
+  if (*pa == *pb) return 0;
+  return *pa < *pb ? -1 : 1;
+}
+
+bool Infra::CheckVersion(std::optional<std::string_view> text) {
+  if (!text || text->empty()) return true;
+  std::string why;
+  const auto reply = engine::ParseOutsideJson(*text, &why);
+  if (!reply || !reply->is_object() || !reply->contains("version") || !reply->contains("status") ||
+      !reply->contains("coupon_toggle")) {
+    engine::Debug::LogWarning("Version reply unreadable, counted as current: " +
+                              (why.empty() ? std::string("not an object with version, status and coupon_toggle") : why));
+    return true;
+  }
+  const nlohmann::json& r = *reply;
+  serverVersion = TextOf(r["version"]);
+  if (auto it = r.find("review_version"); it != r.end() && it->is_string())
+    reviewServerVersion = it->get<std::string>();
+  else
+    engine::Debug::LogError("review version error : " + std::string(it == r.end() ? "missing" : "not a text"));
+  if (r["status"].is_string())
+    if (auto state = ParseEnum<ServerVersionState>(r["status"].get<std::string>())) serverState = *state;
+  const nlohmann::json& coupon = r["coupon_toggle"];
+  if (coupon.is_number_integer()) isEnableCoupon = coupon.get<int64_t>() > 0;
+  engine::Debug::Log("ServerState : " + std::string(EnumName(serverState)));
+  engine::Debug::Log("Build : " + appVersion() + ", Server : " + serverVersion);
+  const auto order = CompareVersions(appVersion(), serverVersion);
+  if (!order) {
+    engine::Debug::LogWarning("Version unreadable, counted as current: " + appVersion() + " / " + serverVersion);
+    return true;
+  }
+  return *order >= 0;
 }
 
 void Infra::SetIsSyncEventSchedule(bool value) { C().scheduleSync = value; }
@@ -157,4 +242,52 @@ void Infra::IncreaseReviewFlowCount(int32_t val) {
   UserData* u = UserDataManager::userData();
   if (!u || u->reviewProcess < 0) return;
   u->reviewProcess = numeric::SaturateToInt32(static_cast<int64_t>(u->reviewProcess) + val);
+}
+
+// ---- requests ----
+
+bool APIConnecter::HasNetwork() {
+  return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+void APIConnecter::GetText(const std::string& url, std::function<void(std::optional<std::string>)> callback) {
+  if (url.empty()) {
+    if (callback) callback(std::nullopt);
+    return;
+  }
+  engine::Http::Get(
+      url,
+      [callback = std::move(callback)](const engine::HttpResponse& r) {
+        if (r.ok()) {
+          engine::Debug::Log("<color=#1EEA1F>[Server Response]</color> " + std::to_string(r.body.size()) + " " +
+                             r.body.substr(0, 256));
+          if (callback) callback(r.body);
+          return;
+        }
+        engine::Debug::LogWarning(r.completed ? "Server answered " + std::to_string(r.status) : r.error);
+        if (callback) callback(std::nullopt);
+      },
+      kTimeoutSeconds);
+}
+
+void APIConnecter::StartGetTimeProcess(std::function<void()> complete) {
+  if (Infra::isSync() || !HasNetwork()) {
+    if (complete) complete();
+    return;
+  }
+  GetText(NetworkConfig::INFRA_TIME_URL, [complete = std::move(complete)](std::optional<std::string> text) {
+    Infra::UpdateServerTime(text);
+    if (complete) complete();
+  });
+}
+
+void APIConnecter::StartCheckVersionProcess(std::function<void(bool)> callback) {
+  if (!HasNetwork()) {
+    if (callback) callback(true);
+    return;
+  }
+  GetText(NetworkConfig::INFRA_VERSION_URL, [callback = std::move(callback)](std::optional<std::string> text) {
+    const bool current = Infra::CheckVersion(text);
+    if (callback) callback(current);
+  });
 }

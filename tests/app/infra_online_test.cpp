@@ -1,0 +1,271 @@
+// The server clock and the version check through a fake HTTP layer.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "engine/application.h"
+#include "engine/engine.h"
+#include "engine/http.h"
+#include "engine/log.h"
+#include "engine/save_store.h"
+#include "engine/time.h"
+#include "game/app/infra.h"
+
+namespace {
+
+using engine::DateTime;
+using engine::HttpRequest;
+using engine::HttpResponse;
+
+// Holds every request until the test answers it; answers are delivered the way the real client
+// delivers them, from a frame hook.
+class FakeHttp : public engine::HttpTransport {
+ public:
+  struct Pending {
+    HttpRequest request;
+    engine::HttpCallback done;
+  };
+  void Send(HttpRequest request, engine::HttpCallback done) override {
+    pending.push_back({std::move(request), std::move(done)});
+  }
+  // Answers the oldest request and steps a frame so the answer is delivered.
+  void Answer(HttpResponse r) {
+    ASSERT_FALSE(pending.empty());
+    Pending p = std::move(pending.front());
+    pending.pop_front();
+    const int32_t hook = engine::Engine::AddFrameHook(engine::FramePhase::Update, [p, r] { p.done(r); });
+    engine::Engine::Step(engine::Engine::kFixedFrame);
+    engine::Engine::RemoveFrameHook(hook);
+  }
+  void Reply(int64_t status, std::string body) {
+    HttpResponse r;
+    r.completed = true;
+    r.status = status;
+    r.body = std::move(body);
+    Answer(r);
+  }
+  void NetworkError() {
+    HttpResponse r;
+    r.error = "timed out";
+    Answer(r);
+  }
+  std::deque<Pending> pending;
+};
+
+class InfraOnlineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine::ResetAll();
+    engine::Application::SetPersistentDataPath("");
+    engine::SaveStore::Close();
+    engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    engine::Application::SetVersion("1.2.3");
+    engine::Http::SetTransport(http);
+    NetworkConfig::Reset();
+    Infra::ResetClock();
+    Infra::serverState = ServerVersionState::SUCCESS;
+    Infra::serverVersion.clear();
+    Infra::reviewServerVersion.clear();
+    Infra::isEnableCoupon = false;
+  }
+  void TearDown() override {
+    engine::Http::SetTransport(nullptr);
+    engine::SaveStore::Close();
+    engine::Engine::ResetAll();
+  }
+
+  std::shared_ptr<FakeHttp> http = std::make_shared<FakeHttp>();
+};
+
+constexpr int64_t kNewYear2021Ms = 1609459200000;  // 2021-01-01 00:00:00 UTC
+
+// ---- the clock ----
+
+TEST_F(InfraOnlineTest, UnsyncedClockStandsAtTheSaveTime) {
+  const DateTime saved = DateTime::FromUnixMilliseconds(kNewYear2021Ms - 3600000);
+  ASSERT_TRUE(engine::SaveStore::Save("SaveTime", saved));
+  EXPECT_EQ(Infra::serverTime(), saved);
+  engine::Engine::StepSeconds(90);
+  EXPECT_EQ(Infra::serverTime(), saved);
+  EXPECT_FALSE(Infra::isSync());
+}
+
+TEST_F(InfraOnlineTest, NoSaveAndNoNetworkReadsTheEpochAllRun) {
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  bool done = false;
+  APIConnecter::StartGetTimeProcess([&] { done = true; });
+  EXPECT_TRUE(done);  // at once, no request
+  EXPECT_TRUE(http->pending.empty());
+  engine::Engine::StepSeconds(10);
+  EXPECT_EQ(Infra::serverTime(), DateTime::UnixEpoch());
+}
+
+TEST_F(InfraOnlineTest, SyncedClockIsTheReplyPlusRealTime) {
+  bool done = false;
+  APIConnecter::StartGetTimeProcess([&] { done = true; });
+  ASSERT_EQ(http->pending.size(), 1u);
+  EXPECT_EQ(http->pending[0].request.method, "GET");
+  EXPECT_EQ(http->pending[0].request.url, "http://127.0.0.1:9032/timeserver/common/now");
+  EXPECT_EQ(http->pending[0].request.timeoutSeconds, 20.0);
+  EXPECT_FALSE(done);
+  http->Reply(200, std::to_string(kNewYear2021Ms));
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(Infra::isSync());
+  EXPECT_EQ(Infra::serverTime(), DateTime::FromUnixMilliseconds(kNewYear2021Ms));
+  engine::Engine::StepSeconds(90);
+  EXPECT_EQ(Infra::serverTime().ToUnixMilliseconds(), kNewYear2021Ms + 90000);
+
+  // Once synchronised no further request is made; the completion still runs.
+  bool again = false;
+  APIConnecter::StartGetTimeProcess([&] { again = true; });
+  EXPECT_TRUE(again);
+  EXPECT_TRUE(http->pending.empty());
+}
+
+TEST_F(InfraOnlineTest, BadTimeRepliesLeaveTheClockUnsynced) {
+  const DateTime saved = DateTime::FromUnixMilliseconds(kNewYear2021Ms);
+  ASSERT_TRUE(engine::SaveStore::Save("SaveTime", saved));
+  struct Case {
+    const char* what;
+    int64_t status;
+    std::string body;
+  } cases[] = {
+      {"empty", 200, ""},
+      {"not a number", 200, "soon"},
+      {"trailing text", 200, "1609459200000ms"},
+      {"negative", 200, "-5"},
+      {"a fraction", 200, "1609459200000.5"},
+      {"past year 9999", 200, "999999999999999999"},
+      {"too long for 64 bits", 200, "99999999999999999999999"},
+      {"status 500", 500, "1609459200000"},
+      {"status 302", 302, "1609459200000"},
+  };
+  for (const Case& c : cases) {
+    bool done = false;
+    APIConnecter::StartGetTimeProcess([&] { done = true; });
+    http->Reply(c.status, c.body);
+    EXPECT_TRUE(done) << c.what;
+    EXPECT_FALSE(Infra::isSync()) << c.what;
+    EXPECT_EQ(Infra::serverTime(), saved) << c.what;
+  }
+  bool done = false;
+  APIConnecter::StartGetTimeProcess([&] { done = true; });
+  http->NetworkError();
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(Infra::isSync());
+}
+
+TEST_F(InfraOnlineTest, TheLaterOfTwoTimeRepliesWins) {
+  APIConnecter::StartGetTimeProcess(nullptr);
+  APIConnecter::StartGetTimeProcess(nullptr);
+  ASSERT_EQ(http->pending.size(), 2u);
+  http->Reply(200, std::to_string(kNewYear2021Ms));
+  http->Reply(200, std::to_string(kNewYear2021Ms + 5000));
+  EXPECT_EQ(Infra::serverTime().ToUnixMilliseconds(), kNewYear2021Ms + 5000);
+}
+
+TEST_F(InfraOnlineTest, TimeAddressIsASetting) {
+  NetworkConfig::INFRA_TIME_URL = "https://time.example.com:9032/timeserver/common/now";
+  APIConnecter::StartGetTimeProcess(nullptr);
+  ASSERT_EQ(http->pending.size(), 1u);
+  EXPECT_EQ(http->pending[0].request.url, "https://time.example.com:9032/timeserver/common/now");
+}
+
+// ---- the version check ----
+
+std::string VersionReply(const std::string& version, const std::string& status = "SUCCESS", int coupon = 0) {
+  return R"({"version": ")" + version + R"(", "review_version": "9.9.9", "status": ")" + status +
+         R"(", "coupon_toggle": )" + std::to_string(coupon) + "}";
+}
+
+TEST_F(InfraOnlineTest, CheckVersionComparesPartByPart) {
+  struct Case {
+    const char* app;
+    const char* server;
+    bool current;
+  } cases[] = {
+      {"1.2.3", "1.2.3", true},     {"1.2.3", "1.2.10", false},  {"1.2.3", "1.1.99", true},
+      {"1.2.100", "1.2.99", true},  {"1.2.100", "1.3.0", false}, {"1.2.99", "1.2.100", false},
+      {"2.0.0", "1.99.99", true},   {"1.0.0", "1.0.0.7", true},  {"1.2", "1.2.0", true},
+      {"1.2.3", "1.2.3.9", true},   {"0.1.0", "0.1.1", false},   {"1.2.3", "10.0.0", false},
+      // A part past two digits must not carry into the next (10203 against 10300).
+      {"1.2.300", "1.3.0", false},
+  };
+  for (const Case& c : cases) {
+    engine::Application::SetVersion(c.app);
+    EXPECT_EQ(Infra::CheckVersion(VersionReply(c.server)), c.current) << c.app << " vs " << c.server;
+    EXPECT_EQ(Infra::serverVersion, c.server);
+  }
+}
+
+TEST_F(InfraOnlineTest, UnreadableVersionRepliesCountAsCurrent) {
+  engine::Application::SetVersion("1.2.3");
+  const char* replies[] = {
+      "",
+      "not json",
+      "[1, 2]",
+      R"({"status": "SUCCESS", "coupon_toggle": 0})",
+      R"({"version": "9.0.0", "coupon_toggle": 0})",
+      R"({"version": "9.0.0", "status": "SUCCESS"})",
+      R"({"version": "nine", "status": "SUCCESS", "coupon_toggle": 0})",
+      R"({"version": "9..0", "status": "SUCCESS", "coupon_toggle": 0})",
+      R"({"version": "-9.0.0", "status": "SUCCESS", "coupon_toggle": 0})",
+  };
+  for (const char* r : replies) EXPECT_TRUE(Infra::CheckVersion(std::string_view(r))) << r;
+  EXPECT_TRUE(Infra::CheckVersion(std::nullopt));
+}
+
+TEST_F(InfraOnlineTest, VersionReplyFieldsAreKept) {
+  engine::Application::SetVersion("1.2.3");
+  EXPECT_TRUE(Infra::CheckVersion(VersionReply("1.0.0", "REVIEW", 1)));
+  EXPECT_EQ(Infra::serverState, ServerVersionState::REVIEW);
+  EXPECT_EQ(Infra::reviewServerVersion, "9.9.9");
+  EXPECT_TRUE(Infra::isEnableCoupon);
+  EXPECT_FALSE(Infra::IsServerMaintenance());
+
+  // An unknown status leaves the state; a missing review version logs and keeps the field.
+  engine::LogCapture log;
+  EXPECT_TRUE(Infra::CheckVersion(std::string_view(R"({"version": "1.0.0", "status": "PARTY", "coupon_toggle": 0})")));
+  EXPECT_EQ(Infra::serverState, ServerVersionState::REVIEW);
+  EXPECT_EQ(Infra::reviewServerVersion, "9.9.9");
+  EXPECT_FALSE(Infra::isEnableCoupon);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "review version error : "));
+}
+
+TEST_F(InfraOnlineTest, MaintenanceHoldsEvenACurrentBuild) {
+  engine::Application::SetVersion("1.2.3");
+  EXPECT_TRUE(Infra::CheckVersion(VersionReply("1.2.3", "MAINTENANCE")));
+  EXPECT_TRUE(Infra::IsServerMaintenance());
+  EXPECT_TRUE(Infra::CheckVersion(VersionReply("1.2.3", "SUCCESS")));
+  EXPECT_FALSE(Infra::IsServerMaintenance());
+}
+
+TEST_F(InfraOnlineTest, VersionProcessFetchesTheSetAddress) {
+  engine::Application::SetVersion("1.2.3");
+  // Empty address: current at once, nothing sent.
+  std::optional<bool> result;
+  APIConnecter::StartCheckVersionProcess([&](bool current) { result = current; });
+  EXPECT_EQ(result, std::optional<bool>(true));
+  EXPECT_TRUE(http->pending.empty());
+
+  NetworkConfig::INFRA_VERSION_URL = "http://127.0.0.1:9032/timeserver/common/version";
+  result.reset();
+  APIConnecter::StartCheckVersionProcess([&](bool current) { result = current; });
+  ASSERT_EQ(http->pending.size(), 1u);
+  EXPECT_EQ(http->pending[0].request.url, NetworkConfig::INFRA_VERSION_URL);
+  http->Reply(200, VersionReply("1.3.0"));
+  EXPECT_EQ(result, std::optional<bool>(false));
+
+  result.reset();
+  APIConnecter::StartCheckVersionProcess([&](bool current) { result = current; });
+  http->Reply(500, VersionReply("1.3.0"));
+  EXPECT_EQ(result, std::optional<bool>(true));
+
+  engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable);
+  result.reset();
+  APIConnecter::StartCheckVersionProcess([&](bool current) { result = current; });
+  EXPECT_EQ(result, std::optional<bool>(true));
+  EXPECT_TRUE(http->pending.empty());
+}
+
+}  // namespace
