@@ -53,6 +53,21 @@ std::optional<std::array<int64_t, 3>> VersionParts(std::string_view text) {
   return parts;
 }
 
+constexpr size_t kMaxScheduleEntries = 256;
+
+// Reads exactly `count` decimal digits at text[pos]; advances pos.
+std::optional<int32_t> Digits(std::string_view text, size_t& pos, size_t count) {
+  if (pos + count > text.size()) return std::nullopt;
+  int32_t v = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const char c = text[pos + i];
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  pos += count;
+  return v;
+}
+
 std::string TextOf(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
 }  // namespace
@@ -78,21 +93,23 @@ SeasonEventType SeasonEventScheduleData::type() const {
   return row ? row->seasonEventType : SeasonEventType::None;
 }
 
+// A window that has not opened counts down to its start, not to its end.
 int32_t SeasonEventScheduleData::currentRemainTimeEvent() const {
   const engine::DateTime now = Infra::serverTime();
-  if (startTime > now) return 0;
+  if (startTime > now) return engine::RemainSeconds(startTime, now);
   return engine::RemainSeconds(endTime, now);
 }
 
 int32_t SeasonEventScheduleData::currentRemainTimeReward() const {
   const engine::DateTime now = Infra::serverTime();
-  if (rewardStartTime > now) return 0;
+  if (rewardStartTime > now) return engine::RemainSeconds(rewardStartTime, now);
   return engine::RemainSeconds(rewardEndTime, now);
 }
 
 float SeasonEventScheduleData::currentProgress() const {
   const int32_t total = engine::RemainSeconds(endTime, startTime);
   if (total <= 0) return 0.0f;
+  if (startTime > Infra::serverTime()) return 0.0f;
   const int32_t remain = currentRemainTimeEvent();
   if (remain < 1) return 1.0f;
   return 1.0f - static_cast<float>(remain) / static_cast<float>(total);
@@ -172,6 +189,104 @@ bool Infra::CheckVersion(std::optional<std::string_view> text) {
     return true;
   }
   return *order >= 0;
+}
+
+std::optional<engine::DateTime> Infra::ParseScheduleTime(std::string_view t) {
+  size_t pos = 0;
+  auto sep = [&](char a, char b = 0) {
+    if (pos < t.size() && (t[pos] == a || (b && t[pos] == b))) {
+      ++pos;
+      return true;
+    }
+    return false;
+  };
+  const auto year = Digits(t, pos, 4);
+  if (!year || !sep('-', '/')) return std::nullopt;
+  const auto month = Digits(t, pos, 2);
+  if (!month || !sep('-', '/')) return std::nullopt;
+  const auto day = Digits(t, pos, 2);
+  if (!day || !sep('T', ' ')) return std::nullopt;
+  const auto hour = Digits(t, pos, 2);
+  if (!hour || !sep(':')) return std::nullopt;
+  const auto minute = Digits(t, pos, 2);
+  if (!minute) return std::nullopt;
+  int32_t second = 0;
+  int64_t fractionTicks = 0;
+  if (sep(':')) {
+    const auto s = Digits(t, pos, 2);
+    if (!s) return std::nullopt;
+    second = *s;
+    if (sep('.')) {
+      int64_t scale = engine::DateTime::kTicksPerSecond / 10;
+      size_t digits = 0;
+      while (pos < t.size() && t[pos] >= '0' && t[pos] <= '9') {
+        fractionTicks += (t[pos] - '0') * scale;
+        scale /= 10;
+        ++pos;
+        ++digits;
+      }
+      if (digits == 0) return std::nullopt;
+    }
+  }
+  int64_t offsetMinutes = localUtcOffsetMinutes;
+  if (pos < t.size()) {
+    if (t[pos] == 'Z' || t[pos] == 'z') {
+      offsetMinutes = 0;
+      ++pos;
+    } else if (t[pos] == '+' || t[pos] == '-') {
+      const int64_t sign = t[pos] == '-' ? -1 : 1;
+      ++pos;
+      const auto oh = Digits(t, pos, 2);
+      sep(':');
+      const auto om = Digits(t, pos, 2);
+      if (!oh || !om || *oh > 14 || *om > 59) return std::nullopt;
+      offsetMinutes = sign * (*oh * 60 + *om);
+    }
+  }
+  if (pos != t.size() || *hour > 23 || *minute > 59 || second > 59) return std::nullopt;
+  const engine::DateTime civil = engine::DateTime::FromParts(*year, *month, *day, *hour, *minute, second);
+  if (civil == engine::DateTime::MinValue() || civil.Year() != *year || civil.Month() != *month || civil.Day() != *day)
+    return std::nullopt;
+  return civil.AddTicks(fractionTicks).AddTicks(-offsetMinutes * 60 * engine::DateTime::kTicksPerSecond);
+}
+
+void Infra::UpdateEventSchedule(std::optional<std::string_view> text) {
+  if (!text || text->empty()) return;
+  engine::Debug::Log("<color=green>[Event Schedule]</color>" + std::string(text->substr(0, 1024)));
+  auto fail = [](const std::string& why) { engine::Debug::LogError("이벤트 스케쥴 파싱 에러 : " + why); };
+  std::string why;
+  const auto reply = engine::ParseOutsideJson(*text, &why);
+  if (!reply) return fail(why);
+  if (!reply->is_object()) return fail("not an object");
+  const auto list = reply->find("list");
+  if (list == reply->end() || !list->is_array()) return fail("no list");
+  if (list->size() > kMaxScheduleEntries) return fail("more than " + std::to_string(kMaxScheduleEntries) + " entries");
+  for (const nlohmann::json& entry : *list) {
+    if (!entry.is_object()) return fail("an entry is not an object");
+    const auto name = entry.find("event_name");
+    std::optional<SeasonEventKey> key;
+    if (name != entry.end() && name->is_string()) key = ParseEnum<SeasonEventKey>(name->get<std::string>());
+    if (!key) return fail("unknown event_name " + (name == entry.end() ? std::string("(none)") : engine::JsonPreview(*name)));
+    SeasonEventScheduleData record;
+    record.key = *key;
+    record.isSync = true;
+    struct Field {
+      const char* name;
+      engine::DateTime* into;
+    } fields[] = {{"start_time", &record.startTime},
+                  {"end_time", &record.endTime},
+                  {"reward_start_time", &record.rewardStartTime},
+                  {"reward_end_time", &record.rewardEndTime}};
+    for (const Field& f : fields) {
+      const auto v = entry.find(f.name);
+      std::optional<engine::DateTime> time;
+      if (v != entry.end() && v->is_string()) time = ParseScheduleTime(v->get<std::string>());
+      if (!time) return fail(std::string("unreadable ") + f.name + " of " + name->get<std::string>());
+      *f.into = *time;
+    }
+    AddSeasonEventScheduleData(record);
+  }
+  SetIsSyncEventSchedule(true);
 }
 
 void Infra::SetIsSyncEventSchedule(bool value) { C().scheduleSync = value; }
@@ -277,6 +392,17 @@ void APIConnecter::StartGetTimeProcess(std::function<void()> complete) {
   }
   GetText(NetworkConfig::INFRA_TIME_URL, [complete = std::move(complete)](std::optional<std::string> text) {
     Infra::UpdateServerTime(text);
+    if (complete) complete();
+  });
+}
+
+void APIConnecter::StartGetEventScheduleProcess(std::function<void()> complete) {
+  if (!HasNetwork()) {
+    if (complete) complete();
+    return;
+  }
+  GetText(NetworkConfig::INFRA_EVENT_URL, [complete = std::move(complete)](std::optional<std::string> text) {
+    Infra::UpdateEventSchedule(text);
     if (complete) complete();
   });
 }

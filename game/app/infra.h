@@ -46,11 +46,12 @@ class SeasonEventScheduleData {
   // The season-event config row of the key, or null.
   const SeasonEventConfigDataRow* infoData() const;
   SeasonEventType type() const;
-  // Seconds from the server time to the window's end, rounded up; 0 before the window opens,
-  // negative once it has ended.
+  // Seconds from the server time to the window's end, rounded up, negative once it has ended;
+  // before the window opens, the seconds to its start.
   int32_t currentRemainTimeEvent() const;
   int32_t currentRemainTimeReward() const;
-  // Share of the event window elapsed: 0 for an empty window, 1 once under a second is left.
+  // Share of the event window elapsed: 0 for an empty window or one not started yet, 1 once
+  // under a second is left.
   float currentProgress() const;
 };
 
@@ -76,6 +77,19 @@ class Infra {
   static std::optional<int> CompareVersions(std::string_view a, std::string_view b);
   // The last version reply said the server is under maintenance: the title holds.
   static bool IsServerMaintenance() { return serverState == ServerVersionState::MAINTENANCE; }
+
+  // Reads the event schedule reply ({"list": [...]}). Entries enter the schedule in order (the
+  // first record of a key stays, a placeholder is replaced in its place). The schedule counts as
+  // read only when every entry was; an entry with an unknown event name or an unreadable time
+  // stops the reading there, keeping the entries before it.
+  static void UpdateEventSchedule(std::optional<std::string_view> text);
+  // A schedule time: "yyyy-MM-dd[ T]HH:mm[:ss[.f]]" with an optional zone ("Z", "+09:00",
+  // "-0500"); a text without one is device-local time (localUtcOffsetMinutes). Nothing when
+  // unreadable.
+  static std::optional<engine::DateTime> ParseScheduleTime(std::string_view text);
+  // The device's offset from UTC in minutes, for schedule times without a zone (0 until the host
+  // sets it).
+  static inline int32_t localUtcOffsetMinutes = 0;
 
   // A server time received now (real time of the engine clock). markSync false sets the clock
   // without counting it as received (tools and tests).
@@ -133,6 +147,9 @@ class APIConnecter {
   static void StartCheckVersionProcess(std::function<void(bool)> callback);
   // An empty address calls back with nothing at once; otherwise the body of a 200 reply, or
   // nothing (with a warning) on any other outcome.
+  // With a network: fetches the schedule, hands the reply (or nothing) to
+  // Infra::UpdateEventSchedule, then runs complete. Otherwise runs complete at once.
+  static void StartGetEventScheduleProcess(std::function<void()> complete);
   static void GetText(const std::string& url, std::function<void(std::optional<std::string>)> callback);
   static bool HasNetwork();
 };

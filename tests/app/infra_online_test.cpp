@@ -268,4 +268,148 @@ TEST_F(InfraOnlineTest, VersionProcessFetchesTheSetAddress) {
   EXPECT_TRUE(http->pending.empty());
 }
 
+// ---- the event schedule ----
+
+std::string Entry(const std::string& name, const std::string& start, const std::string& end,
+                  const std::string& rewardEnd = "2030-01-01T00:00:00Z") {
+  return R"({"event_name": ")" + name + R"(", "start_time": ")" + start + R"(", "end_time": ")" + end +
+         R"(", "reward_start_time": ")" + start + R"(", "reward_end_time": ")" + rewardEnd + R"("})";
+}
+std::string Schedule(const std::vector<std::string>& entries) {
+  std::string list;
+  for (const auto& e : entries) list += (list.empty() ? "" : ",") + e;
+  return R"({"list": [)" + list + "]}";
+}
+DateTime Utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) { return DateTime::FromParts(y, mo, d, h, mi, s); }
+
+TEST_F(InfraOnlineTest, ScheduleTimes) {
+  struct Case {
+    const char* text;
+    std::optional<DateTime> utc;
+  } cases[] = {
+      {"2024-03-01T00:00:00Z", Utc(2024, 3, 1)},
+      {"2024-03-01T09:00:00+09:00", Utc(2024, 3, 1)},
+      {"2024-02-29T19:00:00-0500", Utc(2024, 3, 1)},
+      {"2024/03/01 00:00", Utc(2024, 3, 1)},  // no zone: device time, here UTC
+      {"2024-03-01T00:00:00.5Z", Utc(2024, 3, 1).AddTicks(5000000)},
+      {"2024-02-30T00:00:00Z", std::nullopt},
+      {"2024-03-01T24:00:00Z", std::nullopt},
+      {"2024-03-01", std::nullopt},
+      {"2024-03-01T00:00:00Q", std::nullopt},
+      {"2024-03-01T00:00:00+15:00", std::nullopt},
+      {"tomorrow", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Infra::ParseScheduleTime(c.text), c.utc) << c.text;
+  Infra::localUtcOffsetMinutes = 9 * 60;
+  EXPECT_EQ(Infra::ParseScheduleTime("2024-03-01 09:00:00"), Utc(2024, 3, 1));
+  EXPECT_EQ(Infra::ParseScheduleTime("2024-03-01T09:00:00Z"), Utc(2024, 3, 1, 9));
+  Infra::localUtcOffsetMinutes = 0;
+}
+
+TEST_F(InfraOnlineTest, ScheduleFirstEntryOfAKeyWinsAndPlaceholdersAreFilledInPlace) {
+  SeasonEventScheduleData* summer = Infra::GetSeasonEventScheduleData(SeasonEventKey::SeasonSummer);
+  ASSERT_FALSE(summer->isSync);
+  Infra::UpdateEventSchedule(Schedule({Entry("SeasonSpring", "2024-03-01T00:00:00Z", "2024-04-01T00:00:00Z"),
+                                       Entry("SeasonSummer", "2024-06-01T00:00:00Z", "2024-07-01T00:00:00Z"),
+                                       Entry("SeasonSpring", "2025-03-01T00:00:00Z", "2025-04-01T00:00:00Z")}));
+  EXPECT_TRUE(Infra::isSyncEventSchedule());
+  EXPECT_EQ(Infra::GetSeasonEventScheduleData(SeasonEventKey::SeasonSummer), summer);  // the same record
+  EXPECT_TRUE(summer->isSync);
+  EXPECT_EQ(summer->startTime, Utc(2024, 6, 1));
+  const SeasonEventScheduleData* spring = Infra::GetSeasonEventScheduleData(SeasonEventKey::SeasonSpring);
+  EXPECT_EQ(spring->startTime, Utc(2024, 3, 1));
+  EXPECT_EQ(spring->rewardEndTime, Utc(2030, 1, 1));
+
+  // A later reply cannot move a record already read.
+  Infra::UpdateEventSchedule(Schedule({Entry("SeasonSpring", "2026-03-01T00:00:00Z", "2026-04-01T00:00:00Z")}));
+  EXPECT_EQ(spring->startTime, Utc(2024, 3, 1));
+}
+
+TEST_F(InfraOnlineTest, AnUnreadableEntryStopsTheScheduleThere) {
+  struct Case {
+    const char* what;
+    std::string bad;
+  } cases[] = {
+      {"unknown event name", Entry("Halloween", "2024-10-01T00:00:00Z", "2024-11-01T00:00:00Z")},
+      {"a member that is not a name", Entry("3", "2024-10-01T00:00:00Z", "2024-11-01T00:00:00Z")},
+      {"unreadable time", Entry("SeasonAutumn", "autumn", "2024-11-01T00:00:00Z")},
+      {"missing time", R"({"event_name": "SeasonAutumn", "start_time": "2024-10-01T00:00:00Z"})"},
+      {"not an object", "42"},
+  };
+  for (const Case& c : cases) {
+    Infra::ResetClock();
+    engine::LogCapture log;
+    Infra::UpdateEventSchedule(Schedule({Entry("SeasonSpring", "2024-03-01T00:00:00Z", "2024-04-01T00:00:00Z"), c.bad,
+                                         Entry("SeasonWinter", "2024-12-01T00:00:00Z", "2025-01-01T00:00:00Z")}));
+    EXPECT_FALSE(Infra::isSyncEventSchedule()) << c.what;
+    EXPECT_TRUE(Infra::GetSeasonEventScheduleData(SeasonEventKey::SeasonSpring)->isSync) << c.what;
+    EXPECT_FALSE(Infra::GetSeasonEventScheduleData(SeasonEventKey::SeasonWinter)->isSync) << c.what;
+    EXPECT_FALSE(Infra::GetSeasonEventScheduleData(SeasonEventKey::SeasonAutumn)->isSync) << c.what;
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "이벤트 스케쥴 파싱 에러 : ")) << c.what;
+  }
+}
+
+TEST_F(InfraOnlineTest, RepliesThatAreNoScheduleLeaveItUnread) {
+  for (const char* text : {"", "not json", "[]", R"({"items": []})", R"({"list": {}})"}) {
+    Infra::UpdateEventSchedule(std::string_view(text));
+    EXPECT_FALSE(Infra::isSyncEventSchedule()) << text;
+  }
+  Infra::UpdateEventSchedule(std::nullopt);
+  EXPECT_FALSE(Infra::isSyncEventSchedule());
+  Infra::UpdateEventSchedule(std::string_view(R"({"list": []})"));
+  EXPECT_TRUE(Infra::isSyncEventSchedule());
+}
+
+TEST_F(InfraOnlineTest, ScheduleProcessFetchesTheSetAddress) {
+  bool done = false;
+  APIConnecter::StartGetEventScheduleProcess([&] { done = true; });
+  EXPECT_TRUE(done);  // empty address: nothing to read
+  EXPECT_TRUE(http->pending.empty());
+  EXPECT_FALSE(Infra::isSyncEventSchedule());
+
+  NetworkConfig::INFRA_EVENT_URL = "http://127.0.0.1:9032/timeserver/common/eventSchedule";
+  done = false;
+  APIConnecter::StartGetEventScheduleProcess([&] { done = true; });
+  ASSERT_EQ(http->pending.size(), 1u);
+  EXPECT_EQ(http->pending[0].request.url, NetworkConfig::INFRA_EVENT_URL);
+  http->Reply(200, Schedule({Entry("Valentine", "2024-02-01T00:00:00Z", "2024-02-20T00:00:00Z")}));
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(Infra::isSyncEventSchedule());
+  EXPECT_EQ(Infra::GetSeasonEventScheduleData(SeasonEventKey::Valentine)->endTime, Utc(2024, 2, 20));
+}
+
+// ---- windows ----
+
+TEST_F(InfraOnlineTest, WindowMaths) {
+  Infra::SetServerTime(Utc(2024, 3, 1));
+  auto window = [](DateTime start, DateTime end) {
+    SeasonEventScheduleData e;
+    e.key = SeasonEventKey::SeasonSpring;
+    e.startTime = e.rewardStartTime = start;
+    e.endTime = e.rewardEndTime = end;
+    return e;
+  };
+  const DateTime now = Utc(2024, 3, 1);
+  const SeasonEventScheduleData running = window(now.AddDays(-7.5), now.AddDays(2.5));
+  EXPECT_EQ(running.currentRemainTimeEvent(), 216000);
+  EXPECT_FLOAT_EQ(running.currentProgress(), 0.75f);
+
+  // Not started: no progress, and the time left is the time to its start.
+  const SeasonEventScheduleData later = window(now.AddDays(1), now.AddDays(11));
+  EXPECT_FLOAT_EQ(later.currentProgress(), 0.0f);
+  EXPECT_EQ(later.currentRemainTimeEvent(), 86400);
+  EXPECT_EQ(later.currentRemainTimeReward(), 86400);
+
+  // At its end the window is over.
+  const SeasonEventScheduleData ended = window(now.AddDays(-10), now);
+  EXPECT_EQ(ended.currentRemainTimeEvent(), 0);
+  EXPECT_FLOAT_EQ(ended.currentProgress(), 1.0f);
+  Infra::AddSeasonEventScheduleData(ended);
+  EXPECT_FALSE(Infra::IsSeasonEventOpen(SeasonEventKey::SeasonSpring));
+  EXPECT_FALSE(Infra::IsSeasonEventRewardOpen(SeasonEventKey::SeasonSpring));
+
+  EXPECT_FLOAT_EQ(window(now, now).currentProgress(), 0.0f);
+}
+
 }  // namespace
