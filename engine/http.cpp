@@ -1,0 +1,368 @@
+#include "engine/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string Trim(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+// A part of a parsed address, or empty.
+std::string UrlPart(CURLU* u, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(u, part, &text, 0) != CURLUE_OK || !text) return {};
+  std::string out(text);
+  curl_free(text);
+  return out;
+}
+
+struct ParsedUrl {
+  bool ok = false;
+  std::string scheme;
+  std::string host;
+};
+
+ParsedUrl ParseUrl(const std::string& url) {
+  ParsedUrl p;
+  CURLU* u = curl_url();
+  if (!u) return p;
+  // No guessing of a scheme: an address must say http or https itself.
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    p.scheme = Lower(UrlPart(u, CURLUPART_SCHEME));
+    p.host = Lower(UrlPart(u, CURLUPART_HOST));
+    p.ok = !p.scheme.empty();
+  }
+  curl_url_cleanup(u);
+  return p;
+}
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// ---- the curl transport ----
+
+struct Job {
+  HttpRequest request;
+  HttpCallback done;
+  HttpResponse response;
+  std::thread worker;
+  std::atomic<bool> finished{false};
+  std::atomic<bool> cancel{false};
+  bool oversize = false;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  Job* job = static_cast<Job*>(user);
+  const size_t n = size * count;
+  if (job->response.body.size() + n > job->request.maxReplyBytes) {
+    job->oversize = true;
+    return 0;  // aborts the transfer
+  }
+  job->response.body.append(data, n);
+  return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  Job* job = static_cast<Job*>(user);
+  const size_t n = size * count;
+  std::string_view line(data, n);
+  if (line.rfind("HTTP/", 0) == 0) {
+    job->response.headers.clear();  // a new status line (after 100 Continue) starts afresh
+    return n;
+  }
+  const size_t colon = line.find(':');
+  if (colon != std::string_view::npos && job->response.headers.size() < 256)
+    job->response.headers.emplace_back(Lower(Trim(line.substr(0, colon))), Trim(line.substr(colon + 1)));
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Job*>(user)->cancel.load() ? 1 : 0;
+}
+
+void Perform(Job* job) {
+  HttpResponse& r = job->response;
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    r.error = "curl init failed";
+    job->finished = true;
+    return;
+  }
+  char errorBuffer[CURL_ERROR_SIZE] = {0};
+  const HttpRequest& q = job->request;
+  const long timeoutMs = static_cast<long>(std::clamp(q.timeoutSeconds, 0.001, 3600.0) * 1000.0);
+  curl_easy_setopt(curl, CURLOPT_URL, q.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, job);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, job);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, job);
+  curl_slist* headers = nullptr;
+  headers = curl_slist_append(headers, "Expect:");
+  for (const auto& [name, value] : q.headers) {
+    const std::string line = name + ": " + value;
+    headers = curl_slist_append(headers, line.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  if (q.method == "POST") {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, q.body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(q.body.size()));
+  } else {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  }
+  const CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_OK) {
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    r.status = status;
+    r.completed = true;
+  } else if (job->cancel) {
+    r.error = "cancelled";
+  } else if (job->oversize) {
+    r.error = "reply over " + std::to_string(q.maxReplyBytes) + " bytes";
+  } else if (code == CURLE_OPERATION_TIMEDOUT) {
+    r.error = "timed out";
+  } else {
+    // curl's messages name the host at most, never the path or query.
+    r.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+  }
+  if (!r.completed) r.body.clear();
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  job->finished = true;
+}
+
+struct CurlState {
+  std::mutex mutex;
+  std::list<std::shared_ptr<Job>> jobs;  // in the order they were sent
+  int32_t hookId = 0;
+
+  ~CurlState() { StopAll(); }
+
+  void StopAll() {
+    std::list<std::shared_ptr<Job>> taken;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      taken.swap(jobs);
+    }
+    for (auto& j : taken) j->cancel = true;
+    for (auto& j : taken)
+      if (j->worker.joinable()) j->worker.join();
+  }
+};
+
+CurlState& S() {
+  static CurlState s;
+  return s;
+}
+
+void LogFailure(const Job& job) {
+  if (job.response.completed) return;
+  Debug::LogWarning("HTTP: " + job.request.method + " " + Http::RedactUrl(job.request.url) + " failed: " +
+                    job.response.error);
+}
+
+// Runs on the main thread each frame: hands finished results to their callbacks, in the order the
+// requests were sent among those finished.
+void Deliver() {
+  CurlState& s = S();
+  std::vector<std::shared_ptr<Job>> ready;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (auto it = s.jobs.begin(); it != s.jobs.end();) {
+      if ((*it)->finished) {
+        ready.push_back(*it);
+        it = s.jobs.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (auto& j : ready) {
+    if (j->worker.joinable()) j->worker.join();
+    LogFailure(*j);
+    if (j->done) j->done(j->response);
+  }
+}
+
+void EnsureHook() {
+  CurlState& s = S();
+  if (s.hookId != 0 && Engine::HasFrameHook(s.hookId)) return;
+  // A reset engine dropped the hook, and with it whatever belonged to the old run.
+  s.StopAll();
+  s.hookId = Engine::AddFrameHook(FramePhase::Update, Deliver);
+}
+
+class CurlHttpTransport final : public HttpTransport {
+ public:
+  void Send(HttpRequest request, HttpCallback done) override {
+    GlobalInit();
+    EnsureHook();
+    auto job = std::make_shared<Job>();
+    job->request = std::move(request);
+    job->done = std::move(done);
+    if (job->request.method != "GET" && job->request.method != "POST") {
+      job->response.error = "method " + job->request.method + " not supported";
+      job->finished = true;
+    } else if (std::string why = Http::CheckUrl(job->request.url); !why.empty()) {
+      job->response.error = why;
+      job->finished = true;
+    }
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (!job->finished) job->worker = std::thread(Perform, job.get());
+    S().jobs.push_back(std::move(job));
+  }
+};
+
+struct TransportSlot {
+  std::shared_ptr<HttpTransport> curl = std::make_shared<CurlHttpTransport>();
+  std::shared_ptr<HttpTransport> current;
+};
+
+TransportSlot& T() {
+  static TransportSlot t;
+  return t;
+}
+
+bool IsIpv4Loopback(std::string_view host) {
+  int parts = 0;
+  int first = -1;
+  size_t i = 0;
+  while (i <= host.size()) {
+    const size_t dot = std::min(host.find('.', i), host.size());
+    const std::string_view part = host.substr(i, dot - i);
+    if (part.empty() || part.size() > 3) return false;
+    int value = 0;
+    auto [p, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (ec != std::errc() || p != part.data() + part.size() || value > 255) return false;
+    if (parts == 0) first = value;
+    ++parts;
+    i = dot + 1;
+    if (dot == host.size()) break;
+  }
+  return parts == 4 && first == 127;
+}
+
+}  // namespace
+
+std::optional<std::string> HttpResponse::Header(std::string_view name) const {
+  const std::string key = Lower(name);
+  for (const auto& [n, v] : headers)
+    if (n == key) return v;
+  return std::nullopt;
+}
+
+void Http::Send(HttpRequest request, HttpCallback done) {
+  TransportSlot& t = T();
+  const std::shared_ptr<HttpTransport> transport = t.current ? t.current : t.curl;
+  transport->Send(std::move(request), std::move(done));
+}
+
+void Http::Get(const std::string& url, HttpCallback done, double timeoutSeconds) {
+  HttpRequest q;
+  q.url = url;
+  q.timeoutSeconds = timeoutSeconds;
+  Send(std::move(q), std::move(done));
+}
+
+std::shared_ptr<HttpTransport> Http::SetTransport(std::shared_ptr<HttpTransport> transport) {
+  TransportSlot& t = T();
+  std::shared_ptr<HttpTransport> old = t.current ? t.current : t.curl;
+  t.current = std::move(transport);
+  return old;
+}
+
+std::shared_ptr<HttpTransport> Http::CurlTransport() { return T().curl; }
+
+bool Http::IsLoopbackHost(std::string_view host) {
+  const std::string h = Lower(host);
+  return h == "localhost" || h == "[::1]" || h == "::1" || IsIpv4Loopback(h);
+}
+
+std::string Http::CheckUrl(const std::string& url) {
+  const ParsedUrl p = ParseUrl(url);
+  if (!p.ok) return "not an address";
+  if (p.scheme != "http" && p.scheme != "https") return "scheme " + p.scheme + " not allowed";
+  if (p.host.empty()) return "no host";
+  if (p.scheme == "http" && !IsLoopbackHost(p.host))
+    return "plain http refused for host " + p.host + " (https is required off this machine)";
+  return {};
+}
+
+std::string Http::RedactUrl(const std::string& url) {
+  CURLU* u = curl_url();
+  if (!u) return "(address)";
+  std::string out = "(address)";
+  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    curl_url_set(u, CURLUPART_USER, nullptr, 0);
+    curl_url_set(u, CURLUPART_PASSWORD, nullptr, 0);
+    curl_url_set(u, CURLUPART_OPTIONS, nullptr, 0);
+    curl_url_set(u, CURLUPART_QUERY, nullptr, 0);
+    curl_url_set(u, CURLUPART_FRAGMENT, nullptr, 0);
+    std::string rebuilt = UrlPart(u, CURLUPART_URL);
+    if (!rebuilt.empty()) out = std::move(rebuilt);
+  }
+  curl_url_cleanup(u);
+  return out;
+}
+
+std::string Http::Escape(std::string_view text) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+size_t Http::pendingCount() {
+  std::lock_guard<std::mutex> lock(S().mutex);
+  return S().jobs.size();
+}
+
+void Http::CancelAll() { S().StopAll(); }
+
+}  // namespace engine

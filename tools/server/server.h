@@ -1,0 +1,60 @@
+#pragma once
+// blockhold-server: the time, version, event-schedule and cloud-save service the game talks to.
+// Every path sits under "/timeserver/":
+//   GET  common/now              the time, decimal milliseconds since 1970-01-01 UTC
+//   GET  common/version          the version reply (version.json of the data folder)
+//   GET  common/eventSchedule    the event schedule (schedule.json of the data folder)
+//   POST login?bindingId=&thirdToken=   a game token (reply header "token") and the stored save
+//   POST api/uploadUserData      stores the body (a save file) for the token's account
+//   POST api/downloadUserData    the stored save of the token's account
+// The data folder holds the database (cloud.db), settings.json, version.json and schedule.json.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace blockhold_server {
+
+struct ServerOptions {
+  std::string dataDir;
+  std::string host = "127.0.0.1";
+  int port = 9032;  // 0 picks a free port
+  std::string certFile;  // with keyFile: TLS
+  std::string keyFile;
+};
+
+// What settings.json of the data folder may set; missing keys keep these values.
+struct ServerSettings {
+  std::string cloudLoginSecret;                // empty: every login is refused
+  size_t uploadLimitBytes = 4u << 20;
+  int64_t tokenLifetimeSeconds = 24 * 60 * 60;
+};
+
+// The login proof a client sends as thirdToken: HMAC-SHA256 of the binding id under the secret,
+// in lower-case hex. Empty when the secret is empty.
+std::string LoginProof(const std::string& secret, const std::string& bindingId);
+
+class Server {
+ public:
+  Server();
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the data folder (created when missing) and binds the port; false with a message in
+  // error when either fails.
+  bool Open(const ServerOptions& options, std::string* error);
+  // The port bound by Open.
+  int port() const;
+  // Serves until Stop (from another thread or a signal).
+  bool running() const;
+  void Run();
+  void Stop();
+
+  const ServerSettings& settings() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace blockhold_server
