@@ -15,6 +15,7 @@ class TerminalView {
   void PrintHelp();
   // The battle's state and board, when a battle runs.
   void PrintBattle();
+  void PrintProfile();
 
  private:
   std::ostream& out_;
