@@ -22,7 +22,8 @@ namespace battleplay {
 
 class ScreenPlayer {
  public:
-  explicit ScreenPlayer(bool idle = false) : idle_(idle), trace_(std::getenv("BLOCKHOLD_PLAY_TRACE") != nullptr), view_(out_) {}
+  explicit ScreenPlayer(bool idle = false)
+      : popups_(!idle), idle_(idle), trace_(std::getenv("BLOCKHOLD_PLAY_TRACE") != nullptr), view_(out_) {}
 
   void OnFrame() {
     if (++frame_ % kActEvery != 0) return;
@@ -33,7 +34,7 @@ class ScreenPlayer {
     GameManager* gm = GameManager::instance();
     if (!gm || !TileManager::instance() || gm->gameState == GameState::Result) return;
     Trace(gm);
-    if (AnswerCommonPopup() || (idle_ ? AnswerPopup() : popups_.Answer(frame_))) return;
+    if (AnswerCommonPopup() || popups_.Answer(frame_)) return;
     if (!idle_) {
       if (TakeOffer()) return;
       UseSkill();

@@ -53,6 +53,9 @@ inline bool AnswerPopup() {
 // frame; true while a popup is open (the player does nothing else then).
 class PopupAnswerer {
  public:
+  // A player who takes no offer answers every popup as one without an offer.
+  explicit PopupAnswerer(bool takeOffers = true) : takeOffers_(takeOffers) {}
+
   bool Answer(int64_t frame) {
     const UIManager_Ingame* ui = UIManager_Ingame::instance();
     engine::GameObject* backdrop = ui ? ui->blurPanel : nullptr;
@@ -67,7 +70,7 @@ class PopupAnswerer {
       waitUntil_ = frame + kReadFrames;
     }
     if (frame < waitUntil_) return true;
-    if (!adTapped_)
+    if (!adTapped_ && takeOffers_)
       for (const auto& w : engine::ui::UiQuery::ListVisible())
         if (w.kind == "Button" && w.interactable && w.name == "btnViewAD") {
           engine::ui::UiQuery::Tap(w.path);
@@ -88,6 +91,7 @@ class PopupAnswerer {
   // The ad plays a second of real time; the popup then thanks and closes within two more.
   static constexpr int64_t kAdWaitFrames = 60 * 4;
   static constexpr int64_t kReadFrames = 60;
+  bool takeOffers_ = true;
   bool open_ = false;
   bool adTapped_ = false;
   int64_t waitUntil_ = 0;

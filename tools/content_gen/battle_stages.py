@@ -147,7 +147,7 @@ MIN_MULTIPLIER = 0.45      # an enemy keeps at least this share of its table sta
 # How much stronger than stage 1's the kinds of a stage's enemy deck fight, measured on top of the
 # kinds' own table rows (DECK_ADJUST, set by the win-rate matrix, corrects what the measure misses:
 # abilities, reach against a melee front).
-DECK_ADJUST = {1: 0.68, 2: 0.74, 3: 0.95, 4: 1.4, 5: 1.7, 6: 0.95, 7: 1.1, 8: 1.5, 9: 1.6, 10: 1.45}
+DECK_ADJUST = {1: 0.68, 2: 0.74, 3: 0.9, 4: 1.3, 5: 1.7, 6: 0.9, 7: 1.1, 8: 1.25, 9: 1.6, 10: 1.5}
 
 
 def kind_strength(row):
@@ -181,13 +181,17 @@ def count_factor(sid):
 def enemy_strength(sid, lv, deck_factor):
     """(blockLevelBonus, hpBonus, statBonus) of the level: one multiplier m = budget / (count x the
     deck's own strength), split between the kind level and the two bonuses (HP and stat take the
-    rest half and half)."""
-    m = max(MIN_MULTIPLIER, level_budget(sid, lv) / count_factor(sid) / deck_factor)
+    rest half and half). The kind level (which also opens the kinds' abilities) is the one of the
+    stage's level 1, so the levels of a stage rise smoothly through the bonuses."""
+    def multiplier(level):
+        return max(MIN_MULTIPLIER, level_budget(sid, level) / count_factor(sid) / deck_factor)
+
+    first = multiplier(1)
     level = 0
-    if m > 1:
-        while level + 1 < len(BLOCK_LEVEL_BONUS) and BLOCK_LEVEL_BONUS[level + 1] <= LEVEL_SHARE * (m - 1):
+    if first > 1:
+        while level + 1 < len(BLOCK_LEVEL_BONUS) and BLOCK_LEVEL_BONUS[level + 1] <= LEVEL_SHARE * (first - 1):
             level += 1
-    rest = m - 1 - BLOCK_LEVEL_BONUS[level]
+    rest = multiplier(lv) - 1 - BLOCK_LEVEL_BONUS[level]
     return level, round(rest / 2, 3), round(rest / 2, 3)
 
 
@@ -201,6 +205,8 @@ def stage_wave_plan(rng, patterns, sid, w, total):
     progress = w / total
     base = 3 + 3 * (w - 1) * 18 / (total - 1) / 3 if total > 1 else 3  # 3 enemies in wave 1, 21 in the last
     enemies = max(3, round(base * count_factor(sid) ** ((w - 1) / max(1, total - 1))))
+    if sid == 1 and w == 1:
+        enemies = 1  # the very first wave: one enemy, which the castle alone outlasts
     size = min(1 + int(progress * 3), 5)
     elite_share = min(0.05 + progress * 0.35, 0.7)
     veteran_share = min(progress * 0.15, 0.3) if sid >= 3 else 0.0
