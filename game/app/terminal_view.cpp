@@ -26,6 +26,8 @@
 #include "game/battle_ui/battle_ui_util.h"
 #include "game/battle_ui/ingame_widgets.h"
 #include "game/battle_ui/ui_manager_ingame.h"
+#include "game/player/user_data.h"
+#include "game/player/user_data_manager.h"
 #include "game/units/block_actor.h"
 
 namespace {
@@ -183,6 +185,15 @@ void TerminalView::PrintScreen() {
     }
   }
   PrintBattle();
+  PrintProfile();
+}
+
+// The lobby has no screen of its own yet: its look shows the profile's counters.
+void TerminalView::PrintProfile() {
+  const UserData* u = UserDataManager::userData();
+  if (!u || Global::currentSceneType != SceneType::Home) return;
+  out_ << "  profile: level " << u->level << "  xp " << u->xp << "  coin " << u->coin << "  gem " << u->gem
+       << "  loot score " << u->lootScore << "\n";
 }
 
 void TerminalView::PrintBattle() {

@@ -17,6 +17,7 @@ class TerminalView {
   void PrintBattle();
   // Commands refused so far (unknown, or with arguments out of their range).
   int refused() const { return refused_; }
+  void PrintProfile();
 
  private:
   std::ostream& out_;

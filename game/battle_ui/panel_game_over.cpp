@@ -47,6 +47,10 @@ constexpr int32_t kHonorRow = 9;
 constexpr int32_t kIronRow = 10;
 constexpr int32_t kSeasonTokenRow = 11;
 
+// The result's title: won or lost.
+constexpr int32_t kWonText = 50121;
+constexpr int32_t kLostText = 50122;
+
 bool Due(TutorialType t) { return UserDataManager::CheckNeedTutorial(t); }
 
 }  // namespace
@@ -230,6 +234,15 @@ void PanelGameOver::SetInfo() {
       isStageLevelUp = true;
       if (txtStageLevelChange) txtStageLevelChange->SetText(textfmt::Format(ModuleText::Get(1215), old, s->level));
     }
+    // The stage's clear rewards that this clear makes claimable are granted here, as the stage
+    // card's claim grants them (its reward index moves on, so none is granted twice).
+    if (clear)
+      for (int32_t guard = 0; guard < kRewardSlots && s->isGetableReward(); ++guard) {
+        const RewardDataRow* reward = s->currentRewardData();
+        const int32_t count = s->currentRewardCount();
+        s->rewardIndex = numeric::SaturateToInt32(static_cast<int64_t>(s->rewardIndex) + 1);
+        if (reward && count > 0) SetReward(reward, count, 1);
+      }
     SetStageShape();
     if (goStage) goStage->SetActive(true);
     if (goEventStage) goEventStage->SetActive(false);
@@ -325,6 +338,7 @@ engine::Routine PanelGameOver::CoProcess() {
   if (goResult) goResult->SetActive(true);
   SoundManager* sound = SoundManager::instance.Get();
   const bool win = clear || Due(TutorialType::End);
+  if (txtResult) MyUtill::Set(txtResult.Get(), win ? kWonText : kLostText);
   if (anim) anim->Play(win ? "IngameResult_Win" : "IngameResult_Lose", 0, 0.0f);
   if (sound) sound->PlaySFX(win ? "sfx_win3" : "sfx_result_lose", 1.0f, SoundManager::EMixer::None);
   if (anim) co_await MyUtill::WaitForComplete(anim.Get(), 1.0f);
@@ -340,6 +354,9 @@ engine::Routine PanelGameOver::CoProcess() {
       s->SetScenario(TutorialType::Ingame_2, promptAfterScript, false, nullptr);
     else
       promptAfterScript();
+    // The first battle's branch ends with the first battle: the lobby's first-visit tour that
+    // marks the step done is not built, and a start-up with the step still due deletes the save.
+    UserDataManager::ClearTutorial(TutorialType::Start, true);
   } else if (Due(TutorialType::End)) {
     co_await MyUtill::GetYieldSec(0.6f);
     PelorinReporter::ReportTutorial(1106, "获得胜利");
@@ -428,6 +445,7 @@ engine::GameObject* PanelGameOver::Build(engine::Transform* parent) {
   engine::GameObject* result = uibuild::Node("goResult", root->transform(), {680, 1100});
   p->goResult = result;
   engine::Transform* body = result->transform();
+  p->txtResult = battleui::Label(body, "txtResult", {0, 540}, {600, 60}, 44);
   p->txtStageName = battleui::Label(body, "txtStageName", {0, 480}, {600, 60}, 36);
   engine::GameObject* stage = uibuild::Node("goStage", body, {600, 400}, {0, 230});
   p->imgStageGround = uibuild::AddImage(uibuild::Node("imgStageGround", stage->transform(), {560, 300}));

@@ -330,10 +330,11 @@ void PopupTrader::OnClick_Purchase() {
   }
   TraderManager* trader = TraderManager::instance();
   const ArtifactDataRow* row = SelectProductData();
+  // The cell bought, held before the purchase: an artifact's effect may clear the selection.
+  ItemTraderProduct* cell = selectProduct;
   if (!trader || !row || !trader->OnPurchaseArtifact(row)) return;
   uibuild::PlaySfx("sfx_harpoon_upgrade");
   uibuild::PlaySfx("sfx_get_ingame_coin");
-  ItemTraderProduct* cell = selectProduct;
   soldOutProductList.push_back(cell);
   cell->SetActivePriceLayer(false)->SetActiveSoldOutLayer(true)->SetActiveStackLayer(false)->SetColorItem(itemColorSoldOut);
   if (ArtifactManager* artifacts = ArtifactManager::instance()) artifacts->ShowArtifactInfo();

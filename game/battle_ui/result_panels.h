@@ -64,6 +64,7 @@ class PanelGameOver : public engine::Behaviour {
   std::vector<engine::Ref<engine::ui::Image>> imgRewardIcons;
   int32_t rewardIdx = 0;
   engine::Ref<engine::GameObject> goResult;
+  engine::Ref<engine::ui::Text> txtResult;  // the title: won or lost
   engine::Ref<engine::GameObject> goDouble;
   engine::Ref<engine::GameObject> goTouchScreen;
   engine::Ref<engine::ui::RectTransform> rtTextContinue;

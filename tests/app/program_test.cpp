@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -185,9 +188,24 @@ TEST_F(ProgramTest, AScriptedBattleBuysByDragAndRepeatsUnderTheSameSeed) {
   EXPECT_EQ(first.output, second.output);
 }
 
-// A profile whose tutorial is done (the first battles cannot be lost): the program's first run
-// writes the save, and the test marks every tutorial step done in it, as a player who has played
-// them would have.
+// The clear reward of stage 1 level 1, read from the stage level table's source: its reward row
+// and amount.
+static std::pair<int32_t, int32_t> StageOneReward() {
+  std::ifstream in(BLOCKHOLD_SOURCE_DIR "/content/tables/StageLevelData.csv");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("101,", 0) == 0) {
+      std::vector<std::string> cells;
+      std::stringstream row(line);
+      for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+      if (cells.size() > 9) return {std::stoi(cells[8]), std::stoi(cells[9])};
+    }
+  return {0, 0};
+}
+
+// A profile whose tutorial is done (the first battles cannot be lost) and whose sword is at its top
+// level: the program's first run writes the save, and the test edits it, as a player who has played
+// that far would have it. The script wins stage 1 level 1, and the lobby's look shows its grants.
 TEST_F(ProgramTest, AScriptedBattlePlaysToTheResultAndBackToTheLobby) {
   Outcome boot = Start("--data base --seed 5 --frames 300");
   ASSERT_EQ(boot.code, 0) << boot.output;
@@ -200,19 +218,32 @@ TEST_F(ProgramTest, AScriptedBattlePlaysToTheResultAndBackToTheLobby) {
   ASSERT_TRUE(profile.contains("UserData")) << profile.dump();
   profile[UserDataManager::GetTableName(UserDataManager::UserDataType::UserTutorialData)]["tutorialList"] =
       std::vector<int32_t>(UserDataManager::kTutorialCount, 1);
+  for (auto& block : profile["UserData"]["blockList"])
+    if (block["id"] == 1) block["level"] = 11;
   ASSERT_TRUE(engine::WriteFileAtomic(save.string(), profile.dump()));
   for (const char* copy : {"one", "two"}) fs::copy(dir_ / "base", dir_ / copy, fs::copy_options::recursive);
 
   const std::string script = "'" BLOCKHOLD_SOURCE_DIR "/tests/app/scripts/stage_one_battle.txt'";
+  // The two runs play side by side.
+  auto later = std::async(std::launch::async, [&] { return Start("--data two --seed 5 --lang eng --script " + script); });
   Outcome first = Start("--data one --seed 5 --lang eng --script " + script);
-  Outcome second = Start("--data two --seed 5 --lang eng --script " + script);
+  Outcome second = later.get();
   EXPECT_EQ(first.code, 0) << first.output;
-  // In order: bought, merged, sold, lost, the result tapped, the lobby.
+  const auto [rewardRow, rewardValue] = StageOneReward();
+  ASSERT_EQ(rewardRow, 1) << "stage 1 level 1 rewards coins";
+  const std::string before = "profile: level 12  xp 5  coin 50  gem 50  loot score 0";
+  // Ten waves cleared: 5 loot score each, doubled by the clear, as are the run's own takings (none).
+  const std::string after = "profile: level 12  xp 5  coin " + std::to_string(50 + rewardValue) +
+                            "  gem 50  loot score 100";
+  // In order: the profile, bought, merged, sold, won, the result tapped, the lobby with the grants.
   size_t at = 0;
-  for (const char* step : {"drag buyBlock0 -> tile:1,0: done", "drag buyBlock0 -> tile:2,0: done",
-                           "drag tile:1,0 -> tile:2,0: done", "2,0 P1L2", "drag tile:2,0 -> sell: done",
-                           "battle: Result", "wait until goTouchScreen: goTouchScreen shows", "tap btnScreen: Hit",
-                           "wait until scene:Home: scene:Home shows", "== Home"}) {
+  for (const std::string& step : {before, std::string("drag buyBlock0 -> tile:1,0: done"),
+                                  std::string("drag buyBlock0 -> tile:2,0: done"),
+                                  std::string("drag tile:1,0 -> tile:2,0: done"), std::string("2,0 P1L2"),
+                                  std::string("drag tile:2,0 -> sell: done"), std::string("Victory!"),
+                                  std::string("battle: Result  wave 10/10"), std::string("tap btnScreen: Hit"),
+                                  std::string("wait until scene:Home: scene:Home shows"), std::string("== Home"),
+                                  after}) {
     const size_t found = first.output.find(step, at);
     ASSERT_NE(found, std::string::npos) << "missing, in order: " << step << "\n" << first.output;
     at = found;

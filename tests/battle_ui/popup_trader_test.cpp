@@ -103,8 +103,10 @@ TEST_F(PopupTraderTest, BuyingSpendsThePriceGainsTheArtifactAndRaisesTheOtherPri
   EXPECT_TRUE(Popup()->isShow) << "a stage trader stays open";
   EXPECT_GT(Price(1), other);
   EXPECT_EQ(Cell(1)->txtPrice->text(), std::to_string(Price(1)));
-  // A sold-out cell cannot be bought again.
+  // A sold-out cell cannot be bought again (selected again: an artifact's effect may have
+  // cleared the selection).
   Game()->SetSilver(price * 10);
+  if (Popup()->selectProduct != Cell(0)) TapCell(0);
   UiQuery::Tap("btnPurchase");
   EXPECT_EQ(Screen()->toastIds.back(), 1285);
   EXPECT_EQ(Held().size(), 1u);

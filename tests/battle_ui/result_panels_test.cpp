@@ -11,6 +11,7 @@
 #include "game/battle_ui/result_panels.h"
 #include "game/data/rows.h"
 #include "game/player/user_data.h"
+#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_item_button.h"
 
 namespace {
@@ -104,6 +105,8 @@ TEST_F(ResultPanelTest, AStageResultGrantsTheTakingsDoubledOnAClearAndCountsADef
     StartBattle();
     UserStageData* stage = Global::currentStage;
     ASSERT_NE(stage, nullptr);
+    // Every clear reward of the stage taken: the takings alone are granted.
+    stage->rewardIndex = stage->maxLevel();
     const int32_t level = stage->level;
     const int32_t defeats = UserDataManager::userData()->totalDefeatStage;
     SetTakings(c.takings);
@@ -124,6 +127,7 @@ TEST_F(ResultPanelTest, AClearOfTheTopLevelDoublesButShowsNoLevelUp) {
   StartBattle();
   UserStageData* stage = Global::currentStage;
   stage->level = stage->maxLevel();
+  stage->rewardIndex = stage->maxLevel();
   SetTakings({0, 10, 0, 0});
   ASSERT_TRUE(EndBattle(true));
   EXPECT_EQ(Slots(), (std::vector<std::string>{"x10"}));
@@ -136,6 +140,73 @@ TEST_F(ResultPanelTest, AClearOfTheTopLevelDoublesButShowsNoLevelUp) {
   engine::Engine::StepFrames(5);
   EXPECT_FALSE(Panel()->goBtnShare->activeSelf());
   ASSERT_TRUE(TapToLobby());
+}
+
+// A won stage battle grants the stage's own clear reward of the level won (the one its stage card
+// would offer), each once: a player clearing levels 1 and 2 of a stage gets the rewards of both
+// levels, a loss or a second clear of the top level none. The title says won or lost.
+TEST_F(ResultPanelTest, AClearGrantsTheLevelsClearRewardOnceAndTheTitleSaysWonOrLost) {
+  struct Case {
+    int32_t level;       // the stage level played
+    int32_t claimed;     // the stage's clear rewards taken before
+    bool win;
+    int32_t bestScore;   // best wave at the level before the battle
+    int32_t rewardLevel;  // the level whose reward is granted, 0 for none
+  };
+  const Case cases[] = {
+      {1, 0, true, 0, 1},
+      {2, 1, true, 0, 2},
+      {2, 1, false, 0, 0},
+      {3, 1, true, 0, 3},   // a reward not taken yet is granted with the clear's
+      // At the top level the clear reward comes once its waves are all survived, and only once.
+      {7, 6, true, 99, 7},
+      {7, 7, true, 99, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << (c.win ? " won" : " lost"));
+    StartBattle();
+    UserStageData* stage = Global::currentStage;
+    ASSERT_NE(stage, nullptr);
+    stage->level = c.level;
+    stage->rewardIndex = c.claimed;
+    stage->bestScore = c.bestScore;
+    std::vector<const StageLevelDataRow*> due;
+    for (int32_t lv = c.claimed + 1; c.rewardLevel > 0 && lv <= c.rewardLevel; ++lv)
+      due.push_back(DataManager::stageLevelData()->Get(stage->infoData()->levelDatas()[static_cast<size_t>(lv - 1)]));
+    SetTakings({});
+    const Purse before = Purse::Now();
+    ASSERT_TRUE(EndBattle(c.win));
+    std::vector<std::string> slots;
+    Purse granted{0, 0, 0, 0, 0};
+    for (const StageLevelDataRow* row : due) {
+      ASSERT_NE(row, nullptr);
+      slots.push_back("x" + std::to_string(row->rewardValue()));
+      const RewardDataRow* reward = DataManager::rewardData()->Get(row->rewardId());
+      ASSERT_NE(reward, nullptr);
+      if (reward->rewardItemType == RewardType::Coin) granted.coin += row->rewardValue();
+      if (reward->rewardItemType == RewardType::Gem) granted.gem += row->rewardValue();
+    }
+    EXPECT_EQ(Slots(), slots);
+    if (c.rewardLevel != 3) {
+      EXPECT_EQ(Purse::Now() - before, granted) << "a chest's contents aside";
+    }
+    EXPECT_EQ(stage->rewardIndex, c.rewardLevel > 0 ? c.rewardLevel : c.claimed);
+    EXPECT_FALSE(stage->isGetableReward()) << "nothing is left for the stage card";
+    ASSERT_TRUE(StepUntil([] { return Panel()->goTouchScreen->activeSelf(); }, 60 * 10));
+    EXPECT_EQ(Panel()->txtResult->text(), ModuleText::Get(c.win ? 50121 : 50122));
+    ASSERT_TRUE(TapToLobby());
+  }
+}
+
+// The first battle's tutorial branch of the result ends with the first battle, so the next
+// start-up keeps the profile (a start-up with that step due deletes the save).
+TEST_F(ResultPanelTest, TheFirstBattlesTutorialBranchEndsWithTheFirstBattle) {
+  StartBattle();
+  UserDataManager::LoadTutorial()[static_cast<size_t>(TutorialType::Start)] = 0;
+  ASSERT_TRUE(UserDataManager::CheckNeedTutorial(TutorialType::Start));
+  ASSERT_TRUE(EndBattle(true));
+  ASSERT_TRUE(StepUntil([] { return !UserDataManager::CheckNeedTutorial(TutorialType::Start); }, 60 * 30));
+  EXPECT_EQ(Panel()->txtResult->text(), ModuleText::Get(50121));
 }
 
 TEST_F(ResultPanelTest, AnEventStageResultGrantsTheLevelsRewardsOnAClearAndNeverDoubles) {
@@ -196,6 +267,7 @@ TEST_F(ResultPanelTest, TheRescuedMerchantPaysHalfTheTaxOfficeOrThreeTimesThatFo
     SCOPED_TRACE(c.name);
     SetBuilding(BuildingType::TaxOffice, 5);
     StartBattle();
+    Global::currentStage->rewardIndex = Global::currentStage->maxLevel();
     Game()->isRescueTrader = true;
     SetTakings({});
     ASSERT_TRUE(EndBattle(true));

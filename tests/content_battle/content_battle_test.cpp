@@ -406,20 +406,36 @@ TEST_F(BattleContent, EquipmentOptionsExistAndFourEqualPiecesMergeUpward) {
   for (const auto* top : byTier[5]) EXPECT_GT(top->mergeCond(), 0) << "equipment " << top->id();
 }
 
-// Recommended power and enemy HP rise level by level through the stage list, and the two A/B
-// curves stay on their side of the standard one.
+// The recommended power rises level by level through the stage list, and within a stage so do the
+// enemies a level brings (their number over the stage's waves times the HP multiplier of each:
+// kind level bonus plus HP bonus; from stage to stage the kinds of the enemy deck change too); the
+// two A/B curves stay on their side of the standard one.
 TEST_F(BattleContent, DifficultyRisesAndVariantsBracketTheStandardCurve) {
+  constexpr size_t kLevels = 7;
   struct Level {
-    float power, hp;
+    float power, hp, strength;
     int32_t levelBonus;
   };
-  auto curve = [](const char* config) {
+  auto enemies = [](const StageLevelDataRow* l) {
+    int32_t n = 0;
+    for (int32_t w : l->waveDatas())
+      if (const auto* wave = DataManager::waveData()->Get(w))
+        for (int32_t p : wave->patternList())
+          if (const auto* pattern = DataManager::wavePatternData()->Get(p))
+            for (int32_t e : {pattern->enemyId1(), pattern->enemyId2(), pattern->enemyId3(), pattern->enemyId4(),
+                              pattern->enemyId5()})
+              n += e > 0 ? 1 : 0;
+    return n;
+  };
+  auto curve = [&enemies](const char* config) {
     LoadAll(config);
     std::vector<Level> out;
     for (auto* s : *DataManager::stageData())
       for (int32_t lid : s->levelDatas()) {
         const auto* l = DataManager::stageLevelData()->Get(lid);
-        out.push_back({l->power(), l->hpBonus(), l->blockLevelBonus()});
+        const auto* kind = DataManager::blockLevelData()->Get(l->blockLevelBonus() + 1);
+        const float each = 1.0f + (kind ? kind->statusBonus() : 0.0f) + l->hpBonus();
+        out.push_back({l->power(), l->hpBonus(), each * static_cast<float>(enemies(l)), l->blockLevelBonus()});
       }
     return out;
   };
@@ -432,9 +448,11 @@ TEST_F(BattleContent, DifficultyRisesAndVariantsBracketTheStandardCurve) {
     SCOPED_TRACE("level position " + std::to_string(i));
     if (i > 0) {
       EXPECT_GT(standard[i].power, standard[i - 1].power);
-      EXPECT_GE(standard[i].hp, standard[i - 1].hp);
-      EXPECT_GE(standard[i].levelBonus, standard[i - 1].levelBonus);
     }
+    if (i % kLevels != 0) {
+      EXPECT_GT(standard[i].strength, standard[i - 1].strength) << "within a stage";
+    }
+    EXPECT_GT(1.0f + standard[i].hp, 0.0f) << "an enemy keeps some HP";
     EXPECT_LE(easier[i].power, standard[i].power);
     EXPECT_LE(easier[i].hp, standard[i].hp);
     EXPECT_GE(harder[i].power, standard[i].power);

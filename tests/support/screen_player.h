@@ -2,9 +2,10 @@
 // A player who acts only through the screen, as a person at the terminal does. It reads the board
 // and the HUD to decide (the shared plan of scripted_player.h) and acts only by taps and drags at
 // the terminal view, through its touch path (input, event system, the roster's drag at the tile's
-// screen point): it opens every land tile it may, fills the castle gate, buys onto the most
-// important free land, merges for room, uses the commander's skill when it is ready and takes the
-// free offers (merge boost, start farmer, time rewind). An idle player only taps the start button.
+// screen point): it opens every land tile it may, merges every equal pair, fills the castle gate,
+// buys across the whole deck onto the most important free land, uses the commander's skill when
+// it is ready and takes the free offers (merge boost, start farmer, time rewind). An idle player
+// only taps the start button.
 // BLOCKHOLD_PLAY_TRACE=1 prints the board at every wave start and rest phase.
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +22,8 @@ namespace battleplay {
 
 class ScreenPlayer {
  public:
-  explicit ScreenPlayer(bool idle = false) : idle_(idle), trace_(std::getenv("BLOCKHOLD_PLAY_TRACE") != nullptr), view_(out_) {}
+  explicit ScreenPlayer(bool idle = false)
+      : popups_(!idle), idle_(idle), trace_(std::getenv("BLOCKHOLD_PLAY_TRACE") != nullptr), view_(out_) {}
 
   void OnFrame() {
     if (++frame_ % kActEvery != 0) return;
@@ -32,11 +34,13 @@ class ScreenPlayer {
     GameManager* gm = GameManager::instance();
     if (!gm || !TileManager::instance() || gm->gameState == GameState::Result) return;
     Trace(gm);
-    if (AnswerCommonPopup() || (idle_ ? AnswerPopup() : popups_.Answer(frame_))) return;
+    if (AnswerCommonPopup() || popups_.Answer(frame_)) return;
     if (!idle_) {
       if (TakeOffer()) return;
       UseSkill();
       for (int32_t i = 0; i < kMaxActions && OpenLand(); ++i) ++landBought;
+      for (int32_t i = 0; i < kMaxActions && Merge(); ++i) {
+      }
       for (int32_t i = 0; i < kMaxActions && FillGate(); ++i) ++moves;
       for (int32_t i = 0; i < kMaxActions && Spend(); ++i) {
       }
@@ -148,43 +152,38 @@ class ScreenPlayer {
     return false;
   }
 
-  // The cheapest strip slot silver covers, or -1, with its price.
-  static int32_t CheapestSlot(int32_t& price) {
-    const GameManager* gm = GameManager::instance();
-    BlockManager* blocks = BlockManager::instance();
+  // The strip's blocks, slot by slot (null for a slot not shown).
+  static std::vector<UserBlockData*> Strip() {
+    std::vector<UserBlockData*> out;
     const UIManager_Ingame* ui = UIManager_Ingame::instance();
-    int32_t slot = -1;
-    if (!ui) return slot;
-    for (size_t i = 0; i < ui->buyBlockList.size(); ++i) {
-      const UIBuyBlock* b = ui->buyBlockList[i].Get();
-      if (!b || !b->cachedData || !b->gameObject()->activeInHierarchy()) continue;
-      const int32_t p = blocks->GetBuyPrice(b->cachedData, gm->blockBonusLevel());
-      if (p <= gm->Silver() && (slot < 0 || p < price)) {
-        slot = static_cast<int32_t>(i);
-        price = p;
-      }
+    if (!ui) return out;
+    for (const auto& ref : ui->buyBlockList) {
+      const UIBuyBlock* b = ref.Get();
+      out.push_back(b && b->cachedData && b->gameObject()->activeInHierarchy() ? b->cachedData : nullptr);
     }
-    return slot;
+    return out;
   }
 
-  // Buys onto the most important free land; with the land full, merges to make room first.
-  bool Spend() {
-    int32_t price = 0;
-    const int32_t slot = CheapestSlot(price);
-    TileManager* board = TileManager::instance();
-    TileBase* tile = plan::FreeTile(board);
-    if (!tile) {
-      const plan::Drag m = plan::MergeForRoom(BlockManager::instance(), true, slot >= 0);
-      if (!m.from) return false;
-      const size_t before = BlockManager::instance()->allBlocks.size();
-      Do("drag " + Name(m.from->Tile()) + " " + Name(m.to));
-      if (!BlockManager::instance() || BlockManager::instance()->allBlocks.size() >= before) {
-        ++refused;
-        return false;
-      }
-      ++merges;
-      return true;
+  // Every equal pair, the back block dragged onto the front one.
+  bool Merge() {
+    const plan::Drag m = plan::MergePair(BlockManager::instance());
+    if (!m.from) return false;
+    const size_t before = BlockManager::instance()->allBlocks.size();
+    Do("drag " + Name(m.from->Tile()) + " " + Name(m.to));
+    if (!BlockManager::instance() || BlockManager::instance()->allBlocks.size() >= before) {
+      ++refused;
+      return false;
     }
+    ++merges;
+    return true;
+  }
+
+  // The strip's next block (spread over the whole deck) onto the most important free land.
+  bool Spend() {
+    TileBase* tile = plan::FreeTile(TileManager::instance());
+    if (!tile) return false;
+    int32_t price = 0;
+    const int32_t slot = plan::BuySlot(Strip(), price);
     if (slot < 0) return false;
     const int32_t silver = GameManager::instance()->Silver();
     Do("drag buyBlock" + std::to_string(slot) + " " + Name(tile));

@@ -1,8 +1,11 @@
 #pragma once
-// A simple player for whole battles, acting through the roster's and the run controller's own
-// operations: between waves it opens the land it may, buys blocks of its first deck slot while
-// silver and free land allow, merges equal blocks by picking one up and dropping it on the other,
-// and starts the next wave. An idle player only starts each wave (past the start's warning).
+// A player for whole battles, acting through the roster's and the run controller's own operations:
+// it opens the land it may, buys across its whole deck while silver and free land allow, merges
+// every equal pair by picking one block up and dropping it on the other, takes the free offers
+// (merge boost for bless charges, start farmer), buys from the trader, uses the commander's skill
+// and starts the next wave. An idle player only starts each wave (past the start's warning); a
+// one-block player buys one block and then only starts waves. Without a battle screen the player
+// plays the rules alone (no offers, no trader popup, no start button to wait for).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +19,9 @@
 #include "game/battle/time_scale_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
+#include "game/battle/trader_manager.h"
 #include "game/battle_ui/ingame_widgets.h"
+#include "game/battle_ui/popup_trader.h"
 #include "game/battle_ui/ui_manager_ingame.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
@@ -48,6 +53,9 @@ inline bool AnswerPopup() {
 // frame; true while a popup is open (the player does nothing else then).
 class PopupAnswerer {
  public:
+  // A player who takes no offer answers every popup as one without an offer.
+  explicit PopupAnswerer(bool takeOffers = true) : takeOffers_(takeOffers) {}
+
   bool Answer(int64_t frame) {
     const UIManager_Ingame* ui = UIManager_Ingame::instance();
     engine::GameObject* backdrop = ui ? ui->blurPanel : nullptr;
@@ -62,7 +70,7 @@ class PopupAnswerer {
       waitUntil_ = frame + kReadFrames;
     }
     if (frame < waitUntil_) return true;
-    if (!adTapped_)
+    if (!adTapped_ && takeOffers_)
       for (const auto& w : engine::ui::UiQuery::ListVisible())
         if (w.kind == "Button" && w.interactable && w.name == "btnViewAD") {
           engine::ui::UiQuery::Tap(w.path);
@@ -83,6 +91,7 @@ class PopupAnswerer {
   // The ad plays a second of real time; the popup then thanks and closes within two more.
   static constexpr int64_t kAdWaitFrames = 60 * 4;
   static constexpr int64_t kReadFrames = 60;
+  bool takeOffers_ = true;
   bool open_ = false;
   bool adTapped_ = false;
   int64_t waitUntil_ = 0;
@@ -90,9 +99,9 @@ class PopupAnswerer {
 
 // What a sensible player does next, read from the game state; both players below carry it out,
 // one through the screen and one through the roster. It keeps the castle gate (the castle tile
-// and its two sides on the castle row) filled, buys onto the most important free land, merges a
-// block from a back tile onto a front one only to make room for silver it can spend, and never
-// empties a gate tile it cannot refill at once.
+// and its two sides on the castle row) filled, buys across its whole deck onto the most important
+// free land, merges every equal pair it has (the back block onto the front one), and refills a
+// gate tile a merge emptied from the back.
 namespace plan {
 
 using Block = BlockSystem::BlockActor;
@@ -145,12 +154,10 @@ inline Drag FillGate(TileManager* board, BlockManager* blocks) {
   return spare ? Drag{spare, hole} : Drag{};
 }
 
-// Two equal blocks to merge: the one on the back tile goes onto the one in front. Only when the
-// land is full and silver buys a block for the tile it frees; a gate tile is never the one freed
-// unless silver refills it at once. The lowest pair first.
-inline Drag MergeForRoom(BlockManager* blocks, bool landFull, bool canBuy) {
-  if (!landFull || !canBuy) return {};
-  const std::vector<Block*> list = blocks->allBlocks;
+// Two equal blocks to merge, the lowest pair first: the one on the less important tile goes onto
+// the other.
+inline Drag MergePair(BlockManager* blocks) {
+  const std::vector<Block*>& list = blocks->allBlocks;
   Drag best;
   int32_t bestLevel = 0;
   for (size_t i = 0; i < list.size(); ++i)
@@ -159,22 +166,57 @@ inline Drag MergeForRoom(BlockManager* blocks, bool landFull, bool canBuy) {
       Block* b = list[j];
       if (!IsOwn(a) || !IsOwn(b) || a->ID() != b->ID() || a->Level() != b->Level()) continue;
       if (a->Level() >= a->MaxLevelByMerge || !a->IsMovable() || !b->IsMovable()) continue;
-      const bool aFront = a->Tile()->indexY != b->Tile()->indexY ? a->Tile()->indexY > b->Tile()->indexY
-                                                                  : Rank(a->Tile()) < Rank(b->Tile());
-      Block* from = aFront ? b : a;
-      Block* to = aFront ? a : b;
       if (best.from && a->Level() >= bestLevel) continue;
-      best = {from, to->Tile()};
+      const bool aFront = Rank(a->Tile()) < Rank(b->Tile());
+      best = {aFront ? b : a, (aFront ? a : b)->Tile()};
       bestLevel = a->Level();
     }
   return best;
 }
 
+// The deck slot to buy next: of the deck's blocks that silver covers, the one made least often in
+// this battle (the first slot on a tie), so purchases spread over the whole deck; -1 when silver
+// covers none. `price` is set to its price.
+inline int32_t BuySlot(const std::vector<UserBlockData*>& deck, int32_t& price) {
+  const GameManager* gm = GameManager::instance();
+  BlockManager* blocks = BlockManager::instance();
+  int32_t slot = -1;
+  int32_t made = 0;
+  for (size_t i = 0; i < deck.size(); ++i) {
+    UserBlockData* data = deck[i];
+    if (!data) continue;
+    const int32_t p = blocks->GetBuyPrice(data, gm->blockBonusLevel());
+    if (p > gm->Silver()) continue;
+    const auto it = gm->blockMakeCountDic.find(data->id);
+    const int32_t count = it == gm->blockMakeCountDic.end() ? 0 : it->second;
+    if (slot < 0 || count < made) {
+      slot = static_cast<int32_t>(i);
+      made = count;
+      price = p;
+    }
+  }
+  return slot;
+}
+
+// The deck as the player's block records, slot by slot (null for an empty slot).
+inline std::vector<UserBlockData*> Deck() {
+  std::vector<UserBlockData*> out;
+  UserData* u = UserDataManager::userData();
+  if (!u) return out;
+  for (int32_t id : u->currentDeck()) out.push_back(id > 0 ? UserDataManager::GetUserBlockData(id) : nullptr);
+  return out;
+}
+
 }  // namespace plan
+
+// How a scripted player plays: the sensible plan above, only starting each wave (past the start's
+// warning), or buying a single block before the first wave and then only starting waves.
+enum class PlayStyle { Sensible, Idle, OneBlock };
 
 class ScriptedPlayer {
  public:
-  explicit ScriptedPlayer(bool idle = false) : idle_(idle) {}
+  explicit ScriptedPlayer(bool idle = false) : style_(idle ? PlayStyle::Idle : PlayStyle::Sensible) {}
+  explicit ScriptedPlayer(PlayStyle style) : style_(style) {}
 
   // Acts every few frames (a player's pace).
   void OnFrame() {
@@ -187,26 +229,33 @@ class ScriptedPlayer {
     BlockManager* blocks = BlockManager::instance();
     TileManager* board = TileManager::instance();
     if (!gm || !blocks || !board || gm->gameState == GameState::Result) return;
+    const bool sensible = style_ == PlayStyle::Sensible;
     // The screen's widget list is long: it is read only while a popup can be open, that is
     // between waves or while battle time is stopped.
-    if (gm->gameState == GameState::Rest || TimeScaleManager::TimeScale() == 0.0f) {
-      if (idle_ ? AnswerPopup() : popups_.Answer(frame_)) return;
+    if (UIManager_Ingame::instance() && (gm->gameState == GameState::Rest || TimeScaleManager::TimeScale() == 0.0f)) {
+      if (UseTrader(gm)) return;
+      if (sensible ? popups_.Answer(frame_) : AnswerPopup()) return;
+      if (sensible && TakeOffer(gm)) return;
     }
-    if (!idle_) {
+    if (sensible) {
       UseSkill(gm, blocks);
       OpenLand(gm, board);
+      for (int32_t i = 0; i < kMaxActions && Merge(blocks); ++i) {
+      }
       for (plan::Drag d = plan::FillGate(board, blocks); d.from && DragTo(blocks, d); d = plan::FillGate(board, blocks))
         ++moves;
       for (int32_t i = 0; i < kMaxActions && Spend(gm, blocks, board); ++i) {
       }
+    } else if (style_ == PlayStyle::OneBlock && buys == 0) {
+      Spend(gm, blocks, board);
     }
     if (gm->gameState != GameState::Rest || gm->nextDayTime <= 0.0f) return;
-    // The start button is tapped once it shows.
+    // The start button is tapped once it shows (a battle without its screen needs no button).
     const UIManager_Ingame* ui = UIManager_Ingame::instance();
-    if (!ui || !ui->waveSkip || !ui->waveSkip->isShow) return;
+    if (ui && (!ui->waveSkip || !ui->waveSkip->isShow)) return;
     // The start button; past its warning (land left to open, the trader waiting) the player takes
     // the warning's own start.
-    if (gm->CheckStartable(Global::currentGameMode) == StageReadyResult::Success)
+    if (ui && gm->CheckStartable(Global::currentGameMode) == StageReadyResult::Success)
       gm->DaySkip();
     else
       gm->StartNextWave();
@@ -217,6 +266,9 @@ class ScriptedPlayer {
   int32_t moves = 0;
   int32_t landBought = 0;
   int32_t skills = 0;
+  int32_t offers = 0;       // offer icons taken (merge boost, start farmer)
+  int32_t traderBuys = 0;   // the trader's artifacts bought
+  int32_t offersTaken() const { return popups_.offersTaken; }
 
  private:
   static constexpr int32_t kActEvery = 6;
@@ -230,11 +282,60 @@ class ScriptedPlayer {
     ++skills;
   }
 
+  // The merge-boost (bless charges) or the start-farmer icon opens its offer, each once a wave;
+  // the popup's ad is taken by the popup answerer.
+  bool TakeOffer(const GameManager* gm) {
+    UIManager_Ingame* ui = UIManager_Ingame::instance();
+    const int32_t wave = gm->Wave();
+    engine::GameObject* goddess = ui->objWarGoddess.Get();
+    const engine::ui::RectTransform* farmer = ui->rtfFloatingFarmer.Get();
+    engine::GameObject* icon = nullptr;
+    if (goddessWave_ != wave && ui->warGoddessIcon && goddess && goddess->activeInHierarchy()) {
+      goddessWave_ = wave;
+      icon = goddess;
+    } else if (farmerWave_ != wave && farmer && farmer->gameObject()->activeInHierarchy()) {
+      farmerWave_ = wave;
+      icon = farmer->gameObject();
+    }
+    if (!icon) return false;
+    engine::ui::UiQuery::Tap(icon);
+    ++offers;
+    return true;
+  }
+
+  // The trader, once each visit: opened by a tap on its figure, every artifact silver covers is
+  // bought, then the offer is closed.
+  bool UseTrader(const GameManager* gm) {
+    TraderManager* trader = TraderManager::instance();
+    UIManager_Ingame* ui = UIManager_Ingame::instance();
+    PopupTrader* popup = ui ? ui->popupTrader : nullptr;
+    if (!trader || !popup) return false;
+    if (popup->isShow) {
+      for (const engine::Ref<ItemTraderProduct>& cell : popup->itemTraderProduct) {
+        if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
+        const int32_t silver = gm->Silver();
+        popup->SelectProduct(cell.Get());
+        popup->OnClick_Purchase();
+        if (gm->Silver() < silver) ++traderBuys;
+        if (!popup->isShow) return true;
+      }
+      popup->OnClick_Close();
+      return true;
+    }
+    if (!trader->isShowTrader || !trader->unitTrader || !trader->unitTrader->isTouchable || traderWave_ == gm->Wave())
+      return false;
+    traderWave_ = gm->Wave();
+    trader->unitTrader->OnClick_Trader();
+    return true;
+  }
+
   void OpenLand(GameManager* gm, TileManager* board) {
     while (gm->bTileEditMode() && gm->tileOpenCount() > 0) {
       const std::vector<TileBase*> land = plan::LandToOpen(board);
       if (land.empty()) return;
+      const int32_t before = gm->tileOpenCount();
       board->TouchTile(land.front());
+      if (gm->tileOpenCount() >= before) return;
       ++landBought;
     }
   }
@@ -251,31 +352,33 @@ class ScriptedPlayer {
     return d.from->Tile() != nullptr && d.from->Tile() == d.to;
   }
 
-  // The first deck slot's block (the strip's first), onto the most important free land; with the
-  // land full, a merge for room first.
+  bool Merge(BlockManager* blocks) {
+    const plan::Drag m = plan::MergePair(blocks);
+    if (!m.from) return false;
+    const size_t before = blocks->allBlocks.size();
+    DragTo(blocks, m);
+    if (blocks->allBlocks.size() >= before) return false;
+    ++merges;
+    return true;
+  }
+
+  // The deck's next block onto the most important free land.
   bool Spend(GameManager* gm, BlockManager* blocks, TileManager* board) {
-    UserData* u = UserDataManager::userData();
-    if (!u) return false;
-    const std::vector<int32_t>& deck = u->currentDeck();
-    UserBlockData* data = !deck.empty() && deck[0] > 0 ? UserDataManager::GetUserBlockData(deck[0]) : nullptr;
-    const bool canBuy = data && gm->Silver() >= blocks->GetBuyPrice(data, gm->blockBonusLevel());
     TileBase* tile = plan::FreeTile(board);
-    if (!tile) {
-      const plan::Drag m = plan::MergeForRoom(blocks, true, canBuy);
-      if (!m.from) return false;
-      const size_t before = blocks->allBlocks.size();
-      DragTo(blocks, m);
-      if (blocks->allBlocks.size() >= before) return false;
-      ++merges;
-      return true;
-    }
-    if (!canBuy || !blocks->TryBuyBlock(data, tile, gm->blockBonusLevel())) return false;
+    if (!tile) return false;
+    const std::vector<UserBlockData*> deck = plan::Deck();
+    int32_t price = 0;
+    const int32_t slot = plan::BuySlot(deck, price);
+    if (slot < 0 || !blocks->TryBuyBlock(deck[static_cast<size_t>(slot)], tile, gm->blockBonusLevel())) return false;
     ++buys;
     return true;
   }
 
   PopupAnswerer popups_;
-  bool idle_ = false;
+  PlayStyle style_ = PlayStyle::Sensible;
+  int32_t goddessWave_ = -1;
+  int32_t farmerWave_ = -1;
+  int32_t traderWave_ = -1;
   int64_t frame_ = 0;
 };
 

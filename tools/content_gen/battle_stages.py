@@ -9,9 +9,12 @@ Text ids:
   555000 + event stage id * 10 (+0 name, +1 description, +2 goal)
   556000 + event rule id * 10 (description)
 """
+import csv
+import math
+import os
 import random
 
-from table_writer import write_table
+from table_writer import TABLE_DIR, write_table
 
 # Reward rows of the reward table used here: 1 coins, 2 gems, 1001.. chests.
 REWARD_COIN, REWARD_GEM = 1, 2
@@ -118,10 +121,124 @@ def level_bonus(w):
     return 1 if w > 1 and w % 5 == 1 else 0
 
 
+# --------------------------------------------------------------------------
+# The difficulty model of the stages. Every level row has one enemy budget, a multiple of the
+# strength of stage 1 level 1; it grows by STAGE_GROWTH from stage to stage and by LEVEL_GROWTH
+# from level to level, so it rises smoothly over the whole stage list. The budget is spent on two
+# things that multiply: the number of enemies (the stage's waves, shared by its levels) and the
+# strength of each enemy (the level row: kind level, HP bonus and stat bonus together); a level's
+# budget is the one before it times LEVEL_GROWTH, seven levels making one stage's growth. The
+# number takes COUNT_SHARE of the stage's budget (in powers), reached step by step over the
+# stage's waves, so wave 1 stays small whatever the stage; the rest goes to each enemy.
+STAGE_GROWTH = 1.22
+LEVEL_GROWTH = STAGE_GROWTH ** (1 / 7)
+COUNT_SHARE = 0.3
+FIRST_BUDGET = 0.85       # strength of stage 1 level 1 against the neutral enemy (multiplier 1)
+LEVEL_SHARE = 0.5         # share of an enemy's strength above 1 taken by its kind level
+BLOCK_LEVEL_BONUS = [0, 0.1, 0.2, 0.3, 0.45, 0.6, 0.8, 1.0, 1.25, 1.5, 2.0]  # status bonus by kind level - 1
+# The deck power (the player's figure the difficulty text compares) that meets a budget: the
+# deck power of a player on reaching the stage, which rises by about POWER_STEP for every doubling
+# of the budget: power = POWER_BASE + POWER_STEP * log2(budget).
+POWER_BASE = 13.7
+POWER_STEP = 14.8
+MIN_MULTIPLIER = 0.45      # an enemy keeps at least this share of its table stats
+
+
+# How much stronger than stage 1's the kinds of a stage's enemy deck fight, measured on top of the
+# kinds' own table rows (DECK_ADJUST, set by the win-rate matrix, corrects what the measure misses:
+# abilities, reach against a melee front).
+DECK_ADJUST = {1: 0.68, 2: 0.74, 3: 0.9, 4: 1.3, 5: 1.7, 6: 0.9, 7: 1.1, 8: 1.25, 9: 1.6, 10: 1.5}
+
+
+def kind_strength(row):
+    """A kind's fighting weight: HP times damage a second, with some worth for reach."""
+    hp = float(row["hp"])
+    attack = float(row["statValue"]) if row["statType"] == "Attack" else 5.0
+    reach = 1.0 + 0.25 * (float(row["rangeValue"]) - 1.0)
+    return math.sqrt(hp * attack * reach / float(row["actionInterval"]))
+
+
+def deck_factors():
+    with open(os.path.join(TABLE_DIR, "BlockInfoData.csv"), encoding="utf-8", newline="") as f:
+        kinds = {int(r["id"]): r for r in csv.DictReader(f)}
+    mean = {sid: sum(kind_strength(kinds[k]) for k in deck) / len(deck) for (sid, *_, deck) in STAGES}
+    return {sid: mean[sid] / mean[1] * DECK_ADJUST[sid] for sid in mean}
+
+
+def stage_budget(sid):
+    return FIRST_BUDGET * STAGE_GROWTH ** (sid - 1)
+
+
+def level_budget(sid, lv):
+    return stage_budget(sid) * LEVEL_GROWTH ** (lv - 1)
+
+
+def count_factor(sid):
+    """How many times the enemies of stage 1 the stage's last wave brings."""
+    return (stage_budget(sid) / FIRST_BUDGET) ** COUNT_SHARE
+
+
+def enemy_strength(sid, lv, deck_factor):
+    """(blockLevelBonus, hpBonus, statBonus) of the level: one multiplier m = budget / (count x the
+    deck's own strength), split between the kind level and the two bonuses (HP and stat take the
+    rest half and half). The kind level (which also opens the kinds' abilities) is the one of the
+    stage's level 1, so the levels of a stage rise smoothly through the bonuses."""
+    def multiplier(level):
+        return max(MIN_MULTIPLIER, level_budget(sid, level) / count_factor(sid) / deck_factor)
+
+    first = multiplier(1)
+    level = 0
+    if first > 1:
+        while level + 1 < len(BLOCK_LEVEL_BONUS) and BLOCK_LEVEL_BONUS[level + 1] <= LEVEL_SHARE * (first - 1):
+            level += 1
+    rest = multiplier(lv) - 1 - BLOCK_LEVEL_BONUS[level]
+    return level, round(rest / 2, 3), round(rest / 2, 3)
+
+
+def level_power(sid, lv):
+    return round(POWER_BASE + POWER_STEP * math.log2(level_budget(sid, lv)), 1)
+
+
+def stage_wave_plan(rng, patterns, sid, w, total):
+    """Pattern list of wave w (1-based) of stage sid: the stage-1 numbers of enemies, grown by the
+    stage's count factor step by step over the waves (wave 1 alike in every stage)."""
+    progress = w / total
+    base = 3 + 3 * (w - 1) * 18 / (total - 1) / 3 if total > 1 else 3  # 3 enemies in wave 1, 21 in the last
+    enemies = max(3, round(base * count_factor(sid) ** ((w - 1) / max(1, total - 1))))
+    if sid == 1 and w == 1:
+        enemies = 1  # the very first wave: one enemy, which the castle alone outlasts
+    size = min(1 + int(progress * 3), 5)
+    elite_share = min(0.05 + progress * 0.35, 0.7)
+    veteran_share = min(progress * 0.15, 0.3) if sid >= 3 else 0.0
+    out = []
+    left = enemies
+    p = 0
+    while left > 0:
+        n = min(left, max(1, size - (p % 2)))
+        left -= n
+        entries = []
+        for _ in range(n):
+            r = rng.random()
+            entries.append(3 if r < veteran_share else 2 if r < veteran_share + elite_share else 1)
+        if sid == 1 and w <= 3:
+            # Opening waves of the first stage come down the middle, one at a time.
+            out.append(patterns.get([0, 0, 1, 0, 0], False))
+        else:
+            out.append(patterns.get(entries, True))
+        p += 1
+    boss_level = 1 + (sid - 1) // 4
+    if w == total:
+        out.append(patterns.get([0, 0, boss_level + 1, 0, 0], False))
+    elif w == total // 2 and total >= 10:
+        out.append(patterns.get([0, max(1, boss_level - 1) + 1, 0, max(1, boss_level - 1) + 1, 0], False))
+    return out
+
+
 def build_stages(texts):
     patterns = Patterns()
     waves = []
     stage_rows, levels_a, levels_b, levels_c = [], [], [], []
+    decks = deck_factors()
     for (sid, en, cn, den, dcn, field, deck) in STAGES:
         assert len(deck) == 4 and not EXCEPT_ENEMY & set(deck)
         n = texts.add(550000 + sid * 10, en, cn)
@@ -133,30 +250,24 @@ def build_stages(texts):
         wave_ids = []
         for w in range(1, total + 1):
             wid = sid * 1000 + w
-            plist = wave_plan(rng, patterns, sid - 1, w, total, boss_level=min(1 + sid // 3, 4))
-            waves.append([wid, 0, level_bonus(w), plist])
+            waves.append([wid, 0, level_bonus(w), stage_wave_plan(rng, patterns, sid, w, total)])
             wave_ids.append(wid)
         level_ids = []
         theme = FIELD_THEME[field]
         for lv in range(1, STAGE_LEVELS + 1):
-            index = (sid - 1) * STAGE_LEVELS + (lv - 1)
-            last = len(STAGES) * STAGE_LEVELS - 1
-            k = index * 49 / last  # difficulty step 0..49 over the whole stage list
             lid = sid * 100 + lv
             level_ids.append(lid)
-            power = round(9 + 1.25 * k, 1)
-            hp = round(-0.3 + 0.05 * k, 3)
-            stat = round(-0.2 + 0.03 * k, 3)
-            blb = min(index * 10 // last, 10)
+            blb, hp, stat = enemy_strength(sid, lv, decks[sid])
+            power = level_power(sid, lv)
             reward = level_reward(sid, lv)
 
             def row(p, h, st, b):
                 return [lid, p, h, b] + [round(st + t, 3) for t in theme] + list(reward) + [wave_ids]
 
+            # The easier and harder variants: a tenth off and on the bonuses, the power alike.
             levels_a.append(row(power, hp, stat, blb))
-            levels_b.append(row(round(power * 0.9, 1), round(max(hp - 0.2, -0.5), 3), round(stat - 0.1, 3), blb))
-            levels_c.append(row(round(power * 1.1, 1), round(hp + 0.25, 3), round(stat + 0.1, 3),
-                                min(blb + (1 if sid >= 3 else 0), 10)))
+            levels_b.append(row(round(power * 0.9, 1), round(hp - 0.1, 3), round(stat - 0.05, 3), blb))
+            levels_c.append(row(round(power * 1.1, 1), round(hp + 0.1, 3), round(stat + 0.05, 3), blb))
         stage_rows.append([sid, n, d, field, unlock[0], unlock[1], bg, pat, gra, deck, level_ids])
 
     write_table("StageData", ["id", "name", "desc", "fieldType", "unlockCond", "unlockValue", "bgColor",

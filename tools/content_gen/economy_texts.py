@@ -173,5 +173,7 @@ UI_TEXTS = [
     (50111, "Final wave {0}", "最终波 第{0}波"),
     (50112, "Wave cleared!", "本波胜利！"),
     (50117, "Wave {0} - Strong enemies!", "第{0}波 强敌来袭！"),
+    (50121, "Victory!", "胜利！"),
+    (50122, "Defeat", "战败"),
     (50127, "Tap a glowing tile to open new land.", "点击发光的地块开拓新的领地。"),
 ]
