@@ -13,7 +13,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -202,7 +204,9 @@ BENCHMARK(BM_BattleRulesOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Resident memory across 50 battles in one process.
 void BM_BattleMemoryAcrossBattles(benchmark::State& state) {
-  constexpr int32_t kBattles = 50;
+  // BLOCKHOLD_BENCH_BATTLES changes the count (a shorter run under a heap profiler).
+  const char* env = std::getenv("BLOCKHOLD_BENCH_BATTLES");
+  const int32_t kBattles = env ? std::clamp(std::atoi(env), 2, 1000) : 50;
   BenchApp app;
   if (!app.ready()) {
     state.SkipWithError("the app did not reach the lobby");
