@@ -118,7 +118,10 @@ TEST_F(ProgramTest, AScriptedBattleBuysByDragAndRepeatsUnderTheSameSeed) {
   Outcome second = Start("--data two --seed 5 --lang eng --script battle.txt");
   EXPECT_EQ(first.code, 0) << first.output;
   EXPECT_NE(first.output.find("drag buyBlock0 -> tile:2,0: done"), std::string::npos) << first.output;
-  EXPECT_NE(first.output.find("2,0 P1L1"), std::string::npos) << first.output;
+  // The cell names the block's kind, then its level and HP.
+  const size_t cell = first.output.find("2,0 P ");
+  ASSERT_NE(cell, std::string::npos) << first.output;
+  EXPECT_NE(first.output.substr(cell, 21).find(" L1 "), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("tap tile:9,9: no such tile"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("Wave 1/"), std::string::npos) << "the English column";
   EXPECT_EQ(first.output, second.output);
@@ -149,7 +152,7 @@ TEST_F(ProgramTest, AScriptedBattlePlaysToTheResultAndBackToTheLobby) {
   // In order: bought, merged, sold, lost, the result tapped, the lobby.
   size_t at = 0;
   for (const char* step : {"drag buyBlock0 -> tile:1,0: done", "drag buyBlock0 -> tile:2,0: done",
-                           "drag tile:1,0 -> tile:2,0: done", "2,0 P1L2", "drag tile:2,0 -> sell: done",
+                           "drag tile:1,0 -> tile:2,0: done", "2,0 P ", " L2 ", "drag tile:2,0 -> sell: done",
                            "battle: Result", "wait until goTouchScreen: goTouchScreen shows", "tap btnScreen: Hit",
                            "wait until scene:Home: scene:Home shows", "== Home"}) {
     const size_t found = first.output.find(step, at);
