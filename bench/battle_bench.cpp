@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -42,6 +41,12 @@ constexpr int64_t kMaxBattleFrames = 60LL * 60 * 60;
 double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -129,8 +134,7 @@ BattleRun PlayBattle() {
   engine::SceneManager::LoadScene("Ingame");
   if (!StepUntilScene(SceneType::Ingame)) return run;
   battleplay::ScriptedPlayer player;
-  using Clock = std::chrono::steady_clock;
-  Clock::duration inPlayer{};
+  double inPlayer = 0.0;
   const double start = CpuSeconds();
   int64_t frames = 0;
   while (frames < kMaxBattleFrames) {
@@ -138,13 +142,15 @@ BattleRun PlayBattle() {
     if (gm && gm->gameState == GameState::Result) break;
     engine::Engine::Step(engine::Engine::kFixedFrame);
     ++frames;
-    const auto before = Clock::now();
+    // CPU time, not wall time: on a shared machine a preempted player would otherwise count time
+    // it did not use.
+    const double before = ThreadCpuSeconds();
     player.OnFrame();
-    inPlayer += Clock::now() - before;
+    inPlayer += ThreadCpuSeconds() - before;
   }
   const battleplay::BattleOutcome o = battleplay::Outcome(frames);
   run.cpu = CpuSeconds() - start;
-  run.player = std::chrono::duration<double>(inPlayer).count();
+  run.player = inPlayer;
   run.finished = o.finished;
   run.frames = o.frames;
   run.wave = o.wave;
