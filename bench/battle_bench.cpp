@@ -1,19 +1,32 @@
-// A whole battle headless: stage 1, level 1 played by the scripted player at 60 fixed frames a
-// second, as fast as the CPU allows. sim_x_realtime is simulated seconds per CPU second;
-// peak_rss_mb the process's peak memory after the battles.
+// Whole battles headless: stage 1, level 1 played by the scripted player at 60 fixed frames a
+// second, as fast as the CPU allows.
+//
+// Every iteration plays the same battle: the profile is put back to the one saved after the boot
+// and the random sources are seeded again before the battle scene loads. The scripted player's
+// decisions are timed apart and left out.
+//  - sim_x_realtime: simulated seconds per CPU second of the battle itself;
+//  - player_cpu_share: the player's part of the CPU the battle loop used (not in the figure);
+//  - rss_growth_kb_per_battle (BM_BattleMemoryAcrossBattles): resident memory gained per battle
+//    over 50 battles in one process, after the first battle has warmed every cache.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "engine/save_store.h"
 #include "engine/scene.h"
+#include "game/abilities/system_random.h"
 #include "game/app/boot.h"
 #include "game/app/global.h"
 #include "game/app/scene_type.h"
@@ -22,10 +35,31 @@
 
 namespace {
 
+constexpr uint32_t kSeed = 11;
+constexpr int64_t kMaxBattleFrames = 60LL * 60 * 60;
+// The scripted player acts on every 6th frame.
+constexpr int64_t kPlayerPace = 6;
+
 double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The resident set now, in kB.
+double RssKb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
 bool StepUntilScene(SceneType type) {
@@ -37,50 +71,182 @@ bool StepUntilScene(SceneType type) {
       2000);
 }
 
+// The app booted into the lobby once, with the tutorial done; the profile as saved then is what
+// every battle starts from.
+class BenchApp {
+ public:
+  BenchApp() : dir_("/tmp/blockhold_bench_battle_" + std::to_string(::getpid())) {
+    std::filesystem::remove_all(dir_);
+    engine::Engine::ResetAll();
+    UserDataManager::ResetForTests();
+    Global::ResetBattleEntry();
+    engine::Debug::SetSinkNone();
+    engine::Random::InitState(kSeed);
+    SystemRandom::Reset();
+    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
+    Boot::Options opt;
+    opt.dataDir = dir_;
+    opt.titleSeconds = 0.0f;
+    Boot::Start(opt);
+    if (!StepUntilScene(SceneType::Home)) return;
+    engine::Engine::StepSeconds(1.0);
+    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+    UserDataManager::SaveUserData();
+    profile_ = engine::SaveStore::ReadAllBytes();
+    ready_ = !profile_.empty();
+  }
+  ~BenchApp() {
+    engine::Engine::ResetAll();
+    std::filesystem::remove_all(dir_);
+  }
+  bool ready() const { return ready_; }
+
+  // The saved profile back in the store and in memory, the random sources seeded again.
+  bool Reset() {
+    if (!engine::SaveStore::ReplaceAllBytes(profile_, UserDataManager::GetTableName(UserDataManager::UserDataType::UserData)))
+      return false;
+    UserDataManager::LoadUserData();
+    UserDataManager::ResetUserItemDic();
+    UserDataManager::LoadUserTutorial();
+    engine::Random::InitState(kSeed);
+    SystemRandom::Reset();
+    return true;
+  }
+
+ private:
+  std::string dir_;
+  std::vector<uint8_t> profile_;
+  bool ready_ = false;
+};
+
+struct BattleRun {
+  bool finished = false;
+  int64_t frames = 0;
+  int32_t wave = 0;
+  double cpu = 0.0;     // the battle loop, the player included
+  double player = 0.0;  // the player's decisions alone
+};
+
+// Loads the battle scene of the player's current stage and plays it to its result.
+BattleRun PlayBattle() {
+  BattleRun run;
+  Global::currentGameMode = GameMode::None;
+  Global::currentStage = nullptr;
+  engine::SceneManager::LoadScene("Ingame");
+  if (!StepUntilScene(SceneType::Ingame)) return run;
+  battleplay::ScriptedPlayer player;
+  double inPlayer = 0.0;
+  const double start = CpuSeconds();
+  int64_t frames = 0;
+  while (frames < kMaxBattleFrames) {
+    const GameManager* gm = GameManager::instance();
+    if (gm && gm->gameState == GameState::Result) break;
+    engine::Engine::Step(engine::Engine::kFixedFrame);
+    ++frames;
+    // The player decides every few frames (its pace); only those calls are timed, the others do
+    // nothing but count. CPU time, not wall time: on a shared machine a preempted player would
+    // otherwise count time it did not use.
+    if (frames % kPlayerPace != 0) {
+      player.OnFrame();
+      continue;
+    }
+    const double before = ThreadCpuSeconds();
+    player.OnFrame();
+    inPlayer += ThreadCpuSeconds() - before;
+  }
+  const battleplay::BattleOutcome o = battleplay::Outcome(frames);
+  run.cpu = CpuSeconds() - start;
+  run.player = inPlayer;
+  run.finished = o.finished;
+  run.frames = o.frames;
+  run.wave = o.wave;
+  return run;
+}
+
+// The battle with its screen, as the program plays it.
 void BM_BattleStageOneScriptedPlayer(benchmark::State& state) {
-  const std::string dir = "/tmp/blockhold_bench_battle_" + std::to_string(::getpid());
-  std::filesystem::remove_all(dir);
-  engine::Engine::ResetAll();
-  engine::Debug::SetSinkNone();
-  engine::Random::InitState(11);
-  engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
-  Boot::Options opt;
-  opt.dataDir = dir;
-  opt.titleSeconds = 0.0f;
-  Boot::Start(opt);
-  if (!StepUntilScene(SceneType::Home)) {
+  BenchApp app;
+  if (!app.ready()) {
     state.SkipWithError("the app did not reach the lobby");
     return;
   }
-  engine::Engine::StepSeconds(1.0);
-  for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-    UserDataManager::ClearTutorial(static_cast<TutorialType>(i), false);
-
-  double simulated = 0.0;
-  double cpu = 0.0;
+  double simulated = 0.0, battleCpu = 0.0, loopCpu = 0.0, playerCpu = 0.0;
   int64_t waves = 0;
+  int64_t firstFrames = -1;
+  bool same = true;
   for (auto _ : state) {
-    Global::currentGameMode = GameMode::None;
-    Global::currentStage = nullptr;
-    engine::SceneManager::LoadScene("Ingame");
-    StepUntilScene(SceneType::Ingame);
-    battleplay::ScriptedPlayer player;
-    const double start = CpuSeconds();
-    const battleplay::BattleOutcome o = battleplay::PlayUntilResult(player, 60LL * 60 * 60);
-    cpu += CpuSeconds() - start;
-    simulated += static_cast<double>(o.frames) / 60.0;
-    waves += o.wave;
-    if (!o.finished) state.SkipWithError("the battle did not end");
+    if (!app.Reset()) {
+      state.SkipWithError("the profile could not be put back");
+      break;
+    }
+    const BattleRun r = PlayBattle();
+    if (!r.finished) {
+      state.SkipWithError("the battle did not end");
+      break;
+    }
+    if (firstFrames < 0) firstFrames = r.frames;
+    same = same && r.frames == firstFrames;
+    simulated += static_cast<double>(r.frames) / 60.0;
+    loopCpu += r.cpu;
+    playerCpu += r.player;
+    battleCpu += std::max(r.cpu - r.player, 1e-9);
+    waves += r.wave;
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  state.counters["sim_x_realtime"] = cpu > 0.0 ? simulated / cpu : 0.0;
-  state.counters["sim_seconds_per_battle"] = simulated / static_cast<double>(state.iterations());
-  state.counters["waves_per_battle"] = static_cast<double>(waves) / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["sim_x_realtime"] = battleCpu > 0.0 ? simulated / battleCpu : 0.0;
+  // The figure the earlier benchmark gave: the player's decisions counted in.
+  state.counters["sim_x_realtime_with_player"] = loopCpu > 0.0 ? simulated / loopCpu : 0.0;
+  state.counters["player_cpu_share"] = loopCpu > 0.0 ? playerCpu / loopCpu : 0.0;
+  state.counters["sim_seconds_per_battle"] = simulated / n;
+  state.counters["waves_per_battle"] = static_cast<double>(waves) / n;
+  state.counters["same_battle"] = same ? 1.0 : 0.0;
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  engine::Engine::ResetAll();
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_BattleStageOneScriptedPlayer)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The rules-only battle: the battle scene built without its screen. It needs the rules-only battle
+// entry (the scene built with no battle screen registered); until that entry exists this reports
+// an error instead of a figure.
+void BM_BattleRulesOnly(benchmark::State& state) {
+  state.SkipWithError("the rules-only battle entry is not built yet");
+  for (auto _ : state) {
+  }
+}
+BENCHMARK(BM_BattleRulesOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Resident memory across 50 battles in one process.
+void BM_BattleMemoryAcrossBattles(benchmark::State& state) {
+  // BLOCKHOLD_BENCH_BATTLES changes the count (a shorter run under a heap profiler).
+  const char* env = std::getenv("BLOCKHOLD_BENCH_BATTLES");
+  const int32_t kBattles = env ? std::clamp(std::atoi(env), 2, 1000) : 50;
+  BenchApp app;
+  if (!app.ready()) {
+    state.SkipWithError("the app did not reach the lobby");
+    return;
+  }
+  double growth = 0.0, first = 0.0, last = 0.0;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < kBattles; ++i) {
+      if (!app.Reset() || !PlayBattle().finished) {
+        state.SkipWithError("a battle did not end");
+        return;
+      }
+      // Back in the lobby, as a player leaves the battle.
+      engine::SceneManager::LoadScene("Home");
+      StepUntilScene(SceneType::Home);
+      engine::Engine::StepFrames(2);
+      if (i == 0) first = RssKb();
+    }
+    last = RssKb();
+    growth = (last - first) / static_cast<double>(kBattles - 1);
+  }
+  state.counters["rss_growth_kb_per_battle"] = growth;
+  state.counters["rss_after_first_mb"] = first / 1024.0;
+  state.counters["rss_after_last_mb"] = last / 1024.0;
+}
+BENCHMARK(BM_BattleMemoryAcrossBattles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

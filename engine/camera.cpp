@@ -1,5 +1,6 @@
 #include "engine/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene.h"
@@ -9,12 +10,27 @@ namespace engine {
 
 namespace {
 constexpr float kMinSize = 1e-4f;
+
+std::vector<Camera*>& Registry() {
+  static auto* cameras = new std::vector<Camera*>();
+  return *cameras;
 }
+
+}  // namespace
+
+Camera::Camera() { Registry().push_back(this); }
+
+Camera::~Camera() {
+  auto& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+const std::vector<Camera*>& Camera::allCameras() { return Registry(); }
 
 Camera* Camera::main() {
   Camera* first = nullptr;
-  for (Camera* c : FindObjectsOfType<Camera>()) {
-    if (!c->isActiveAndEnabled() || c->IsDestroyPending()) continue;
+  for (Camera* c : Registry()) {
+    if (!c->isActiveAndEnabled() || c->IsDestroyPending() || c->gameObject()->IsDestroyPending()) continue;
     if (c->CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }

@@ -6,12 +6,22 @@
 #include "engine/math.h"
 #include "engine/object.h"
 
+#include <vector>
+
 namespace engine {
 
 class Camera : public Behaviour {
  public:
-  // The enabled camera tagged "MainCamera", else the first enabled camera; none when there is none.
+  Camera();
+  ~Camera() override;
+  Camera(const Camera&) = delete;
+  Camera& operator=(const Camera&) = delete;
+
+  // The enabled camera tagged "MainCamera", else the first enabled camera made; none when there is
+  // none. Cameras keep a registry of their own, so this reads no scene.
   static Camera* main();
+  // Every camera alive, in the order made.
+  static const std::vector<Camera*>& allCameras();
 
   bool orthographic() const { return true; }
   // Half the view's height in world units; never below a small positive size.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "engine/log.h"
@@ -12,10 +13,17 @@
 namespace engine {
 
 namespace detail {
+// One live behaviour and the per-frame messages it does without: a behaviour whose Update or
+// LateUpdate is the base's empty one is not visited for that message again.
+struct LiveEntry {
+  Behaviour* b = nullptr;
+  bool skipUpdate = false;
+  bool skipLateUpdate = false;
+};
 // The live behaviours of one execution order, in the order enabled; nulls are holes, compacted
 // after each frame.
 struct LiveBucket {
-  std::vector<Behaviour*> live;
+  std::vector<LiveEntry> live;
   bool holes = false;
 };
 }  // namespace detail
@@ -26,6 +34,7 @@ struct Hook {
   int32_t id;
   FramePhase phase;
   std::function<void()> fn;
+  bool removed = false;  // removed while hooks ran; erased once no run is under way
 };
 
 struct LoopState {
@@ -34,7 +43,10 @@ struct LoopState {
   std::vector<std::pair<detail::LiveBucket*, size_t>> phase;  // reused by each phase
   std::vector<Ref<Behaviour>> startQueue;
   std::vector<Ref<Object>> destroyQueue;
-  std::vector<Hook> hooks;
+  // Each hook on the heap: a hook added or removed by a running hook moves no running function.
+  std::vector<std::unique_ptr<Hook>> hooks;
+  int32_t hookRuns = 0;  // RunHooks calls under way (a hook may step the engine)
+  bool hookHoles = false;
   int32_t nextHookId = 1;
   uint64_t frames = 0;
 };
@@ -44,15 +56,26 @@ LoopState& L() {
   return *state;
 }
 
+void EraseRemovedHooks() {
+  LoopState& l = L();
+  if (!l.hookHoles || l.hookRuns > 0) return;
+  std::erase_if(l.hooks, [](const std::unique_ptr<Hook>& h) { return h->removed; });
+  l.hookHoles = false;
+}
+
+// Runs the phase's hooks present when the run begins, in the order added; a hook removed meanwhile
+// does not run, one added meanwhile waits for the next run. Nothing is copied or allocated.
 void RunHooks(FramePhase phase) {
   LoopState& l = L();
-  if (l.hooks.empty()) return;
-  auto copy = l.hooks;
-  for (auto& h : copy)
-    if (h.phase == phase) {
-      bool stillThere = std::any_of(l.hooks.begin(), l.hooks.end(), [&](const Hook& x) { return x.id == h.id; });
-      if (stillThere) h.fn();
-    }
+  const size_t n = l.hooks.size();
+  if (n == 0) return;
+  ++l.hookRuns;
+  for (size_t i = 0; i < n && i < l.hooks.size(); ++i) {
+    Hook* h = l.hooks[i].get();
+    if (h->phase == phase && !h->removed) h->fn();
+  }
+  --l.hookRuns;
+  EraseRemovedHooks();
 }
 
 }  // namespace
@@ -75,17 +98,26 @@ void Engine::RunStarts() {
 }
 
 // Sends a message to every started behaviour live when the phase begins, by execution order.
-// Behaviours enabled during the phase wait for the next frame.
+// Behaviours enabled during the phase wait for the next frame. A behaviour found to keep the base's
+// empty message is skipped from then on, without reading the behaviour itself.
 template <class F>
-void Engine::RunPhase(F&& message) {
+void Engine::RunPhase(FramePhase which, F&& message) {
   LoopState& l = L();
   auto phase = std::move(l.phase);
   phase.clear();
   for (auto& [order, bucket] : l.buckets) phase.emplace_back(&bucket, bucket.live.size());
+  const bool late = which == FramePhase::LateUpdate;
   for (auto [bucket, n] : phase)
     for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = bucket->live[i];
-      if (b && b->started_) message(b);
+      const detail::LiveEntry& e = bucket->live[i];
+      Behaviour* b = e.b;
+      if (!b || (late ? e.skipLateUpdate : e.skipUpdate) || !b->started_) continue;
+      b->baseMessage_ = false;
+      message(b);
+      // The entry is read again: the message may have enabled others (the list grew) or disabled
+      // or destroyed this one (its slot is a hole).
+      detail::LiveEntry& after = bucket->live[i];
+      if (after.b == b && b->baseMessage_) (late ? after.skipLateUpdate : after.skipUpdate) = true;
     }
   l.phase = std::move(phase);
 }
@@ -97,10 +129,10 @@ void Engine::CompactLive() {
     detail::LiveBucket& bucket = it->second;
     if (bucket.holes) {
       size_t w = 0;
-      for (Behaviour* b : bucket.live) {
-        if (!b) continue;
-        b->liveSlot_ = static_cast<int32_t>(w);
-        bucket.live[w++] = b;
+      for (const detail::LiveEntry& e : bucket.live) {
+        if (!e.b) continue;
+        e.b->liveSlot_ = static_cast<int32_t>(w);
+        bucket.live[w++] = e;
       }
       bucket.live.resize(w);
       bucket.holes = false;
@@ -133,10 +165,10 @@ void Engine::Step(double realDelta) {
   Time::Advance(realDelta);
   SceneManager::ProcessPendingLoads();
   RunStarts();
-  RunPhase([](Behaviour* b) { b->Update(); });
+  RunPhase(FramePhase::Update, [](Behaviour* b) { b->Update(); });
   RunHooks(FramePhase::Update);
   detail::RoutineScheduler::Get().RunFramePhase();
-  RunPhase([](Behaviour* b) { b->LateUpdate(); });
+  RunPhase(FramePhase::LateUpdate, [](Behaviour* b) { b->LateUpdate(); });
   RunHooks(FramePhase::LateUpdate);
   detail::RoutineScheduler::Get().RunEndOfFrame();
   RunHooks(FramePhase::EndOfFrame);
@@ -178,14 +210,19 @@ void Engine::ResetAll() {
   Shutdown();
   LoopState& l = L();
   for (auto& [order, bucket] : l.buckets)
-    for (Behaviour* b : bucket.live)
-      if (b) {
-        b->liveBucket_ = nullptr;
-        b->liveSlot_ = -1;
+    for (const detail::LiveEntry& e : bucket.live)
+      if (e.b) {
+        e.b->liveBucket_ = nullptr;
+        e.b->liveSlot_ = -1;
       }
   l.buckets.clear();
   l.liveHoles = false;
-  l.hooks.clear();
+  if (l.hookRuns > 0) {
+    for (auto& h : l.hooks) h->removed = true;
+    l.hookHoles = true;
+  } else {
+    l.hooks.clear();
+  }
   l.frames = 0;
   Time::Reset();
   Random::ClearScript();
@@ -194,24 +231,30 @@ void Engine::ResetAll() {
 int32_t Engine::AddFrameHook(FramePhase phase, std::function<void()> fn) {
   LoopState& l = L();
   int32_t id = l.nextHookId++;
-  l.hooks.push_back(Hook{id, phase, std::move(fn)});
+  l.hooks.push_back(std::make_unique<Hook>(Hook{id, phase, std::move(fn)}));
   return id;
 }
 
 void Engine::RemoveFrameHook(int32_t id) {
-  auto& h = L().hooks;
-  h.erase(std::remove_if(h.begin(), h.end(), [id](const Hook& x) { return x.id == id; }), h.end());
+  LoopState& l = L();
+  for (auto& h : l.hooks)
+    if (h->id == id && !h->removed) {
+      h->removed = true;
+      l.hookHoles = true;
+    }
+  EraseRemovedHooks();
 }
 
 bool Engine::HasFrameHook(int32_t id) {
   const auto& h = L().hooks;
-  return std::any_of(h.begin(), h.end(), [id](const Hook& x) { return x.id == id; });
+  return std::any_of(h.begin(), h.end(), [id](const std::unique_ptr<Hook>& x) { return x->id == id && !x->removed; });
 }
 
 size_t Engine::liveBehaviourCount() {
   size_t n = 0;
   for (auto& [order, bucket] : L().buckets)
-    n += static_cast<size_t>(std::count_if(bucket.live.begin(), bucket.live.end(), [](Behaviour* b) { return b; }));
+    n += static_cast<size_t>(
+        std::count_if(bucket.live.begin(), bucket.live.end(), [](const detail::LiveEntry& e) { return e.b; }));
   return n;
 }
 
@@ -223,14 +266,18 @@ void Engine::RegisterLive(Behaviour* b) {
   detail::LiveBucket& bucket = L().buckets[b->executionOrder_];
   b->liveBucket_ = &bucket;
   b->liveSlot_ = static_cast<int32_t>(bucket.live.size());
-  bucket.live.push_back(b);
+  bucket.live.push_back(detail::LiveEntry{b, b->keepsBaseUpdate_, b->keepsBaseLateUpdate_});
 }
 
 void Engine::UnregisterLive(Behaviour* b) {
   detail::LiveBucket* bucket = b->liveBucket_;
   const auto slot = static_cast<size_t>(b->liveSlot_);
-  if (bucket && b->liveSlot_ >= 0 && slot < bucket->live.size() && bucket->live[slot] == b) {
-    bucket->live[slot] = nullptr;
+  if (bucket && b->liveSlot_ >= 0 && slot < bucket->live.size() && bucket->live[slot].b == b) {
+    const detail::LiveEntry& e = bucket->live[slot];
+    // What was learnt stays with the behaviour when it is enabled again.
+    b->keepsBaseUpdate_ = e.skipUpdate;
+    b->keepsBaseLateUpdate_ = e.skipLateUpdate;
+    bucket->live[slot] = detail::LiveEntry{};
     bucket->holes = true;
     L().liveHoles = true;
   }
@@ -246,8 +293,8 @@ void Engine::ForEachLive(const std::function<void(Behaviour*)>& fn) {
   // By handle: a message may destroy other behaviours.
   std::vector<Ref<Behaviour>> copy;
   for (auto& [order, bucket] : L().buckets)
-    for (Behaviour* b : bucket.live)
-      if (b) copy.emplace_back(b);
+    for (const detail::LiveEntry& e : bucket.live)
+      if (e.b) copy.emplace_back(e.b);
   for (auto& r : copy)
     if (Behaviour* b = r.Get()) fn(b);
 }

@@ -50,7 +50,7 @@ class Engine {
   static void ForEachLive(const std::function<void(Behaviour*)>& fn);
   static void RunStarts();
   template <class F>
-  static void RunPhase(F&& message);
+  static void RunPhase(FramePhase which, F&& message);
   static void CompactLive();
   static void ProcessDestroyQueue();
 };

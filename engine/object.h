@@ -307,12 +307,13 @@ class Behaviour : public Component {
   void StopCoroutine(const RoutineHandle& handle);
   void StopAllCoroutines();
 
-  // Lifecycle messages.
+  // Lifecycle messages. The base Update and LateUpdate tell the frame loop that the behaviour
+  // does without them, so it is not sent them again: a subclass never calls these two base ones.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { baseMessage_ = true; }
+  virtual void LateUpdate() { baseMessage_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -342,6 +343,9 @@ class Behaviour : public Component {
   detail::LiveBucket* liveBucket_ = nullptr;  // the frame loop's list for this order
   int32_t liveSlot_ = -1;                     // index in that list
   int32_t liveRoutines_ = 0;                  // started routines not yet finished
+  bool baseMessage_ = false;                  // the base Update or LateUpdate ran
+  bool keepsBaseUpdate_ = false;              // learnt while live, kept while disabled
+  bool keepsBaseLateUpdate_ = false;
 };
 
 // ---- templates needing complete types ----

@@ -51,10 +51,18 @@ bool AudioMixer::ClearFloat(const std::string& param) {
 // ---- log ----
 
 namespace {
-std::vector<AudioPlayRecord>& Log() {
-  static auto* v = new std::vector<AudioPlayRecord>();
-  return *v;
+// The most recent plays; older ones are dropped in halves so a long session stays bounded.
+// Indices handed out count every play since the last Clear, so a dropped play reads as gone.
+constexpr size_t kMaxRecords = 4096;
+struct LogState {
+  std::vector<AudioPlayRecord> records;
+  size_t dropped = 0;  // plays dropped from the front since the last Clear
+};
+LogState& State() {
+  static auto* s = new LogState();
+  return *s;
 }
+std::vector<AudioPlayRecord>& Log() { return State().records; }
 }  // namespace
 
 const std::vector<AudioPlayRecord>& AudioLog::entries() { return Log(); }
@@ -71,14 +79,29 @@ const AudioPlayRecord* AudioLog::Last(const std::string& clip) {
   return nullptr;
 }
 
-void AudioLog::Clear() { Log().clear(); }
-
-size_t AudioLog::Add(AudioPlayRecord r) {
-  Log().push_back(std::move(r));
-  return Log().size() - 1;
+void AudioLog::Clear() {
+  Log().clear();
+  State().dropped = 0;
 }
 
-AudioPlayRecord* AudioLog::At(size_t index) { return index < Log().size() ? &Log()[index] : nullptr; }
+size_t AudioLog::Add(AudioPlayRecord r) {
+  LogState& s = State();
+  if (s.records.size() >= kMaxRecords) {
+    const size_t drop = kMaxRecords / 2;
+    s.records.erase(s.records.begin(), s.records.begin() + static_cast<std::ptrdiff_t>(drop));
+    s.dropped += drop;
+  }
+  s.records.push_back(std::move(r));
+  return s.dropped + s.records.size() - 1;
+}
+
+AudioPlayRecord* AudioLog::At(size_t index) {
+  LogState& s = State();
+  if (index < s.dropped || index - s.dropped >= s.records.size()) return nullptr;
+  return &s.records[index - s.dropped];
+}
+
+size_t AudioLog::capacity() { return kMaxRecords; }
 
 // ---- source ----
 

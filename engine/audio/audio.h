@@ -2,7 +2,7 @@
 // Audio without a sound card: clips have a name and a length, sources play them on real time (the
 // time scale does not slow audio), and a mixer holds groups and exposed parameters in dB. Every
 // play is recorded in AudioLog with its clip, volume, group and how long it sounded, so tests and
-// the terminal view can ask what was heard.
+// the terminal view can ask what was heard; the log keeps the latest plays only.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -91,7 +91,9 @@ class AudioLog {
   static int32_t CountOf(const std::string& clip);
   static const AudioPlayRecord* Last(const std::string& clip = {});
   static void Clear();
-  // Engine side.
+  // How many of the latest plays are kept; older ones are dropped.
+  static size_t capacity();
+  // Engine side. Add returns the play's index, which At reads while the play is still kept.
   static size_t Add(AudioPlayRecord r);
   static AudioPlayRecord* At(size_t index);
 };

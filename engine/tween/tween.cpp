@@ -191,6 +191,9 @@ namespace {
 
 struct Registry {
   std::vector<std::shared_ptr<TweenCore>> tweens;
+  // The frame's snapshot, kept between frames so a steady frame allocates nothing.
+  std::vector<std::shared_ptr<TweenCore>> snapshot;
+  bool updating = false;
   int32_t hookId = 0;
 };
 
@@ -203,11 +206,18 @@ Registry& Reg() {
 void UpdateAll(double scaledDelta, double unscaledDelta) {
   Registry& r = Reg();
   const uint64_t frame = Engine::frameIndex();
-  auto snapshot = r.tweens;
+  // A tween's callback that steps the engine updates from a snapshot of its own.
+  std::vector<std::shared_ptr<TweenCore>> nested;
+  std::vector<std::shared_ptr<TweenCore>>& snapshot = r.updating ? nested : r.snapshot;
+  const bool outer = !r.updating;
+  r.updating = true;
+  snapshot.assign(r.tweens.begin(), r.tweens.end());
   for (auto& t : snapshot) {
     if (t->killed || t->parent || t->createdFrame >= frame) continue;
     t->Advance(t->unscaled ? unscaledDelta : scaledDelta);
   }
+  snapshot.clear();
+  if (outer) r.updating = false;
   auto& v = r.tweens;
   v.erase(std::remove_if(v.begin(), v.end(), [](const std::shared_ptr<TweenCore>& t) { return t->killed || t->parent; }),
           v.end());

@@ -16,6 +16,7 @@
 #include "engine/time.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/ui_query.h"
+#include "game/app/boot.h"
 #include "game/app/global.h"
 #include "game/app/scene_type.h"
 #include "game/app/terminal_lobby.h"
@@ -24,17 +25,34 @@
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle_ui/battle_ui_util.h"
+#include "game/battle_ui/buy_strip.h"
+#include "game/battle_ui/hud_tile.h"
 #include "game/battle_ui/ingame_widgets.h"
 #include "game/battle_ui/ui_manager_ingame.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
+#include "game/data/rows.h"
+#include "game/player/user_entities.h"
+#include "game/ui_kit/module_text.h"
 #include "game/units/block_actor.h"
+#include "game/units/block_manager.h"
 
 namespace {
 
 // Game time one command may let pass: an hour (216,000 frames).
 constexpr double kMaxWaitSeconds = 3600.0;
 constexpr int64_t kMaxFrames = 216000;
+// How long `scene NAME` waits for the start-up to finish.
+constexpr double kBootWaitSeconds = 120.0;
+
+// The start-up is over: no load is pending and the start-up's own scenes (Init, Title) are behind.
+bool StartUpDone() {
+  const engine::Scene* s = engine::SceneManager::GetActiveScene();
+  if (engine::SceneManager::loadPending()) return false;
+  if (!s) return true;
+  const int32_t i = s->buildIndex();
+  return i != static_cast<int32_t>(SceneType::Init) && i != static_cast<int32_t>(SceneType::Title);
+}
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -74,6 +92,26 @@ std::optional<std::pair<int32_t, int32_t>> TileName(const std::string& word) {
   return std::make_pair(static_cast<int32_t>(*x), static_cast<int32_t>(*y));
 }
 
+// "land:X,Y" names the marker over land that may be opened (shown in land mode).
+std::optional<std::pair<int32_t, int32_t>> LandName(const std::string& word) {
+  constexpr std::string_view kPrefix = "land:";
+  if (word.rfind(kPrefix, 0) != 0) return std::nullopt;
+  return TileName("tile:" + word.substr(kPrefix.size()));
+}
+
+std::string TileWord(std::string_view prefix, const TileBase* t) {
+  return std::string(prefix) + std::to_string(t->indexX) + "," + std::to_string(t->indexY);
+}
+
+// The land marker shown over a tile, when one shows.
+engine::GameObject* LandMarker(int32_t x, int32_t y) {
+  for (HudTile* h : engine::FindObjectsOfType<HudTile>()) {
+    const TileBase* t = h->targetTile.Get();
+    if (t && t->indexX == x && t->indexY == y && engine::ui::UiQuery::IsVisible(h->gameObject())) return h->gameObject();
+  }
+  return nullptr;
+}
+
 // The sell zone's name: the zone shows only while a block is held, so a drag names it as its target.
 constexpr std::string_view kSellZone = "sell";
 
@@ -85,6 +123,11 @@ std::optional<engine::Vector2> PointOf(const std::string& word) {
     const TileBase* t = onBoard ? board->Item(xy->first, xy->second) : nullptr;
     if (!t) return std::nullopt;
     return battleui::ScreenOf(t->transform()->position());
+  }
+  if (auto xy = LandName(word)) {
+    engine::GameObject* marker = LandMarker(xy->first, xy->second);
+    if (!marker) return std::nullopt;
+    return engine::ui::UiQuery::ScreenCenterOf(marker);
   }
   if (word == kSellZone) {
     const UIManager_Ingame* ui = UIManager_Ingame::instance();
@@ -132,8 +175,32 @@ bool SceneIs(const std::string& name) {
 // A text as the screen shows it: rich-text tags (colour, size, bold, ...) are not printed.
 std::string Plain(const std::string& text) { return engine::ui::StripRichText(text); }
 
-// One board cell, at most 14 characters: the tile's name, its state and the unit on it
-// (P: the player's block, E: an enemy; kind id, level and HP).
+// A block's kind as the screen names it (its name text), at most `limit` characters.
+std::string KindName(const BlockSystem::BlockActor* b, size_t limit) {
+  const BlockInfoDataRow* row = b ? b->infoData() : nullptr;
+  std::string name = row ? Plain(ModuleText::Get(row->name())) : std::string();
+  if (name.empty()) name = "#" + std::to_string(b ? b->ID() : 0);
+  // Cut on a character boundary (names may be in any language).
+  size_t chars = 0, i = 0;
+  for (; i < name.size(); ++i)
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && chars++ == limit) break;
+  name.resize(i);
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  return name;
+}
+
+// Printed columns of a UTF-8 text (a character counts one).
+size_t Columns(const std::string& text) {
+  size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+constexpr size_t kCellColumns = 21;
+
+// One board cell, at most 20 columns: the tile's name, its state and the unit on it
+// (P: the player's block, E: an enemy; kind name, level and HP).
 std::string Cell(const TileBase* t, int32_t x, int32_t y) {
   std::string cell = std::to_string(x) + "," + std::to_string(y);
   if (!t) return cell;
@@ -146,11 +213,75 @@ std::string Cell(const TileBase* t, int32_t x, int32_t y) {
     default: break;
   }
   if (const BlockSystem::BlockActor* b = t->Block()) {
-    cell = std::to_string(x) + "," + std::to_string(y) + (b->Team() == TeamType::Enemy ? " E" : " P") +
-           std::to_string(b->ID()) + "L" + std::to_string(b->Level()) + " " + std::to_string(b->HP());
+    const std::string tail = "L" + std::to_string(b->Level()) + " " + std::to_string(b->HP());
+    const std::string head = cell.substr(0, cell.find(' ')) + (b->Team() == TeamType::Enemy ? " E " : " P ");
+    const size_t room = kCellColumns - 1 - head.size() - tail.size() - 1;
+    cell = head + KindName(b, room > 0 && room < 20 ? room : 1) + " " + tail;
   }
-  if (cell.size() > 14) cell.resize(14);
   return cell;
+}
+
+// A HUD text's name: the counters show bare numbers, so the listing names them.
+std::string HudLabel(const std::string& path) {
+  static constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
+      {"/money/", "silver"},      {"/blessCount/", "bless"}, {"/tileOpenCount/", "land"}, {"/txtLootScore", "loot"},
+      {"/btnTempo/", "tempo"},    {"/txtWave", "wave"},      {"/goLife/", "life"},
+  };
+  const std::string p = path + "/";
+  for (const auto& [part, label] : kLabels)
+    if (p.find(part) != std::string::npos) return std::string(label);
+  return {};
+}
+
+// What a drag changes: the board's units and the silver.
+struct BoardState {
+  std::vector<const void*> units;
+  std::vector<int32_t> levels;
+  int64_t silver = 0;
+  bool operator==(const BoardState&) const = default;
+};
+
+BoardState ReadBoard() {
+  BoardState s;
+  const TileManager* board = TileManager::instance();
+  if (const GameManager* gm = GameManager::instance()) s.silver = gm->Silver();
+  if (!board) return s;
+  for (int32_t y = 0; y < board->tileLengthY; ++y)
+    for (int32_t x = 0; x < board->tileLengthX; ++x) {
+      const TileBase* t = board->Item(x, y);
+      const BlockSystem::BlockActor* b = t ? t->Block() : nullptr;
+      s.units.push_back(b);
+      s.levels.push_back(b ? b->Level() : 0);
+    }
+  return s;
+}
+
+// Why a drag from `from` to `to` moved nothing, as far as the screen tells.
+std::string WhyNothingMoved(const std::string& from, const std::string& to) {
+  const TileManager* board = TileManager::instance();
+  const GameManager* gm = GameManager::instance();
+  auto tileAt = [board](const std::string& w) -> const TileBase* {
+    auto xy = TileName(w);
+    if (!board || !xy || xy->first >= board->tileLengthX || xy->second >= board->tileLengthY) return nullptr;
+    return board->Item(xy->first, xy->second);
+  };
+  if (const TileBase* t = tileAt(from)) {
+    const BlockSystem::BlockActor* b = t->Block();
+    if (!b) return from + " holds no block";
+    if (b->Team() != TeamType::Player) return from + " holds an enemy";
+  }
+  // The strip's slots are buyBlock0, buyBlock1, ... in the strip's order.
+  constexpr std::string_view kSlot = "buyBlock";
+  if (const UIManager_Ingame* ui = UIManager_Ingame::instance(); ui && gm && from.rfind(kSlot, 0) == 0)
+    if (auto n = ParseWhole(from.substr(kSlot.size()), 0, 64); n && static_cast<size_t>(*n) < ui->buyBlockList.size())
+      if (const UIBuyBlock* b = ui->buyBlockList[static_cast<size_t>(*n)].Get(); b && b->price > gm->Silver())
+        return "silver " + std::to_string(gm->Silver()) + " is short of the price " + std::to_string(b->price);
+  if (const TileBase* t = tileAt(to)) {
+    if (t->type != TileType::Possession) return to + " is not your land";
+    if (t->Block()) return to + " holds a block that does not merge with it";
+  }
+  if (to != kSellZone && !TileName(to)) return to + " takes no block (drop on tile:X,Y or sell)";
+  return "the drop was refused";
 }
 
 }  // namespace
@@ -158,7 +289,8 @@ std::string Cell(const TileBase* t, int32_t x, int32_t y) {
 void TerminalView::PrintHelp() {
   out_ << "Commands:\n"
           "  look                 show the screen\n"
-          "  tap NAME|PATH|tile:X,Y  tap a widget or a board tile (as a finger would)\n"
+          "  tap NAME|PATH|tile:X,Y|land:X,Y\n"
+          "                       tap a widget, a board tile or a land marker (as a finger would)\n"
           "  drag FROM TO         drag between widgets and tiles (tile:X,Y); TO 'sell' is\n"
           "                       the sell zone, which shows once a block is held\n"
           "  back                 press the back key\n"
@@ -168,27 +300,47 @@ void TerminalView::PrintHelp() {
           "                       or scene:NAME is the scene,\n"
           "                       at most SECONDS (default and limit 3600)\n"
           "  frames N             run N frames (at most 216000)\n"
-          "  scene [NAME]         show the current scene, or load a scene by name\n"
+          "  scene [NAME]         show the current scene, or load a scene by name (once\n"
+          "                       the start-up is done)\n"
           "  quit                 leave\n";
 }
 
 void TerminalView::PrintScreen() {
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
   out_ << "== " << (scene ? scene->name() : "(none)") << "  t=" << engine::Time::unscaledTime() << "s\n";
-  if (terminal_lobby::Print(out_)) return;
+  if (terminal_lobby::Print(out_)) {
+    PrintProfile();
+    return;
+  }
+  std::vector<HudTile*> markers;
+  for (HudTile* h : engine::FindObjectsOfType<HudTile>())
+    if (engine::ui::UiQuery::IsVisible(h->gameObject())) markers.push_back(h);
   for (const auto& w : engine::ui::UiQuery::ListVisible()) {
     if (w.kind == "Button" || w.kind == "Toggle") {
-      const std::string label = Plain(w.text);
-      out_ << "  [" << w.name << "]" << (label.empty() ? "" : " " + label) << (w.interactable ? "" : " (off)") << "\n";
+      std::string label = Plain(w.text);
+      std::string name = w.name;
+      // A land marker is named by its tile, with what opening it costs.
+      if (w.path.find("HUD_Tile") != std::string::npos)
+        for (HudTile* h : markers)
+          if (const auto c = engine::ui::UiQuery::ScreenCenterOf(h->gameObject());
+              h->targetTile && c && w.screenRect.Contains(*c)) {
+            name = TileWord("land:", h->targetTile.Get());
+            label = "price 1 land opening";
+            break;
+          }
+      out_ << "  [" << name << "]" << (label.empty() ? "" : " " + label) << (w.interactable ? "" : " (off)") << "\n";
     } else if (w.kind == "Text") {
-      if (const std::string text = Plain(w.text); !text.empty()) out_ << "  " << text << "\n";
+      const std::string text = Plain(w.text);
+      if (text.empty()) continue;
+      const std::string label = HudLabel(w.path);
+      out_ << "  " << (label.empty() ? "" : label + ": ") << text << "\n";
     }
   }
   PrintBattle();
   PrintProfile();
 }
 
-// The lobby has no screen of its own yet: its look shows the profile's counters.
+// In the lobby: the profile's counters, level and xp and loot score included.
 void TerminalView::PrintProfile() {
   const UserData* u = UserDataManager::userData();
   if (!u || Global::currentSceneType != SceneType::Home) return;
@@ -207,17 +359,29 @@ void TerminalView::PrintBattle() {
          << (ui->moneyAtCap ? " (cap)" : "") << " | bless " << ui->blessCountValue << " | tempo " << Plain(ui->tempoText)
          << "\n";
   }
+  if (const UIManager_Ingame* ui = UIManager_Ingame::instance()) {
+    std::string strip;
+    for (const auto& slot : ui->buyBlockList) {
+      const UIBuyBlock* b = slot.Get();
+      if (!b || !b->cachedData || !engine::ui::UiQuery::IsVisible(b->gameObject())) continue;
+      const BlockInfoDataRow* row = b->cachedData->infoData();
+      const std::string kind = row ? Plain(ModuleText::Get(row->name())) : "#" + std::to_string(b->cachedData->id);
+      strip += "  [" + b->gameObject()->name() + "] " + kind + " price " + std::to_string(b->price) + "\n";
+    }
+    if (!strip.empty()) out_ << "  buy strip:\n" << strip;
+  }
   // Rows from the top (the enemies' side) down to the castle row.
   for (int32_t y = board->tileLengthY - 1; y >= 0; --y) {
     out_ << " ";
     for (int32_t x = 0; x < board->tileLengthX; ++x) {
       std::string cell = Cell(board->Item(x, y), x, y);
-      cell.resize(15, ' ');
+      cell.append(kCellColumns - std::min(kCellColumns - 1, Columns(cell)), ' ');
       out_ << cell;
     }
-    out_ << "\n";
+    out_ << (y == 0 ? "<- castle row" : "") << "\n";
   }
-  out_ << "  (tiles are tile:X,Y; P: your block, E: enemy, kind L level, then HP)\n";
+  out_ << "  (tiles are tile:X,Y; P: your block, E: enemy; kind, L level, then HP; the castle stands\n"
+          "   below row 0)\n";
 }
 
 bool TerminalView::Execute(const std::string& line) {
@@ -239,6 +403,16 @@ bool TerminalView::Execute(const std::string& line) {
       out_ << "scene: no scene named '" << words[1] << "'\n";
       ++refused_;
       return true;
+    }
+    // Typed during the start-up, the load waits for the start-up to finish (it would take the
+    // scene from under the boot otherwise).
+    if (!StartUpDone()) {
+      const bool booted = Engine::StepUntil([] { return StartUpDone() || Boot::failed(); },
+                                            static_cast<int32_t>(kBootWaitSeconds / Engine::kFixedFrame));
+      if (!booted || Boot::failed()) {
+        out_ << "scene: the start-up did not finish\n";
+        return true;
+      }
     }
     engine::SceneManager::LoadScene(index);
     Engine::StepUntil([] { return !engine::SceneManager::loadPending(); }, 60);
@@ -292,6 +466,17 @@ bool TerminalView::Execute(const std::string& line) {
       return true;
     }
     Engine::StepFrames(static_cast<int32_t>(*n));
+  } else if (cmd == "tap" && words.size() == 1) {
+    out_ << "tap: name a widget (its name or path; look lists them), tile:X,Y or land:X,Y\n";
+  } else if (cmd == "tap" && LandName(words[1])) {
+    auto at = PointOf(words[1]);
+    if (!at) {
+      out_ << "tap " << words[1] << ": no land marker shows there (open land mode first)\n";
+      return true;
+    }
+    auto r = engine::ui::UiQuery::TapAt(*at);
+    out_ << "tap " << words[1] << ": " << engine::ui::TapOutcomeName(r.outcome) << "\n";
+    Engine::StepFrames(2);
   } else if (cmd == "tap" && words.size() > 1 && TileName(words[1])) {
     auto at = PointOf(words[1]);
     if (!at) {
@@ -312,9 +497,16 @@ bool TerminalView::Execute(const std::string& line) {
     // The target is looked up once the finger is down: the sell zone shows only then.
     const auto from = PointOf(words[1]);
     const std::string target = words[2];
-    const bool done = from && Touch(*from, [&target] { return PointOf(target); }, 10);
-    out_ << "drag " << words[1] << " -> " << words[2] << (done ? ": done" : ": not found") << "\n";
+    const BoardState before = ReadBoard();
+    const bool reached = from && Touch(*from, [&target] { return PointOf(target); }, 10);
     Engine::StepFrames(2);
+    out_ << "drag " << words[1] << " -> " << words[2];
+    if (!reached)
+      out_ << ": not found\n";
+    else if (ReadBoard() == before)
+      out_ << ": nothing moved (" << WhyNothingMoved(words[1], target) << ")\n";
+    else
+      out_ << ": done\n";
   } else if (cmd == "back") {
     engine::Input::PressKey(engine::KeyCode::Escape);
     Engine::StepFrames(2);

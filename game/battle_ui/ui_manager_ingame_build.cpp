@@ -208,5 +208,8 @@ UIManager_Ingame* UIManager_Ingame::Build(engine::Transform* parent) {
   s->panelEndlessResult = PanelEndlessResult::Build(top)->GetComponent<PanelEndlessResult>();
   ModuleResourceFragEffect::Build(top);
   s->toast = ToastPopup::Build(top)->GetComponent<ToastPopup>();
+  // The battle's toast stands over the buy strip: it passes taps to the controls under it and
+  // leaves by itself.
+  if (auto* group = s->toast ? s->toast->canvasGroup.Get() : nullptr) group->SetBlocksRaycasts(false);
   return s;
 }

@@ -182,7 +182,10 @@ TEST_F(ProgramTest, AScriptedBattleBuysByDragAndRepeatsUnderTheSameSeed) {
   EXPECT_EQ(first.code, 2) << first.output;
   EXPECT_NE(first.output.find("the script had 1 refused command\n"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("drag buyBlock0 -> tile:2,0: done"), std::string::npos) << first.output;
-  EXPECT_NE(first.output.find("2,0 P1L1"), std::string::npos) << first.output;
+  // The cell names the block's kind, then its level and HP.
+  const size_t cell = first.output.find("2,0 P ");
+  ASSERT_NE(cell, std::string::npos) << first.output;
+  EXPECT_NE(first.output.substr(cell, 21).find(" L1 "), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("tap tile:9,9: no such tile"), std::string::npos) << first.output;
   EXPECT_NE(first.output.find("Wave 1/"), std::string::npos) << "the English column";
   EXPECT_EQ(first.output, second.output);
@@ -239,7 +242,7 @@ TEST_F(ProgramTest, AScriptedBattlePlaysToTheResultAndBackToTheLobby) {
   size_t at = 0;
   for (const std::string& step : {before, std::string("drag buyBlock0 -> tile:1,0: done"),
                                   std::string("drag buyBlock0 -> tile:2,0: done"),
-                                  std::string("drag tile:1,0 -> tile:2,0: done"), std::string("2,0 P1L2"),
+                                  std::string("drag tile:1,0 -> tile:2,0: done"), std::string("2,0 P "), std::string(" L2 "),
                                   std::string("drag tile:2,0 -> sell: done"), std::string("Victory!"),
                                   std::string("battle: Result  wave 10/10"), std::string("tap btnScreen: Hit"),
                                   std::string("wait until scene:Home: scene:Home shows"), std::string("== Home"),

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/camera.h"
+#include "engine/engine.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -278,5 +280,77 @@ TEST_F(ObjectTest, DebugBuildsLogTheUseOfADeadRef) {
   EXPECT_EQ(logs.entries().size(), lines);
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Frame hooks run without a copy: one removed by an earlier hook in the same run does not run, one
+// added during a run waits for the next, and a hook may remove itself while it runs.
+TEST_F(EngineTest, FrameHooksAddedOrRemovedWhileTheyRunKeepTheirOrder) {
+  std::vector<std::string> log;
+  int32_t second = 0, self = 0, added = 0;
+  Engine::AddFrameHook(FramePhase::Update, [&] {
+    log.push_back("first");
+    if (second) Engine::RemoveFrameHook(second);
+    if (!added) added = Engine::AddFrameHook(FramePhase::Update, [&] { log.push_back("added"); });
+  });
+  second = Engine::AddFrameHook(FramePhase::Update, [&] { log.push_back("second"); });
+  self = Engine::AddFrameHook(FramePhase::Update, [&, big = std::string(64, 'x')] {
+    log.push_back("self" + big.substr(0, 0));
+    Engine::RemoveFrameHook(self);
+  });
+  Engine::StepFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "self"}));
+  EXPECT_FALSE(Engine::HasFrameHook(second));
+  EXPECT_FALSE(Engine::HasFrameHook(self));
+  log.clear();
+  Engine::StepFrames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "added"}));
+}
+
+struct Quiet : Behaviour {};
+struct Counting : Quiet {
+  void Update() override { ++updates; }
+  int updates = 0;
+};
+
+// A behaviour that keeps the base's empty Update is left out of later frames; one that overrides it
+// keeps getting it, also after being disabled and enabled again.
+TEST_F(EngineTest, OnlyBehavioursWithAnUpdateOfTheirOwnAreUpdated) {
+  GameObject* go = GameObject::Create("g");
+  go->AddComponent<Quiet>();
+  Counting* c = go->AddComponent<Counting>();
+  Engine::StepFrames(3);
+  EXPECT_EQ(c->updates, 3);
+  c->SetEnabled(false);
+  Engine::StepFrames(2);
+  c->SetEnabled(true);
+  Engine::StepFrames(2);
+  EXPECT_EQ(c->updates, 5);
+  EXPECT_EQ(Engine::liveBehaviourCount(), 2u);
+}
+
+// The main camera comes from the cameras' own registry: the tagged one first, then the first made;
+// disabled or destroyed cameras never.
+TEST_F(EngineTest, TheMainCameraIsTheTaggedOneThenTheFirstEnabled) {
+  for (Camera* c : std::vector<Camera*>(Camera::allCameras())) Object::DestroyImmediate(c->gameObject());
+  EXPECT_EQ(Camera::main(), nullptr);
+  Camera* plain = GameObject::Create("plain")->AddComponent<Camera>();
+  Camera* other = GameObject::Create("other")->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), plain);
+  GameObject* tagged = GameObject::Create("main");
+  tagged->SetTag("MainCamera");
+  Camera* mainCam = tagged->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), mainCam);
+  mainCam->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), plain);
+  Object::Destroy(plain->gameObject());
+  EXPECT_EQ(Camera::main(), other) << "a camera marked for destruction is not the main one";
+  Engine::StepFrames(1);
+  Object::DestroyImmediate(other->gameObject());
+  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Camera::allCameras().size(), 1u);
+}
 
 }  // namespace

@@ -208,6 +208,32 @@ TEST_F(AudioTest, LoopingClipKeepsPlayingUntilStoppedAndMixerParametersMustBeExp
   EXPECT_FLOAT_EQ(v, 0);
 }
 
+// A long session plays many thousands of sounds: the log keeps the latest, and a source still
+// sounding a play that was dropped from it goes on without it.
+TEST_F(AudioTest, TheLogKeepsTheLatestPlaysOnly) {
+  GameObject* go = GameObject::Create("bgm");
+  AudioSource* bgm = go->AddComponent<AudioSource>();
+  bgm->SetClip(AudioClip::Create("bgm_town", 1.0f));
+  bgm->SetLoop(true);
+  bgm->Play();
+  AudioSource* sfx = GameObject::Create("sfx")->AddComponent<AudioSource>();
+  auto touch = AudioClip::Create("sfx_touch", 0.01f);
+  const size_t cap = AudioLog::capacity();
+  for (size_t i = 0; i < cap * 3; ++i) sfx->PlayOneShot(touch);
+  EXPECT_LE(AudioLog::entries().size(), cap);
+  EXPECT_GE(AudioLog::entries().size(), cap / 2);
+  EXPECT_EQ(AudioLog::CountOf("bgm_town"), 0) << "the oldest play is dropped first";
+  Engine::StepSeconds(0.5);
+  bgm->Stop();  // its play is gone from the log: nothing to mark
+  EXPECT_FALSE(bgm->isPlaying());
+  for (const AudioPlayRecord& r : AudioLog::entries()) {
+    EXPECT_TRUE(r.ended) << "every kept play still has its end marked";
+    EXPECT_NEAR(r.played, 0.01, 1e-6);
+  }
+  bgm->Play();
+  EXPECT_EQ(AudioLog::Last()->clip, "bgm_town");
+}
+
 TEST_F(AudioTest, DisablingASourceStopsIt) {
   GameObject* go = GameObject::Create("src");
   AudioSource* src = go->AddComponent<AudioSource>();
