@@ -226,6 +226,10 @@ TEST_F(LobbyFlowTest, ASavedStageOrEndlessBattleIsOfferedAndAnEventOneIsNot) {
     UserIngameData snapshot;
     snapshot.gameMode = static_cast<int32_t>(c.mode);
     snapshot.stageId = 1;
+    // A snapshot a battle could have written: the first wave, a standing castle.
+    snapshot.day = 1;
+    snapshot.life = 10;
+    snapshot.waveIndex = c.mode == GameMode::Endless ? DataManager::waveData()->dataList().front()->id() : 0;
     ASSERT_TRUE(engine::SaveStore::Save(UserDataManager::GetTableName(UserDataManager::UserDataType::UserIngameData), snapshot));
     const RewardDataRow* coin = RewardOfType(RewardType::Coin);
     User()->cachedPackageDataList.push_back(std::make_shared<CachedPackagedData>(RewardType::Coin, coin->id(), 1, 0.0f, false));
