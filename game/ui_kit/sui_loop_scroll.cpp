@@ -237,20 +237,20 @@ void SUILoopScroll::Move(int32_t cellDataIndex, bool isAnim, float duration, flo
     engine::Ref<RectTransform> ref(c);
     const bool vertical = mIsVertical;
     engine::Tween tween = vertical ? UiTweens::AnchorPosY(c, goal, duration) : UiTweens::AnchorPosX(c, goal, duration);
-    auto handle = std::make_shared<engine::Tween>();
+    // The update ends its own tween by its target: a handle to itself held in its own callback
+    // would keep the tween alive for ever.
     tween.SetEase(Ease::OutCubic)
-        .OnUpdate([ref, goal, vertical, finish, handle] {
+        .OnUpdate([ref, goal, vertical, finish] {
           RectTransform* r = ref.Get();
           if (!r) return;
           const float now = vertical ? r->anchoredPosition().y : r->anchoredPosition().x;
           if (std::fabs(now - goal) > 3) return;
-          handle->Kill();
+          Tweens::Kill(static_cast<engine::Transform*>(r));
           r->SetAnchoredPosition(vertical ? engine::Vector2{r->anchoredPosition().x, goal}
                                           : engine::Vector2{goal, r->anchoredPosition().y});
           finish();
         })
         .OnComplete(finish);
-    *handle = tween;
   } else {
     SetPos(mIsVertical ? target : -target);
     if (completeCallback) completeCallback();

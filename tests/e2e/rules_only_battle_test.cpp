@@ -73,6 +73,9 @@ TEST_F(RulesOnlyBattleTest, ABattleWithoutItsScreenPlaysToItsEnd) {
 }
 
 TEST_F(RulesOnlyBattleTest, FiftyBattlesInOneProcessDoNotGrowMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine, so resident memory grows";
+#endif
   constexpr int32_t kWarmUp = 5;
   constexpr int32_t kBattles = 50;
   // Generous: a few frames' worth of scratch per battle, far below a battle's scene.
