@@ -231,6 +231,18 @@ void BM_SaveStoreWriteProfile(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 
+// The save point's way: the profile's text written straight from its fields into the store.
+void BM_SaveStoreWriteProfileText(benchmark::State& state) {
+  engine::Debug::SetSinkNone();
+  auto dir = std::filesystem::temp_directory_path() / ("bh_bench_text_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  engine::SaveStore::Open((dir / "save.json").string());
+  auto u = LargeProfile();
+  for (auto _ : state) engine::SaveStore::SetTextMany({{"UserData", engine::record::ToJsonText(*u)}});
+  engine::SaveStore::Close();
+  std::filesystem::remove_all(dir);
+}
+
 void BM_SaveStoreOpenAndLoadProfile(benchmark::State& state) {
   engine::Debug::SetSinkNone();
   auto dir = std::filesystem::temp_directory_path() / ("bh_bench_load_" + std::to_string(::getpid()));
@@ -256,4 +268,5 @@ BENCHMARK(BM_ProfileFromJsonText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainJsonParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProfileTextRatios)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveStoreWriteProfile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveStoreWriteProfileText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveStoreOpenAndLoadProfile)->Unit(benchmark::kMicrosecond);

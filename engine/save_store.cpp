@@ -1,6 +1,8 @@
 #include "engine/save_store.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include "engine/application.h"
@@ -18,6 +20,9 @@ struct StoreState {
   std::string unreadable; // why that file was refused
   bool outOfMemory = false;
   nlohmann::json doc = nlohmann::json::object();
+  // Keys set as JSON text (a record written straight from its fields); a key is in doc or here,
+  // never both, and is parsed into doc only when it is read back.
+  std::map<std::string, std::string> text;
 };
 
 StoreState& S() {
@@ -196,6 +201,50 @@ bool HoldsRecord(const nlohmann::json& doc, const std::string& key) {
   return it != doc.end() && it->is_object();
 }
 
+// Whether text nests its arrays and objects at most kOutsideJsonMaxDepth deep (strings skipped).
+bool TextNestingAtMost(std::string_view t) {
+  int depth = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '"') {
+      const size_t end = StringEnd(t, i);
+      if (end == std::string_view::npos) return false;
+      i = end - 1;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kOutsideJsonMaxDepth) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+// The store as the file holds it: the same bytes doc.dump() gives when every key is in doc.
+std::string StoreText(const StoreState& s) {
+  if (s.text.empty()) return s.doc.dump();
+  size_t size = 2;
+  for (const auto& [key, value] : s.text) size += key.size() + value.size() + 4;
+  std::string out;
+  out.reserve(size + 1024);
+  out += '{';
+  bool first = true;
+  auto put = [&](const std::string& key, auto&& writeValue) {
+    if (!first) out += ',';
+    first = false;
+    out += nlohmann::json(key).dump();
+    out += ':';
+    writeValue();
+  };
+  auto t = s.text.begin();
+  for (auto it = s.doc.begin(); it != s.doc.end(); ++it) {
+    for (; t != s.text.end() && t->first < it.key(); ++t) put(t->first, [&] { out += t->second; });
+    put(it.key(), [&] { out += it->dump(); });
+  }
+  for (; t != s.text.end(); ++t) put(t->first, [&] { out += t->second; });
+  out += '}';
+  return out;
+}
+
 }  // namespace
 
 void SaveStore::Open(const std::string& path, const std::string& vitalKey) {
@@ -206,6 +255,7 @@ void SaveStore::Open(const std::string& path, const std::string& vitalKey) {
   s.outOfMemory = false;
   s.unreadable.clear();
   s.doc = nlohmann::json::object();
+  s.text.clear();
   if (path.empty()) return;
   RemoveStaleTemporaries(path);
   namespace fs = std::filesystem;
@@ -263,6 +313,7 @@ void SaveStore::Close() {
   s.outOfMemory = false;
   s.unreadable.clear();
   s.doc = nlohmann::json::object();
+  s.text.clear();
 }
 
 const std::string& SaveStore::path() {
@@ -283,7 +334,7 @@ bool SaveStore::Flush() {
     Debug::LogError("Save file not written: " + s.path);
     return false;
   }
-  if (!WriteFileAtomic(s.path, s.doc.dump())) {
+  if (!WriteFileAtomic(s.path, StoreText(s))) {
     Debug::LogError("Save file write failed: " + s.path);
     return false;
   }
@@ -293,40 +344,52 @@ bool SaveStore::Flush() {
 bool SaveStore::Commit(std::vector<Change> changes) {
   StoreState& s = S();
   for (const auto& [key, value] : changes) {
-    if (value && !JsonNestingAtMost(*value)) {
+    const bool shallow = !value || (value->json ? JsonNestingAtMost(*value->json) : TextNestingAtMost(value->text));
+    if (!shallow) {
       Debug::LogError("Save value refused, nested deeper than " + std::to_string(kOutsideJsonMaxDepth) +
                       " levels: " + key);
       return false;
     }
   }
   // Each change swaps with what the key held, so a failed write swaps everything back.
+  auto take = [&s](const std::string& key) {
+    std::optional<Value> old;
+    if (auto it = s.doc.find(key); it != s.doc.end()) {
+      old = Value{std::move(*it), {}};
+      s.doc.erase(it);
+    } else if (auto t = s.text.find(key); t != s.text.end()) {
+      old = Value{std::nullopt, std::move(t->second)};
+      s.text.erase(t);
+    }
+    return old;
+  };
+  auto put = [&s](const std::string& key, Value&& value) {
+    if (value.json) s.doc[key] = std::move(*value.json);
+    else s.text[key] = std::move(value.text);
+  };
   std::vector<Change> before;
   before.reserve(changes.size());
   for (auto& [key, value] : changes) {
-    std::optional<nlohmann::json> old;
-    if (auto it = s.doc.find(key); it != s.doc.end()) {
-      old = std::move(*it);
-      s.doc.erase(it);
-    }
-    if (value) s.doc[key] = std::move(*value);
+    std::optional<Value> old = take(key);
+    if (value) put(key, std::move(*value));
     before.emplace_back(key, std::move(old));
   }
   if (Flush()) return true;
   for (auto it = before.rbegin(); it != before.rend(); ++it) {
-    s.doc.erase(it->first);
-    if (it->second) s.doc[it->first] = std::move(*it->second);
+    take(it->first);
+    if (it->second) put(it->first, std::move(*it->second));
   }
   return false;
 }
 
 bool SaveStore::HasKey(const std::string& key) {
   EnsureOpen();
-  return S().doc.contains(key);
+  return S().doc.contains(key) || S().text.count(key) != 0;
 }
 
 bool SaveStore::DeleteKey(const std::string& key) {
   EnsureOpen();
-  if (!S().doc.contains(key)) return false;
+  if (!HasKey(key)) return false;
   std::vector<Change> change;
   change.emplace_back(key, std::nullopt);
   return Commit(std::move(change));
@@ -336,6 +399,8 @@ std::vector<std::string> SaveStore::Keys() {
   EnsureOpen();
   std::vector<std::string> out;
   for (auto it = S().doc.begin(); it != S().doc.end(); ++it) out.push_back(it.key());
+  for (const auto& [key, value] : S().text) out.push_back(key);
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -346,14 +411,25 @@ std::optional<nlohmann::json> SaveStore::GetJson(const std::string& key) {
 
 const nlohmann::json* SaveStore::FindJson(const std::string& key) {
   EnsureOpen();
-  auto it = S().doc.find(key);
-  return it == S().doc.end() ? nullptr : &*it;
+  StoreState& s = S();
+  if (auto t = s.text.find(key); t != s.text.end()) {
+    // Text the store was given is read back once as a value; the file's bytes do not change.
+    auto parsed = ParseOutsideJson(t->second);
+    if (!parsed) {
+      Debug::LogError("Save value set as text does not parse, dropped from memory: " + key);
+      return nullptr;
+    }
+    s.text.erase(t);
+    return &(s.doc[key] = std::move(*parsed));
+  }
+  auto it = s.doc.find(key);
+  return it == s.doc.end() ? nullptr : &*it;
 }
 
 bool SaveStore::SetJson(const std::string& key, nlohmann::json value) {
   EnsureOpen();
   std::vector<Change> change;
-  change.emplace_back(key, std::move(value));
+  change.emplace_back(key, Value{std::move(value), {}});
   return Commit(std::move(change));
 }
 
@@ -361,7 +437,15 @@ bool SaveStore::SetJsonMany(std::vector<std::pair<std::string, nlohmann::json>> 
   EnsureOpen();
   std::vector<Change> changes;
   changes.reserve(values.size());
-  for (auto& [key, value] : values) changes.emplace_back(key, std::move(value));
+  for (auto& [key, value] : values) changes.emplace_back(key, Value{std::move(value), {}});
+  return Commit(std::move(changes));
+}
+
+bool SaveStore::SetTextMany(std::vector<std::pair<std::string, std::string>> values) {
+  EnsureOpen();
+  std::vector<Change> changes;
+  changes.reserve(values.size());
+  for (auto& [key, text] : values) changes.emplace_back(key, Value{std::nullopt, std::move(text)});
   return Commit(std::move(changes));
 }
 
@@ -372,7 +456,7 @@ std::vector<uint8_t> SaveStore::ReadAllBytes() {
   if (!s.path.empty() && s.writable) {
     if (auto bytes = ReadFileBytes(s.path)) return *bytes;
   }
-  std::string text = s.doc.dump();
+  std::string text = StoreText(s);
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
@@ -401,6 +485,7 @@ bool SaveStore::ReplaceAllBytes(const std::vector<uint8_t>& bytes, const std::st
   }
   for (const std::string& note : parsed.notes) Debug::LogWarning(note);
   s.doc = std::move(*parsed.doc);
+  s.text.clear();
   return true;
 }
 

@@ -50,6 +50,10 @@ class SaveStore {
   static bool SetJson(const std::string& key, nlohmann::json value);
   // Sets several keys with one write of the file, so a crash keeps all or none of them.
   static bool SetJsonMany(std::vector<std::pair<std::string, nlohmann::json>> values);
+  // The same with each value given as its compact JSON text, exactly as dump() would write it (a
+  // record written straight from its fields), so no document is built to save it. The text goes
+  // into the file as it is; reading the key back parses it once.
+  static bool SetTextMany(std::vector<std::pair<std::string, std::string>> values);
 
   template <class T>
   static bool Save(const std::string& key, const T& value) {
@@ -77,7 +81,11 @@ class SaveStore {
   static bool IsStoreBytes(const std::vector<uint8_t>& bytes, const std::string& requiredRecord = "");
 
  private:
-  using Change = std::pair<std::string, std::optional<nlohmann::json>>;  // no value: delete
+  struct Value {
+    std::optional<nlohmann::json> json;  // none: text holds the value
+    std::string text;
+  };
+  using Change = std::pair<std::string, std::optional<Value>>;  // no value: delete
   static void EnsureOpen();
   static bool Commit(std::vector<Change> changes);
   static bool Flush();

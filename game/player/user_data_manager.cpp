@@ -572,8 +572,9 @@ bool UserDataManager::SaveUserData(bool /*isServer*/) {
   // previous save's time and version, the copy in memory the current ones. A failed write leaves
   // both as they were, in memory and on disk.
   const engine::DateTime now = Infra::serverTime();
-  if (!engine::SaveStore::SetJsonMany({{GetTableName(UserDataType::UserData), engine::record::ToJson(*userData_)},
-                                       {SAVETIME_KEY, engine::record::ToJson(now)}})) {
+  // The profile's text is written straight from its fields, without a document.
+  if (!engine::SaveStore::SetTextMany({{GetTableName(UserDataType::UserData), engine::record::ToJsonText(*userData_)},
+                                       {SAVETIME_KEY, engine::record::ToJson(now).dump()}})) {
     engine::Debug::LogError("Profile not saved: the save file write failed");
     if (onSaveFailed) onSaveFailed("profile");
     return false;

@@ -272,6 +272,56 @@ TEST_F(SaveStoreTest, AValueNestedTooDeepIsRefused) {
   EXPECT_FALSE(fs::exists(file_));
 }
 
+// Values given as text go into the file as they are, among the document's keys in the order the
+// document would write them, and read back, roll back and refuse depth like values given as JSON.
+TEST_F(SaveStoreTest, ValuesSetAsTextWriteTheBytesTheDocumentWould) {
+  const nlohmann::json profile = {{"level", 3}, {"name", "a\"b\\c\n\u00e9"}, {"list", {1, 2.5, nullptr}}};
+  SaveStore::Open(file_);
+  ASSERT_TRUE(SaveStore::SetJsonMany({{"A", 1}, {"Zed", {{"x", true}}}}));
+  ASSERT_TRUE(SaveStore::SetTextMany({{"UserData", profile.dump()}, {"SaveTime", "5"}, {"\u0001key", "[]"}}));
+  nlohmann::json all = {{"A", 1}, {"Zed", {{"x", true}}}, {"UserData", profile}, {"SaveTime", 5}, {"\u0001key", nlohmann::json::array()}};
+  EXPECT_EQ(*engine::ReadFileText(file_), all.dump());
+  auto upload = SaveStore::ReadAllBytes();
+  EXPECT_EQ(std::string(upload.begin(), upload.end()), all.dump());
+  EXPECT_EQ(SaveStore::Keys(), (std::vector<std::string>{"\u0001key", "A", "SaveTime", "UserData", "Zed"}));
+  EXPECT_TRUE(SaveStore::HasKey("UserData"));
+
+  // Replacing a text value by JSON and back, then reading it, keeps the bytes.
+  ASSERT_TRUE(SaveStore::SetJson("SaveTime", 6));
+  ASSERT_TRUE(SaveStore::SetTextMany({{"A", "2"}}));
+  all["SaveTime"] = 6;
+  all["A"] = 2;
+  EXPECT_EQ(*engine::ReadFileText(file_), all.dump());
+  EXPECT_EQ(*SaveStore::GetJson("UserData"), profile);
+  ASSERT_TRUE(SaveStore::SetJson("Other", 7));
+  all["Other"] = 7;
+  EXPECT_EQ(*engine::ReadFileText(file_), all.dump());
+
+  // A failed write takes text values back too (the folder is replaced by a file).
+  const fs::path away = dir_.string() + "-away";
+  fs::rename(dir_, away);
+  WriteRaw(dir_.string(), "a file where the folder was");
+  {
+    engine::LogCapture cap;
+    EXPECT_FALSE(SaveStore::SetTextMany({{"A", "3"}, {"New", "1"}}));
+    EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "write failed"));
+  }
+  EXPECT_EQ(*SaveStore::GetJson("A"), 2);
+  EXPECT_FALSE(SaveStore::HasKey("New"));
+  fs::remove(dir_);
+  fs::rename(away, dir_);
+
+  std::string deep = "1";
+  for (int i = 0; i < 200; ++i) deep = "[" + deep + "]";
+  engine::LogCapture cap;
+  EXPECT_FALSE(SaveStore::SetTextMany({{"Deep", deep}}));
+  EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "nested deeper"));
+  EXPECT_FALSE(SaveStore::HasKey("Deep"));
+  EXPECT_TRUE(SaveStore::DeleteKey("UserData"));
+  all.erase("UserData");
+  EXPECT_EQ(*engine::ReadFileText(file_), all.dump());
+}
+
 TEST_F(SaveStoreTest, WholeFileReadAndReplace) {
   SaveStore::Open(file_);
   SaveStore::SetJson("UserData", {{"level", 1}});
