@@ -91,5 +91,6 @@ std::string PopupClose(std::string_view popup) { return "popup." + std::string(p
 std::string Building(int32_t buildingId) { return "town.building." + std::to_string(buildingId); }
 std::string BlockCellAt(int32_t index) { return "block.cell.index." + std::to_string(index); }
 std::string BlockCellOf(int32_t blockId) { return "block.cell.block." + std::to_string(blockId); }
+std::string ForgeState(std::string_view state) { return "forge.state." + std::string(state); }
 std::string DeckSlot(int32_t slot) { return "block.deckSlot." + std::to_string(slot); }
 }  // namespace TargetName

@@ -116,4 +116,22 @@ std::string BlockCellOf(int32_t blockId);
 inline constexpr std::string_view kBlockEquipMode = "block.equipMode";
 // The block frame of deck slot n.
 std::string DeckSlot(int32_t slot);
+// ---- the feature tours ----
+inline constexpr std::string_view kPlayerLevelBadge = "lobby.playerLevel";      // rect
+inline constexpr std::string_view kTownEndless = "town.endlessButton";          // rect
+inline constexpr std::string_view kTownQuest = "town.questButton";              // rect
+inline constexpr std::string_view kTownEventStage = "town.eventStageButton";    // rect
+inline constexpr std::string_view kTownBattle = "town.battleButton";            // rect
+inline constexpr std::string_view kTownSeasonPath = "town.seasonPathIcon";      // rect
+inline constexpr std::string_view kEventStageToken = "lobby.eventStageToken";   // rect
+inline constexpr std::string_view kCommanderDetail = "commander.detailButton";  // rect
+inline constexpr std::string_view kForgeCompose = "forge.compose";              // rect
+inline constexpr std::string_view kForgeCancel = "forge.cancel";                // rect
+inline constexpr std::string_view kForgeDisassemble = "forge.disassemble";      // rect
+// "forge.state." + ForgeState name: idle, disassemble, compose (check).
+std::string ForgeState(std::string_view state);
+inline constexpr std::string_view kEncyclopediaArtifactTab = "encyclopedia.artifactTab";  // rect
+inline constexpr std::string_view kEncyclopediaArtifactOpened = "encyclopedia.artifactOpened";
+// Popups watched by the feature tours (PopupShown names): battlefield, endlessMode, quest,
+// eventStage, seasonEventPath, commanderInfo, getProduct, lootBoxOpen, encyclopedia.
 }  // namespace TargetName

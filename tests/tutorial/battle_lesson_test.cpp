@@ -11,6 +11,8 @@
 #include "game/app/pelorin_reporter.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/tutorial/ingame_tutorial_manager.h"
+#include "game/tutorial/popup_tutorial.h"
+#include "game/ui_kit/module_text.h"
 #include "game/tutorial/scenario_manager.h"
 #include "game/tutorial/tour_steps.h"
 #include "game/ui_kit/ui_item_message_box.h"
@@ -183,6 +185,57 @@ TEST_F(BattleLessonTest, TheCommanderLessonWalksThePanelThePopupAndTheSkill) {
   EXPECT_EQ(reports.back(), 1105);
   ASSERT_TRUE(TalkThrough());
   EXPECT_NE(TimeScaleManager::TimeScale(), 0.0f) << "the last script resumes battle time";
+}
+
+}  // namespace
+
+namespace {
+
+class QuickTipTest : public AppBattleTest {
+ protected:
+  void SetUp() override {
+    AppBattleTest::SetUp();
+    UserDataManager::ResetForTests();
+  }
+};
+
+// The battle screen's quick tips keep exactly one close entry while open, turned by the button or
+// the back key, and leave none behind.
+TEST_F(QuickTipTest, PagingLeavesNoCloseEntryBehind) {
+  StartBattle();
+  PopupTutorial* tips = Screen()->popupTutorial.Get();
+  ASSERT_NE(tips, nullptr);
+  for (bool byButton : {true, false}) {
+    SCOPED_TRACE(byButton ? "button" : "back key");
+    UserDataManager::LoadTutorial()[static_cast<size_t>(TutorialType::QuickTip)] = 0;
+    int pages = 0;
+    const int32_t base = CommandManager::GetLength();  // what the battle itself keeps there
+    Screen()->ShowTutorial([&pages] { ++pages; });
+    engine::Engine::StepSeconds(0.4);
+    EXPECT_EQ(tips->txtBtn->text(), ModuleText::Get(1014));
+    for (int32_t i = 0; i < PopupTutorial::kPageCount; ++i) {
+      EXPECT_EQ(CommandManager::GetLength(), base + 1) << "page " << i;
+      if (byButton)
+        ASSERT_TRUE(engine::ui::UiQuery::Tap("btnNext").ok());
+      else
+        CommandManager::Undo();
+      engine::Engine::StepSeconds(0.7);
+    }
+    EXPECT_EQ(pages, PopupTutorial::kPageCount - 1);
+    EXPECT_FALSE(tips->isShow);
+    EXPECT_EQ(CommandManager::GetLength(), base);
+    EXPECT_FALSE(UserDataManager::CheckNeedTutorial(TutorialType::QuickTip));
+    EXPECT_NE(TimeScaleManager::TimeScale(), 0.0f);
+  }
+  // One page: the button reads OK at once and closes on the first press.
+  tips->goTutoList.resize(1);
+  const int32_t base = CommandManager::GetLength();
+  Screen()->ShowTutorial(nullptr);
+  EXPECT_EQ(tips->txtBtn->text(), ModuleText::Get(1013));
+  engine::Engine::StepSeconds(0.4);
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnNext").ok());
+  EXPECT_FALSE(tips->isShow);
+  EXPECT_EQ(CommandManager::GetLength(), base);
 }
 
 }  // namespace
