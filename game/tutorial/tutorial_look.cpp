@@ -10,7 +10,9 @@
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle_ui/battle_ui_util.h"
+#include "game/battle_ui/buy_strip.h"
 #include "game/battle_ui/hud_tile.h"
+#include "engine/ui/ui_query.h"
 #include "game/tutorial/scenario_manager.h"
 
 namespace TutorialLook {
@@ -28,12 +30,21 @@ bool UnderPresenter(const engine::GameObject* go, const ScenarioManager* s) {
 std::string NameAt(engine::Vector2 point, const ScenarioManager* s) {
   for (const engine::ui::RaycastResult& r : engine::ui::EventSystem::RaycastAll(point)) {
     if (!r.gameObject || UnderPresenter(r.gameObject, s)) continue;
+    bool hidden = false;
     for (engine::GameObject* g = r.gameObject; g;
          g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
-      if (const HudTile* h = g->GetComponent<HudTile>(); h && h->targetTile)
+      if (const HudTile* h = g->GetComponent<HudTile>(); h && h->targetTile) {
+        // A land marker names its tile only while it shows (in land mode).
+        if (!engine::ui::UiQuery::IsVisible(g)) {
+          hidden = true;
+          break;
+        }
         return "land:" + std::to_string(h->targetTile->indexX) + "," + std::to_string(h->targetTile->indexY);
+      }
+      if (g->GetComponent<UIBuyBlock>()) return g->name();
       if (g->GetComponent<engine::ui::Selectable>()) return g->name();
     }
+    if (hidden) continue;
     return r.gameObject->name();
   }
   // A board tile under the point.
