@@ -4,6 +4,7 @@
 
 #include "engine/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_query.h"
 #include "game/battle_ui/battle_ui_util.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/lobby/entry_popups.h"
@@ -91,6 +92,14 @@ void Register(const engine::Object* owner) {
   r.AddRect(std::string(TargetName::kTownQuest), owner, []() -> std::optional<TutorialSpot> {
     UIManager_Outgame* l = Lobby();
     return l && l->panelTown ? SpotOf(l->panelTown->rtQuest.Get()) : std::nullopt;
+  });
+  r.AddRect(std::string(TargetName::kTownBattle), owner, []() -> std::optional<TutorialSpot> {
+    UIManager_Outgame* l = Lobby();
+    if (!l || !l->panelTown) return std::nullopt;
+    for (engine::GameObject* go : engine::ui::UiQuery::FindAllByName("btnBattle"))
+      for (const engine::Transform* t = go->transform(); t; t = t->parent())
+        if (t == l->panelTown->transform()) return SpotOf(uibuild::RectOf(go));
+    return std::nullopt;
   });
   r.AddRect(std::string(TargetName::kTownSeasonPath), owner, []() -> std::optional<TutorialSpot> {
     UIManager_Outgame* l = Lobby();

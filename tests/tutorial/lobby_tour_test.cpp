@@ -326,4 +326,55 @@ TEST_F(LobbyTourTest, TheDefeatTourSpotsTheCommanderTabOnlyForAPlayerWithHonor) 
   }
 }
 
+TEST_F(LobbyTourTest, TheForgeAndDefeatToursQueueTheirPackagesAndClearTheirFlags) {
+  // The forge: every mode the tour waits for comes at once.
+  for (const char* state : {"compose", "idle", "disassemble"}) Set(TargetName::ForgeState(state), true);
+  Due(TutorialType::Forge1);
+  ASSERT_TRUE(UserDataManager::SaveTutorial());
+  user()->cachedPackageDataList.clear();
+  OutgameTutorialManager::StartTutorialProcess(TutorialType::Forge1);
+  for (int32_t i = 0; i < 6; ++i) TalkThrough();
+  EXPECT_FALSE(Running());
+  EXPECT_EQ(SavedFlag(TutorialType::Forge1), 1);
+  ASSERT_EQ(user()->cachedPackageDataList.size(), 1u);
+  EXPECT_EQ(user()->cachedPackageDataList[0]->rewardType, RewardType::Equip);
+  EXPECT_EQ(user()->cachedPackageDataList[0]->rewardId, 3110);
+  EXPECT_EQ(fake.acted.back(), TargetName::kUpdateCurrentPanel) << "the hook grants and shows it";
+
+  // The first defeat, for a player without honor: the Town tab, the battle button, the popup.
+  fake.checks.clear();
+  fake.acted.clear();
+  user()->cachedPackageDataList.clear();
+  user()->honor = 0;
+  Due(TutorialType::Honor1);
+  Due(TutorialType::Defeat1);
+  Due(TutorialType::Defeat5);
+  ASSERT_TRUE(UserDataManager::SaveTutorial());
+  for (int32_t p = 0; p < 5; ++p) Set(TargetName::PagerPage(p), true);
+  Set(TargetName::PopupShown("battlefield"), true);
+  Set(TargetName::PopupShown("getProduct"), true);
+  Set(TargetName::PopupShown("lootBoxOpen"), false);
+  OutgameTutorialManager::StartTutorialProcess(TutorialType::Defeat1);
+  for (int32_t i = 0; i < 4 && IsDue(TutorialType::Defeat5); ++i) TalkThrough();
+  EXPECT_FALSE(IsDue(TutorialType::Defeat5));
+  EXPECT_EQ(SavedFlag(TutorialType::Defeat5), 0) << "held in memory only";
+  EXPECT_EQ(fake.acted.back(), TargetName::PopupClose("battlefield"));
+  Set(TargetName::PopupShown("battlefield"), false);
+  for (int32_t i = 0; i < 4 && IsDue(TutorialType::Defeat1); ++i) TalkThrough();
+  EXPECT_EQ(SavedFlag(TutorialType::Defeat1), 1);
+  ASSERT_EQ(user()->cachedPackageDataList.size(), 2u);
+  EXPECT_EQ(user()->cachedPackageDataList[0]->rewardType, RewardType::Coin) << "coins first";
+  EXPECT_EQ(user()->cachedPackageDataList[0]->value, 500);
+  EXPECT_EQ(user()->cachedPackageDataList[1]->rewardType, RewardType::Chest);
+  EXPECT_EQ(user()->cachedPackageDataList[1]->rewardId, 1002);
+  Set(TargetName::PopupShown("lootBoxOpen"), true);
+  Real(0.1);
+  Set(TargetName::PopupShown("lootBoxOpen"), false);
+  Real(0.7);
+  TalkThrough();  // Defeat7
+  EXPECT_FALSE(Running());
+  EXPECT_TRUE(CommandManager::instance()->isEnable);
+  for (const std::string& t : fake.looked) EXPECT_NE(t, TargetName::Tab(0)) << "no Commander tab without honor";
+}
+
 }  // namespace
