@@ -30,6 +30,7 @@
 #include "game/battle_ui/ingame_widgets.h"
 #include "game/battle_ui/ui_manager_ingame.h"
 #include "game/player/user_data.h"
+#include "game/tutorial/tutorial_look.h"
 #include "game/player/user_data_manager.h"
 #include "game/data/rows.h"
 #include "game/player/user_entities.h"
@@ -309,6 +310,7 @@ void TerminalView::PrintScreen() {
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
   out_ << "== " << (scene ? scene->name() : "(none)") << "  t=" << engine::Time::unscaledTime() << "s\n";
   if (terminal_lobby::Print(out_)) {
+    TutorialLook::Print(out_);
     PrintProfile();
     return;
   }
@@ -337,6 +339,7 @@ void TerminalView::PrintScreen() {
     }
   }
   PrintBattle();
+  TutorialLook::Print(out_);
   PrintProfile();
 }
 

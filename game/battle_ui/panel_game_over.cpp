@@ -354,8 +354,9 @@ engine::Routine PanelGameOver::CoProcess() {
       s->SetScenario(TutorialType::Ingame_2, promptAfterScript, false, nullptr);
     else
       promptAfterScript();
-    // The first battle's branch ends with the first battle: the lobby's first-visit tour that
-    // marks the step done is not built, and a start-up with the step still due deletes the save.
+    // The first battle won is marked at once: a start-up with the step still due deletes the
+    // save, so a player who quits during the lobby's first-visit tour would lose the profile. The
+    // tour keeps its own mark and is offered again at the next visit.
     UserDataManager::ClearTutorial(TutorialType::Start, true);
   } else if (Due(TutorialType::End)) {
     co_await MyUtill::GetYieldSec(0.6f);

@@ -227,7 +227,7 @@ void HomeManager::StopIntro() {
     if (lobby->playerLevel) lobby->playerLevel->Show();
   }
   CommandManager::Clear();
-  if (UserDataManager::CheckNeedTutorial(TutorialType::End)) {
+  if (OutgameTutorialManager::FirstVisitDue()) {
     if (lobby && lobby->panelSlider)
       if (PanelBase* page = lobby->panelSlider->GetCurrentPanel()) page->SetDispenser(false);
     OutgameTutorialManager::StartTutorialProcess(TutorialType::Start);

@@ -4,6 +4,8 @@
 #include "engine/object.h"
 #include "game/lobby/home_manager.h"
 #include "game/lobby/ui_manager_outgame.h"
+#include "game/tutorial/outgame_tutorial_manager.h"
+#include "game/tutorial/scenario_manager.h"
 
 namespace HomeScene {
 
@@ -15,6 +17,10 @@ void Build(engine::Scene&) {
   town->transform()->SetLocalPosition({0, HomeManager::kTownRestY, 0});
   // The screen first, so the controller's start finds it awake.
   UIManager_Outgame::Build(nullptr);
+  // The tutorial's presenter and choreographer.
+  engine::GameObject* tutorial = engine::GameObject::Create("Tutorial");
+  tutorial->AddComponent<ScenarioManager>();
+  tutorial->AddComponent<OutgameTutorialManager>();
   HomeManager* home = engine::GameObject::Create("HomeManager")->AddComponent<HomeManager>();
   home->trnTown = town->transform();
 }

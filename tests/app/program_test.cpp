@@ -174,7 +174,10 @@ TEST_F(ProgramTest, AFolderWhereNothingCanBeWrittenIsSaidSo) {
 // touch path, the board names it, and the same seed gives the same transcript.
 TEST_F(ProgramTest, AScriptedBattleBuysByDragAndRepeatsUnderTheSameSeed) {
   ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "battle.txt").string(),
-                                      std::string("wait 3\nscene Ingame\nwait 2\ndrag buyBlock0 tile:2,0\n"
+                                      std::string("wait 3\nscene Ingame\nwait 2\n"
+                                                  // A new player's battle opens with the guide.
+                                                  "tap goNpc\nwait 0.5\ntap goNpc\nwait 2\n"
+                                                  "tap btnTalkboxContinue\nwait 0.5\ndrag buyBlock0 tile:2,0\n"
                                                   "tap tile:9,9\nlook\nquit\n")));
   Outcome first = Start("--data one --seed 5 --lang eng --script battle.txt");
   Outcome second = Start("--data two --seed 5 --lang eng --script battle.txt");

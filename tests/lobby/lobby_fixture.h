@@ -20,6 +20,7 @@
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
 #include "game/tutorial/outgame_tutorial_manager.h"
+#include "game/tutorial/scenario_manager.h"
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/module_resource_frag_effect.h"
 #include "support/engine_fixture.h"
@@ -73,6 +74,18 @@ class LobbyTest : public EngineTest {
   }
 
   static UIManager_Outgame* Lobby() { return UIManager_Outgame::instance(); }
+  // Ends the tour a walk started and its guide, with the back key on and the stack empty.
+  static void StopTours() {
+    OutgameTutorialManager::StopTutorialProcess();
+    if (ScenarioManager* s = ScenarioManager::instance()) {
+      s->StopAllCoroutines();
+      s->isScenarioProcess = false;
+      if (s->goNpc) s->goNpc->SetActive(false);
+      s->SetEnd(0.0f).SetBlock(false).HideCursor();
+    }
+    if (CommandManager* cm = CommandManager::instance()) cm->isEnable = true;
+    CommandManager::Clear();
+  }
   static HomeManager* Home() { return HomeManager::instance(); }
   static UserData* User() { return UserDataManager::userData(); }
 

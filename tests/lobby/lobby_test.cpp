@@ -144,6 +144,7 @@ TEST_F(LobbyFlowTest, TheTutorialWalkStartsTheFirstDueRowAndAtMostOne) {
        {TutorialType::EventStage1}, false},
   };
   for (const Case& c : cases) {
+    StopTours();  // the tour the last case started
     UIManager_Outgame::CloseAll();
     engine::Engine::StepSeconds(1.0);
     for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)

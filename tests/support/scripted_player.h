@@ -35,7 +35,8 @@ namespace battleplay {
 // Answers an open battle popup as a player who wants to play on: taps its visible OK, close or
 // continue button. False when none shows.
 inline bool AnswerPopup() {
-  static constexpr const char* kAnswers[] = {"btnOk", "btnClose", "btnContinue", "btnNext"};
+  // The last two: the tutorial guide's next line and a talk box's tap target.
+  static constexpr const char* kAnswers[] = {"btnOk", "btnClose", "btnContinue", "btnNext", "goNpc", "btnTalkboxContinue"};
   const auto widgets = engine::ui::UiQuery::ListVisible();
   for (const char* name : kAnswers)
     for (const auto& w : widgets)

@@ -15,6 +15,7 @@
 #include "game/lobby/panel_shop.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
+#include "game/player/user_data_manager.h"
 #include "support/engine_fixture.h"
 #include "support/scene_steps.h"
 #include "window/mouse_events.h"
@@ -86,6 +87,9 @@ TEST_F(LobbyWindowTest, HomeDrawsItsPagesAndTabsAndATabClickChangesThePage) {
   opt.titleSeconds = 0.0f;
   Boot::Start(opt);
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  // A player past the tutorial: a new one's lobby opens with the guided tour over it.
+  for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+    UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
   Frames(120);  // the curtain fades out; the intro overlay is up
   UIManager_Outgame* lobby = UIManager_Outgame::instance();
   ASSERT_NE(lobby, nullptr);

@@ -1,0 +1,113 @@
+#include "game/tutorial/tutorial_look.h"
+
+#include <cmath>
+#include <ostream>
+
+#include "engine/camera.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rich_text.h"
+#include "engine/ui/selectable.h"
+#include "game/battle/tile_base.h"
+#include "game/battle/tile_manager.h"
+#include "game/battle_ui/battle_ui_util.h"
+#include "game/battle_ui/buy_strip.h"
+#include "game/battle_ui/hud_tile.h"
+#include "engine/ui/ui_query.h"
+#include "game/tutorial/scenario_manager.h"
+
+namespace TutorialLook {
+
+namespace {
+
+bool UnderPresenter(const engine::GameObject* go, const ScenarioManager* s) {
+  for (const engine::Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    if (t == s->transform()) return true;
+  return false;
+}
+
+// The name a script taps for what takes a tap at the screen point, past the presenter's own
+// overlay; empty when nothing does.
+std::string NameAt(engine::Vector2 point, const ScenarioManager* s) {
+  for (const engine::ui::RaycastResult& r : engine::ui::EventSystem::RaycastAll(point)) {
+    if (!r.gameObject || UnderPresenter(r.gameObject, s)) continue;
+    bool hidden = false;
+    for (engine::GameObject* g = r.gameObject; g;
+         g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+      if (const HudTile* h = g->GetComponent<HudTile>(); h && h->targetTile) {
+        // A land marker names its tile only while it shows (in land mode).
+        if (!engine::ui::UiQuery::IsVisible(g)) {
+          hidden = true;
+          break;
+        }
+        return "land:" + std::to_string(h->targetTile->indexX) + "," + std::to_string(h->targetTile->indexY);
+      }
+      if (g->GetComponent<UIBuyBlock>()) return g->name();
+      if (g->GetComponent<engine::ui::Selectable>()) return g->name();
+    }
+    if (hidden) continue;
+    return r.gameObject->name();
+  }
+  // A board tile under the point.
+  const TileManager* board = TileManager::instance();
+  engine::Camera* cam = battleui::BattleCamera();
+  if (!board || !cam) return {};
+  const engine::Vector3 w = cam->ScreenToWorldPoint({point.x, point.y, 0});
+  for (int32_t y = 0; y < board->tileLengthY; ++y)
+    for (int32_t x = 0; x < board->tileLengthX; ++x) {
+      const TileBase* t = board->Item(x, y);
+      if (!t) continue;
+      const engine::Vector3 p = t->transform()->position();
+      if (std::fabs(p.x - w.x) <= 0.5f && std::fabs(p.y - w.y) <= 0.5f)
+        return "tile:" + std::to_string(x) + "," + std::to_string(y);
+    }
+  return {};
+}
+
+std::string Quote(const std::string& text) { return "\"" + engine::ui::StripRichText(text) + "\""; }
+
+}  // namespace
+
+std::string HandTarget() {
+  const ScenarioManager* s = ScenarioManager::instance();
+  if (!s || !s->cursorShown()) return {};
+  // The hand points along its rotation: 0 up, 180 down, 90 left.
+  const float r = s->cursorRotation() * 3.14159265f / 180.0f;
+  const engine::Vector2 dir{-std::sin(r), std::cos(r)};
+  engine::Camera* cam = battleui::BattleCamera();
+  const float unit = cam && cam->unitsPerPixel() > 0 ? 1.0f / cam->unitsPerPixel() : 100.0f;  // pixels per world unit
+  const engine::Vector2 hand = s->CursorScreenPoint();
+  for (float d = 0.6f; d <= 2.0f; d += 0.1f) {
+    const std::string name = NameAt(hand + dir * (d * unit), s);
+    if (!name.empty()) return name;
+  }
+  return {};
+}
+
+std::string SpotTarget() {
+  const ScenarioManager* s = ScenarioManager::instance();
+  if (!s || !s->dimShown() || !s->isPlayEvent) return {};
+  return NameAt(s->HoleScreenRect().center(), s);
+}
+
+void Print(std::ostream& out) {
+  ScenarioManager* s = ScenarioManager::instance();
+  if (!s) return;
+  const std::string line = s->ScriptText();
+  if (!line.empty()) out << "  guide: " << Quote(line) << "  (tap goNpc for the next line)\n";
+  if (const TutorialType t = s->shownTalkbox(); t != TutorialType::Max) {
+    const std::string text = s->TalkboxText();
+    out << "  talk box: " << Quote(text) << "  (tap btnTalkboxContinue)\n";
+  }
+  if (const std::string m = s->MessageText(); !m.empty()) out << "  message: " << Quote(m) << "\n";
+  if (s->dimShown() && s->isPlayEvent) {
+    const std::string spot = SpotTarget();
+    out << "  spotlight on " << (spot.empty() ? std::string("(nothing tappable)") : spot) << "\n";
+  }
+  if (s->cursorShown()) {
+    const std::string target = HandTarget();
+    out << "  hand points at " << (target.empty() ? std::string("(nothing tappable)") : target) << "\n";
+  }
+  if (s->blockOn()) out << "  (input blocked by the tutorial)\n";
+}
+
+}  // namespace TutorialLook

@@ -1,0 +1,159 @@
+// The first run of a new player through the terminal view, as a script would play it: from an
+// empty data folder, a player who only taps what the screen names (the guide's next line, a talk
+// box, where the hand points, the start button, a popup's answer) wins the guided first battle and
+// comes back to the lobby, where the first-visit tour is offered; a second run after quitting in
+// mid-tour keeps the profile and offers the tour again.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "game/abilities/system_random.h"
+#include "game/app/boot.h"
+#include "game/app/global.h"
+#include "game/app/terminal_view.h"
+#include "game/battle/game_manager.h"
+#include "game/battle/time_scale_manager.h"
+#include "game/player/user_data.h"
+#include "game/player/user_data_manager.h"
+#include "game/tutorial/outgame_tutorial_manager.h"
+#include "game/tutorial/scenario_manager.h"
+#include "game/ui_kit/command_manager.h"
+#include "support/engine_fixture.h"
+#include "support/scene_steps.h"
+#include "support/scripted_player.h"
+
+namespace {
+
+class FirstRunTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    base_ = ::testing::TempDir() + "/blockhold_first_run_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(base_);
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    engine::Input::Reset();
+    CommandManager::Clear();
+    OutgameTutorialManager::started().clear();
+    std::filesystem::remove_all(base_);
+  }
+  // A new app run on the test's data folder (kept between runs).
+  void Run(uint32_t seed) {
+    engine::Engine::ResetAll();
+    engine::Input::Reset();
+    CommandManager::Clear();
+    TimeScaleManager::ResetTimeScale();
+    UserDataManager::ResetForTests();
+    Global::ResetBattleEntry();
+    OutgameTutorialManager::started().clear();
+    GameManager::gameTempoIndex = 1;
+    engine::Random::InitState(seed);
+    SystemRandom::Reset();
+    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
+    Boot::Options opt;
+    opt.dataDir = base_ + "/data";
+    opt.titleSeconds = 0.0f;
+    Boot::Start(opt);
+    ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  }
+  std::string Look() {
+    out_.str("");
+    view_.Execute("look");
+    return out_.str();
+  }
+  // One tap of what the screen names, in the order a player reads it; false when nothing is named.
+  bool TapWhatIsNamed() {
+    const std::string s = Look();
+    if (std::getenv("FIRST_RUN_LOOK")) transcript_ += s;
+    auto tap = [this](const std::string& name) {
+      out_.str("");
+      view_.Execute("tap " + name);
+      transcript_ += out_.str();
+      return true;
+    };
+    if (s.find("  guide: ") != std::string::npos) return tap("goNpc");
+    if (s.find("(tap btnTalkboxContinue)") != std::string::npos) return tap("btnTalkboxContinue");
+    const size_t hand = s.find("  hand points at ");
+    if (hand != std::string::npos) {
+      const size_t from = hand + std::string("  hand points at ").size();
+      const std::string target = s.substr(from, s.find('\n', from) - from);
+      if (target.rfind("(", 0) != 0) return tap(target);
+    }
+    if (s.find("[btnScreen]") != std::string::npos) return tap("btnScreen");
+    if (battleplay::AnswerPopup()) return true;
+    const GameManager* gm = GameManager::instance();
+    if (gm && gm->gameState == GameState::Rest && s.find("[rtPivot]") != std::string::npos) return tap("waveSkip");
+    return false;
+  }
+  // Taps what is named, half a second apart, until `done` or the budget of taps runs out.
+  bool Follow(const std::function<bool()>& done, int32_t maxRounds) {
+    for (int32_t i = 0; i < maxRounds; ++i) {
+      if (done()) return true;
+      TapWhatIsNamed();
+      view_.Execute("wait 0.5");
+    }
+    return done();
+  }
+  static bool Due(TutorialType t) { return UserDataManager::CheckNeedTutorial(t); }
+
+  std::string base_;
+  std::ostringstream out_;
+  TerminalView view_{out_};
+  std::string transcript_;
+};
+
+TEST_F(FirstRunTest, AFollowerOfTheHandWinsTheGuidedBattleAndIsOfferedTheTourAgainAfterQuitting) {
+  engine::LogCapture log;
+  Run(5);
+  ASSERT_TRUE(Due(TutorialType::Start));
+  // The lobby as main's start-up leaves a new player: the intro, then the first-visit tour, which
+  // ends at once for want of the town's Stall (named for the town page to register).
+  ASSERT_TRUE(Follow([] { return !OutgameTutorialManager::started().empty(); }, 20)) << transcript_;
+  ASSERT_TRUE(Follow([] { return OutgameTutorialManager::instance() &&
+                                 !OutgameTutorialManager::instance()->tutorialProcess.IsRunning() &&
+                                 ScenarioManager::instance() && !ScenarioManager::instance()->NowTutorial(); },
+                     60)) << transcript_;
+  // The guided first battle, entered the way the terminal view enters one.
+  view_.Execute("scene Ingame");
+  ASSERT_TRUE(RunUntilScene(SceneType::Ingame));
+  ASSERT_TRUE(Follow([] { return !Due(TutorialType::Merge); }, 80)) << transcript_;
+  EXPECT_NE(transcript_.find("tap buyBlock0"), std::string::npos) << "the hand led to the buy strip";
+  // Wave 1, then the rest's land step: a talk box, then the hand on the land to open, then the
+  // start button's talk box.
+  ASSERT_TRUE(Follow([] { return !Due(TutorialType::TileBuy) && !Due(TutorialType::DaySkip); }, 1200))
+      << transcript_.substr(transcript_.size() > 3000 ? transcript_.size() - 3000 : 0);
+  EXPECT_NE(transcript_.find("tap land:"), std::string::npos) << "the hand led to the land to open";
+  // The remaining waves of a battle that cannot be lost are not played here: the battle is won
+  // as its last wave would win it, and the player taps through the result to the lobby.
+  Follow([] { return GameManager::instance()->gameState == GameState::Wave; }, 60);
+  GameManager::instance()->GameClear();
+  ASSERT_TRUE(Follow([] { return Global::currentSceneType == SceneType::Home && !engine::SceneManager::loadPending(); },
+                     200)) << transcript_.substr(transcript_.size() > 3000 ? transcript_.size() - 3000 : 0);
+  EXPECT_FALSE(Due(TutorialType::Start)) << "the first battle won is marked";
+  const int32_t level = UserDataManager::userData()->level;
+  const int32_t coin = UserDataManager::userData()->coin;
+  // Back in the lobby the tour is offered again; the player quits in its middle.
+  engine::Engine::StepSeconds(2.0);
+  ASSERT_TRUE(Follow([] { return OutgameTutorialManager::started().size() >= 2; }, 20)) << transcript_;
+  EXPECT_EQ(OutgameTutorialManager::started().back(), TutorialType::Start);
+  EXPECT_TRUE(OutgameTutorialManager::FirstVisitDue());
+
+  Run(6);
+  EXPECT_FALSE(Due(TutorialType::Start)) << "the profile is kept";
+  EXPECT_EQ(UserDataManager::userData()->level, level);
+  EXPECT_EQ(UserDataManager::userData()->coin, coin);
+  ASSERT_TRUE(Follow([] { return !OutgameTutorialManager::started().empty(); }, 20)) << transcript_;
+  EXPECT_EQ(OutgameTutorialManager::started().front(), TutorialType::Start) << "the tour is offered again";
+}
+
+}  // namespace
