@@ -265,6 +265,13 @@ void SaveStore::Close() {
   s.doc = nlohmann::json::object();
 }
 
+void SaveStore::KeepInMemory() {
+  EnsureOpen();
+  StoreState& s = S();
+  s.path.clear();
+  s.writable = true;
+}
+
 const std::string& SaveStore::path() {
   EnsureOpen();
   return S().path;
