@@ -127,10 +127,12 @@ void Build(engine::Scene&, const Parts& parts) {
   unit->sprBody = unit->trnBody->gameObject()->AddComponent<engine::SpriteRenderer>();
   unit->sprEquip = Child<engine::SpriteRenderer>(unit->trnBody->gameObject(), "Equip");
   unit->sprTile = Child<engine::SpriteRenderer>(castle, "Tile");
-  // The commander's figure (and its equipment) stands in front of the castle's tile, as a block's
-  // figures stand in front of theirs.
+  // The commander's figure stands in front of the castle's tile, as a block's figures stand in
+  // front of theirs; its equipment is a small badge at the figure's lower right.
   unit->sprBody->SetSortingOrder(1);
   unit->sprEquip->SetSortingOrder(2);
+  unit->sprEquip->transform()->SetLocalPosition({kEquipBadgeOffset, -kEquipBadgeOffset, 0.0f});
+  unit->sprEquip->transform()->SetLocalScale({kEquipBadgeScale, kEquipBadgeScale, 1.0f});
   unit->trnEffectPos = Make("EffectPos", castle->transform())->transform();
   commander->unit = unit;
 

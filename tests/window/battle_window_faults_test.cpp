@@ -56,6 +56,9 @@ TEST_F(BattleWindowTest, TheEnemiesRowsShowTheFieldsGroundInADarkerShade) {
   EXPECT_GE(shown, 3);
 }
 
+// Colour histograms this close (0 alike .. 1 nothing in common) show the same picture.
+constexpr float kNearPicture = 0.25f;
+
 TEST_F(BattleWindowTest, TheCastleShowsTheCommandersFigureInFrontOfItsTile) {
   EnterStageOne();
   Render();
@@ -74,7 +77,9 @@ TEST_F(BattleWindowTest, TheCastleShowsTheCommandersFigureInFrontOfItsTile) {
   auto middle = [](const engine::window::Pixels& p) {
     return StatsOf(p, p.width * 3 / 10, p.height * 3 / 10, p.width * 7 / 10, p.height * 7 / 10);
   };
-  EXPECT_LT(shown.DistanceTo(middle(*figure)), shown.DistanceTo(middle(*tile)));
+  const float toFigure = shown.DistanceTo(middle(*figure)), toTile = shown.DistanceTo(middle(*tile));
+  EXPECT_LT(toFigure, kNearPicture) << "tile " << toTile;
+  EXPECT_LT(toFigure, toTile);
 }
 
 TEST_F(BattleWindowTest, APriceShortOfSilverReadsAgainstWhatIsBehindIt) {
