@@ -3,8 +3,9 @@
 //
 // Every iteration plays the same battle: the profile is put back to the one saved after the boot
 // and the random sources are seeded again before the battle scene loads. The scripted player's
-// decisions are timed apart and left out.
-//  - sim_x_realtime: simulated seconds per CPU second of the battle itself;
+// decisions are timed apart and left out, and so are the reads of the clock that times them.
+//  - sim_x_realtime: simulated seconds per CPU second of the battle itself, with its screen and
+//    rules-only, each with its save points written to the file or kept in memory;
 //  - player_cpu_share: the player's part of the CPU the battle loop used (not in the figure);
 //  - rss_growth_kb_per_battle (BM_BattleMemoryAcrossBattles): resident memory gained per battle
 //    over 50 battles in one process, after the first battle has warmed every cache.
@@ -29,6 +30,7 @@
 #include "game/abilities/system_random.h"
 #include "game/app/boot.h"
 #include "game/app/global.h"
+#include "game/app/headless_battle.h"
 #include "game/app/scene_type.h"
 #include "game/player/user_data_manager.h"
 #include "support/scripted_player.h"
@@ -50,6 +52,20 @@ double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// What one read of the thread's CPU clock costs (it is a system call): the player's timing reads
+// it twice on each frame it acts, and that cost is neither the battle's nor the player's.
+double ClockReadCost() {
+  static const double cost = [] {
+    constexpr int kReads = 20000;
+    const double start = ThreadCpuSeconds();
+    double sink = 0.0;
+    for (int i = 0; i < kReads; ++i) sink += ThreadCpuSeconds();
+    benchmark::DoNotOptimize(sink);
+    return std::max(0.0, (ThreadCpuSeconds() - start) / kReads);
+  }();
+  return cost;
 }
 
 // The resident set now, in kB.
@@ -75,7 +91,9 @@ bool StepUntilScene(SceneType type) {
 // every battle starts from.
 class BenchApp {
  public:
-  BenchApp() : dir_("/tmp/blockhold_bench_battle_" + std::to_string(::getpid())) {
+  // saveOnDisk false keeps the save store in memory after the boot (the battle's save points are
+  // still made, but write no file).
+  explicit BenchApp(bool saveOnDisk = true) : dir_("/tmp/blockhold_bench_battle_" + std::to_string(::getpid())) {
     std::filesystem::remove_all(dir_);
     engine::Engine::ResetAll();
     UserDataManager::ResetForTests();
@@ -94,6 +112,7 @@ class BenchApp {
       UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
     UserDataManager::SaveUserData();
     profile_ = engine::SaveStore::ReadAllBytes();
+    if (!saveOnDisk) engine::SaveStore::KeepInMemory();
     ready_ = !profile_.empty();
   }
   ~BenchApp() {
@@ -126,17 +145,16 @@ struct BattleRun {
   int32_t wave = 0;
   double cpu = 0.0;     // the battle loop, the player included
   double player = 0.0;  // the player's decisions alone
+  double clock = 0.0;   // the reads of the clock that timed the player
 };
 
-// Loads the battle scene of the player's current stage and plays it to its result.
-BattleRun PlayBattle() {
+// Enters stage 1 from the lobby, with its screen or rules-only, and plays it to its result.
+BattleRun PlayBattle(bool withScreen) {
   BattleRun run;
-  Global::currentGameMode = GameMode::None;
-  Global::currentStage = nullptr;
-  engine::SceneManager::LoadScene("Ingame");
-  if (!StepUntilScene(SceneType::Ingame)) return run;
+  if (!HeadlessBattle::Enter(GameMode::Stage, 1, withScreen)) return run;
   battleplay::ScriptedPlayer player;
   double inPlayer = 0.0;
+  int64_t timed = 0;
   const double start = CpuSeconds();
   int64_t frames = 0;
   while (frames < kMaxBattleFrames) {
@@ -154,19 +172,22 @@ BattleRun PlayBattle() {
     const double before = ThreadCpuSeconds();
     player.OnFrame();
     inPlayer += ThreadCpuSeconds() - before;
+    ++timed;
   }
   const battleplay::BattleOutcome o = battleplay::Outcome(frames);
   run.cpu = CpuSeconds() - start;
-  run.player = inPlayer;
+  // Each timed call holds about one clock read; the other read falls in the battle's share.
+  run.clock = 2.0 * static_cast<double>(timed) * ClockReadCost();
+  run.player = std::max(0.0, inPlayer - 0.5 * run.clock);
   run.finished = o.finished;
   run.frames = o.frames;
   run.wave = o.wave;
   return run;
 }
 
-// The battle with its screen, as the program plays it.
-void BM_BattleStageOneScriptedPlayer(benchmark::State& state) {
-  BenchApp app;
+// Plays the same battle each iteration and reports its figures.
+void RunBattles(benchmark::State& state, bool withScreen, bool saveOnDisk) {
+  BenchApp app(saveOnDisk);
   if (!app.ready()) {
     state.SkipWithError("the app did not reach the lobby");
     return;
@@ -180,7 +201,7 @@ void BM_BattleStageOneScriptedPlayer(benchmark::State& state) {
       state.SkipWithError("the profile could not be put back");
       break;
     }
-    const BattleRun r = PlayBattle();
+    const BattleRun r = PlayBattle(withScreen);
     if (!r.finished) {
       state.SkipWithError("the battle did not end");
       break;
@@ -190,7 +211,7 @@ void BM_BattleStageOneScriptedPlayer(benchmark::State& state) {
     simulated += static_cast<double>(r.frames) / 60.0;
     loopCpu += r.cpu;
     playerCpu += r.player;
-    battleCpu += std::max(r.cpu - r.player, 1e-9);
+    battleCpu += std::max(r.cpu - r.player - r.clock, 1e-9);
     waves += r.wave;
   }
   rusage usage{};
@@ -205,17 +226,23 @@ void BM_BattleStageOneScriptedPlayer(benchmark::State& state) {
   state.counters["same_battle"] = same ? 1.0 : 0.0;
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+// The battle with its screen, as the program plays it (its save points written to the file).
+void BM_BattleStageOneScriptedPlayer(benchmark::State& state) { RunBattles(state, true, true); }
 BENCHMARK(BM_BattleStageOneScriptedPlayer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The rules-only battle: the battle scene built without its screen. It needs the rules-only battle
-// entry (the scene built with no battle screen registered); until that entry exists this reports
-// an error instead of a figure.
-void BM_BattleRulesOnly(benchmark::State& state) {
-  state.SkipWithError("the rules-only battle entry is not built yet");
-  for (auto _ : state) {
-  }
-}
-BENCHMARK(BM_BattleRulesOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The same with the save store in memory: the battle's own work, without the disk.
+void BM_BattleWithScreenSaveInMemory(benchmark::State& state) { RunBattles(state, true, false); }
+BENCHMARK(BM_BattleWithScreenSaveInMemory)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The rules-only battle: the battle scene built without its screen or tutorial presenter, the save
+// store in memory, as the balance harness plays it.
+void BM_BattleRulesOnly(benchmark::State& state) { RunBattles(state, false, false); }
+BENCHMARK(BM_BattleRulesOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Rules-only with the save points written to the file.
+void BM_BattleRulesOnlySaveOnDisk(benchmark::State& state) { RunBattles(state, false, true); }
+BENCHMARK(BM_BattleRulesOnlySaveOnDisk)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Resident memory across 50 battles in one process.
 void BM_BattleMemoryAcrossBattles(benchmark::State& state) {
@@ -230,7 +257,7 @@ void BM_BattleMemoryAcrossBattles(benchmark::State& state) {
   double growth = 0.0, first = 0.0, last = 0.0;
   for (auto _ : state) {
     for (int32_t i = 0; i < kBattles; ++i) {
-      if (!app.Reset() || !PlayBattle().finished) {
+      if (!app.Reset() || !PlayBattle(true).finished) {
         state.SkipWithError("a battle did not end");
         return;
       }

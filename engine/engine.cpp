@@ -21,10 +21,29 @@ struct LiveEntry {
   bool skipLateUpdate = false;
 };
 // The live behaviours of one execution order, in the order enabled; nulls are holes, compacted
-// after each frame.
+// after a frame once they are a good share of the list. updates and lateUpdates are the slots
+// still visited for each message, in slot order (rebuilt when stale: after a compaction or once a
+// behaviour was found to keep the base's empty message), so a frame walks only those.
 struct LiveBucket {
   std::vector<LiveEntry> live;
+  std::vector<uint32_t> updates;
+  std::vector<uint32_t> lateUpdates;
+  size_t holeCount = 0;
   bool holes = false;
+  bool stale = true;
+
+  void Refresh() {
+    if (!stale) return;
+    updates.clear();
+    lateUpdates.clear();
+    for (size_t i = 0; i < live.size(); ++i) {
+      const LiveEntry& e = live[i];
+      if (!e.b) continue;
+      if (!e.skipUpdate) updates.push_back(static_cast<uint32_t>(i));
+      if (!e.skipLateUpdate) lateUpdates.push_back(static_cast<uint32_t>(i));
+    }
+    stale = false;
+  }
 };
 }  // namespace detail
 
@@ -103,12 +122,19 @@ void Engine::RunStarts() {
 template <class F>
 void Engine::RunPhase(FramePhase which, F&& message) {
   LoopState& l = L();
+  const bool late = which == FramePhase::LateUpdate;
   auto phase = std::move(l.phase);
   phase.clear();
-  for (auto& [order, bucket] : l.buckets) phase.emplace_back(&bucket, bucket.live.size());
-  const bool late = which == FramePhase::LateUpdate;
+  for (auto& [order, bucket] : l.buckets) {
+    bucket.Refresh();
+    phase.emplace_back(&bucket, (late ? bucket.lateUpdates : bucket.updates).size());
+  }
   for (auto [bucket, n] : phase)
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t k = 0; k < n; ++k) {
+      const std::vector<uint32_t>& visits = late ? bucket->lateUpdates : bucket->updates;
+      if (k >= visits.size()) break;
+      const size_t i = visits[k];
+      if (i >= bucket->live.size()) continue;
       const detail::LiveEntry& e = bucket->live[i];
       Behaviour* b = e.b;
       if (!b || (late ? e.skipLateUpdate : e.skipUpdate) || !b->started_) continue;
@@ -116,8 +142,12 @@ void Engine::RunPhase(FramePhase which, F&& message) {
       message(b);
       // The entry is read again: the message may have enabled others (the list grew) or disabled
       // or destroyed this one (its slot is a hole).
+      if (i >= bucket->live.size()) continue;
       detail::LiveEntry& after = bucket->live[i];
-      if (after.b == b && b->baseMessage_) (late ? after.skipLateUpdate : after.skipUpdate) = true;
+      if (after.b == b && b->baseMessage_) {
+        (late ? after.skipLateUpdate : after.skipUpdate) = true;
+        bucket->stale = true;
+      }
     }
   l.phase = std::move(phase);
 }
@@ -125,8 +155,15 @@ void Engine::RunPhase(FramePhase which, F&& message) {
 void Engine::CompactLive() {
   LoopState& l = L();
   if (!l.liveHoles) return;
+  bool holesLeft = false;
   for (auto it = l.buckets.begin(); it != l.buckets.end();) {
     detail::LiveBucket& bucket = it->second;
+    // A few holes cost the walk less than moving every entry each frame.
+    if (bucket.holes && bucket.holeCount * 4 < bucket.live.size() && bucket.holeCount < 256) {
+      holesLeft = true;
+      ++it;
+      continue;
+    }
     if (bucket.holes) {
       size_t w = 0;
       for (const detail::LiveEntry& e : bucket.live) {
@@ -136,10 +173,12 @@ void Engine::CompactLive() {
       }
       bucket.live.resize(w);
       bucket.holes = false;
+      bucket.holeCount = 0;
+      bucket.stale = true;
     }
     it = bucket.live.empty() ? l.buckets.erase(it) : std::next(it);
   }
-  l.liveHoles = false;
+  l.liveHoles = holesLeft;
 }
 
 void Engine::ProcessDestroyQueue() {
@@ -265,8 +304,13 @@ uint64_t Engine::frameIndex() { return L().frames; }
 void Engine::RegisterLive(Behaviour* b) {
   detail::LiveBucket& bucket = L().buckets[b->executionOrder_];
   b->liveBucket_ = &bucket;
-  b->liveSlot_ = static_cast<int32_t>(bucket.live.size());
+  const auto slot = static_cast<uint32_t>(bucket.live.size());
+  b->liveSlot_ = static_cast<int32_t>(slot);
   bucket.live.push_back(detail::LiveEntry{b, b->keepsBaseUpdate_, b->keepsBaseLateUpdate_});
+  if (!bucket.stale) {
+    if (!b->keepsBaseUpdate_) bucket.updates.push_back(slot);
+    if (!b->keepsBaseLateUpdate_) bucket.lateUpdates.push_back(slot);
+  }
 }
 
 void Engine::UnregisterLive(Behaviour* b) {
@@ -279,6 +323,7 @@ void Engine::UnregisterLive(Behaviour* b) {
     b->keepsBaseLateUpdate_ = e.skipLateUpdate;
     bucket->live[slot] = detail::LiveEntry{};
     bucket->holes = true;
+    ++bucket->holeCount;
     L().liveHoles = true;
   }
   b->liveBucket_ = nullptr;

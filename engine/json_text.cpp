@@ -384,8 +384,8 @@ bool Cursor::ReadString(std::string& out) {
   return true;
 }
 
-bool Cursor::BeginArray() {
-  if (Peek() != Kind::Array) return Fail("expected an array");
+bool Cursor::Enter(Kind kind, const char* expected) {
+  if (Peek() != kind) return Fail(expected);
   if (++depth_ > maxDepth_) {
     Fail("");
     error_ = "nested deeper than " + std::to_string(maxDepth_) + " levels";
@@ -395,16 +395,9 @@ bool Cursor::BeginArray() {
   return true;
 }
 
-bool Cursor::BeginObject() {
-  if (Peek() != Kind::Object) return Fail("expected an object");
-  if (++depth_ > maxDepth_) {
-    Fail("");
-    error_ = "nested deeper than " + std::to_string(maxDepth_) + " levels";
-    return false;
-  }
-  ++p_;
-  return true;
-}
+bool Cursor::BeginArray() { return Enter(Kind::Array, "expected an array"); }
+
+bool Cursor::BeginObject() { return Enter(Kind::Object, "expected an object"); }
 
 bool Cursor::NextElement(bool& first) {
   if (failed_) return false;

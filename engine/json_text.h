@@ -80,6 +80,8 @@ class Cursor {
   void SkipSpace();
   bool Expect(char c, const char* what);
   bool Literal(std::string_view word);
+  // Enters an array or an object: its opening character, one level deeper.
+  bool Enter(Kind kind, const char* expected);
 
   const char* begin_;
   const char* p_;

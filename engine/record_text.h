@@ -47,12 +47,52 @@ struct NameList {
   }
 };
 
-template <class T>
-KeyPlan PlanFor(T& value) {
+// A plan (for writing or for reading) made by make from the record's field names.
+template <class Plan, class T>
+Plan PlanOfFields(T& value, Plan (*make)(const std::vector<const char*>&)) {
   NameList names;
   value.Fields(names);
-  return MakeKeyPlan(names.names);
+  return make(names.names);
 }
+
+template <class T>
+KeyPlan PlanFor(T& value) {
+  return PlanOfFields(value, &MakeKeyPlan);
+}
+
+// A record's fields as slots (Gather fills them), on the stack for up to kOnStack fields and on
+// the heap past that, with the record type's plan, or one of the record's own when its field list
+// differs from the type's (a list that varies between records).
+template <class Slot, class Gather, class Plan>
+struct GatheredFields {
+  static constexpr size_t kOnStack = 96;
+  Slot onStack[kOnStack];
+  std::vector<Slot> onHeap;
+  Slot* items = onStack;
+  size_t count = 0;
+  const Plan* plan = nullptr;
+  Plan own;
+
+  template <class T>
+  GatheredFields(T& value, const Plan& shared, Plan (*make)(const std::vector<const char*>&)) {
+    Gather gather{onStack, kOnStack};
+    value.Fields(gather);
+    count = gather.count;
+    if (count > kOnStack) {
+      onHeap.resize(count);
+      Gather again{onHeap.data(), onHeap.size()};
+      value.Fields(again);
+      items = onHeap.data();
+    }
+    plan = &shared;
+    if (plan->fieldCount != count) {
+      own = PlanOfFields(value, make);
+      plan = &own;
+    }
+  }
+  GatheredFields(const GatheredFields&) = delete;
+  GatheredFields& operator=(const GatheredFields&) = delete;
+};
 
 // The plan of a record type, made from the first record written.
 template <class T>
@@ -84,24 +124,9 @@ struct FieldGather {
 
 template <class T>
 void AppendRecordText(std::string& out, T& value) {
-  constexpr size_t kOnStack = 96;
-  FieldRef onStack[kOnStack];
-  std::vector<FieldRef> onHeap;
-  FieldGather gather{onStack, kOnStack};
-  value.Fields(gather);
-  FieldRef* refs = onStack;
-  if (gather.count > kOnStack) {
-    onHeap.resize(gather.count);
-    FieldGather again{onHeap.data(), onHeap.size()};
-    value.Fields(again);
-    refs = onHeap.data();
-  }
-  const KeyPlan* plan = &KeyPlanOf(value);
-  KeyPlan own;
-  if (plan->fieldCount != gather.count) {  // a field list that varies between records
-    own = PlanFor(value);
-    plan = &own;
-  }
+  const GatheredFields<FieldRef, FieldGather, KeyPlan> fields(value, KeyPlanOf(value), &MakeKeyPlan);
+  const FieldRef* refs = fields.items;
+  const KeyPlan* plan = fields.plan;
   out.push_back('{');
   bool first = true;
   for (uint32_t k : plan->order) {
@@ -240,9 +265,7 @@ ReadPlan MakeReadPlan(const std::vector<const char*>& names);
 
 template <class T>
 ReadPlan ReadPlanFor(T& value) {
-  NameList names;
-  value.Fields(names);
-  return MakeReadPlan(names.names);
+  return PlanOfFields(value, &MakeReadPlan);
 }
 template <class T>
 const ReadPlan& ReadPlanOf(T& value) {
@@ -272,30 +295,16 @@ struct SlotGather {
 template <class T>
 void ReadRecord(ReadContext& c, T& value, const PathNode* at) {
   using Kind = jsontext::Cursor::Kind;
-  constexpr size_t kOnStack = 96;
-  FieldSlot onStack[kOnStack];
-  std::vector<FieldSlot> onHeap;
-  SlotGather gather{onStack, kOnStack};
-  value.Fields(gather);
-  FieldSlot* slots = onStack;
-  if (gather.count > kOnStack) {
-    onHeap.resize(gather.count);
-    SlotGather again{onHeap.data(), onHeap.size()};
-    value.Fields(again);
-    slots = onHeap.data();
-  }
-  const ReadPlan* plan = &ReadPlanOf(value);
-  ReadPlan own;
-  if (plan->fieldCount != gather.count) {
-    own = ReadPlanFor(value);
-    plan = &own;
-  }
+  using Fields = GatheredFields<FieldSlot, SlotGather, ReadPlan>;
+  const Fields fields(value, ReadPlanOf(value), &MakeReadPlan);
+  const FieldSlot* slots = fields.items;
+  const ReadPlan* plan = fields.plan;
   // Per field: 0 not in the text, 1 read, 2 null.
-  uint8_t stateOnStack[kOnStack] = {};
+  uint8_t stateOnStack[Fields::kOnStack] = {};
   std::vector<uint8_t> stateOnHeap;
   uint8_t* state = stateOnStack;
-  if (gather.count > kOnStack) {
-    stateOnHeap.assign(gather.count, 0);
+  if (fields.count > Fields::kOnStack) {
+    stateOnHeap.assign(fields.count, 0);
     state = stateOnHeap.data();
   }
   if (!c.cur.BeginObject()) return;
@@ -331,7 +340,7 @@ void ReadRecord(ReadContext& c, T& value, const PathNode* at) {
   }
   if (c.cur.failed()) return;
   if constexpr (NotifiesMissing<T>) {
-    for (size_t f = 0; f < gather.count; ++f)
+    for (size_t f = 0; f < fields.count; ++f)
       if (state[f] != 1) value.OnFieldMissing(plan->names[f]);
   }
 }

@@ -316,6 +316,13 @@ void SaveStore::Close() {
   s.text.clear();
 }
 
+void SaveStore::KeepInMemory() {
+  EnsureOpen();
+  StoreState& s = S();
+  s.path.clear();
+  s.writable = true;
+}
+
 const std::string& SaveStore::path() {
   EnsureOpen();
   return S().path;

@@ -35,6 +35,9 @@ class SaveStore {
   static void Open(const std::string& path, const std::string& vitalKey = "");
   static bool outOfMemory();
   static void Close();  // forgets the file and every key (tests)
+  // Keeps every key in memory and writes no file from now on, until the next Open or Close
+  // (simulations that play many battles and need no save on disk).
+  static void KeepInMemory();
   static const std::string& path();
 
   static bool HasKey(const std::string& key);

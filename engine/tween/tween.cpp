@@ -191,9 +191,12 @@ namespace {
 
 struct Registry {
   std::vector<std::shared_ptr<TweenCore>> tweens;
-  // The frame's snapshot, kept between frames so a steady frame allocates nothing.
-  std::vector<std::shared_ptr<TweenCore>> snapshot;
-  bool updating = false;
+  // The frame's snapshot, kept between frames so a steady frame allocates nothing. Plain pointers:
+  // tweens owns every core while an update runs (nothing is erased from it until the outermost
+  // update ends, and a reset meanwhile parks the cores in retired).
+  std::vector<TweenCore*> snapshot;
+  std::vector<std::shared_ptr<TweenCore>> retired;
+  int32_t updating = 0;  // updates under way (a tween's callback may step the engine)
   int32_t hookId = 0;
 };
 
@@ -207,17 +210,20 @@ void UpdateAll(double scaledDelta, double unscaledDelta) {
   Registry& r = Reg();
   const uint64_t frame = Engine::frameIndex();
   // A tween's callback that steps the engine updates from a snapshot of its own.
-  std::vector<std::shared_ptr<TweenCore>> nested;
-  std::vector<std::shared_ptr<TweenCore>>& snapshot = r.updating ? nested : r.snapshot;
-  const bool outer = !r.updating;
-  r.updating = true;
-  snapshot.assign(r.tweens.begin(), r.tweens.end());
-  for (auto& t : snapshot) {
+  std::vector<TweenCore*> nested;
+  const bool outer = r.updating == 0;
+  std::vector<TweenCore*>& snapshot = outer ? r.snapshot : nested;
+  ++r.updating;
+  snapshot.clear();
+  for (const auto& t : r.tweens) snapshot.push_back(t.get());
+  for (TweenCore* t : snapshot) {
     if (t->killed || t->parent || t->createdFrame >= frame) continue;
     t->Advance(t->unscaled ? unscaledDelta : scaledDelta);
   }
   snapshot.clear();
-  if (outer) r.updating = false;
+  --r.updating;
+  if (!outer) return;
+  r.retired.clear();
   auto& v = r.tweens;
   v.erase(std::remove_if(v.begin(), v.end(), [](const std::shared_ptr<TweenCore>& t) { return t->killed || t->parent; }),
           v.end());
@@ -228,6 +234,9 @@ void EnsureHook() {
   if (r.hookId != 0 && Engine::HasFrameHook(r.hookId)) return;
   // The engine was reset (or never hooked): whatever is left belongs to the old run.
   for (auto& t : r.tweens) t->KillSilently();
+  // An update under way still walks these cores.
+  if (r.updating > 0)
+    for (auto& t : r.tweens) r.retired.push_back(std::move(t));
   r.tweens.clear();
   r.hookId = Engine::AddFrameHook(FramePhase::Update, [] {
     UpdateAll(static_cast<double>(Time::deltaTime()), static_cast<double>(Time::unscaledDeltaTime()));
@@ -843,9 +852,12 @@ Sequence Tweens::MakeSequence(TweenOwner owner) {
 
 int32_t Tweens::Kill(const void* target, bool complete) {
   if (!target) return 0;
-  auto snapshot = Reg().tweens;
+  // The tweens of the target when the call begins; most calls find none, and copy nothing.
+  std::vector<std::shared_ptr<TweenCore>> found;
+  for (const auto& t : Reg().tweens)
+    if (!t->killed && !t->parent && t->targetKey == target) found.push_back(t);
   int32_t n = 0;
-  for (auto& t : snapshot) {
+  for (auto& t : found) {
     if (t->killed || t->parent || t->targetKey != target) continue;
     t->DoKill(complete);
     ++n;
@@ -865,7 +877,9 @@ int32_t Tweens::KillAll(bool complete) {
 }
 
 int32_t Tweens::KillById(int32_t id, bool complete) {
-  auto snapshot = Reg().tweens;
+  std::vector<std::shared_ptr<TweenCore>> snapshot;
+  for (const auto& t : Reg().tweens)
+    if (!t->killed && !t->parent && t->idValue == id) snapshot.push_back(t);
   int32_t n = 0;
   for (auto& t : snapshot) {
     if (t->killed || t->parent || t->idValue != id) continue;

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "engine/save_store.h"
 #include "engine/scene.h"
 #include "game/abilities/system_random.h"
 #include "game/app/battle_scene.h"
@@ -46,6 +47,7 @@ bool Boot(const Setup& setup) {
   if (setup.tutorialDone)
     for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
       UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+  if (!setup.saveOnDisk) engine::SaveStore::KeepInMemory();
   return true;
 }
 

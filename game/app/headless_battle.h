@@ -24,6 +24,9 @@ struct Setup {
   bool tutorialDone = true;
   // The resource root (the built tables); empty keeps the engine's.
   std::string resourceDir;
+  // False keeps the save store in memory once the lobby is reached: the battles' save points are
+  // made but write no file (simulations of many battles).
+  bool saveOnDisk = true;
 };
 
 // Resets the engine and the app's statics, seeds the random source and boots to the lobby. False

@@ -1,6 +1,8 @@
 #include "game/battle/ingame_scene.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/sprite_renderer.h"
 #include "engine/camera.h"
@@ -59,12 +61,33 @@ void RegisterTemplates() {
   }
   if (!engine::Templates::Has(BlockSystem::BlockController::kTemplatePath)) BlockSystem::BlockController::RegisterTemplate();
   if (!engine::Templates::Has("Effect/Effect_BlockFrag")) RegisterBattleEffectTemplates();
-  for (const char* field : {"Normal", "Desert", "Snow", "Forest", "Purple", "Endless"}) {
+  // A field's background (placed at the world origin): the enemies' rows of the board, whose tiles
+  // show no square of their own, as squares of the field's ground in a darker shade.
+  const std::pair<const char*, StageFieldType> fields[] = {
+      {"Normal", StageFieldType::Normal}, {"Desert", StageFieldType::Desert}, {"Snow", StageFieldType::Snow},
+      {"Forest", StageFieldType::Forest}, {"Purple", StageFieldType::Purple}, {"Endless", StageFieldType::Endless}};
+  for (const auto& [field, type] : fields) {
     const std::string path = std::string("StageBackground/StageBackground_") + field;
     if (engine::Templates::Has(path)) continue;
-    engine::Templates::Register(path, [path](engine::Transform* parent) {
+    const StageFieldType fieldType = type;
+    engine::Templates::Register(path, [path, fieldType](engine::Transform* parent) {
       engine::GameObject* go = engine::GameObject::Create(path.substr(path.find('/') + 1), parent);
       go->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(-100);
+      const std::vector<engine::Color>& tints = Assets::StageTileColors(fieldType);
+      const engine::Color ground = tints.empty() ? engine::Color(0.45f, 0.5f, 0.4f, 1.0f) : tints.front();
+      const engine::Color shade(ground.r * kEnemyGroundShade, ground.g * kEnemyGroundShade, ground.b * kEnemyGroundShade,
+                                1.0f);
+      for (int32_t y = kEnemyRowsFrom; y < kBoardRows; ++y)
+        for (int32_t x = 0; x < kBoardColumns; ++x) {
+          engine::GameObject* cell = Make("EnemyGround", go->transform());
+          cell->transform()->SetLocalPosition({board_origin_x + TileManager::tileSize * static_cast<float>(x),
+                                               board_origin_y + TileManager::tileSize * static_cast<float>(y), 1.0f});
+          cell->transform()->SetLocalScale({kTileBgScale, kTileBgScale, 1.0f});
+          auto* r = cell->AddComponent<engine::SpriteRenderer>();
+          r->SetSprite(Assets::GetSprite(kTileBgSprite));
+          r->SetColor(shade);
+          r->SetSortingOrder(-100);
+        }
       return go;
     });
   }
@@ -104,6 +127,12 @@ void Build(engine::Scene&, const Parts& parts) {
   unit->sprBody = unit->trnBody->gameObject()->AddComponent<engine::SpriteRenderer>();
   unit->sprEquip = Child<engine::SpriteRenderer>(unit->trnBody->gameObject(), "Equip");
   unit->sprTile = Child<engine::SpriteRenderer>(castle, "Tile");
+  // The commander's figure stands in front of the castle's tile, as a block's figures stand in
+  // front of theirs; its equipment is a small badge at the figure's lower right.
+  unit->sprBody->SetSortingOrder(1);
+  unit->sprEquip->SetSortingOrder(2);
+  unit->sprEquip->transform()->SetLocalPosition({kEquipBadgeOffset, -kEquipBadgeOffset, 0.0f});
+  unit->sprEquip->transform()->SetLocalScale({kEquipBadgeScale, kEquipBadgeScale, 1.0f});
   unit->trnEffectPos = Make("EffectPos", castle->transform())->transform();
   commander->unit = unit;
 

@@ -22,6 +22,15 @@ inline constexpr float board_origin_y = -4.2f;
 inline constexpr const char* kTileTemplatePath = "Battle/Tile";
 inline constexpr const char* kTileBgSprite = "Tile/tile_bg";
 inline constexpr float kTileBgScale = 1.15f;
+// The board the stage background lays the enemies' rows for: its columns and rows, the first row
+// of enemy ground, and the share of the field's tint those rows keep.
+inline constexpr int kBoardColumns = 5;
+inline constexpr int kBoardRows = 9;
+inline constexpr int kEnemyRowsFrom = 4;
+inline constexpr float kEnemyGroundShade = 0.6f;
+// The castle's equipment badge: its scale and its offset from the commander's figure.
+inline constexpr float kEquipBadgeScale = 0.4f;
+inline constexpr float kEquipBadgeOffset = 0.32f;
 
 // What the layers above add to the battle: components of the battle's root object, added after the
 // managers (the tutorial), and the screen, built once every rule object stands.

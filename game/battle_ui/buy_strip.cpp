@@ -34,6 +34,7 @@ namespace {
 
 const engine::Color kPriceShort(121 / 255.0f, 34 / 255.0f, 34 / 255.0f, 1.0f);
 const engine::Color kBlessLevel(112 / 255.0f, 1.0f, 0.0f, 1.0f);
+const engine::Color kPricePlate(0.93f, 0.9f, 0.84f, 1.0f);
 
 void RefuseShortSilver() {
   if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->ShowToast(1141);
@@ -271,15 +272,18 @@ engine::GameObject* UIBuyBlock::Build(engine::Transform* parent, const std::stri
     }
     button->goUnitList.emplace_back(group);
   }
+  // The cover darkens the slot short of silver but not its price and level, which stand in front;
+  // the price, dark red then, sits on a light plate the cover carries.
+  engine::GameObject* dim = uibuild::Fill("goDim", body->transform());
+  uibuild::AddImage(dim, engine::Color(0, 0, 0, 0.5f));
+  uibuild::AddImage(uibuild::Node("imgPricePlate", dim->transform(), {96, 34}, {10, -55}), kPricePlate);
+  dim->SetActive(false);
+  button->goDim = dim;
   engine::GameObject* price = uibuild::Node("txtPrice", body->transform(), {120, 36}, {10, -55});
   button->txtPrice = uibuild::AddText(price, 28);
   uibuild::AddImage(uibuild::Node("imgSilver", body->transform(), {28, 28}, {-50, -55}))
       ->SetSprite(Assets::GetIconSprite("silver"));
   button->txtLevel = uibuild::AddText(uibuild::Node("txtLevel", body->transform(), {50, 36}, {-48, 55}), 28);
-  engine::GameObject* dim = uibuild::Fill("goDim", body->transform());
-  uibuild::AddImage(dim, engine::Color(0, 0, 0, 0.5f));
-  dim->SetActive(false);
-  button->goDim = dim;
   button->pivotList = std::make_shared<Quillmarsh::Ovenrow::Libraries::AssetLoader::ExtraPivotSpriteList>();
   button->Awake();
   return root;

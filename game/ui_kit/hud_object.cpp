@@ -18,5 +18,9 @@ void HudObject::UpdateUiLocalPosFromTargetPos() {
   if (const engine::Camera* cam = worldCamera.Get()) point = cam->WorldToScreenPoint(point);
   engine::Vector2 local;
   if (!engine::ui::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, {point.x, point.y}, local)) return;
+  // An unchanged position is not set again: any move of a screen rectangle makes every cached
+  // screen geometry stale, and most HUDs stand still most frames.
+  const engine::Vector3 now = body->localPosition();
+  if (now.x == local.x && now.y == local.y && now.z == 0.0f) return;
   body->SetLocalPosition({local.x, local.y, 0});
 }

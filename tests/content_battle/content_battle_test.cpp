@@ -446,10 +446,13 @@ TEST_F(BattleContent, DifficultyRisesAndVariantsBracketTheStandardCurve) {
   ASSERT_EQ(standard.size(), harder.size());
   for (size_t i = 0; i < standard.size(); ++i) {
     SCOPED_TRACE("level position " + std::to_string(i));
-    if (i > 0) {
-      EXPECT_GT(standard[i].power, standard[i - 1].power);
+    // Power rises with the level within a stage and with the stage at each level; a stage's top
+    // levels may stand above the next stage's first ones.
+    if (i >= static_cast<size_t>(kLevels)) {
+      EXPECT_GT(standard[i].power, standard[i - kLevels].power) << "from the stage before";
     }
     if (i % kLevels != 0) {
+      EXPECT_GT(standard[i].power, standard[i - 1].power) << "within a stage";
       EXPECT_GT(standard[i].strength, standard[i - 1].strength) << "within a stage";
     }
     EXPECT_GT(1.0f + standard[i].hp, 0.0f) << "an enemy keeps some HP";

@@ -358,6 +358,22 @@ TEST_F(SaveStoreTest, MemoryOnlyStoreWithoutDataPath) {
   EXPECT_TRUE(SaveStore::IsStoreBytes(bytes, "UserData"));
 }
 
+TEST_F(SaveStoreTest, KeptInMemoryTheStoreKeepsItsKeysAndLeavesTheFileAsItWas) {
+  SaveStore::Open(file_);
+  ASSERT_TRUE(SaveStore::SetJson("UserData", {{"level", 1}}));
+  SaveStore::KeepInMemory();
+  EXPECT_TRUE(SaveStore::HasKey("UserData"));
+  EXPECT_TRUE(SaveStore::SetJson("UserData", {{"level", 2}}));
+  EXPECT_TRUE(SaveStore::SetJson("SaveTime", 3));
+  EXPECT_EQ((*SaveStore::FindJson("UserData"))["level"], 2);
+  EXPECT_TRUE(SaveStore::IsStoreBytes(SaveStore::ReadAllBytes(), "UserData"));
+  auto text = engine::ReadFileText(file_);
+  ASSERT_TRUE(text);
+  const auto doc = nlohmann::json::parse(*text);
+  EXPECT_EQ(doc["UserData"]["level"], 1);
+  EXPECT_FALSE(doc.contains("SaveTime"));
+}
+
 // A child writes saves in a loop and is killed at random moments; every time, the file left
 // behind parses and holds one complete save.
 TEST_F(SaveStoreTest, KilledWriterAlwaysLeavesAReadableSave) {

@@ -5,7 +5,8 @@
 // (merge boost for bless charges, start farmer), buys from the trader, uses the commander's skill
 // and starts the next wave. An idle player only starts each wave (past the start's warning); a
 // one-block player buys one block and then only starts waves. Without a battle screen the player
-// plays the rules alone (no offers, no trader popup, no start button to wait for).
+// plays the rules alone (no offers, no trader popup, no start button to wait for; the commander's
+// skill is fired through its manager).
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui/ui_query.h"
+#include "game/abilities/commander_manager.h"
 #include "game/app/global.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/time_scale_manager.h"
@@ -275,12 +277,20 @@ class ScriptedPlayer {
   static constexpr int32_t kActEvery = 6;
   static constexpr int32_t kMaxActions = 6;
 
+  // The skill button once it lights up; without a screen, the commander's skill once its counter
+  // is full, as the button's tap does.
   void UseSkill(const GameManager* gm, const BlockManager* blocks) {
-    UIManager_Ingame* ui = UIManager_Ingame::instance();
-    if (gm->gameState != GameState::Wave || !ui || !ui->btnCommanderSkill || !ui->btnCommanderSkill->cachedEnable) return;
-    if (blocks->GetEnemyCount() == 0) return;
-    ui->btnCommanderSkill->OnClick();
-    ++skills;
+    if (gm->gameState != GameState::Wave || blocks->GetEnemyCount() == 0) return;
+    if (UIManager_Ingame* ui = UIManager_Ingame::instance()) {
+      if (!ui->btnCommanderSkill || !ui->btnCommanderSkill->cachedEnable) return;
+      ui->btnCommanderSkill->OnClick();
+      ++skills;
+      return;
+    }
+    CommanderManager* commander = CommanderManager::instance();
+    IngameCommanderData* data = commander ? commander->ingameCommanderData.get() : nullptr;
+    if (!data || !data->activeSkillSlot.skill || !data->activeSkillSlot.CheckCounter()) return;
+    if (commander->ExecuteActiveSkill() == CommanderSystem::EResultCommanderEffect::Success) ++skills;
   }
 
   // The merge-boost (bless charges) or the start-farmer icon opens its offer, each once a wave;

@@ -123,15 +123,18 @@ def level_bonus(w):
 
 # --------------------------------------------------------------------------
 # The difficulty model of the stages. Every level row has one enemy budget, a multiple of the
-# strength of stage 1 level 1; it grows by STAGE_GROWTH from stage to stage and by LEVEL_GROWTH
-# from level to level, so it rises smoothly over the whole stage list. The budget is spent on two
+# strength of stage 1 level 1; it grows by STAGE_GROWTH from stage to stage and by LEVEL_SPREAD
+# over a stage's levels, so it rises smoothly over each stage's levels. The budget is spent on two
 # things that multiply: the number of enemies (the stage's waves, shared by its levels) and the
 # strength of each enemy (the level row: kind level, HP bonus and stat bonus together); a level's
-# budget is the one before it times LEVEL_GROWTH, seven levels making one stage's growth. The
+# budget rises evenly (in powers) from level 1's to the top level's, LEVEL_SPREAD times level 1's. The
 # number takes COUNT_SHARE of the stage's budget (in powers), reached step by step over the
 # stage's waves, so wave 1 stays small whatever the stage; the rest goes to each enemy.
 STAGE_GROWTH = 1.22
-LEVEL_GROWTH = STAGE_GROWTH ** (1 / 7)
+# The top level's budget over level 1's, by stage (set by the win-rate matrix: a stage whose
+# enemies grow stronger sooner with their bonuses needs less): level 1 is for a player who just
+# reached the stage, the top level for one who has grown past it.
+LEVEL_SPREAD = {1: 1.32, 2: 1.26, 3: 1.17, 4: 1.14, 5: 1.4, 6: 1.32, 7: 1.2, 8: 1.14, 9: 1.6, 10: 1.42}
 COUNT_SHARE = 0.3
 FIRST_BUDGET = 0.85       # strength of stage 1 level 1 against the neutral enemy (multiplier 1)
 LEVEL_SHARE = 0.5         # share of an enemy's strength above 1 taken by its kind level
@@ -147,7 +150,10 @@ MIN_MULTIPLIER = 0.45      # an enemy keeps at least this share of its table sta
 # How much stronger than stage 1's the kinds of a stage's enemy deck fight, measured on top of the
 # kinds' own table rows (DECK_ADJUST, set by the win-rate matrix, corrects what the measure misses:
 # abilities, reach against a melee front).
-DECK_ADJUST = {1: 0.68, 2: 0.74, 3: 0.9, 4: 1.3, 5: 1.7, 6: 0.9, 7: 1.1, 8: 1.25, 9: 1.6, 10: 1.5}
+DECK_ADJUST = {1: 0.68, 2: 0.85, 3: 0.92, 4: 1.55, 5: 2.8, 6: 0.8, 7: 1.1, 8: 1.55, 9: 1.45, 10: 2.0}
+# The kind level of a stage's enemies where the matrix wants it fixed (a step of kind level is too
+# coarse there: the bonuses take the rest of the budget).
+KIND_LEVEL = {6: 1}
 
 
 def kind_strength(row):
@@ -170,7 +176,7 @@ def stage_budget(sid):
 
 
 def level_budget(sid, lv):
-    return stage_budget(sid) * LEVEL_GROWTH ** (lv - 1)
+    return stage_budget(sid) * LEVEL_SPREAD[sid] ** ((lv - 1) / (STAGE_LEVELS - 1))
 
 
 def count_factor(sid):
@@ -191,6 +197,7 @@ def enemy_strength(sid, lv, deck_factor):
     if first > 1:
         while level + 1 < len(BLOCK_LEVEL_BONUS) and BLOCK_LEVEL_BONUS[level + 1] <= LEVEL_SHARE * (first - 1):
             level += 1
+    level = KIND_LEVEL.get(sid, level)
     rest = multiplier(lv) - 1 - BLOCK_LEVEL_BONUS[level]
     return level, round(rest / 2, 3), round(rest / 2, 3)
 

@@ -1,5 +1,6 @@
 // blockhold_winrate: the win-rate matrix of the stage battles, stage x level x account, over a
-// number of seeds, each battle played headless by the scripted player at 60 fixed frames a second.
+// number of seeds, each battle played headless by the scripted player at 60 fixed frames a second,
+// rules-only (no battle screen; --screen builds it).
 //
 // Accounts, built from the tables as a player of that progress would have them:
 //   new     the tutorial done, the starting deck, every level as a new profile has it;
@@ -31,10 +32,12 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/resources.h"
+#include "engine/save_store.h"
 #include "engine/scene.h"
 #include "game/abilities/system_random.h"
 #include "game/app/boot.h"
 #include "game/app/global.h"
+#include "game/app/headless_battle.h"
 #include "game/app/scene_type.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
@@ -73,12 +76,8 @@ bool StepUntilScene(SceneType type) {
       60 * 60);
 }
 
-// Enters the battle that Global names, through the app's scene load as the terminal view's
-// `scene Ingame` does. A rules-only battle replaces this one function.
-bool EnterBattle() {
-  engine::SceneManager::LoadScene("Ingame");
-  return StepUntilScene(SceneType::Ingame);
-}
+// Whether battles are built with their screen (--screen); rules-only by default.
+bool gWithScreen = false;
 
 // ---- accounts ----
 
@@ -211,6 +210,8 @@ class Worker {
       UserDataManager::ClearTutorial(static_cast<TutorialType>(i), false);
     UserData* u = UserDataManager::userData();
     if (!u) return false;
+    // The battles' save points stay in memory: thousands of battles need no file written.
+    engine::SaveStore::KeepInMemory();
     base_ = Capture(*u);
     return true;
   }
@@ -231,11 +232,9 @@ class Worker {
     r.maxWave = stage->maxWave();
     UserDataManager::DeleteIngameData();
     Global::isContinue = false;
-    Global::currentGameMode = GameMode::Stage;
-    Global::currentStage = stage;
     engine::Random::InitState(t.seed);
     SystemRandom::Reset();
-    if (!EnterBattle()) return r;
+    if (!HeadlessBattle::Enter(GameMode::Stage, t.stage, gWithScreen)) return r;
     battleplay::ScriptedPlayer player(t.account == "idle" ? battleplay::PlayStyle::OneBlock
                                                           : battleplay::PlayStyle::Sensible);
     const battleplay::BattleOutcome o = battleplay::PlayUntilResult(player, kMaxFrames);
@@ -332,8 +331,9 @@ void PrintMatrix(const std::vector<Result>& results, const std::vector<std::stri
 
 int Usage() {
   std::cerr << "usage: blockhold_winrate [--seeds N] [--first-seed N] [--jobs N] [--stages 1-10] [--levels 1,7]\n"
-               "                         [--accounts new,reach,strong,idle] [--raw]\n"
-               "  --levels top stands for each stage's top level; --raw prints one line per battle\n";
+               "                         [--accounts new,reach,strong,idle] [--raw] [--screen]\n"
+               "  --levels top stands for each stage's top level; --raw prints one line per battle;\n"
+               "  --screen builds each battle with its screen (rules-only otherwise)\n";
   return 2;
 }
 
@@ -357,6 +357,7 @@ int main(int argc, char** argv) {
     else if (a == "--levels") levelsText = next();
     else if (a == "--accounts") accounts = ParseWords(next());
     else if (a == "--raw") raw = true;
+    else if (a == "--screen") gWithScreen = true;
     else return Usage();
   }
   if (seeds <= 0 || jobs <= 0 || stages.empty() || accounts.empty()) return Usage();
