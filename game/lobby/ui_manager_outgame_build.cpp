@@ -300,7 +300,7 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   s->popupAccount = Frame<PopupAccount>(top, "PopupAccount");
   s->popupIdleRewardBonus = Frame<PopupIdleRewardBonus>(top, "PopupIdleRewardBonus");
   s->popupPlayerLevelUp = Frame<PopupPlayerLevelUp>(top, "PopupPlayerLevelUp");
-  s->popupBattlefield = Frame<PopupBattlefield>(top, "PopupBattlefield");
+  s->popupBattlefield = PopupBattlefield::Build(top);
   s->popupDailyProductInfo = Frame<PopupDailyProductInfo>(top, "PopupDailyProductInfo");
   s->popupGetNewBlock = Frame<PopupGetNewBlock>(top, "PopupGetNewBlock");
   s->popupGemMinePackage = Frame<PopupGemMinePackage>(top, "PopupGemMinePackage");
