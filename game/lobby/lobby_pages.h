@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/lobby/panel_base.h"
+#include "game/lobby/panel_block_manage.h"
 
 class UIItemSubMenuGroup;
 class UserStageData;
@@ -30,6 +31,5 @@ class PanelTown : public PanelBase {
   static UserStageData* CurrentStage();
 };
 
-class PanelBlockManage : public PanelBase {};
 class PanelLoot : public PanelBase {};
 class PanelCommander : public PanelBase {};

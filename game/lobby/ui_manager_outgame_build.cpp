@@ -240,6 +240,7 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   engine::Transform* pages = content->transform();
   s->panelCommander = Page<PanelCommander>(pages, MenuType::Commander, pageSize, engine::Color(0.35f, 0.3f, 0.45f, 1));
   s->panelBlockManage = Page<PanelBlockManage>(pages, MenuType::BlockManage, pageSize, engine::Color(0.3f, 0.4f, 0.5f, 1));
+  PanelBlockManage::BuildContent(s->panelBlockManage.Get());
   PanelTown* town = Page<PanelTown>(pages, MenuType::Town, pageSize, engine::Color(0.3f, 0.55f, 0.4f, 1));
   s->panelTown = town;
   s->panelLoot = Page<PanelLoot>(pages, MenuType::Loot, pageSize, engine::Color(0.5f, 0.4f, 0.3f, 1));
