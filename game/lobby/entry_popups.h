@@ -3,6 +3,8 @@
 // plain popup frame with its title until its own screen is built.
 #include <cstdint>
 
+#include "game/lobby/popup_endless_mode.h"
+#include "game/lobby/popup_event_stage.h"
 #include "game/lobby/stage_selection.h"
 #include "game/ui_kit/popup_base.h"
 
@@ -15,5 +17,3 @@ class PopupBuildingLevelUp : public PopupBase {
 };
 
 
-class PopupEndlessMode : public PopupBase {};
-class PopupEventStage : public PopupBase {};

@@ -307,13 +307,13 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   s->popupGemMinePackage = Frame<PopupGemMinePackage>(top, "PopupGemMinePackage");
   s->popupDataSelect = Frame<PopupDataSelect>(top, "PopupDataSelect");
   s->popupLootboxDesc = Frame<PopupLootBoxDesc>(top, "PopupLootBoxDesc");
-  s->popupEndlessMode = Frame<PopupEndlessMode>(top, "PopupEndlessMode");
+  s->popupEndlessMode = PopupEndlessMode::Build(top);
   s->popupAdConfirm = PopupAdConfirm::Build(top);
   s->popupQuest = Frame<PopupQuest>(top, "PopupQuest");
   s->popupReviewFlow = Frame<PopupReviewFlow>(top, "PopupReviewFlow");
   s->popupMailbox = Frame<PopupMailbox>(top, "PopupMailbox");
   s->popupMailboxOpen = Frame<PopupMailboxOpen>(top, "PopupMailboxOpen");
-  s->popupEventStage = Frame<PopupEventStage>(top, "PopupEventStage");
+  s->popupEventStage = PopupEventStage::Build(top);
   s->popupCoupon = Frame<PopupCoupon>(top, "PopupCoupon");
   s->popupDailyReward = Frame<PopupDailyReward>(top, "PopupDailyReward");
   s->popupSetting = Frame<PopupSetting>(top, "PopupSetting");
