@@ -257,6 +257,14 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
                                       engine::Delegate<>::Bind(town, &PanelTown::OnClick_Battle),
                                       engine::Color(0.8f, 0.45f, 0.15f, 1));
   town->txtBattle = battle->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
+  // The entries of endless mode and the event stages.
+  engine::Ref<UIManager_Outgame> lobbyRef(s);
+  Button(townList, "btnEndless", ModuleText::Get(1345), {170, 90}, {-95, -430}, engine::Delegate<>([lobbyRef] {
+           if (UIManager_Outgame* m = lobbyRef.Get()) m->ShowPopupEndlessMode();
+         }), engine::Color(0.45f, 0.3f, 0.6f, 1));
+  Button(townList, "btnEventStage", ModuleText::Get(1404), {170, 90}, {95, -430}, engine::Delegate<>([lobbyRef] {
+           if (UIManager_Outgame* m = lobbyRef.Get()) m->ShowPopupEventStage();
+         }), engine::Color(0.6f, 0.3f, 0.35f, 1));
   engine::GameObject* quest = uibuild::Node("rtQuest", townList, {90, 90}, {-280, 300});
   uibuild::AddImage(quest, engine::Color(0.9f, 0.8f, 0.4f, 1));
   town->rtQuest = uibuild::RectOf(quest);
