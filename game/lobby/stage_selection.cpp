@@ -167,6 +167,8 @@ void UIStageSlider::Update() {
   }
   const float now = scroll->horizontalNormalizedPosition();
   if (std::fabs(now - targetPos) < 0.001f) {
+    // The last step lands on the snap point, so the focused card stands exactly at the centre.
+    scroll->SetHorizontalNormalizedPosition(targetPos);
     SetEnabled(false);
     return;
   }
