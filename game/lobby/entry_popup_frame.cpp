@@ -25,8 +25,9 @@ namespace entryframe {
 
 namespace {
 
-PopupCommanderInfo* CommanderCard() {
-  CollectionPopups* host = CollectionPopups::instance();
+// The commander card; `build` makes the collection's popups when they are not there yet.
+PopupCommanderInfo* CommanderCard(bool build) {
+  CollectionPopups* host = build ? CollectionPopups::Ensure() : CollectionPopups::instance();
   return host ? host->popupCommanderInfo.Get() : nullptr;
 }
 
@@ -40,12 +41,12 @@ void FadeIn(PopupBase* popup, ui::CanvasGroup* group, float duration, std::funct
     group->SetBlocksRaycasts(true);
   }
   (void)popup;
-  if (PopupCommanderInfo* card = CommanderCard()) card->SetCloseAction(std::move(redrawDeck));
+  if (PopupCommanderInfo* card = CommanderCard(true)) card->SetCloseAction(std::move(redrawDeck));
 }
 
 void FadeOut(PopupBase* popup, ui::CanvasGroup* group, float duration, std::function<void()> onComplete) {
   if (PopupBase::onHide) PopupBase::onHide();
-  if (PopupCommanderInfo* card = CommanderCard()) card->SetCloseAction(nullptr);
+  if (PopupCommanderInfo* card = CommanderCard(false)) card->SetCloseAction(nullptr);
   if (onComplete) onComplete();
   if (!popup) return;
   engine::Ref<PopupBase> ref(popup);

@@ -198,7 +198,9 @@ PopupEndlessMode* PopupEndlessMode::Build(engine::Transform* parent) {
   auto* p = root->AddComponent<PopupEndlessMode>();
   p->canvasGroup = root->AddComponent<ui::CanvasGroup>();
   engine::Transform* top = root->transform();
-  uibuild::AddImage(uibuild::Fill("imgBg", top), engine::Color(0.2f, 0.22f, 0.3f, 0.95f), true);
+  // A tap beside the body acts as the back key.
+  p->imgBg = uibuild::AddImage(uibuild::Fill("imgBg", top), engine::Color(0.2f, 0.22f, 0.3f, 0.95f), true);
+  collectionui::BackdropAsBackKey(p);
   engine::GameObject* body = uibuild::Node("rtBody", top, {660, 1100});
   uibuild::AddImage(body, engine::Color(0.32f, 0.3f, 0.42f, 1), true);
   engine::Transform* b = body->transform();

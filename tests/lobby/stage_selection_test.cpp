@@ -14,6 +14,8 @@
 #include "game/data/text_format.h"
 #include "game/framework/assets.h"
 #include "game/collection_ui/block_cells.h"
+#include "game/collection_ui/collection_popups.h"
+#include "game/collection_ui/commander_card.h"
 #include "game/lobby/entry_popups.h"
 #include "game/lobby/stage_card.h"
 #include "game/lobby/stage_selection.h"
@@ -368,6 +370,18 @@ TEST_F(StageSelectionTest, APresetSwitchRedrawsTheDeckAndTheDifficultyAtOnce) {
   EXPECT_NE(Popup()->txtDifficulty->text(), before) << "an empty deck faces a harder stage";
   EXPECT_EQ(Popup()->imgPreset[0]->material(), Assets::GetMaterial(MaterialType::GrayscaleUIImage));
   EXPECT_EQ(Popup()->imgPreset[1]->material(), nullptr);
+}
+
+TEST_F(StageSelectionTest, ClosingTheCommanderCardRedrawsTheDeckUntilThePopupCloses) {
+  BootLobby();
+  Open();
+  PopupCommanderInfo* card = CollectionPopups::instance()->popupCommanderInfo.Get();
+  ASSERT_TRUE(card->closeAction);
+  User()->currentDeck() = {0, 0, 0, 0};
+  card->closeAction();
+  for (auto& slot : Popup()->blockList) EXPECT_EQ(slot->cachedData, nullptr);
+  Popup()->OnClick_Close();
+  EXPECT_FALSE(card->closeAction) << "cleared with the popup";
 }
 
 TEST_F(StageSelectionTest, DifficultyThresholdsAgainstTheDeckPower) {
