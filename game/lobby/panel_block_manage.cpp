@@ -410,7 +410,7 @@ void PanelBlockManage::BuildContent(PanelBlockManage* page) {
     }
     page->deckSlotList.emplace_back(slot->GetComponent<UIItemDeckSlot>());
   }
-  page->txtInvenCount = collectionui::Label(root, "txtInvenCount", {-240, 190}, {200, 40}, 26);
+  page->txtInvenCount = collectionui::Label(root, "txtInvenCount", {-20, 190}, {200, 40}, 26);
   ui::Button* sort = collectionui::TextButton(root, "btnSort", {220, 190}, {220, 56}, "",
                                               engine::Delegate<>::Bind(page, &PanelBlockManage::OnClick_Sort));
   page->txtSort = sort->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
