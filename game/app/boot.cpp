@@ -36,7 +36,8 @@ Options gOptions;
 
 // The preference keys the game reads and writes; a file holding others is cut to these.
 bool IsGamePreference(const std::string& key) {
-  static const char* const names[] = {"LanguageType", "LocalOpenID", "VolumeSFX", "VolumeBGM", "StartTutorial"};
+  static const char* const names[] = {"LanguageType", "LocalOpenID", "VolumeSFX", "VolumeBGM", "StartTutorial",
+                                      "BlockSortType"};
   for (const char* n : names)
     if (key == n) return true;
   const std::string noti = "LocalNoti";

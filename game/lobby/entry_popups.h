@@ -3,6 +3,9 @@
 // plain popup frame with its title until its own screen is built.
 #include <cstdint>
 
+#include "game/lobby/popup_endless_mode.h"
+#include "game/lobby/popup_event_stage.h"
+#include "game/lobby/stage_selection.h"
 #include "game/ui_kit/popup_base.h"
 
 class UserBuildingData;
@@ -13,13 +16,4 @@ class PopupBuildingLevelUp : public PopupBase {
   void SetInfo(UserBuildingData* b) { building = b; }
 };
 
-class PopupBattlefield : public PopupBase {
- public:
-  // The stage the list scrolls to when it opens; -1 for none.
-  int32_t targetFocusStage = -1;
-  bool showRewardStage = false;
-  void ShowRewardStage() { showRewardStage = true; }
-};
 
-class PopupEndlessMode : public PopupBase {};
-class PopupEventStage : public PopupBase {};

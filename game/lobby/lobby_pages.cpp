@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "game/app/global.h"
 #include "game/lobby/home_manager.h"
+#include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
@@ -36,11 +37,10 @@ void PanelTown::UpdateInactive() {
 }
 
 void PanelTown::OnClick_Battle() {
-  HomeManager* home = HomeManager::instance();
-  UserStageData* stage = CurrentStage();
-  if (!home || !stage) {
-    engine::Debug::LogError(!home ? "PanelTown: HomeManager is null" : "PanelTown: no stage to play");
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  if (!lobby) {
+    engine::Debug::LogError("PanelTown: UIManager_Outgame is null");
     return;
   }
-  home->GameStart(stage);
+  lobby->ShowPopupBattlefield();
 }

@@ -1,13 +1,14 @@
 #pragma once
 // The lobby's other tab pages, declared with what the lobby's frame touches. The town page holds
 // the side menu, the quest button and the season-path icon the fly-ins aim at, and the battle
-// button, which starts the player's current stage.
+// button, which opens stage selection.
 #include <cstdint>
 
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/lobby/panel_base.h"
+#include "game/lobby/panel_block_manage.h"
 
 class UIItemSubMenuGroup;
 class UserStageData;
@@ -23,13 +24,12 @@ class PanelTown : public PanelBase {
   void UpdateBuildingHudPos() {}
   void UpdateActive() override;
   void UpdateInactive() override;
-  // The battle button: the player's current stage in stage mode.
+  // The battle button: opens stage selection.
   void OnClick_Battle();
   // The stage the battle button starts: the last played stage while it is unlocked, else the
   // last unlocked one.
   static UserStageData* CurrentStage();
 };
 
-class PanelBlockManage : public PanelBase {};
 class PanelLoot : public PanelBase {};
 class PanelCommander : public PanelBase {};

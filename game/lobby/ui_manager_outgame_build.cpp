@@ -240,6 +240,7 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   engine::Transform* pages = content->transform();
   s->panelCommander = Page<PanelCommander>(pages, MenuType::Commander, pageSize, engine::Color(0.35f, 0.3f, 0.45f, 1));
   s->panelBlockManage = Page<PanelBlockManage>(pages, MenuType::BlockManage, pageSize, engine::Color(0.3f, 0.4f, 0.5f, 1));
+  PanelBlockManage::BuildContent(s->panelBlockManage.Get());
   PanelTown* town = Page<PanelTown>(pages, MenuType::Town, pageSize, engine::Color(0.3f, 0.55f, 0.4f, 1));
   s->panelTown = town;
   s->panelLoot = Page<PanelLoot>(pages, MenuType::Loot, pageSize, engine::Color(0.5f, 0.4f, 0.3f, 1));
@@ -256,6 +257,14 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
                                       engine::Delegate<>::Bind(town, &PanelTown::OnClick_Battle),
                                       engine::Color(0.8f, 0.45f, 0.15f, 1));
   town->txtBattle = battle->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
+  // The entries of endless mode and the event stages.
+  engine::Ref<UIManager_Outgame> lobbyRef(s);
+  Button(townList, "btnEndless", ModuleText::Get(1345), {170, 90}, {-95, -430}, engine::Delegate<>([lobbyRef] {
+           if (UIManager_Outgame* m = lobbyRef.Get()) m->ShowPopupEndlessMode();
+         }), engine::Color(0.45f, 0.3f, 0.6f, 1));
+  Button(townList, "btnEventStage", ModuleText::Get(1404), {170, 90}, {95, -430}, engine::Delegate<>([lobbyRef] {
+           if (UIManager_Outgame* m = lobbyRef.Get()) m->ShowPopupEventStage();
+         }), engine::Color(0.6f, 0.3f, 0.35f, 1));
   engine::GameObject* quest = uibuild::Node("rtQuest", townList, {90, 90}, {-280, 300});
   uibuild::AddImage(quest, engine::Color(0.9f, 0.8f, 0.4f, 1));
   town->rtQuest = uibuild::RectOf(quest);
@@ -300,19 +309,19 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   s->popupAccount = Frame<PopupAccount>(top, "PopupAccount");
   s->popupIdleRewardBonus = Frame<PopupIdleRewardBonus>(top, "PopupIdleRewardBonus");
   s->popupPlayerLevelUp = Frame<PopupPlayerLevelUp>(top, "PopupPlayerLevelUp");
-  s->popupBattlefield = Frame<PopupBattlefield>(top, "PopupBattlefield");
+  s->popupBattlefield = PopupBattlefield::Build(top);
   s->popupDailyProductInfo = Frame<PopupDailyProductInfo>(top, "PopupDailyProductInfo");
   s->popupGetNewBlock = Frame<PopupGetNewBlock>(top, "PopupGetNewBlock");
   s->popupGemMinePackage = Frame<PopupGemMinePackage>(top, "PopupGemMinePackage");
   s->popupDataSelect = Frame<PopupDataSelect>(top, "PopupDataSelect");
   s->popupLootboxDesc = Frame<PopupLootBoxDesc>(top, "PopupLootBoxDesc");
-  s->popupEndlessMode = Frame<PopupEndlessMode>(top, "PopupEndlessMode");
+  s->popupEndlessMode = PopupEndlessMode::Build(top);
   s->popupAdConfirm = PopupAdConfirm::Build(top);
   s->popupQuest = Frame<PopupQuest>(top, "PopupQuest");
   s->popupReviewFlow = Frame<PopupReviewFlow>(top, "PopupReviewFlow");
   s->popupMailbox = Frame<PopupMailbox>(top, "PopupMailbox");
   s->popupMailboxOpen = Frame<PopupMailboxOpen>(top, "PopupMailboxOpen");
-  s->popupEventStage = Frame<PopupEventStage>(top, "PopupEventStage");
+  s->popupEventStage = PopupEventStage::Build(top);
   s->popupCoupon = Frame<PopupCoupon>(top, "PopupCoupon");
   s->popupDailyReward = Frame<PopupDailyReward>(top, "PopupDailyReward");
   s->popupSetting = Frame<PopupSetting>(top, "PopupSetting");

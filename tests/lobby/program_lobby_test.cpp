@@ -1,5 +1,5 @@
 // The program run from the title into a battle and back, as a player does it: the intro tapped
-// away, the town page's battle button, the battle played to its result, and the lobby again with
+// away, the town page's battle button and stage selection's Start, the battle played to its result, and the lobby again with
 // the battle's grants flying in. A profile whose tutorial is done (the first battles cannot be
 // lost): the first run writes the save, and the test marks every tutorial step done in it.
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST_F(ProgramLobbyTest, FromTheTitleIntoABattleFromHomeAndBackWithTheFlyIns) {
   const std::string& out = first.second;
   size_t at = 0;
   for (const char* step : {"tap btnScreen: Hit", "tabs: tabCommander tabBlockManage [tabTown] tabLoot tabShop",
-                           "[btnBattle] Green Meadow", "tap btnBattle: Hit", "wait until scene:Ingame: scene:Ingame shows",
+                           "[btnBattle] Green Meadow", "tap btnBattle: Hit", "tap btnStart: Hit", "wait until scene:Ingame: scene:Ingame shows",
                            "drag buyBlock0 -> tile:1,0: done", "battle: Result", "tap btnScreen: Hit",
                            "wait until scene:Home: scene:Home shows", "== Home", "flying:"}) {
     const size_t found = out.find(step, at);

@@ -270,6 +270,8 @@ std::optional<engine::Vector2> ButtonAt(const std::string& name) {
 
 TEST_F(BattleWindowTest, StageOnePlayedByMouseFromTheStripToTheLobby) {
   EnterStageOne();
+  // The battle draws from the seed alone, whatever the lobby's widgets drew before it.
+  engine::Random::InitState(7);
   UIManager_Ingame* screen = Screen();
   const float ppu = PixelsPerUnit();
 

@@ -1,0 +1,547 @@
+#include "game/lobby/popup_event_stage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
+#include "game/app/global.h"
+#include "game/app/haptic_wrapper.h"
+#include "game/app/infra.h"
+#include "game/collection_ui/block_cells.h"
+#include "game/collection_ui/collection_util.h"
+#include "game/collection_ui/commander_card.h"
+#include "game/data/config_data.h"
+#include "game/data/data_manager.h"
+#include "game/data/rows.h"
+#include "game/data/text_format.h"
+#include "game/economy_ui/ui_item_reward_event_stage.h"
+#include "game/framework/assets.h"
+#include "game/framework/my_util.h"
+#include "game/lobby/entry_popup_frame.h"
+#include "game/lobby/home_manager.h"
+#include "game/lobby/ui_manager_outgame.h"
+#include "game/player/user_data.h"
+#include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
+#include "game/ui_kit/command_manager.h"
+#include "game/ui_kit/module_text.h"
+#include "game/ui_kit/static_canvas_manager.h"
+#include "game/ui_kit/ui_build.h"
+#include "game/ui_kit/ui_effects.h"
+
+using engine::Ease;
+using engine::Tweens;
+using engine::ui::UiTweens;
+namespace ui = engine::ui;
+using collectionui::Rgba;
+using collectionui::SetShown;
+
+namespace eventstage {
+
+engine::DateTime OpenCountdownTarget(engine::DateTime now, bool openToday, int32_t nextOpenDay) {
+  const engine::DateTime today = now.Date();
+  if (openToday) return today.AddDays(1);
+  const int32_t days = ((nextOpenDay - now.DayOfWeek()) % 7 + 7) % 7;
+  return today.AddDays(days);
+}
+
+bool HasAnyOpenDay(int32_t eventStageId) {
+  for (int32_t d = 0; d < 7; ++d)
+    if (UserDataManager::CheckOpenEventStage(d, eventStageId)) return true;
+  return false;
+}
+
+}  // namespace eventstage
+
+namespace {
+
+UserEventStageData* StageAt(int32_t i) {
+  UserData* u = UserDataManager::userData();
+  if (!u || i < 0 || i >= static_cast<int32_t>(u->eventStageList.size())) return nullptr;
+  return u->eventStageList[static_cast<size_t>(i)].get();
+}
+
+int32_t StageCount() {
+  const UserData* u = UserDataManager::userData();
+  return u ? static_cast<int32_t>(u->eventStageList.size()) : 0;
+}
+
+bool OpenToday(const UserEventStageData* s) {
+  return s && UserDataManager::CheckOpenEventStage(Infra::serverTime().DayOfWeek(), s->id);
+}
+
+int32_t SecondsLeft(engine::DateTime target) {
+  const double left = target.SecondsSince(Infra::serverTime());
+  return left <= 0 ? 0 : static_cast<int32_t>(std::min(std::ceil(left), 2147483647.0));
+}
+
+const RewardDataRow* Reward(int32_t id) {
+  const RewardDataTable* t = DataManager::rewardData();
+  return t ? t->Get(id) : nullptr;
+}
+
+}  // namespace
+
+void PopupEventStage::Show(Callback, float duration) {
+  if (isShow()) return;
+  SetIsShow(true);
+  gameObject()->SetActive(true);
+  Init();
+  engine::Ref<PopupEventStage> self(this);
+  entryframe::FadeIn(this, canvasGroup.Get(), duration, [self] {
+    if (PopupEventStage* p = self.Get()) p->SetDeck();
+  });
+}
+
+void PopupEventStage::Hide(Callback completeEvent, float duration) {
+  if (!isShow()) return;
+  SetIsShow(false);
+  entryframe::FadeOut(this, canvasGroup.Get(), duration, std::move(completeEvent));
+}
+
+void PopupEventStage::Init() {
+  UserData* u = UserDataManager::userData();
+  if (!u) return;
+  SetPreset(u->currentDeckIndex);
+  const int32_t count = StageCount();
+  if (count == 0) {
+    // Nothing to show: the info panel stays empty and Start refuses.
+    engine::Debug::LogWarning("PopupEventStage: no event stages");
+    selectIndex = 0;
+    cachedData = nullptr;
+    SetShown(rtInfo, false);
+    SetEnterButton(false);
+  } else {
+    SetShown(rtInfo, true);
+    selectIndex = u->lastPlayEventStageId - 1;
+    if (selectIndex >= count) selectIndex = 0;
+    if (selectIndex < 0) selectIndex = count - 1;
+    if (!OpenToday(StageAt(selectIndex))) {
+      for (int32_t i = 0; i < count; ++i) {
+        if (!OpenToday(StageAt(i))) continue;
+        selectIndex = i;
+        u->lastPlayEventStageId = StageAt(i)->id;
+        break;
+      }
+    }
+    SetInfo(StageAt(selectIndex));
+  }
+  engine::Ref<PopupEventStage> self(this);
+  entryframe::PointHooks([self] {
+    PopupEventStage* p = self.Get();
+    UserData* user = UserDataManager::userData();
+    if (p && user) p->SetPreset(user->currentDeckIndex);
+  });
+  if (!mInit) {
+    mInit = true;
+    if (!Global::GetLocalNoti(LocalNotiType::Challenge) && UserDataManager::CheckNeedTutorial(TutorialType::EventStageNoti) &&
+        u->currentEventStageTokenFillRemainTime() > 0) {
+      StaticCanvasManager::ShowAllowNotiPopup(LocalNotiType::Challenge);
+      UserDataManager::ClearTutorial(TutorialType::EventStageNoti, false);
+    }
+  }
+}
+
+void PopupEventStage::SetPreset(int32_t idx) {
+  if (!isShow()) return;
+  UserData* u = UserDataManager::userData();
+  if (!u) return;
+  u->currentDeckIndex = std::clamp(idx, 0, 2);
+  entryframe::MarkPreset(imgPreset, u->currentDeckIndex);
+  SetDeck();
+}
+
+void PopupEventStage::SetDeck() {
+  entryframe::DrawDeck(itemCommander.Get(), blockList);
+  // The difficulty depends on the deck: a preset change or a level-up redraws it.
+  UpdateDifficulty();
+}
+
+void PopupEventStage::OnClick_Preset(int32_t idx) {
+  uibuild::PlaySfx("sfx_touch");
+  SetPreset(idx);
+  UpdateRuleVisualEffect();
+}
+
+void PopupEventStage::OnClick_Close() {
+  CommandManager::Pop();
+  uibuild::PlaySfx("sfx_select_btn");
+  Hide([] {
+    if (UIManager_Outgame* m = UIManager_Outgame::instance()) m->UpdateCurrentPanel();
+  }, 0.2f);
+}
+
+void PopupEventStage::UpdateDifficulty() {
+  const EventStageDataRow* row = cachedData ? cachedData->infoData() : nullptr;
+  if (!row) return;
+  const UserData* u = UserDataManager::userData();
+  const StageDifficulty d = cachedData->GetDifficulty(u ? u->GetCurrentDeckPower() : 0.0f);
+  collectionui::SetText(txtDesc.Get(), textfmt::Format("{0}\n{1}", ModuleText::GetDifficultyName(d), ModuleText::Get(row->desc())));
+}
+
+void PopupEventStage::SetInfo(UserEventStageData* stage) {
+  UserDataManager::CheckDailyWork(false);
+  cachedData = stage;
+  const EventStageDataRow* row = stage ? stage->infoData() : nullptr;
+  if (!row) {
+    engine::Debug::LogError("PopupEventStage.SetInfo: no event stage row " + std::to_string(stage ? stage->id : 0));
+    return;
+  }
+  if (ui::RectTransform* rt = rtInfo.Get()) {
+    Tweens::Kill(static_cast<engine::Transform*>(rt));
+    rt->SetLocalScale({1.05f, 0.95f, 1});
+    Tweens::Scale(rt, 1.0f, 0.6f).SetEase(Ease::OutElastic);
+  }
+  if (imgTitleBg) imgTitleBg->SetSprite(Assets::GetEventStageTitleBg(stage->id));
+  if (ui::Image* img = imgMain.Get()) MyUtill::SetSprite(img, Assets::GetEventStageSprite(stage->id), true);
+  if (imgStageBg) UiTweens::Color(imgStageBg.Get(), collectionui::Hex(row->bgColor()), 0.3f);
+  if (imgPattern) {
+    engine::Color c = collectionui::Hex(row->patternColor());
+    c.a = 0.25f;
+    UiTweens::Color(imgPattern.Get(), c, 0.3f);
+  }
+  if (imgGra) UiTweens::Color(imgGra.Get(), collectionui::Hex(row->graColor()), 0.3f);
+  collectionui::SetText(txtName.Get(), ModuleText::Get(row->name()));
+  UpdateDifficulty();
+  collectionui::SetText(txtLevel.Get(),
+                        textfmt::Format("{0} <color=#888888> / {1}</color>", stage->selectLevel, stage->maxLevel()));
+  SetShown(goLevelDown, stage->selectLevel > 1);
+  SetShown(goLevelUp, stage->selectLevel < stage->maxLevel());
+  if (imgLevelUp)
+    imgLevelUp->SetMaterial(stage->selectLevel < stage->level ? nullptr : Assets::GetMaterial(MaterialType::GrayscaleUIImage));
+
+  rewardIdx = 0;
+  const EventStageLevelDataRow* level = stage->levelData();
+  if (level && level->rewardHonor() > 0) SetReward(Reward(9), level->rewardHonor());
+  if (stage->currentRewardData() && stage->currentRewardCount() > 0) SetReward(stage->currentRewardData(), stage->currentRewardCount());
+  const SeasonEventScheduleData* season = Infra::GetCurrentSeasonPathEventScheduleData();
+  if (season && season->key != SeasonEventKey::None && season->currentRemainTimeEvent() > 0)
+    SetReward(Reward(11), ConfigData::seasonEventChallangeReward);
+  for (size_t i = static_cast<size_t>(rewardIdx); i < rewardList.size(); ++i)
+    if (rewardList[i]) rewardList[i]->SetEmpty();
+
+  SetShown(goRuleSpeach, false);
+  SetRules();
+  UpdateRuleVisualEffect();
+  if (openProcess) StopCoroutine(openProcess);
+  openProcess = StartCoroutine(CoOpenProcess());
+}
+
+void PopupEventStage::SetReward(const RewardDataRow* row, int32_t count) {
+  if (!row || rewardIdx < 0 || rewardIdx >= static_cast<int32_t>(rewardList.size())) return;
+  if (UIItemRewardEventStage* cell = rewardList[static_cast<size_t>(rewardIdx)].Get()) cell->SetReward(row, count);
+  ++rewardIdx;
+}
+
+void PopupEventStage::SetRules() {
+  SetShown(goRuleIconGroup, false);
+  cachedRules.clear();
+  const EventStageDataRow* row = cachedData ? cachedData->infoData() : nullptr;
+  const EventStageRuleDataTable* rules = DataManager::eventStageRuleData();
+  for (size_t k = 0; k < 3; ++k) {
+    const int32_t id = row && k < row->rules().size() ? row->rules()[k] : 0;
+    const EventStageRuleDataRow* rule = id > 0 && rules ? rules->Get(id) : nullptr;
+    UIItemRuleIcon* icon = k < ruleIconList.size() ? ruleIconList[k].Get() : nullptr;
+    UIItemRuleIcon* desc = k < ruleDescList.size() ? ruleDescList[k].Get() : nullptr;
+    if (!rule) {
+      if (icon) icon->SetEmpty();
+      if (desc) desc->SetEmpty();
+      continue;
+    }
+    if (icon) icon->SetRule(rule);
+    if (desc) desc->SetRule(rule);
+    SetShown(goRuleIconGroup, true);
+    cachedRules.push_back(rule);
+  }
+}
+
+void PopupEventStage::UpdateRuleVisualEffect() {
+  DespawnAllVFX();
+  const UserData* u = UserDataManager::userData();
+  if (!u) return;
+  const std::vector<int32_t>& deck = const_cast<UserData*>(u)->currentDeck();
+  for (size_t i = 0; i < blockList.size() && i < deck.size(); ++i) {
+    if (deck[i] <= 0) continue;
+    const BlockInfoDataRow* block = DataManager::blockInfoData() ? DataManager::blockInfoData()->Get(deck[i]) : nullptr;
+    if (!block) continue;
+    for (const EventStageRuleDataRow* rule : cachedRules) {
+      BlockType matches = BlockType::None;
+      switch (rule->eventStageRuleType) {
+        case EventStageRuleType::MeleeStat: matches = BlockType::Melee; break;
+        case EventStageRuleType::RangeStat: matches = BlockType::Range; break;
+        case EventStageRuleType::SupportStat: matches = BlockType::Support; break;
+        case EventStageRuleType::MagicStat: matches = BlockType::Magic; break;
+        default: break;
+      }
+      if (matches == BlockType::None || block->blockType != matches) continue;
+      if (rule->value1() > 0)
+        SpawnVFX(static_cast<int32_t>(i), _vfxUpGradient, _vfxUpColor, {1, 1, 1}, _vfxUpLocalPosition, _vfxGravityModifier);
+      else
+        SpawnVFX(static_cast<int32_t>(i), _vfxDownGradient, _vfxDownColor, {1, -1, 1}, _vfxDownLocalPosition,
+                 -_vfxGravityModifier);
+    }
+  }
+}
+
+UIEffect* PopupEventStage::TakeVfx(bool first) {
+  auto& pool = first ? poolFirst_ : poolLast_;
+  while (!pool.empty()) {
+    UIEffect* e = pool.back().Get();
+    pool.pop_back();
+    if (e) return e;
+  }
+  engine::GameObject* go = uibuild::Node(first ? "_firstVFX" : "_lastVFX", transform(), {120, 120});
+  auto* effect = go->AddComponent<UIEffect>();
+  effect->_images.emplace_back(uibuild::AddImage(go, engine::Color(1, 1, 1, 0.35f)));
+  if (!first) {
+    engine::GameObject* particles = uibuild::Node("particles", go->transform(), {10, 10});
+    auto* ps = particles->AddComponent<engine::ParticleSystem>();
+    ps->loop = true;
+    effect->_particles.emplace_back(ps);
+    effect->_scales.emplace_back(particles->transform());
+  }
+  return effect;
+}
+
+void PopupEventStage::SpawnVFX(int32_t slot, const engine::Gradient& gradient, engine::Color color, engine::Vector3 scale,
+                               engine::Vector3 localPosition, float gravity) {
+  if (slot < 0 || slot >= static_cast<int32_t>(blockList.size()) || !blockList[static_cast<size_t>(slot)]) return;
+  engine::Transform* parent = blockList[static_cast<size_t>(slot)]->transform();
+  UIEffect* first = TakeVfx(true);
+  UIEffect* last = TakeVfx(false);
+  for (UIEffect* e : {first, last}) {
+    e->transform()->SetParent(parent, false);
+    e->gameObject()->SetActive(true);
+    e->SetColor(color);
+    spawned_.emplace_back(e);
+  }
+  last->SetColorOverLifetime(gradient);
+  last->SetScale(scale);
+  last->SetParticleLocalPosition(localPosition);
+  last->SetParticleGravityModifier(gravity);
+  // Drawn behind the block.
+  first->transform()->SetAsFirstSibling();
+}
+
+void PopupEventStage::DespawnAllVFX() {
+  for (auto& ref : spawned_) {
+    UIEffect* e = ref.Get();
+    if (!e) continue;
+    e->gameObject()->SetActive(false);
+    e->transform()->SetParent(transform(), false);
+    (e->gameObject()->name() == "_firstVFX" ? poolFirst_ : poolLast_).emplace_back(e);
+  }
+  spawned_.clear();
+}
+
+engine::Routine PopupEventStage::CoOpenProcess() {
+  UserEventStageData* stage = cachedData;
+  if (!stage) co_return;
+  const int32_t id = stage->id;
+  const bool open = OpenToday(stage);
+  SetShown(goClose, !open);
+  SetEnterButton(open);
+  const engine::DateTime now = Infra::serverTime();
+  if (!open && !eventstage::HasAnyOpenDay(id)) {
+    // A stage with no open weekday has nothing to count down to.
+    collectionui::SetText(txtTime.Get(), "-");
+    collectionui::SetText(txtClose.Get(), ModuleText::Get(51001));
+    openProcess.Reset();
+    co_return;
+  }
+  const int32_t next = open ? now.DayOfWeek() : UserDataManager::GetEventStageNextOpenDay(id);
+  const engine::DateTime target = eventstage::OpenCountdownTarget(now, open, next);
+  if (!open) collectionui::SetText(txtTime.Get(), "-");
+  while (SecondsLeft(target) > 0) {
+    const std::string left = MyUtill::GetTimeStr(SecondsLeft(target));
+    if (open)
+      collectionui::SetText(txtTime.Get(), left);
+    else
+      collectionui::SetText(txtClose.Get(),
+                            textfmt::Format(ModuleText::Get(1329), ModuleText::GetDayOfWeek(static_cast<DayOfWeek>(next)), left));
+    co_await engine::WaitForSeconds(1.0f);
+  }
+  co_await engine::WaitForSeconds(1.0f);
+  openProcess.Reset();
+  if (cachedData == stage) SetInfo(stage);
+}
+
+void PopupEventStage::SetEnterButton(bool isOpen) {
+  if (imgEnterBtn) imgEnterBtn->SetMaterial(isOpen ? nullptr : Assets::GetMaterial(MaterialType::GrayscaleUIImage));
+  if (txtEnterBtn) txtEnterBtn->SetColor(isOpen ? Rgba(255, 200, 11) : Rgba(174, 174, 174));
+}
+
+void PopupEventStage::OnClick_Start() {
+  UserEventStageData* stage = cachedData;
+  UserData* u = UserDataManager::userData();
+  if (!stage || !u) {
+    uibuild::PlaySfx("sfx_ui_btn_disable2");
+    return;
+  }
+  if (!OpenToday(stage)) {
+    const int32_t next = UserDataManager::GetEventStageNextOpenDay(stage->id);
+    StaticCanvasManager::ShowToast(textfmt::Format(ModuleText::Get(1330), ModuleText::GetDayOfWeek(static_cast<DayOfWeek>(next))));
+    uibuild::PlaySfx("sfx_ui_btn_disable2");
+    return;
+  }
+  HomeManager* home = HomeManager::instance();
+  if (!home) return;
+  // A second press while the launch runs spends nothing (the launcher says why).
+  if (home->isLaunching()) {
+    home->GameStartEventStage(stage);
+    return;
+  }
+  if (u->GetCurrency(CurrencyType::EventStageToken) <= 0) {
+    if (UIManager_Outgame* m = UIManager_Outgame::instance()) m->ShowPopupEventTokenCharge();
+    return;
+  }
+  uibuild::PlaySfx("sfx_round_start");
+  HapticWrapper::Haptic(HapticTypes::SoftImpact);
+  home->GameStartEventStage(stage);
+}
+
+void PopupEventStage::OnClick_LevelIndexUp() {
+  uibuild::PlaySfx("sfx_touch");
+  UserEventStageData* stage = cachedData;
+  if (!stage) return;
+  if (stage->IndexUp()) {
+    SetInfo(stage);
+    return;
+  }
+  uibuild::PlaySfx("sfx_select_impossible");
+  const EventStageDataRow* row = stage->infoData();
+  StaticCanvasManager::ShowToast(
+      textfmt::Format(ModuleText::Get(1187), stage->level, row ? ModuleText::Get(row->name()) : std::string()));
+}
+
+void PopupEventStage::OnClick_LevelIndexDown() {
+  uibuild::PlaySfx("sfx_touch");
+  if (!cachedData) return;
+  cachedData->IndexDown();
+  SetInfo(cachedData);
+}
+
+void PopupEventStage::StepStage(int32_t delta) {
+  const int32_t count = StageCount();
+  if (count == 0) return;
+  selectIndex += delta;
+  if (selectIndex >= count) selectIndex = 0;
+  if (selectIndex < 0) selectIndex = count - 1;
+  SetInfo(StageAt(selectIndex));
+}
+
+namespace {
+void PopArrow(ui::RectTransform* rt, float sign) {
+  if (!rt) return;
+  Tweens::Kill(static_cast<engine::Transform*>(rt));
+  rt->SetLocalScale({1.5f * sign, 1.5f, 1});
+  Tweens::Scale(rt, engine::Vector3{sign, 1, 1}, 0.6f).SetEase(Ease::OutElastic);
+}
+void GrowArrow(ui::RectTransform* rt, float sign) {
+  if (!rt) return;
+  Tweens::Kill(static_cast<engine::Transform*>(rt));
+  Tweens::Scale(rt, engine::Vector3{1.5f * sign, 1.5f, 1}, 0.3f).SetEase(Ease::OutCirc);
+}
+}  // namespace
+
+void PopupEventStage::OnClick_NextStage() {
+  uibuild::PlaySfx("sfx_touch");
+  StepStage(1);
+  PopArrow(rtArrowNext.Get(), 1);
+}
+
+void PopupEventStage::OnClick_PrevStage() {
+  uibuild::PlaySfx("sfx_touch");
+  StepStage(-1);
+  PopArrow(rtArrowPrev.Get(), -1);
+}
+
+void PopupEventStage::OnPointerDown_NextStage() { GrowArrow(rtArrowNext.Get(), 1); }
+void PopupEventStage::OnPointerDown_PrevStage() { GrowArrow(rtArrowPrev.Get(), -1); }
+void PopupEventStage::OnPointerUp_NextStage() { PopArrow(rtArrowNext.Get(), 1); }
+void PopupEventStage::OnPointerUp_PrevStage() { PopArrow(rtArrowPrev.Get(), -1); }
+
+void PopupEventStage::OnClick_Rule() {
+  if (goRuleSpeach) goRuleSpeach->SetActive(!goRuleSpeach->activeSelf());
+}
+
+PopupEventStage* PopupEventStage::Build(engine::Transform* parent) {
+  engine::GameObject* root = uibuild::Fill("PopupEventStage", parent);
+  auto* p = root->AddComponent<PopupEventStage>();
+  p->canvasGroup = root->AddComponent<ui::CanvasGroup>();
+  engine::Transform* top = root->transform();
+  p->imgStageBg = uibuild::AddImage(uibuild::Fill("imgStageBg", top), engine::Color(0.4f, 0.3f, 0.5f, 1), true);
+  p->imgPattern = uibuild::AddImage(uibuild::Fill("imgPattern", top), engine::Color(0.3f, 0.2f, 0.4f, 0.25f));
+  p->imgGra = collectionui::Img(top, "imgGra", {720, 400}, {0, -440}, engine::Color(0.6f, 0.5f, 0.7f, 1));
+
+  engine::GameObject* info = uibuild::Node("rtInfo", top, {680, 640}, {0, 250});
+  p->rtInfo = uibuild::RectOf(info);
+  engine::Transform* in = info->transform();
+  p->imgTitleBg = collectionui::Img(in, "imgTitleBg", {460, 70}, {0, 270}, engine::Color(0.3f, 0.2f, 0.35f, 1));
+  p->txtName = collectionui::Label(in, "txtName", {0, 270}, {440, 60}, 36);
+  p->imgMain = collectionui::Img(in, "imgMain", {260, 260}, {0, 110});
+  p->txtDesc = collectionui::Label(in, "txtDesc", {0, -60}, {620, 90}, 24);
+  p->txtLevel = collectionui::Label(in, "txtLevel", {0, -140}, {200, 50}, 30);
+  ui::Button* down = collectionui::TextButton(in, "btnLevelDown", {-150, -140}, {70, 60}, "<",
+                                              engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_LevelIndexDown));
+  p->goLevelDown = down->gameObject();
+  ui::Button* up = collectionui::TextButton(in, "btnLevelUp", {150, -140}, {70, 60}, ">",
+                                            engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_LevelIndexUp));
+  p->goLevelUp = up->gameObject();
+  p->imgLevelUp = up->GetComponent<ui::Image>();
+  for (int32_t i = 0; i < 3; ++i) {
+    engine::GameObject* cell = UIItemRewardEventStage::Build(in, "reward" + std::to_string(i));
+    if (ui::RectTransform* rt = uibuild::RectOf(cell)) rt->SetAnchoredPosition({-130.0f + 130.0f * static_cast<float>(i), -240});
+    p->rewardList.emplace_back(cell->GetComponent<UIItemRewardEventStage>());
+  }
+  engine::GameObject* rules = uibuild::Node("goRuleIconGroup", in, {240, 70}, {220, 110});
+  uibuild::AddImage(rules, engine::Color(0, 0, 0, 0.2f), true);
+  uibuild::AddButton(rules, engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Rule));
+  p->goRuleIconGroup = rules;
+  engine::GameObject* speach = uibuild::Node("goRuleSpeach", in, {600, 200}, {0, 30});
+  uibuild::AddImage(speach, engine::Color(0.1f, 0.1f, 0.12f, 0.9f));
+  p->goRuleSpeach = speach;
+  for (int32_t k = 0; k < 3; ++k) {
+    engine::GameObject* icon = UIItemRuleIcon::Build(rules->transform(), "ruleIcon" + std::to_string(k), false);
+    if (ui::RectTransform* rt = uibuild::RectOf(icon)) rt->SetAnchoredPosition({-75.0f + 75.0f * static_cast<float>(k), 0});
+    p->ruleIconList.emplace_back(icon->GetComponent<UIItemRuleIcon>());
+    engine::GameObject* desc = UIItemRuleIcon::Build(speach->transform(), "ruleDesc" + std::to_string(k), true);
+    if (ui::RectTransform* rt = uibuild::RectOf(desc)) rt->SetAnchoredPosition({0, 60.0f - 60.0f * static_cast<float>(k)});
+    p->ruleDescList.emplace_back(desc->GetComponent<UIItemRuleIcon>());
+  }
+  speach->SetActive(false);
+
+  ui::Button* next = collectionui::TextButton(top, "btnNextStage", {310, 360}, {80, 110}, ">",
+                                              engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_NextStage));
+  ui::Button* prev = collectionui::TextButton(top, "btnPrevStage", {-310, 360}, {80, 110}, ">",
+                                              engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_PrevStage));
+  p->rtArrowNext = uibuild::RectOf(next->gameObject());
+  p->rtArrowPrev = uibuild::RectOf(prev->gameObject());
+  p->rtArrowPrev->SetLocalScale({-1, 1, 1});
+
+  engine::Ref<PopupEventStage> self(p);
+  entryframe::DeckRow deck = entryframe::BuildDeckRow(top, -300, [self](int32_t i) {
+    if (PopupEventStage* q = self.Get()) q->OnClick_Preset(i);
+  });
+  p->imgPreset = deck.presets;
+  p->itemCommander = deck.commander;
+  p->blockList = deck.slots;
+
+  ui::Button* start = collectionui::TextButton(top, "btnStart", {0, -520}, {320, 100}, "START",
+                                               engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Start));
+  p->imgEnterBtn = start->GetComponent<ui::Image>();
+  p->txtEnterBtn = start->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
+  p->txtTime = collectionui::Label(top, "txtTime", {0, -590}, {300, 40}, 24);
+  engine::GameObject* closed = uibuild::Node("goClose", top, {600, 60}, {0, -440});
+  uibuild::AddImage(closed, engine::Color(0.15f, 0.15f, 0.18f, 0.9f));
+  p->goClose = closed;
+  p->txtClose = collectionui::Label(closed->transform(), "txtClose", {0, 0}, {580, 56}, 24);
+  closed->SetActive(false);
+  collectionui::TextButton(top, "btnClose", {310, 590}, {80, 80}, "X",
+                           engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Close));
+  root->SetActive(false);
+  return p;
+}
