@@ -3,14 +3,22 @@
 // the side menu, the quest button and the season-path icon the fly-ins aim at, and the battle
 // button, which starts the player's current stage.
 #include <cstdint>
+#include <map>
+#include <vector>
 
+#include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/data/enums.h"
 #include "game/lobby/panel_base.h"
 
 class UIItemSubMenuGroup;
 class UserStageData;
+class UserBuildingData;
+class HudBuilding;
+class HudCitizen;
+class UIItemBuildingMenu;
 
 class PanelTown : public PanelBase {
  public:
@@ -19,8 +27,40 @@ class PanelTown : public PanelBase {
   engine::Ref<engine::ui::RectTransform> rtSeasonPath;
   engine::Ref<engine::ui::Text> txtBattle;
 
+  // ---- the town (game/lobby/town/panel_town.cpp) ----
+  engine::Ref<engine::ui::RectTransform> rtHud, rtTownScrollRect, rtContent;
+  engine::Ref<UIItemBuildingMenu> buildingMenu;
+  engine::Ref<HudCitizen> hudCitizen;
+  engine::Ref<engine::Transform> trnTownWorld;
+  std::vector<engine::Ref<HudBuilding>> hudList;
+  std::map<int32_t, engine::Ref<HudBuilding>> hudDic;
+  std::vector<int32_t> buildingIdList;
+  UserBuildingData* selectedBuildingData() const { return selected_; }
+  void SetSelectedBuildingData(UserBuildingData* value);
+
+  void Init() override;
+  void UpdateInfo() override;
+  void LateUpdate() override;
+  // The element of a building id; null (logged) for an id without one.
+  HudBuilding* GetHudBuilding(int32_t id) const;
   // The building HUD follows the town scenery as it moves.
-  void UpdateBuildingHudPos() {}
+  void UpdateBuildingHudPos();
+  void UpdateAllBuildingHud();
+  void UpdateBuildings();
+  void MoveScrollRect(float target);
+  void StopScrollRect();
+  void SetTownScrollRectHeight(float size, int32_t buildingId);
+  void OnClickBuilding(UserBuildingData* data);
+  void CollectIdleReward(BuildingType type, engine::Vector3 pos);
+  void CollectIdleReward(CurrencyType currency, engine::Vector3 pos);
+  void CollectCitizenReward(CurrencyType type, int32_t value, engine::Vector3 pos);
+  void OnClickPay(UserBuildingData* data);
+  void AdBoostInn();
+  void OnClick_Empty();
+  // The town's widgets on the page: the town content, one element per building, the citizen's
+  // bubble and the building menu.
+  static void BuildTown(PanelTown* page);
+
   void UpdateActive() override;
   void UpdateInactive() override;
   // The battle button: the player's current stage in stage mode.
@@ -28,6 +68,9 @@ class PanelTown : public PanelBase {
   // The stage the battle button starts: the last played stage while it is unlocked, else the
   // last unlocked one.
   static UserStageData* CurrentStage();
+
+ private:
+  UserBuildingData* selected_ = nullptr;
 };
 
 class PanelBlockManage : public PanelBase {};

@@ -263,6 +263,7 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   uibuild::AddImage(season, engine::Color(0.6f, 0.8f, 1, 1));
   town->rtSeasonPath = uibuild::RectOf(season);
   BuildSideMenu(town, townList);
+  PanelTown::BuildTown(town);
 
   // The top bar: the player level, the counters and the event-stage tokens.
   engine::GameObject* topBar = uibuild::Node("topBar", top, {kWidth, kTopBar});
