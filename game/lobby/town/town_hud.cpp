@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/camera.h"
+#include "engine/time.h"
 #include "game/data/rows.h"
 #include "game/framework/assets.h"
 #include "game/lobby/town/building_menu.h"
@@ -14,6 +15,8 @@
 namespace {
 constexpr int32_t kTaxOffice = static_cast<int32_t>(BuildingType::TaxOffice);
 constexpr int32_t kGemMine = static_cast<int32_t>(BuildingType::GemMine);
+constexpr int32_t kTextUpgrading = 51100;
+constexpr int32_t kTextReady = 51101;
 }  // namespace
 
 // ---- HudBuilding ----
@@ -43,15 +46,28 @@ void HudBuilding::UpdateInfo() {
     state = remain > 0 ? BuildingState::Build : BuildingState::BuildComplete;
   }
   if (TownBuilding* b = targetBuilding.Get()) b->UpdateState(data, state);
+  UpdateLabel();
+  UpdateSpeech();
+}
+
+void HudBuilding::Update() {
+  speechCheck_ += engine::Time::unscaledDeltaTime();
+  if (speechCheck_ < 1.0f) return;
+  speechCheck_ = 0.0f;
+  UpdateSpeech();
+}
+
+void HudBuilding::UpdateLabel() {
+  UserBuildingData* data = cachedData;
+  if (!data) return;
   if (engine::ui::Text* t = txtName.Get()) {
     const BuildingInfoDataRow* info = data->infoData();
     const std::string name = info ? ModuleText::Get(info->name()) : std::string();
     std::string mark;
-    if (state == BuildingState::Build) mark = " (building)";
-    if (state == BuildingState::BuildComplete) mark = " (done)";
+    if (state == BuildingState::Build) mark = " (" + ModuleText::Get(kTextUpgrading) + ")";
+    if (state == BuildingState::BuildComplete) mark = " (" + ModuleText::Get(kTextReady) + ")";
     t->SetText((data->level > 0 ? "Lv" + std::to_string(data->level) + " " : std::string()) + name + mark);
   }
-  UpdateSpeech();
 }
 
 engine::Routine HudBuilding::CoBuildProcess(int32_t maxTime) {
@@ -70,6 +86,7 @@ engine::Routine HudBuilding::CoBuildProcess(int32_t maxTime) {
         }
         state = BuildingState::BuildComplete;
         if (TownBuilding* b = targetBuilding.Get()) b->UpdateState(data, state);
+        UpdateLabel();
         co_return;
       }
       if (p) p->Set(remain, maxTime);

@@ -46,10 +46,14 @@ class HudBuilding : public HudObject, public engine::ui::IPointerUpHandler, publ
   void OnPointerUp(engine::ui::PointerEventData&) override;
   void OnPointerDown(engine::ui::PointerEventData&) override;
   void LateUpdate() override { UpdateUiLocalPosFromTargetPos(); }
+  // The collect bubble is checked again once a second, so it shows while the page is watched.
+  void Update() override;
 
  private:
   engine::Routine CoBuildProcess(int32_t maxTime);
+  void UpdateLabel();
   engine::RoutineHandle buildHandle_;
+  float speechCheck_ = 0.0f;
 };
 
 class HudCitizen : public HudObject {
