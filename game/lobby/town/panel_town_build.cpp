@@ -139,6 +139,8 @@ void BuildMenu(PanelTown* page) {
 
 void PanelTown::BuildTown(PanelTown* page) {
   if (!page || !page->verticalScrollRect) return;
+  // The town world shows through the page.
+  if (ui::Image* bg = page->GetComponent<ui::Image>()) bg->SetColor(Color(0, 0, 0, 0));
   engine::Transform* list = page->verticalScrollRect->content()->transform();
   engine::GameObject* content = uibuild::Fill("townContent", list);
   content->transform()->SetAsFirstSibling();
