@@ -291,6 +291,7 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   s->blur = ModuleBlurPanel::Build(top)->GetComponent<ModuleBlurPanel>();
   s->popupBlockDetailInfo = Frame<PopupBase>(top, "PopupBlockDetailInfo");
   s->popupBuildingLevelUp = Frame<PopupBuildingLevelUp>(top, "PopupBuildingLevelUp");
+  PopupBuildingLevelUp::BuildContent(s->popupBuildingLevelUp.Get());
   s->popupLootboxDetailInfo = Frame<PopupLootBoxDetailInfo>(top, "PopupLootBoxDetailInfo");
   s->popupLootBoxOpen = Frame<PopupLootBoxOpen>(top, "PopupLootBoxOpen");
   s->popupBlockLevelUp = Frame<PopupBase>(top, "PopupBlockLevelUp");

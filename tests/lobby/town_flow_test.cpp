@@ -11,6 +11,7 @@
 #include "game/data/text_format.h"
 #include "game/lobby/entry_popups.h"
 #include "game/player/user_data.h"
+#include "game/ui_kit/ui_item_currency.h"
 #include "lobby/town_fixture.h"
 
 namespace {
@@ -283,6 +284,38 @@ TEST_F(TownFlowTest, MenuTextsShowLevelsEffectsHourlyIncomeAndExperience) {
   EXPECT_EQ(m->txtStatueValue->text(), "2/3");
   EXPECT_TRUE(m->goStatueGroup->activeSelf());
   EXPECT_FALSE(m->goPriceGroup->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+class TownLevelUpTest : public TownFixture {};
+
+TEST_F(TownLevelUpTest, TheCeremonyShowsTheNewLevelItsEffectAndClosesWithOk) {
+  UserBuildingData* castle = Building(BuildingType::Castle);
+  castle->level = 12;
+  Lobby()->ShowPopupBuildingLevelUp(castle);
+  PopupBuildingLevelUp* p = Lobby()->popupBuildingLevelUp.Get();
+  ASSERT_TRUE(p->isShow());
+  EXPECT_EQ(p->imgNum1->sprite().name(), "UI/NumberText/ui_text_num1_2");
+  EXPECT_TRUE(p->imgNum10->gameObject()->activeSelf());
+  EXPECT_EQ(p->imgNum10->sprite().name(), "UI/NumberText/ui_text_num1_1");
+  EXPECT_EQ(p->imgLevelTitle->sprite().name(), "UI/Text/ui_text_level_00");
+  EXPECT_EQ(p->txtBuildingEffect->text(), textfmt::Format(ModuleText::Get(4200), "8900"));
+  EXPECT_EQ(p->imgBuilding->sprite().name(), "Town/town_castle_03");
+  p->OnClick_Ok();
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(p->isShow());
+  EXPECT_EQ(CommandManager::GetLength(), 0);
+  EXPECT_TRUE(Lobby()->currency->isShow) << "the top bar is back";
+  // Level 9 shows one digit; the top level its own title.
+  castle->level = 9;
+  p->SetInfo(castle);
+  EXPECT_FALSE(p->imgNum10->gameObject()->activeSelf());
+  castle->level = 15;
+  p->SetInfo(castle);
+  EXPECT_EQ(p->imgLevelTitle->sprite().name(), "UI/Text/ui_text_max_00");
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ void BuildMenu(PanelTown* page) {
 
 void PanelTown::BuildTown(PanelTown* page) {
   if (!page || !page->verticalScrollRect) return;
-  // The town world shows through the page.
-  if (ui::Image* bg = page->GetComponent<ui::Image>()) bg->SetColor(Color(0, 0, 0, 0));
+  // The town world shows through the page: it has no background picture of its own.
+  if (ui::Image* bg = page->GetComponent<ui::Image>()) engine::Object::DestroyImmediate(bg);
   engine::Transform* list = page->verticalScrollRect->content()->transform();
   engine::GameObject* content = uibuild::Fill("townContent", list);
   content->transform()->SetAsFirstSibling();
