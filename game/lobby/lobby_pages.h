@@ -57,6 +57,19 @@ class PanelTown : public PanelBase {
   void OnClickPay(UserBuildingData* data);
   void AdBoostInn();
   void OnClick_Empty();
+  // The mode buttons: their popup when the player level unlocks them, else the refusal.
+  void OnClick_EndlessMode();
+  void OnClick_EventStage();
+  void OnClick_Quest();
+  // The mode buttons' icons, lock marks and count badges.
+  struct ModeButton {
+    engine::Ref<engine::ui::RectTransform> rtBtn;
+    engine::Ref<engine::ui::Image> imgIcon;
+    engine::Ref<engine::GameObject> goOpenCond, goNoti;
+    engine::Ref<engine::ui::Text> txtNotiCount;
+  };
+  ModeButton endlessBtn, questBtn, eventStageBtn;
+  void UpdateModeButtons();
   // The town's widgets on the page: the town content, one element per building, the citizen's
   // bubble and the building menu.
   static void BuildTown(PanelTown* page);

@@ -255,7 +255,7 @@ TEST_F(TownFlowTest, AnUpgradeStartedUnsyncedRestartsAtTheFirstSync) {
   UserBuildingData* inn = Building(B::Inn);
   EXPECT_FALSE(inn->isSync);
   Infra::SetServerTime(engine::DateTime::FromParts(2026, 3, 5, 9, 0, 0));
-  inn->Synchronize();
+  UserDataManager::SynchronizeAll();
   EXPECT_EQ(inn->currentRemainTime(), inn->maxTime());
 }
 

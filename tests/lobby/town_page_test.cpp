@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/audio.h"
+#include "game/data/text_format.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/lobby/entry_popups.h"
 #include "game/player/user_data.h"
@@ -289,6 +290,35 @@ TEST_F(TownPageTest, BadIdsTiersAndShortElementListsLogAndGiveNothing) {
   EXPECT_EQ(page->buildingIdList.size(), 2u);
 }
 
+TEST_F(TownPageTest, InnBoostNeedsTheCoolDownOverAndFewerThanFiveBoostsToday) {
+  UserData* u = User();
+  u->dailyRewardCooltime = Infra::serverTime().AddSeconds(60);
+  Page()->AdBoostInn();
+  EXPECT_EQ(Toast(), ModuleText::Get(1098));
+  EXPECT_TRUE(ads.asked.empty());
+  ClearToast();
+  u->dailyRewardCooltime = Infra::serverTime().AddSeconds(-1);
+  u->dailyRewardAdViewCount = 5;
+  Page()->AdBoostInn();
+  EXPECT_EQ(Toast(), ModuleText::Get(1182));
+  EXPECT_TRUE(ads.asked.empty());
+  ClearToast();
+  u->dailyRewardAdViewCount = 2;
+  ads.answers = {false};
+  Page()->AdBoostInn();
+  EXPECT_EQ(Toast(), ModuleText::Get(1044));
+  EXPECT_EQ(u->dailyRewardAdViewCount, 2);
+  const int32_t views = u->adViewCount;
+  ads.answers = {true};
+  Unsave();
+  Page()->AdBoostInn();
+  EXPECT_EQ(ads.asked, (std::vector<AdType>{AdType::Inn, AdType::Inn}));
+  EXPECT_EQ(u->dailyRewardAdViewCount, 3);
+  EXPECT_EQ(u->adViewCount, views + 1);
+  EXPECT_NEAR(u->dailyRewardCooltime.SecondsSince(Infra::serverTime()), 1800, 0.5);
+  EXPECT_TRUE(Saved());
+}
+
 TEST_F(TownPageTest, StatPopupRedrawsItsRowsAtEveryOpening) {
   engine::GameObject* go = PopupBase::Build(Lobby()->transform(), "PopupBuildingStatInfo");
   auto* popup = go->AddComponent<PopupBuildingStatInfo>();
@@ -311,6 +341,33 @@ TEST_F(TownPageTest, StatPopupRedrawsItsRowsAtEveryOpening) {
   EXPECT_EQ(popup->infoList[2]->cachedData, Building(B::Hospital));
   EXPECT_EQ(popup->infoList[3]->cachedData, nullptr);
   EXPECT_TRUE(popup->infoList[3]->goEmpty->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+class TownModeTest : public TownFixture {};
+
+TEST_F(TownModeTest, ModeButtonsOpenWhenUnlockedAndShakeWithTheUnlockLevelWhenNot) {
+  PanelTown* page = Page();
+  User()->level = 4;
+  User()->endlessModePlayCount = 2;
+  page->UpdateInfo();
+  EXPECT_TRUE(page->endlessBtn.goOpenCond->activeSelf()) << "endless opens at 5";
+  EXPECT_FALSE(page->endlessBtn.goNoti->activeSelf());
+  EXPECT_EQ(page->endlessBtn.imgIcon->color(), engine::Color(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_FALSE(page->eventStageBtn.goOpenCond->activeSelf()) << "the event stage opens at 4";
+  EXPECT_EQ(Tap("btnEndless"), engine::ui::TapOutcome::Hit);
+  EXPECT_EQ(Toast(), textfmt::Format(ModuleText::Get(1267), 5));
+  EXPECT_FALSE(Lobby()->popupEndlessMode->isShow());
+  User()->level = 5;
+  page->UpdateInfo();
+  EXPECT_TRUE(page->endlessBtn.goNoti->activeSelf());
+  EXPECT_EQ(page->endlessBtn.txtNotiCount->text(), "2");
+  EXPECT_EQ(page->endlessBtn.imgIcon->color(), engine::Color::white());
+  page->OnClick_EndlessMode();
+  EXPECT_TRUE(Lobby()->popupEndlessMode->isShow());
 }
 
 }  // namespace

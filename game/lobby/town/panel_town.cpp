@@ -11,6 +11,8 @@
 #include "game/app/infra.h"
 #include "game/data/config_data.h"
 #include "game/data/rows.h"
+#include "game/data/text_format.h"
+#include "game/ui_kit/module_text.h"
 #include "game/framework/assets.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
@@ -143,6 +145,7 @@ void PanelTown::Init() {
 }
 
 void PanelTown::UpdateInfo() {
+  UpdateModeButtons();
   UIItemBuildingMenu* menu = buildingMenu.Get();
   if (selected_ && menu) {
     menu->Show(selected_);
@@ -341,4 +344,80 @@ void PanelTown::AdBoostInn() {
       if (UIItemBuildingMenu* menu = p->buildingMenu.Get()) menu->SetInfo();
     UserDataManager::SaveUserData(true);
   });
+}
+
+// ---- the mode buttons ----
+
+namespace {
+
+void Shake(engine::ui::RectTransform* rt) {
+  if (!rt) return;
+  engine::Transform* t = rt;
+  Tweens::Kill(t);
+  const engine::Vector3 p = t->localPosition();
+  engine::Sequence s = Tweens::MakeSequence(t);
+  for (int i = 0; i < 2; ++i) {
+    s.Append(Tweens::LocalMoveX(t, p.x - 3, 0.07f).SetEase(Ease::InOutSine));
+    s.Append(Tweens::LocalMoveX(t, p.x + 3, 0.07f).SetEase(Ease::InOutSine));
+  }
+  s.Append(Tweens::LocalMove(t, p, 0.07f).SetEase(Ease::InOutSine));
+}
+
+int32_t PlayerLevel() {
+  UserData* u = UserDataManager::userData();
+  return u ? u->level : 0;
+}
+
+// Plays the refusal of a locked mode: the sound, the shake and the unlock level.
+bool Locked(const PanelTown::ModeButton& b, int32_t unlockLevel) {
+  if (PlayerLevel() >= unlockLevel) return false;
+  uibuild::PlaySfx("sfx_ui_btn_disable2");
+  Shake(b.rtBtn.Get());
+  StaticCanvasManager::ShowToast(textfmt::Format(ModuleText::Get(1267), unlockLevel));
+  return true;
+}
+
+void SetMode(const PanelTown::ModeButton& b, bool locked, bool grey, int32_t count, bool badge) {
+  if (engine::ui::Image* icon = b.imgIcon.Get(); icon && grey)
+    icon->SetColor(locked ? engine::Color(0.5f, 0.5f, 0.5f, 1) : engine::Color::white());
+  if (engine::GameObject* g = b.goOpenCond.Get()) g->SetActive(locked);
+  if (engine::ui::Text* t = b.txtNotiCount.Get()) t->SetText(std::to_string(count));
+  if (engine::GameObject* g = b.goNoti.Get()) g->SetActive(badge);
+}
+
+}  // namespace
+
+void PanelTown::UpdateModeButtons() {
+  UserData* u = UserDataManager::userData();
+  if (!u) return;
+  const int32_t level = u->level;
+  const bool endlessLocked = level < ConfigData::unlockLevelEndlessMode;
+  SetMode(endlessBtn, endlessLocked, true, u->endlessModePlayCount,
+          !endlessLocked && u->currentEndlessModeEnterRemainTime() <= 0 && u->endlessModePlayCount > 0);
+  const bool questLocked = level < ConfigData::unlockLevelQuest;
+  const int32_t quests = UserDataManager::GetQuestNotiCount();
+  SetMode(questBtn, questLocked, false, quests, !questLocked && quests > 0);
+  const bool eventLocked = level < ConfigData::unlockLevelEventStage;
+  u->currentEventStageTokenFillRemainTime();  // credits the tokens refilled since the last visit
+  SetMode(eventStageBtn, eventLocked, true, u->eventStageToken, !eventLocked && u->eventStageToken > 0);
+}
+
+void PanelTown::OnClick_EndlessMode() {
+  if (Locked(endlessBtn, ConfigData::unlockLevelEndlessMode)) return;
+  uibuild::PlaySfx("sfx_select_btn");
+  uibuild::PlaySfx("sfx_btn_endless");
+  if (UIManager_Outgame* m = Lobby()) m->ShowPopupEndlessMode();
+}
+
+void PanelTown::OnClick_EventStage() {
+  if (Locked(eventStageBtn, ConfigData::unlockLevelEventStage)) return;
+  uibuild::PlaySfx("sfx_select_btn");
+  uibuild::PlaySfx("sfx_btn_challenge");
+  if (UIManager_Outgame* m = Lobby()) m->ShowPopupEventStage();
+}
+
+void PanelTown::OnClick_Quest() {
+  if (Locked(questBtn, ConfigData::unlockLevelQuest)) return;
+  uibuild::PlaySfx("sfx_select_btn");
+  if (UIManager_Outgame* m = Lobby()) m->ShowPopupQuest();
 }

@@ -10,6 +10,7 @@
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/town/building_menu.h"
 #include "game/lobby/town/town_hud.h"
+#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace ui = engine::ui;
@@ -135,6 +136,25 @@ void BuildMenu(PanelTown* page) {
   page->buildingMenu = menu;
 }
 
+// A mode button with its icon, lock mark and count badge.
+PanelTown::ModeButton MakeModeButton(engine::Transform* parent, const std::string& name, const std::string& label,
+                                     Vector2 size, Vector2 pos, engine::Delegate<> onClick) {
+  PanelTown::ModeButton b;
+  engine::GameObject* go = uibuild::Node(name, parent, size, pos);
+  b.imgIcon = uibuild::AddImage(go, Color::white(), true);
+  uibuild::AddButton(go, std::move(onClick));
+  b.rtBtn = uibuild::RectOf(go);
+  Label(go->transform(), "txt", size, {0, 0}, 22)->SetText(label);
+  b.goOpenCond = uibuild::Node("goOpenCond", go->transform(), {30, 30}, {-size.x / 2 + 15, size.y / 2 - 15});
+  uibuild::AddImage(b.goOpenCond.Get(), Color(0.3f, 0.3f, 0.3f, 1));
+  engine::GameObject* noti = uibuild::Node("goNoti", go->transform(), {34, 34}, {size.x / 2 - 12, size.y / 2 - 12});
+  uibuild::AddImage(noti, Color(0.9f, 0.2f, 0.2f, 1));
+  b.goNoti = noti;
+  b.txtNotiCount = Label(noti->transform(), "txtNotiCount", {34, 34}, {0, 0}, 20);
+  noti->SetActive(false);
+  return b;
+}
+
 }  // namespace
 
 void PanelTown::BuildTown(PanelTown* page) {
@@ -161,5 +181,15 @@ void PanelTown::BuildTown(PanelTown* page) {
   bubble->offset = {0, 0.7f, 0};
   citizen->SetActive(false);
   page->hudCitizen = bubble;
+  // The mode buttons beside the battle button; the quest button over the quest icon.
+  page->endlessBtn = MakeModeButton(list, "btnEndless", ModuleText::Get(51102), {130, 100}, {-270, -300},
+                                    engine::Delegate<>::Bind(page, &PanelTown::OnClick_EndlessMode));
+  page->eventStageBtn = MakeModeButton(list, "btnEventStage", ModuleText::Get(51103), {130, 100}, {270, -300},
+                                       engine::Delegate<>::Bind(page, &PanelTown::OnClick_EventStage));
+  if (engine::ui::RectTransform* quest = page->rtQuest.Get()) {
+    page->questBtn = MakeModeButton(quest, "btnQuest", ModuleText::Get(51104), quest->sizeDelta(), {0, 0},
+                                    engine::Delegate<>::Bind(page, &PanelTown::OnClick_Quest));
+    page->questBtn.imgIcon->SetColor(Color(1, 1, 1, 0));
+  }
   BuildMenu(page);
 }
