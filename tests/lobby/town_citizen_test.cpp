@@ -1,4 +1,4 @@
-// A town citizen's walk with a fake ray cast and a scripted random source: where it heads, when
+// A town citizen's walk with a fake ray cast and a scripted town random source: where it heads, when
 // a walk ends (arrival, 3 s, an obstacle ahead), the town's bounds, its facing and its pacing.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 
 #include "engine/physics2d.h"
 #include "engine/random.h"
+#include "game/lobby/town/town_random.h"
 #include "game/lobby/town/town_world.h"
 #include "support/engine_fixture.h"
 
@@ -41,8 +42,8 @@ class TownCitizenTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    engine::Random::ClearScript();
-    engine::Random::InitState(11);
+    TownRandom::ClearScript();
+    TownRandom::Seed(11);
     engine::GameObject* town = engine::GameObject::Create("Town");
     town->transform()->SetPosition({1, 0.5f, 0});
     engine::GameObject* go = engine::GameObject::Create("Citizen", town->transform());
@@ -55,7 +56,7 @@ class TownCitizenTest : public EngineTest {
     c->obstacle = engine::GameObject::Create("rock")->AddComponent<engine::BoxCollider2D>();
   }
   void TearDown() override {
-    engine::Random::ClearScript();
+    TownRandom::ClearScript();
     EngineTest::TearDown();
   }
   Vector3 Local() const { return c->trnBody->localPosition(); }
@@ -127,8 +128,8 @@ TEST_F(TownCitizenTest, PacingWalksOneTimeInThreeFacingAwayFromTheWay) {
   c->Look(-0.2f);
   EXPECT_EQ(c->trnSprite->localScale(), (Vector3{-0.5f, 0.5f, 0.5f}));
   // First second: a 1 (no walk); then a 0 with the direction (0.6, 0.8).
-  engine::Random::ScriptInts({1, 0, 2, 2, 2});
-  engine::Random::ScriptFloats({0.8f, 0.9f});
+  TownRandom::ScriptInts({1, 0, 2, 2, 2});
+  TownRandom::ScriptFloats({0.8f, 0.9f});
   c->PlayCitizen();
   Frames(30);
   EXPECT_EQ(Local(), (Vector3{0, 0, 0})) << "no walk drawn yet";

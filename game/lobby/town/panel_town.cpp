@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/log.h"
-#include "engine/random.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/app/ad_wrapper.h"
@@ -19,6 +18,7 @@
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/town/building_menu.h"
 #include "game/lobby/town/town_hud.h"
+#include "game/lobby/town/town_random.h"
 #include "game/lobby/town/town_rules.h"
 #include "game/lobby/town/town_world.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -64,7 +64,7 @@ void FlyTo(CurrencyType type, engine::Vector3 from, int32_t count) {
       uibuild::PlaySfx("sfx_get_gem");
     } else {
       static const char* const kOffering[] = {"sfx_offering1", "sfx_offering2", "sfx_offering3"};
-      uibuild::PlaySfx(kOffering[engine::Random::Range(0, 3)]);
+      uibuild::PlaySfx(kOffering[TownRandom::Range(0, 3)]);
     }
   });
 }

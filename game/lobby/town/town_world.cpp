@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/log.h"
-#include "engine/random.h"
 #include "engine/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
@@ -13,6 +12,7 @@
 #include "game/app/infra.h"
 #include "game/data/rows.h"
 #include "game/lobby/town/town_hud.h"
+#include "game/lobby/town/town_random.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/ui_build.h"
@@ -225,13 +225,19 @@ void TownCitizen::Init(bool active) {
   if (active) PlayCitizen();
   if (mInit) return;
   mInit = true;
-  const int32_t draw = engine::Random::Range(0, 100);
+  const int32_t draw = TownRandom::Range(0, 100);
   engine::Sprite figure;
   if (draw >= 11) {
     figure = Assets::GetSprite("Town/Citizen/cha_citizen_00");
     scale = 1.0f;
   } else {
-    figure = Assets::GetBlockUnitSprite(UserDataManager::GetRandomOwnBlockId(), 0);
+    // A block the player owns, drawn from the town's own source.
+    std::vector<int32_t> owned;
+    if (UserData* u = UserDataManager::userData())
+      for (const auto& b : u->blockList)
+        if (b && b->level > 0) owned.push_back(b->id);
+    const int32_t id = owned.empty() ? 1 : owned[static_cast<size_t>(TownRandom::Range(0, static_cast<int32_t>(owned.size())))];
+    figure = Assets::GetBlockUnitSprite(id, 0);
     scale = 0.5f;
   }
   if (engine::SpriteRenderer* s = sprUnit.Get()) {
@@ -257,8 +263,8 @@ void TownCitizen::PlayCitizen() {
 engine::Routine TownCitizen::CoPlayCitizen() {
   co_await engine::WaitForFixedUpdate{};
   for (;;) {
-    if (engine::Random::Range(0, 3) == 0) {
-      const Vector2 d{engine::Random::Range(-1.0f, 1.0f), engine::Random::Range(-1.0f, 1.0f)};
+    if (TownRandom::Range(0, 3) == 0) {
+      const Vector2 d{TownRandom::Range(-1.0f, 1.0f), TownRandom::Range(-1.0f, 1.0f)};
       Look(-d.x);
       Move(GetDestination(d.normalized()));
       engine::RoutineHandle walk = moveHandle_;
@@ -365,10 +371,10 @@ void TownManager::Init() {
 
 engine::Routine TownManager::CoCitizenReward() {
   if (UserDataManager::CheckNeedTutorial(TutorialType::End)) co_return;
-  co_await engine::WaitForSeconds(engine::Random::Range(5.0f, 15.0f));
+  co_await engine::WaitForSeconds(TownRandom::Range(5.0f, 15.0f));
   // No citizen, no draw.
   if (citizenCount <= 0) co_return;
-  const int32_t i = engine::Random::Range(0, citizenCount);
+  const int32_t i = TownRandom::Range(0, citizenCount);
   if (i < static_cast<int32_t>(citizenList.size())) MakeCitizenReward(citizenList[static_cast<size_t>(i)].Get());
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/sprite_renderer.h"
 #include "engine/physics2d.h"
+#include "game/lobby/town/town_random.h"
 #include "game/lobby/town/town_world.h"
 
 using engine::Vector3;
@@ -112,6 +113,7 @@ TownCitizen* MakeCitizen(engine::Transform* parent, int32_t i) {
 TownManager* TownManager::Build(engine::Transform* root) {
   engine::GameObject* go = engine::GameObject::Create("TownManager", root);
   TownManager* m = go->AddComponent<TownManager>();
+  TownRandom::Seed(TownRandom::kSeed);
   engine::Transform* town = go->transform();
   engine::SpriteRenderer* bottom = Picture(town, "bottom", "Tile/tile_bg1_ground_00", {0, -4, -1}, -10);
   bottom->transform()->SetLocalScale({7.2f, 2.0f, 1});
