@@ -9,9 +9,13 @@
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/resources.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/ui_query.h"
 #include "engine/window/window.h"
 #include "game/app/boot.h"
+#include "game/app/global.h"
+#include "game/lobby/home_manager.h"
+#include "game/ui_kit/command_manager.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/town/building_menu.h"
 #include "game/lobby/town/town_hud.h"
@@ -86,18 +90,26 @@ class TownWindowTest : public EngineTest {
 };
 
 TEST_F(TownWindowTest, BuildingsStandInTheirRowsAndAClickOpensTheBuildingsMenu) {
+  // A fresh run (no profile, battle entry or back-key entries left by an earlier test): the first
+  // lobby visit, with every tutorial step done.
+  engine::Engine::ResetAll();
+  UserDataManager::ResetForTests();
+  Global::ResetBattleEntry();
+  CommandManager::Clear();
+  HomeManager::isFirst = true;
   Boot::Options opt;
   opt.dataDir = dataDir;
   opt.titleSeconds = 0.0f;
   Boot::Start(opt);
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+    UserDataManager::ClearTutorial(static_cast<TutorialType>(i), false);
   Frames(120);
   engine::GameObject* intro = ui::UiQuery::FindByName("btnScreen");
   ASSERT_NE(intro, nullptr);
+  ASSERT_TRUE(ui::UiQuery::IsVisible(intro));
   Click(*ui::UiQuery::ScreenCenterOf(intro));
   Frames(120);  // the intro away, the town glided to its rest
-  for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-    UserDataManager::ClearTutorial(static_cast<TutorialType>(i), false);
   Render();
   ASSERT_EQ(frame.width, 720);
 
@@ -142,7 +154,9 @@ TEST_F(TownWindowTest, BuildingsStandInTheirRowsAndAClickOpensTheBuildingsMenu) 
   Click(*ui::UiQuery::ScreenCenterOf(inn->gameObject()));
   Frames(40);
   Render();
-  EXPECT_EQ(page->selectedBuildingData(), UserDataManager::GetUserBuildingData(BuildingType::Inn));
+  const engine::GameObject* top = ui::EventSystem::RaycastTop(*ui::UiQuery::ScreenCenterOf(inn->gameObject()));
+  EXPECT_EQ(page->selectedBuildingData(), UserDataManager::GetUserBuildingData(BuildingType::Inn))
+      << "the click met " << (top ? ui::UiQuery::PathOf(top) : std::string("nothing"));
   UIItemBuildingMenu* menu = page->buildingMenu.Get();
   ASSERT_TRUE(menu->isOpen());
   const engine::Rect body = menu->rtBody->screenRect();
