@@ -3,6 +3,7 @@
 // plain popup frame with its title until its own screen is built.
 #include <cstdint>
 
+#include "engine/ui/graphic.h"
 #include "game/lobby/popup_endless_mode.h"
 #include "game/lobby/popup_event_stage.h"
 #include "game/lobby/stage_selection.h"
@@ -10,10 +11,20 @@
 
 class UserBuildingData;
 
+// The ceremony of a completed upgrade (game/lobby/town/popup_building_level_up.cpp).
 class PopupBuildingLevelUp : public PopupBase {
  public:
   UserBuildingData* building = nullptr;
-  void SetInfo(UserBuildingData* b) { building = b; }
+  engine::Ref<engine::ui::Image> imgNum1, imgNum10, imgBuilding, imgLevelTitle;
+  engine::Ref<engine::ui::Text> txtBuildingEffect;
+  engine::Ref<engine::Transform> trnBuildingParent;
+  engine::Ref<engine::GameObject> currentBuilding;
+  void SetInfo(UserBuildingData* b);
+  // Hides, then drops the model copy.
+  void Hide(Callback completeEvent, float duration) override;
+  void OnClick_Ok();
+  // The picture, the level title and digits, the effect line and the OK button under the body.
+  static void BuildContent(PopupBuildingLevelUp* popup);
 };
 
 

@@ -25,6 +25,9 @@ UserStageData* PanelTown::CurrentStage() {
 }
 
 void PanelTown::UpdateActive() {
+  SetSelectedBuildingData(nullptr);
+  UpdateInfo();
+  UpdateBuildings();
   if (UIItemSubMenuGroup* menu = subMenuGroup.Get()) menu->UpdateInfo();
   engine::ui::Text* label = txtBattle.Get();
   const UserStageData* stage = CurrentStage();

@@ -257,14 +257,6 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
                                       engine::Delegate<>::Bind(town, &PanelTown::OnClick_Battle),
                                       engine::Color(0.8f, 0.45f, 0.15f, 1));
   town->txtBattle = battle->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
-  // The entries of endless mode and the event stages.
-  engine::Ref<UIManager_Outgame> lobbyRef(s);
-  Button(townList, "btnEndless", ModuleText::Get(1345), {170, 90}, {-95, -430}, engine::Delegate<>([lobbyRef] {
-           if (UIManager_Outgame* m = lobbyRef.Get()) m->ShowPopupEndlessMode();
-         }), engine::Color(0.45f, 0.3f, 0.6f, 1));
-  Button(townList, "btnEventStage", ModuleText::Get(1404), {170, 90}, {95, -430}, engine::Delegate<>([lobbyRef] {
-           if (UIManager_Outgame* m = lobbyRef.Get()) m->ShowPopupEventStage();
-         }), engine::Color(0.6f, 0.3f, 0.35f, 1));
   engine::GameObject* quest = uibuild::Node("rtQuest", townList, {90, 90}, {-280, 300});
   uibuild::AddImage(quest, engine::Color(0.9f, 0.8f, 0.4f, 1));
   town->rtQuest = uibuild::RectOf(quest);
@@ -272,6 +264,7 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   uibuild::AddImage(season, engine::Color(0.6f, 0.8f, 1, 1));
   town->rtSeasonPath = uibuild::RectOf(season);
   BuildSideMenu(town, townList);
+  PanelTown::BuildTown(town);
 
   // The top bar: the player level, the counters and the event-stage tokens.
   engine::GameObject* topBar = uibuild::Node("topBar", top, {kWidth, kTopBar});
@@ -299,6 +292,7 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   s->blur = ModuleBlurPanel::Build(top)->GetComponent<ModuleBlurPanel>();
   s->popupBlockDetailInfo = Frame<PopupBase>(top, "PopupBlockDetailInfo");
   s->popupBuildingLevelUp = Frame<PopupBuildingLevelUp>(top, "PopupBuildingLevelUp");
+  PopupBuildingLevelUp::BuildContent(s->popupBuildingLevelUp.Get());
   s->popupLootboxDetailInfo = Frame<PopupLootBoxDetailInfo>(top, "PopupLootBoxDetailInfo");
   s->popupLootBoxOpen = Frame<PopupLootBoxOpen>(top, "PopupLootBoxOpen");
   s->popupBlockLevelUp = Frame<PopupBase>(top, "PopupBlockLevelUp");

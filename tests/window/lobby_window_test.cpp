@@ -100,10 +100,9 @@ TEST_F(LobbyWindowTest, HomeDrawsItsPagesAndTabsAndATabClickChangesThePage) {
   Render();
   ASSERT_EQ(frame.width, 720);
 
-  // Not dark: the town page's own colour fills the page area.
+  // Not dark: the town world shows through the town page.
   const Vector2 inPage{60, 260};
-  const engine::Color town = lobby->panelTown->rtBody->GetComponent<ui::Image>()->color();
-  EXPECT_TRUE(Near(At(inPage), Rgb(town))) << At(inPage)[0] << "," << At(inPage)[1] << "," << At(inPage)[2];
+  EXPECT_FALSE(Near(At(inPage), {0, 0, 0})) << At(inPage)[0] << "," << At(inPage)[1] << "," << At(inPage)[2];
 
   // Each tab's icon stands in the middle of its tap area, and something is drawn there.
   UIMenuGroup* menu = lobby->menuGroup.Get();

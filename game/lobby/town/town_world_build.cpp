@@ -1,0 +1,130 @@
+// The town scenery built by code: twelve buildings in three rows of four, the roads and the
+// ground, an obstacle box on the citizens' ray layer under each building, and eight citizens.
+#include <string>
+
+#include "engine/anim/sprite_renderer.h"
+#include "engine/physics2d.h"
+#include "game/lobby/town/town_random.h"
+#include "game/lobby/town/town_world.h"
+
+using engine::Vector3;
+
+namespace {
+
+engine::SpriteRenderer* Picture(engine::Transform* parent, const std::string& name, const std::string& key,
+                                Vector3 pos = {}, int32_t order = 0) {
+  engine::GameObject* go = engine::GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition(pos);
+  auto* r = go->AddComponent<engine::SpriteRenderer>();
+  r->SetSprite(Assets::GetSprite(key));
+  r->SetSortingOrder(order);
+  return r;
+}
+
+engine::GameObject* Group(engine::Transform* parent, const std::string& name, Vector3 pos = {}) {
+  engine::GameObject* go = engine::GameObject::Create(name, parent);
+  go->transform()->SetLocalPosition(pos);
+  return go;
+}
+
+struct Placement {
+  BuildingType type;
+  int32_t row;
+  float x;
+};
+
+constexpr Placement kPlacements[] = {
+    {BuildingType::GoddessStatue, 0, -2.55f}, {BuildingType::Castle, 0, -0.85f},
+    {BuildingType::Inn, 0, 0.85f},            {BuildingType::TaxOffice, 0, 2.55f},
+    {BuildingType::GemMine, 1, -2.55f},       {BuildingType::Hospital, 1, -0.85f},
+    {BuildingType::WatchTower, 1, 0.85f},     {BuildingType::WizardTower, 1, 2.55f},
+    {BuildingType::Monastery, 2, -2.55f},     {BuildingType::Barracks, 2, -0.85f},
+    {BuildingType::Stall, 2, 0.85f},          {BuildingType::SupplyBase, 2, 2.55f},
+};
+
+constexpr float kBuildingScale = 1.6f;
+
+TownBuilding* MakeBuilding(engine::Transform* parent, const Placement& p) {
+  engine::GameObject* go = engine::GameObject::Create(std::string(EnumName(p.type)), parent);
+  go->transform()->SetLocalPosition({p.x, 0, 0});
+  TownBuilding* b = p.type == BuildingType::Castle ? go->AddComponent<TownBuildingCastle>() : go->AddComponent<TownBuilding>();
+  b->type = p.type;
+  b->row = p.row;
+  b->trnBody = go->transform();
+  b->sprTile = Picture(go->transform(), "tile", "Tile/town_empty_00", {0, -0.3f, 0.001f}, -1);
+  b->sprTile->transform()->SetLocalScale({1.5f, 0.6f, 1});
+  engine::GameObject* scaler = Group(go->transform(), "scaler");
+  scaler->transform()->SetLocalScale({kBuildingScale, kBuildingScale, 1});
+  engine::GameObject* pivot = Group(scaler->transform(), "pivot");
+  b->trnPivot = pivot->transform();
+  b->sprBuilding = Picture(pivot->transform(), "sprite", "Town/town_build_00");
+  b->trnSprite = b->sprBuilding->transform();
+
+  engine::GameObject* level = Group(go->transform(), "level", {-0.55f, 0.1f, -0.0005f});
+  b->goLevelGroup = level;
+  b->sprFlag = Picture(level->transform(), "flag", "Town/town_flag_01", {0, 0.3f, 0}, 2);
+  b->sprFlag->transform()->SetLocalScale({0.35f, 0.5f, 1});
+  b->sprNum1 = Picture(level->transform(), "num1", "UI/NumberText/ui_text_num2_0", {0, 0.41f, -0.0001f}, 3);
+  b->sprNum1->transform()->SetLocalScale({0.15f, 0.15f, 1});
+  b->sprNum10 = Picture(level->transform(), "num10", "UI/NumberText/ui_text_num2_0", {-0.065f, 0.41f, -0.0001f}, 3);
+  b->sprNum10->transform()->SetLocalScale({0.15f, 0.15f, 1});
+
+  b->goUpgrade = Picture(go->transform(), "upgrade", "Town/town_build_01", {0.45f, 0.45f, -0.0003f}, 2)->gameObject();
+  b->goUpgrade->transform()->SetLocalScale({0.4f, 0.4f, 1});
+  engine::GameObject* icon = Group(go->transform(), "icon", {0, 0.1f, -0.0004f});
+  b->goIcon = icon;
+  b->sprIcon = Picture(icon->transform(), "sprIcon", "Town/town_icon_castle", {}, 3);
+  b->sprIcon->transform()->SetLocalScale({0.6f, 0.6f, 1});
+  b->goTileLight = Picture(go->transform(), "tileLight", "Tile/town_empty_01", {0, -0.3f, 0.0005f}, -1)->gameObject();
+  b->goTileLight->transform()->SetLocalScale({1.5f, 0.6f, 1});
+  engine::GameObject* arrow = Group(go->transform(), "arrow");
+  b->goArrow = arrow;
+  b->trnArrow = Picture(arrow->transform(), "trnArrow", "Projectile/arrow", {0.15f, 0.57f, -0.0002f}, 4)->transform();
+  b->goWorkers = Group(go->transform(), "workers", {0, -0.35f, -0.0006f});
+  Picture(b->goWorkers->transform(), "worker", "Town/Citizen/cha_citizen_00", {-0.3f, 0, 0}, 2)
+      ->transform()->SetLocalScale({0.4f, 0.4f, 1});
+  b->goLight = Picture(go->transform(), "light", "Town/town_build_02", {0, 0, -0.0007f}, 1)->gameObject();
+  b->goLight->transform()->SetLocalScale({0.5f, 0.5f, 1});
+
+  // The citizens' rays stop at the building's foot.
+  engine::GameObject* block = Group(go->transform(), "obstacle");
+  block->SetLayer(TownCitizen::kObstacleLayer);
+  block->AddComponent<engine::BoxCollider2D>()->SetSize({1.1f, 0.9f});
+  return b;
+}
+
+TownCitizen* MakeCitizen(engine::Transform* parent, int32_t i) {
+  const float x = -2.9f + 0.85f * static_cast<float>(i % 8);
+  const float y = (i % 2 == 0) ? 0.7f : -1.0f;
+  engine::GameObject* go = engine::GameObject::Create("Citizen" + std::to_string(i), parent);
+  go->transform()->SetLocalPosition({x, y, y * 0.01f});
+  auto* c = go->AddComponent<TownCitizen>();
+  c->trnBody = go->transform();
+  engine::GameObject* pivot = Group(go->transform(), "pivot");
+  c->trnPivot = pivot->transform();
+  c->sprUnit = Picture(pivot->transform(), "sprite", "Town/Citizen/cha_citizen_00", {}, 5);
+  c->trnSprite = c->sprUnit->transform();
+  c->sprUnit->transform()->SetLocalScale({0.5f, 0.5f, 1});
+  return c;
+}
+
+}  // namespace
+
+TownManager* TownManager::Build(engine::Transform* root) {
+  engine::GameObject* go = engine::GameObject::Create("TownManager", root);
+  TownManager* m = go->AddComponent<TownManager>();
+  TownRandom::Seed(TownRandom::kSeed);
+  engine::Transform* town = go->transform();
+  engine::SpriteRenderer* bottom = Picture(town, "bottom", "Tile/tile_bg1_ground_00", {0, -4, -1}, -10);
+  bottom->transform()->SetLocalScale({7.2f, 2.0f, 1});
+  m->trnBottom = bottom->transform();
+  engine::SpriteRenderer* roadV = Picture(town, "roadVertical", "Tile/tile_bg", {0, 0.225f, -0.001f}, -5);
+  m->sprRoadVertical = roadV;
+  m->trnRoadVertical = roadV->transform();
+  engine::SpriteRenderer* roadH = Picture(town, "roadHorizontal", "Tile/tile_bg", {0, -2.95f, 0}, -5);
+  roadH->transform()->SetLocalScale({7.2f, 0.36f, 1});
+  m->trnRoadHorizontal = roadH->transform();
+  for (const Placement& p : kPlacements) m->buildingList.emplace_back(MakeBuilding(town, p));
+  for (int32_t i = 0; i < 8; ++i) m->citizenList.emplace_back(MakeCitizen(town, i));
+  return m;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The lobby booted on the town page with the server clock set by the test, rewarded ads answered
+// as planned, and handles on the town's parts.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/app/ad_wrapper.h"
+#include "game/app/infra.h"
+#include "game/lobby/lobby_pages.h"
+#include "game/lobby/town/building_menu.h"
+#include "game/lobby/town/town_hud.h"
+#include "game/lobby/town/town_world.h"
+#include "game/player/user_entities.h"
+#include "game/ui_kit/module_text.h"
+#include "game/ui_kit/static_canvas_manager.h"
+#include "game/ui_kit/toast_popup.h"
+#include "lobby/lobby_fixture.h"
+
+// Answers each request with the next planned outcome, at once; false when none is planned.
+class TownAds : public IAdShower {
+ public:
+  std::vector<bool> answers;
+  std::vector<AdType> asked;
+  void ShowAd(AdType type, std::function<void(bool)> callback) override {
+    asked.push_back(type);
+    const bool earned = !answers.empty() && answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    callback(earned);
+  }
+  bool AdAvailable() override { return true; }
+};
+
+class TownFixture : public LobbyTest {
+ protected:
+  void SetUp() override {
+    LobbyTest::SetUp();
+    BootLobby();
+    Infra::SetServerTime(engine::DateTime::FromParts(2026, 3, 2, 9, 0, 0));
+    AdWrapper::SetInst(&ads);
+    engine::Engine::StepFrames(2);
+  }
+  void TearDown() override {
+    AdWrapper::SetInst(nullptr);
+    LobbyTest::TearDown();
+  }
+  static PanelTown* Page() { return Lobby()->panelTown.Get(); }
+  static UIItemBuildingMenu* Menu() { return Page()->buildingMenu.Get(); }
+  static UserBuildingData* Building(BuildingType t) { return UserDataManager::GetUserBuildingData(t); }
+  static HudBuilding* Hud(BuildingType t) { return Page()->GetHudBuilding(static_cast<int32_t>(t)); }
+  static TownBuilding* World(BuildingType t) { return TownManager::instance()->GetBuilding(t); }
+  static void Advance(double seconds) { Infra::SetServerTime(Infra::serverTime().AddSeconds(seconds)); }
+  static std::string Toast() {
+    StaticCanvasManager* s = StaticCanvasManager::instance();
+    return s && s->toast && s->toast->isShow && s->toast->txtDesc ? s->toast->txtDesc->text() : std::string();
+  }
+  static void ClearToast() {
+    if (StaticCanvasManager* s = StaticCanvasManager::instance(); s && s->toast) s->toast->isShow = false;
+  }
+  // Marks the profile unsaved; Saved() tells whether it was saved since.
+  static void Unsave() { User()->saveTime = engine::DateTime::UnixEpoch(); }
+  static bool Saved() { return User()->saveTime == Infra::serverTime(); }
+  // The menu opened on a building without going through a tap.
+  static UIItemBuildingMenu* MenuOn(BuildingType t) {
+    UIItemBuildingMenu* m = Menu();
+    m->Show(Building(t));
+    return m;
+  }
+  // Taps a widget by name through the pointer, and lets two frames pass.
+  static engine::ui::TapOutcome Tap(const std::string& name) {
+    auto r = engine::ui::UiQuery::Tap(name);
+    engine::Engine::StepFrames(2);
+    return r.outcome;
+  }
+  TownAds ads;
+};
