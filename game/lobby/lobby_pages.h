@@ -8,6 +8,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/lobby/panel_base.h"
+#include "game/lobby/panel_commander.h"
+#include "game/lobby/panel_loot.h"
 
 class UIItemSubMenuGroup;
 class UserStageData;
@@ -31,5 +33,3 @@ class PanelTown : public PanelBase {
 };
 
 class PanelBlockManage : public PanelBase {};
-class PanelLoot : public PanelBase {};
-class PanelCommander : public PanelBase {};
