@@ -232,7 +232,7 @@ void PanelCommander::SetCurrentCommander(UserCommanderData* commander) {
 void PanelCommander::OnClick_Purchase() { Purchase(Target()); }
 
 void PanelCommander::Purchase(UserCommanderData* commander) {
-  if (!commander || Owned(commander) || !commander->isUnlock() || purchasing_) return;
+  if (!commander || Owned(commander) || !commander->isUnlock()) return;
   const CommanderDataRow* row = commander->infoData();
   if (!row) return;
   const CurrencyType type = row->commanderPriceType;
@@ -241,10 +241,9 @@ void PanelCommander::Purchase(UserCommanderData* commander) {
   if (!u) return;
   const int32_t id = commander->id;
   engine::Ref<PanelCommander> self(this);
-  purchasing_ = true;
-  const bool started = pagepay::Pay(type, price, AdType::ShopAd, "commander " + std::to_string(id), [self, id] {
+  // A second tap while an ad plays is refused by the payment; the grant checks the commander again.
+  pagepay::Pay(type, price, AdType::ShopAd, "commander " + std::to_string(id), [self, id] {
     PanelCommander* page = self.Get();
-    if (page) page->purchasing_ = false;
     UserCommanderData* c = UserDataManager::GetUserCommanderData(id);
     if (!c || c->level > 0) return;
     c->level = 1;
@@ -257,8 +256,6 @@ void PanelCommander::Purchase(UserCommanderData* commander) {
     UserDataManager::CalcuCommanderBuff();
     UserDataManager::SaveUserData(true);
   });
-  // An ad payment answers later; anything else has ended here.
-  if (!started || pagepay::RouteOf(type) != pagepay::PriceRoute::Ad) purchasing_ = false;
 }
 
 void PanelCommander::OnClick_Equip() {

@@ -82,5 +82,4 @@ class PanelCommander : public PanelBase {
   // is still one of the profile's.
   UserCommanderData* Target() const;
   void Purchase(UserCommanderData* commander);
-  bool purchasing_ = false;
 };

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/audio.h"
+#include "engine/save_store.h"
 #include "game/app/ad_wrapper.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/equipment_screens.h"
@@ -66,6 +69,11 @@ class PagesTest : public LobbyTest {
   }
 
   static std::string T(int32_t id) { return ModuleText::Get(id); }
+  // The profile as last written to the save file.
+  static nlohmann::json Saved() {
+    auto j = engine::SaveStore::GetJson(UserDataManager::GetTableName(UserDataManager::UserDataType::UserData));
+    return j && j->is_object() ? *j : nlohmann::json::object();
+  }
   static std::string ToastText() {
     StaticCanvasManager* m = StaticCanvasManager::instance();
     return m && m->toast && m->toast->txtDesc && m->toast->isShow ? m->toast->txtDesc->text() : std::string();
