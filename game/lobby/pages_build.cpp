@@ -1,5 +1,6 @@
 // The Commander, Loot and Shop pages and the forge built by code inside the lobby's page bodies
 // (720 x 1010, centred). Parts are named as the pages' fields; buttons by their handler's subject.
+#include <memory>
 #include <string>
 
 #include "engine/anim/animator.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/app/infra.h"
@@ -197,6 +198,16 @@ void LootWagonCell::UpdateInfo() {
   if (txtState) txtState->SetText(state);
   SetShown(btnStart, box && !t->isTradeProcess);
   SetShown(btnOpen, box && t->isComplete());
+  running_ = box && t->isTradeProcess && !t->isComplete();
+}
+
+void LootWagonCell::Update() {
+  tick_ += engine::Time::deltaTime();
+  if (tick_ < 1.0f) return;
+  tick_ = 0;
+  const bool wasRunning = running_;
+  UpdateInfo();
+  if (wasRunning && cachedData && cachedData->isComplete() && LootTradeHooks::onEndTrade) LootTradeHooks::onEndTrade();
 }
 
 void LootWagonCell::OnClick_Start() {

@@ -75,10 +75,16 @@ class LootWagonCell : public engine::Behaviour, public ISUIScrollItem {
 
   void DisplayItem(const ScrollItem& data) override;
   void UpdateInfo();
+  // Once a second: the time left, and the end of a trip told to the page.
+  void Update() override;
   void OnClick_Start();
   void OnClick_Open();
 
   static engine::GameObject* Build(engine::Transform* parent);
+
+ private:
+  float tick_ = 0;
+  bool running_ = false;
 };
 
 // One wagon as a list item.
