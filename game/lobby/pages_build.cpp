@@ -43,9 +43,11 @@ constexpr int32_t kTextTerms = 51245;
 
 engine::Transform* BodyOf(PanelBase* page) { return page->transform(); }
 
+// The lock notice: a band across the page's middle that takes the page's taps.
 engine::GameObject* Cover(engine::Transform* parent, const std::string& name, int32_t textId) {
   engine::GameObject* go = uibuild::Fill(name, parent);
-  uibuild::AddImage(go, engine::Color(0, 0, 0, 0.7f), true);
+  uibuild::AddImage(go, engine::Color(0, 0, 0, 0), true);
+  uibuild::AddImage(Group(go->transform(), "imgBand", {720, 160}), engine::Color(0, 0, 0, 0.7f));
   Label(go->transform(), "txtLock", {0, 0}, {600, 60}, 32)->SetText(ModuleText::Get(textId));
   go->SetActive(false);
   return go;
@@ -61,30 +63,30 @@ void PanelCommander::Build(PanelCommander* page) {
   engine::GameObject* content = uibuild::Fill("goContent", body);
   page->goContent = content;
   engine::Transform* c = content->transform();
-  page->txtProfile = Label(c, "txtProfile", {0, 455}, {500, 50}, 34);
+  page->txtProfile = Label(c, "txtProfile", {0, 395}, {500, 50}, 34);
   for (int32_t i = 0; i < 5; ++i)
-    page->goStars.emplace_back(Img(c, "star" + std::to_string(i), {30, 30}, {-60.0f + 30.0f * static_cast<float>(i), 415},
+    page->goStars.emplace_back(Img(c, "star" + std::to_string(i), {30, 30}, {-60.0f + 30.0f * static_cast<float>(i), 358},
                                    Rgba(255, 210, 60))
                                    ->gameObject());
   engine::GameObject* figure = UIItemCommander::Build(c, "itemCommander");
-  uibuild::RectOf(figure)->SetAnchoredPosition({-170, 280});
+  uibuild::RectOf(figure)->SetAnchoredPosition({-170, 245});
   page->itemCommander = figure->GetComponent<UIItemCommander>();
   uibuild::AddImage(figure, engine::Color(0, 0, 0, 0), true);
   uibuild::AddButton(figure, engine::Delegate<>::Bind(page, &PanelCommander::OnClick_Commander));
-  engine::GameObject* flag = Group(c, "goEquipFlag", {70, 40}, {-300, 380});
+  engine::GameObject* flag = Group(c, "goEquipFlag", {70, 40}, {-300, 340});
   uibuild::AddImage(flag, Rgba(80, 200, 90));
   page->goEquipFlag = flag;
   page->rtEquipFlag = uibuild::RectOf(flag);
-  engine::GameObject* noti = Group(c, "goUpgradableNoti", {30, 30}, {-60, 380});
+  engine::GameObject* noti = Group(c, "goUpgradableNoti", {30, 30}, {-60, 340});
   uibuild::AddImage(noti, Rgba(230, 60, 60));
   page->goUpgradableNoti = noti;
-  page->txtHp = Label(c, "txtHp", {160, 350}, {260, 40}, 28);
-  page->txtAtk = Label(c, "txtAtk", {160, 300}, {260, 40}, 28);
-  page->txtBlockBonus = Label(c, "txtBlockBonus", {160, 250}, {260, 40}, 28);
-  page->imgActive = Img(c, "imgActive", {60, 60}, {90, 190});
-  page->imgPassive = Img(c, "imgPassive", {60, 60}, {170, 190});
+  page->txtHp = Label(c, "txtHp", {160, 325}, {260, 40}, 28);
+  page->txtAtk = Label(c, "txtAtk", {160, 280}, {260, 40}, 28);
+  page->txtBlockBonus = Label(c, "txtBlockBonus", {160, 235}, {260, 40}, 28);
+  page->imgActive = Img(c, "imgActive", {60, 60}, {90, 180});
+  page->imgPassive = Img(c, "imgPassive", {60, 60}, {170, 180});
 
-  engine::GameObject* equip = Group(c, "btnEquipmentSlot", {90, 90}, {270, 190});
+  engine::GameObject* equip = Group(c, "btnEquipmentSlot", {90, 90}, {270, 180});
   uibuild::AddImage(equip, engine::Color(0.2f, 0.2f, 0.25f, 1), true);
   uibuild::AddButton(equip, engine::Delegate<>::Bind(page, &PanelCommander::OnClick_EquipmentSlot));
   auto* equipBtn = equip->AddComponent<UIItemEquipmentBtn>();
@@ -313,26 +315,26 @@ void PanelShop::Build(PanelShop* page) {
   page->goContent = content;
   engine::Transform* c = content->transform();
   // Section marks (the quick-jump targets): 0 gems, 1 daily, 2 sales, 3 specials, 4 coins.
-  const float marks[] = {-220, 280, -50, -220, -380};
+  const float marks[] = {-220, 265, -58, -220, -380};
   for (size_t i = 0; i < 5; ++i)
     page->rtItemList.emplace_back(uibuild::RectOf(Group(c, "rtItem" + std::to_string(i), {10, 10}, {-350, marks[i]})));
-  engine::GameObject* refresh = TextButton(c, "btnRefresh", {-200, 400}, {260, 70}, "",
+  engine::GameObject* refresh = TextButton(c, "btnRefresh", {-200, 385}, {260, 70}, "",
                                            engine::Delegate<>::Bind(page, &PanelShop::OnClick_RefreshDailyShop))
                                     ->gameObject();
   page->imgRefreshBtn = refresh->GetComponent<ui::Image>();
   page->txtRefresh = refresh->transform()->GetChild(0)->gameObject()->GetComponent<ui::Text>();
   engine::GameObject* clock = ItemClock::Build(c);
-  uibuild::RectOf(clock)->SetAnchoredPosition({60, 400});
+  uibuild::RectOf(clock)->SetAnchoredPosition({60, 385});
   uibuild::RectOf(clock)->SetSizeDelta({60, 60});
   page->itemClock = clock->GetComponent<ItemClock>();
-  page->txtDailyShopRemainTime = Label(c, "txtDailyShopRemainTime", {200, 400}, {200, 44}, 28);
+  page->txtDailyShopRemainTime = Label(c, "txtDailyShopRemainTime", {200, 385}, {200, 44}, 28);
   for (int32_t i = 0; i < 4; ++i) {
-    const engine::Vector2 at{i % 2 == 0 ? -170.0f : 170.0f, i < 2 ? 280.0f : 120.0f};
+    const engine::Vector2 at{i % 2 == 0 ? -170.0f : 170.0f, i < 2 ? 265.0f : 105.0f};
     page->dailyProductList.emplace_back(ShopOfferCell::Build(c, "daily" + std::to_string(i), at, true));
   }
   for (int32_t i = 0; i < 2; ++i)
     page->saleProductList.emplace_back(
-        ShopOfferCell::Build(c, "sale" + std::to_string(i), {i == 0 ? -170.0f : 170.0f, -50}, true));
+        ShopOfferCell::Build(c, "sale" + std::to_string(i), {i == 0 ? -170.0f : 170.0f, -58}, true));
   for (int32_t i = 0; i < 4; ++i) {
     const engine::Vector2 at{i % 2 == 0 ? -170.0f : 170.0f, i < 2 ? -220.0f : -380.0f};
     page->shopProductList.emplace_back(ShopOfferCell::Build(c, "product" + std::to_string(i), at, false));

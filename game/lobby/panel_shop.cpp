@@ -342,7 +342,7 @@ void ShopOfferCell::SetInfo(UserDailyShopData* slot) {
   const DailyShopDataRow* r = slot ? slot->infoData() : nullptr;
   SetShown(goSoldOut, slot && slot->isSoldOut);
   SetShown(btnBuy, slot && !slot->isSoldOut && !slot->isEmpty());
-  if (txtName) txtName->SetText(slot ? slot->name() + " x" + std::to_string(slot->count) : std::string());
+  if (txtName) txtName->SetText(r ? slot->name() + " x" + std::to_string(slot->count) : std::string());
   if (txtPrice) txtPrice->SetText(r ? PriceText(r->productPriceType, slot->price()) : std::string());
 }
 
