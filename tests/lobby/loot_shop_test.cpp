@@ -242,6 +242,26 @@ TEST_F(ShopTest, AdAndCashPricesAreNeverGrantedForNothing) {
   }
 }
 
+TEST_F(ShopTest, ASaleOfferPricedInAnAdNeedsAWatchedAd) {
+  Boot();
+  Open();
+  ASSERT_FALSE(User()->saleShopDataList.empty());
+  UserSaleShopData* s = User()->saleShopDataList[0].get();
+  s->id = 1;
+  s->blockId = 1;
+  s->isSoldOut = false;
+  ASSERT_NE(s->rewardData(), nullptr);
+  auto* row = const_cast<SaleShopDataRow*>(DataManager::saleShopData()->Get(1));
+  const CurrencyType old = row->productPriceType;
+  row->productPriceType = CurrencyType::ViewAd;
+  ads.answers = {false, true};
+  Shop()->OnPurchaseSaleShopItem(s);
+  EXPECT_FALSE(s->isSoldOut) << "not granted for nothing";
+  Shop()->OnPurchaseSaleShopItem(s);
+  EXPECT_TRUE(s->isSoldOut);
+  row->productPriceType = old;
+}
+
 TEST_F(ShopTest, TheAdRefreshCountsDownAndRefusesPastFive) {
   Boot();
   Open();
