@@ -33,11 +33,8 @@ using collectionui::SetShown;
 
 namespace {
 
-// The forge's own texts.
+// The toast of a composition the rule cannot serve.
 constexpr int32_t kTextMergeFailed = 51200;
-constexpr int32_t kTextTypeUnknown = 51201;
-constexpr int32_t kTextBack = 51202;
-constexpr int32_t kTextIron = 51203;
 
 constexpr engine::Vector2 kSmithHome{-88, 80};
 constexpr engine::Vector2 kSmithFurnace{-145, 80};
