@@ -18,6 +18,7 @@
 #include "engine/ui/ui_query.h"
 #include "game/app/boot.h"
 #include "game/app/global.h"
+#include "game/app/infra.h"
 #include "game/app/scene_type.h"
 #include "game/app/terminal_lobby.h"
 #include "game/battle/game_manager.h"
@@ -304,6 +305,9 @@ void TerminalView::PrintHelp() {
           "  scene [NAME]         show the current scene, or load a scene by name (once\n"
           "                       the start-up is done)\n"
           "  quit                 leave\n";
+#if BLOCKHOLD_DEV_TOOLS
+  out_ << "  clock SECONDS        (developer) move the server clock on by SECONDS (at most 3600)\n";
+#endif
 }
 
 void TerminalView::PrintScreen() {
@@ -510,6 +514,19 @@ bool TerminalView::Execute(const std::string& line) {
       out_ << ": nothing moved (" << WhyNothingMoved(words[1], target) << ")\n";
     else
       out_ << ": done\n";
+#if BLOCKHOLD_DEV_TOOLS
+  } else if (cmd == "clock" && words.size() > 1) {
+    // A developer's clock: the server time moves on at once, as if that much time had passed.
+    auto secs = ParseNumber(words[1], 0.0, kMaxWaitSeconds);
+    if (!secs) {
+      out_ << "clock: seconds from 0 to 3600, not '" << words[1] << "'\n";
+      ++refused_;
+      return true;
+    }
+    Infra::SetServerTime(Infra::serverTime().AddSeconds(*secs), Infra::isSync());
+    out_ << "clock: server time " << Infra::serverTime().ToIsoString() << "\n";
+    Engine::StepFrames(2);
+#endif
   } else if (cmd == "back") {
     engine::Input::PressKey(engine::KeyCode::Escape);
     Engine::StepFrames(2);

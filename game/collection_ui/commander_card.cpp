@@ -765,10 +765,11 @@ void CellCommander::Init() {
     bgCol2 = collectionui::Hex("#126182");
     graCol2 = collectionui::Hex("#166F95");
     patternCol2 = collectionui::Hex("#115B7A");
-  }
-  if (isEquipped()) {
-    selected = cachedCommanderData;
-    equippedCommander = cachedCommanderData;
+    // Once per cell: a later redraw must not move the selection back to the equipped commander.
+    if (isEquipped()) {
+      selected = cachedCommanderData;
+      equippedCommander = cachedCommanderData;
+    }
   }
 }
 

@@ -13,6 +13,8 @@
 #include "game/data/enums.h"
 #include "game/lobby/panel_base.h"
 #include "game/lobby/panel_block_manage.h"
+#include "game/lobby/panel_commander.h"
+#include "game/lobby/panel_loot.h"
 
 class UIItemSubMenuGroup;
 class UserStageData;
@@ -87,5 +89,3 @@ class PanelTown : public PanelBase {
   UserBuildingData* selected_ = nullptr;
 };
 
-class PanelLoot : public PanelBase {};
-class PanelCommander : public PanelBase {};

@@ -1,18 +1,117 @@
 #pragma once
-// The lobby's shop tab. Declared with what the lobby and the purchase flow touch.
+// The lobby's Shop tab: the fixed products, the daily offers (re-rolled every server day, and for
+// a rewarded ad up to five times a day) and the sale offers. The page checks and pays for daily
+// and sale offers, refreshes the daily shop for an ad, counts down to the next server midnight
+// and scrolls to a requested group.
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/graphic.h"
+#include "game/data/enums.h"
 #include "game/lobby/panel_base.h"
 #include "game/player/lobby_view.h"
+
+class ItemClock;
+namespace Merge {
+class MergePage;
+}
+class ShopDataRow;
+class UserDailyShopData;
+class UserSaleShopData;
+
+// The calls the shop's cells and detail popups make into the page; the page sets them once.
+// (The economy screens' product cells and popups read them.)
+struct ShopHooks {
+  static inline std::function<void(const ShopDataRow*)> onClickItem;
+  static inline std::function<void(UserDailyShopData*)> onClickDaily;
+  static inline std::function<void(UserDailyShopData*)> onPurchaseDaily;
+  static inline std::function<void(UserSaleShopData*)> onClickSale;
+  static inline std::function<void(UserSaleShopData*)> onPurchaseSale;
+  static void Reset();
+};
+
+// Stand-in offer cells: a name, a price and the tap. A daily cell also carries the buy button the
+// detail popup would hold.
+class ShopOfferCell : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::Text> txtName;
+  engine::Ref<engine::ui::Text> txtPrice;
+  engine::Ref<engine::GameObject> goLock;
+  engine::Ref<engine::ui::Text> txtLock;
+  engine::Ref<engine::GameObject> goSoldOut;
+  engine::Ref<engine::GameObject> btnBuy;
+  const ShopDataRow* row = nullptr;
+  UserDailyShopData* daily = nullptr;
+  UserSaleShopData* sale = nullptr;
+  bool locked = false;
+
+  void SetInfo(const ShopDataRow* product);
+  void SetInfo(UserDailyShopData* slot);
+  void SetInfo(UserSaleShopData* slot);
+  void SetLock(int32_t level);
+  void OnClick_Item();
+  void OnClick_Buy();
+
+  static ShopOfferCell* Build(engine::Transform* parent, const std::string& name, engine::Vector2 pos, bool withBuy);
+};
 
 class PanelShop : public PanelBase {
  public:
   // Raised when the player jumps to the free-chest section; an ad purchase clears it.
   static inline bool& isCheckFreeChest = ProfileNotices::isCheckFreeChest;
-  // The section the page scrolls to when it refreshes: 4 the coin shop, 0 the gem shop.
-  int32_t scrollIndex = 0;
-  // How often the page refreshed (tests read it).
-  int32_t refreshCount = 0;
+  static constexpr const char* kAdPosition = "物品_每日商店刷新";
+  static constexpr const char* kAdPositionType = "物品";
 
-  void UpdateInfo() override { ++refreshCount; }
+  std::vector<engine::Ref<ShopOfferCell>> shopProductList;
+  std::vector<engine::Ref<ShopOfferCell>> dailyProductList;
+  std::vector<engine::Ref<ShopOfferCell>> saleProductList;
+  std::vector<engine::Ref<engine::ui::RectTransform>> rtItemList;
+  engine::Ref<engine::ui::Text> txtDailyShopRemainTime;
+  engine::Ref<engine::ui::Text> txtRefresh;
+  engine::Ref<engine::ui::Image> imgRefreshBtn;
+  engine::Ref<ItemClock> itemClock;
+  engine::Ref<engine::GameObject> goLock;
+  engine::Ref<engine::GameObject> goContent;
+  engine::Ref<engine::GameObject> goQuickGroup;
+  engine::Ref<engine::GameObject> goTerm;
+  // The merge board, opened from this page.
+  engine::Ref<Merge::MergePage> mergePage;
+
+  // The section the page scrolls to when it refreshes (4 the coin shop, 0 the gem shop); -1 none.
+  int32_t scrollIndex = -1;
+  int32_t refreshDailyRemainCount = 0;
+  // How often the page refreshed and became current (tests read them).
+  int32_t refreshCount = 0;
+  int32_t activeCount = 0;
+
+  void Init() override;
+  void UpdateInfo() override;
+  void UpdateActive() override;
+
+  void ShowItemInfo(const ShopDataRow* row);
+  void ShowDailyItemInfo(UserDailyShopData* slot);
+  void ShowSaleItemInfo(UserSaleShopData* slot);
+  void OnPurchaseDailyShopItem(UserDailyShopData* slot);
+  void OnPurchaseSaleShopItem(UserSaleShopData* slot);
+  void OnClick_RefreshDailyShop();
+  void OnClick_Quick(int32_t index);
+  void OnClick_Restore();
+  void OnClick_MergePage();
+
+  // Seconds from the server clock to the next server midnight, truncated.
+  static int32_t SecondsToMidnight();
+
+  static void Build(PanelShop* page);
+
+ private:
+  engine::Routine CoDailyShopProcess();
+  // The purchase checks in their order, then the payment and the grant.
+  void Purchase(CurrencyType currency, int32_t price, int32_t rewardRowId, bool blockXp, int32_t blockId,
+                const std::string& what, std::function<void()> grant);
+  engine::RoutineHandle countdown_;
+  bool refreshing_ = false;
 };

@@ -15,6 +15,7 @@
 #include "game/framework/assets.h"
 #include "game/lobby/entry_popups.h"
 #include "game/lobby/lobby_pages.h"
+#include "game/lobby/merge_page.h"
 #include "game/lobby/panel_intro.h"
 #include "game/lobby/panel_shop.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -249,6 +250,9 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
                        static_cast<PanelBase*>(town), static_cast<PanelBase*>(s->panelLoot.Get()),
                        static_cast<PanelBase*>(s->panelShop.Get())})
     slider->itemList.emplace_back(p);
+  PanelCommander::Build(s->panelCommander.Get());
+  PanelLoot::Build(s->panelLoot.Get());
+  PanelShop::Build(s->panelShop.Get());
 
   // The town page: the battle button, the quest button and season-path icon the fly-ins aim at,
   // and the side menu.
@@ -335,5 +339,6 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
 
   s->gainEffect = ModuleGainEffect::Build(top)->GetComponent<ModuleGainEffect>();
   ModuleResourceFragEffect::Build(top);
+  s->panelShop->mergePage = Merge::MergePage::Build(top);
   return s;
 }

@@ -239,8 +239,10 @@ TEST_F(ProgramTest, AScriptedBattlePlaysToTheResultAndBackToTheLobby) {
   ASSERT_EQ(rewardRow, 1) << "stage 1 level 1 rewards coins";
   const std::string before = "profile: level 12  xp 5  coin 50  gem 50  loot score 0";
   // Ten waves cleared: 5 loot score each, doubled by the clear, as are the run's own takings (none).
+  // The lobby's loot page, made ready beside the town page, turns the 100 into boxes in the empty
+  // wagons at once.
   const std::string after = "profile: level 12  xp 5  coin " + std::to_string(50 + rewardValue) +
-                            "  gem 50  loot score 100";
+                            "  gem 50  loot score 0";
   // In order: the profile, bought, merged, sold, won, the result tapped, the lobby with the grants.
   size_t at = 0;
   for (const std::string& step : {before, std::string("drag buyBlock0 -> tile:1,0: done"),
@@ -253,6 +255,14 @@ TEST_F(ProgramTest, AScriptedBattlePlaysToTheResultAndBackToTheLobby) {
     const size_t found = first.output.find(step, at);
     ASSERT_NE(found, std::string::npos) << "missing, in order: " << step << "\n" << first.output;
     at = found;
+  }
+  {
+    std::ifstream in(dir_ / "one" / "save.json");
+    const nlohmann::json saved = nlohmann::json::parse(in);
+    int32_t boxes = 0;
+    for (const auto& t : saved["UserData"]["tradeList"])
+      if (t.value("id", 0) > 0) ++boxes;
+    EXPECT_GT(boxes, 0) << "the battle's loot score became boxes";
   }
   EXPECT_EQ(first.output.find("<color"), std::string::npos) << "texts print without their tags";
   EXPECT_EQ(first.output, second.output) << "the same seed, the same transcript";

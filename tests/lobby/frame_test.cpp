@@ -210,11 +210,11 @@ TEST_F(TabBarTest, TappingATabMovesThePagerAndARetapRefreshesThePage) {
   EXPECT_EQ(lobby->menuGroup->currentFocusItemIndex(), 4);
   EXPECT_TRUE(lobby->panelShop->bActive);
   EXPECT_FALSE(lobby->panelTown->bActive);
-  const int32_t refreshed = lobby->panelShop->refreshCount;
+  const int32_t activated = lobby->panelShop->activeCount;
   ASSERT_TRUE(engine::ui::UiQuery::Tap("tabShop").ok());
   engine::Engine::StepSeconds(1.0);
   EXPECT_EQ(lobby->currentMenuIndex(), 4) << "a re-tap does not move";
-  EXPECT_EQ(lobby->panelShop->refreshCount, refreshed) << "it runs UpdateActive, not UpdateInfo";
+  EXPECT_EQ(lobby->panelShop->activeCount, activated + 1) << "it runs the page's UpdateActive";
 }
 
 TEST(PatternFlowerTest, TheBodyWrapsAtTwiceThePatternSize) {

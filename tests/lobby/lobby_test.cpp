@@ -417,7 +417,7 @@ TEST_F(LobbyFlowTest, TheShopShortcutsDoNothingAtLevelOne) {
   engine::Engine::StepSeconds(2.0);
   EXPECT_EQ(CommandManager::GetLength(), 0) << "closes every popup first";
   EXPECT_EQ(Lobby()->currentMenuIndex(), 4);
-  EXPECT_EQ(Lobby()->panelShop->scrollIndex, 4);
+  EXPECT_EQ(Lobby()->panelShop->scrollIndex, -1) << "the shop took the coin-shop request";
 }
 
 }  // namespace

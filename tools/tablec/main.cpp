@@ -17,6 +17,7 @@
 #include "game/data/definitions.h"
 #include "game/data/table_source.h"
 #include "game/framework/picture_check.h"
+#include "game/lobby/page_payment.h"
 
 namespace {
 
@@ -133,6 +134,18 @@ int Check(const std::string& dir) {
       ++unlockProblems;
     }
   }
+  // A daily or sale offer is paid in a currency, through the purchase stand-in or by an ad;
+  // any other price kind could only be granted for nothing.
+  for (const DailyShopDataRow* row : DataManager::dailyShopData()->dataList())
+    if (const std::string p = pagepay::PriceProblem(row->productPriceType, row->priceValue()); !p.empty()) {
+      std::cerr << "tablec: DailyShopData row " << row->id() << " column priceType: " << p << "\n";
+      ++unlockProblems;
+    }
+  for (const SaleShopDataRow* row : DataManager::saleShopData()->dataList())
+    if (const std::string p = pagepay::PriceProblem(row->productPriceType, row->discountPrice()); !p.empty()) {
+      std::cerr << "tablec: SaleShopData row " << row->id() << " column priceType: " << p << "\n";
+      ++unlockProblems;
+    }
   if (unlockProblems > 0) return 1;
   std::cout << "tablec: " << dir << " ok: " << tables << " tables, " << variants << " variants, " << rows
             << " rows (texts "

@@ -1,0 +1,124 @@
+#pragma once
+// The Loot tab: the trade wagons with their boxes, the loot-score bar, the free horsemen and
+// their figures, and the trade rules the wagon cells trigger: starting a trip (for a rewarded ad
+// when every horseman is away), finishing it early and opening the chest of a wagon back home.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "game/lobby/panel_base.h"
+#include "game/ui_kit/sui_loop_scroll.h"
+
+class UserTradeData;
+
+// The calls the wagon cells and the chest detail popup make into the page; the page sets them
+// once. (The economy screens' cells read them.)
+struct LootTradeHooks {
+  static inline std::function<void(UserTradeData*)> onQuickComplete;
+  static inline std::function<void(UserTradeData*)> onStartTrade;
+  static inline std::function<void(UserTradeData*)> onOpenChest;
+  static inline std::function<void()> onEndTrade;
+  // The chest detail popup's open button.
+  static inline std::function<void(UserTradeData*)> onDetailStartTrade;
+  static void Reset();
+};
+
+class UIItemHorseman : public engine::Behaviour {
+ public:
+  engine::Ref<engine::Animator> animTrader;
+  engine::Ref<engine::ui::RectTransform> rtBody;
+  engine::Ref<engine::ui::RectTransform> rtHorsmanPivot;
+  engine::Ref<engine::ui::RectTransform> rtTrader;
+  engine::Ref<engine::ui::RectTransform> rtBuilding;
+  engine::Ref<engine::GameObject> goTrader;
+  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+  engine::Ref<engine::ui::RectTransform> pivotRest;
+  engine::Ref<engine::ui::RectTransform> pivotEnter;
+  engine::Ref<engine::ui::RectTransform> pivotStart;
+  engine::Ref<engine::ui::RectTransform> pivotEnd;
+  bool isExit = false;
+
+  void Init(bool isReady);
+  void ResetHorseman();
+  void StartTrade();
+  void EndTrade();
+
+ private:
+  engine::Routine CoStartTradeProcess();
+  engine::Routine CoEndTradeProcess();
+  void Hop();
+  void WalkTo(engine::ui::RectTransform* target, float duration);
+  engine::RoutineHandle routine_;
+};
+
+class UIItemTraderAnimGroup : public engine::Behaviour {
+ public:
+  std::vector<engine::Ref<UIItemHorseman>> horsemanList;
+  void Init(int32_t traderCount);
+  void StartTrade();
+  void EndTrade();
+};
+
+// A stand-in wagon cell: the box, its state, and the start or open button.
+class LootWagonCell : public engine::Behaviour, public ISUIScrollItem {
+ public:
+  engine::Ref<engine::ui::Text> txtName;
+  engine::Ref<engine::ui::Text> txtState;
+  engine::Ref<engine::GameObject> btnStart;
+  engine::Ref<engine::GameObject> btnOpen;
+  UserTradeData* cachedData = nullptr;
+
+  void DisplayItem(const ScrollItem& data) override;
+  void UpdateInfo();
+  // Once a second: the time left, and the end of a trip told to the page.
+  void Update() override;
+  void OnClick_Start();
+  void OnClick_Open();
+
+  static engine::GameObject* Build(engine::Transform* parent);
+
+ private:
+  float tick_ = 0;
+  bool running_ = false;
+};
+
+// One wagon as a list item.
+class TradeItem : public ISUIScrollData {
+ public:
+  explicit TradeItem(UserTradeData* t) : trade(t) {}
+  UserTradeData* trade = nullptr;
+};
+
+class PanelLoot : public PanelBase {
+ public:
+  engine::Ref<SUILoopScroll> scrollRect;
+  // The loot-score bar (a stand-in: the score over its box threshold).
+  engine::Ref<engine::ui::Text> lootBoxProgress;
+  engine::Ref<UIItemTraderAnimGroup> traderAnimGroup;
+  engine::Ref<engine::ui::Text> txtHorsemanCount;
+  std::vector<engine::Ref<engine::GameObject>> goWagonBgList;
+  std::vector<engine::Ref<engine::GameObject>> goWagonList;
+
+  void Init() override;
+  void UpdateInfo() override;
+  void UpdateActive() override { UpdateInfo(); }
+
+  // Sends the wagon on its trip; an empty wagon or one already travelling is refused.
+  void StartTrade(UserTradeData* trade);
+  void QuickComplete(UserTradeData* trade);
+  // Opens the chest of a wagon back from its trip; a trip not complete changes nothing.
+  void OpenChest(UserTradeData* trade);
+
+  // The sort of the wagon list: completed trips first, then by descending box kind.
+  static void SortTrades(std::vector<std::shared_ptr<UserTradeData>>& list);
+
+  static void Build(PanelLoot* page);
+
+ private:
+  void BeginTrip(UserTradeData* trade, bool forAd);
+};

@@ -1,0 +1,154 @@
+// The lobby's Commander, forge, Loot and Shop pages and the merge board drawn offscreen once each:
+// the page's main list or board lies on screen with something drawn in it, and every button the
+// page shows lies wholly on screen.
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/input.h"
+#include "engine/resources.h"
+#include "engine/ui/ui_query.h"
+#include "engine/window/window.h"
+#include "game/app/boot.h"
+#include "game/economy_ui/ui_item_player_level.h"
+#include "game/lobby/lobby_pages.h"
+#include "game/lobby/merge_page.h"
+#include "game/lobby/panel_forge.h"
+#include "game/lobby/panel_shop.h"
+#include "game/lobby/ui_manager_outgame.h"
+#include "game/player/user_data.h"
+#include "game/player/user_data_manager.h"
+#include "game/ui_kit/sui_loop_scroll.h"
+#include "support/engine_fixture.h"
+#include "support/scene_steps.h"
+
+namespace {
+
+using engine::Vector2;
+namespace ui = engine::ui;
+namespace win = engine::window;
+
+class PagesWindowTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Input::Reset();
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    dataDir = ::testing::TempDir() + "/blockhold_pages_window_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dataDir);
+    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
+    std::string error;
+    window = win::Window::Open(win::WindowOptions{}, &error);
+    ASSERT_NE(window, nullptr) << error;
+  }
+  void TearDown() override {
+    window.reset();
+    PanelForge::isForgeOpen = false;
+    EngineTest::TearDown();
+    engine::Input::Reset();
+    std::filesystem::remove_all(dataDir);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      window->PumpEvents();
+      engine::Engine::Step(engine::Engine::kFixedFrame);
+    }
+  }
+  void Render() {
+    window->Render();
+    frame = window->ReadFrame();
+  }
+  std::array<int, 3> At(Vector2 p) const {
+    const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
+    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
+  }
+  // Wholly on screen, give or take the few pixels the pager rests off a page's edge.
+  bool OnScreen(const engine::Rect& r) const {
+    constexpr float kSlack = 4.0f;
+    return r.x >= -kSlack && r.y >= -kSlack && r.xMax() <= static_cast<float>(frame.width) + kSlack &&
+           r.yMax() <= static_cast<float>(frame.height) + kSlack && r.width > 0 && r.height > 0;
+  }
+  // The page's main view on screen with more than one colour drawn in it, and its buttons on screen.
+  void Check(const char* name, engine::GameObject* root, engine::GameObject* main) {
+    SCOPED_TRACE(name);
+    Render();
+    ASSERT_TRUE(main && ui::UiQuery::IsVisible(main));
+    const engine::Rect r = uibuild_Rect(main);
+    EXPECT_TRUE(OnScreen(r)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    std::array<int, 3> first = At(r.center());
+    bool varied = false;
+    for (int i = 1; i < 8 && !varied; ++i)
+      for (int j = 1; j < 8 && !varied; ++j)
+        varied = At({r.x + r.width * static_cast<float>(i) / 8.0f, r.y + r.height * static_cast<float>(j) / 8.0f}) != first;
+    EXPECT_TRUE(varied) << "something is drawn in the main view";
+    const std::string rootPath = ui::UiQuery::PathOf(root);
+    int32_t buttons = 0;
+    for (const auto& w : ui::UiQuery::ListVisible()) {
+      if (w.kind != "Button" || w.path.compare(0, rootPath.size() + 1, rootPath + "/") != 0) continue;
+      ++buttons;
+      EXPECT_TRUE(OnScreen(w.screenRect)) << w.path << " at " << w.screenRect.x << "," << w.screenRect.y << " "
+                                          << w.screenRect.width << "x" << w.screenRect.height;
+    }
+    EXPECT_GT(buttons, 0);
+  }
+  static engine::Rect uibuild_Rect(engine::GameObject* go) {
+    auto* rt = dynamic_cast<ui::RectTransform*>(go->transform());
+    return rt ? rt->screenRect() : engine::Rect{};
+  }
+  std::string dataDir;
+  std::unique_ptr<win::Window> window;
+  win::Pixels frame;
+};
+
+TEST_F(PagesWindowTest, EachPageDrawsItsListOrBoardWithItsButtonsOnScreen) {
+  Boot::Options opt;
+  opt.dataDir = dataDir;
+  opt.titleSeconds = 0.0f;
+  Boot::Start(opt);
+  ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  Frames(120);
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  ASSERT_NE(lobby, nullptr);
+  ASSERT_TRUE(ui::UiQuery::Tap("btnScreen").ok());
+  Frames(90);
+  UserData* u = UserDataManager::userData();
+  u->level = 5;
+  lobby->playerLevel->cachedLevel = 5;  // no level-up popup in front
+  u->honor = 10;
+  for (const auto& e : u->commanderEquipList) e->count = 1;
+
+  for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+    UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+  auto open = [&](const char* tab) {
+    ASSERT_TRUE(ui::UiQuery::Tap(tab).ok()) << tab;
+    Frames(300);  // the pager glides to the page and settles
+  };
+  open("tabCommander");
+  PanelCommander* commander = lobby->panelCommander.Get();
+  Check("commander", commander->gameObject(), commander->scrollRectCommander->gameObject());
+  {
+    const auto tap = ui::UiQuery::Tap("btnForge");
+    ASSERT_TRUE(tap.ok()) << ui::TapOutcomeName(tap.outcome) << " " << tap.hitPath;
+  }
+  Frames(60);
+  PanelForge* forge = commander->panelForge.Get();
+  Check("forge", forge->gameObject(), forge->scrollRectEquipment->gameObject());
+  ASSERT_TRUE(ui::UiQuery::Tap("btnCompose").ok());
+  Frames(60);
+  Check("forge composing", forge->gameObject(), forge->scrollRectEquipment->gameObject());
+  u->tradeList.at(0)->id = 1;  // a box waits in the first wagon
+  open("tabLoot");
+  PanelLoot* loot = lobby->panelLoot.Get();
+  Check("loot", loot->gameObject(), loot->scrollRect->gameObject());
+  open("tabShop");
+  PanelShop* shop = lobby->panelShop.Get();
+  Check("shop", shop->gameObject(), shop->goContent.Get());
+  ASSERT_TRUE(ui::UiQuery::Tap("btnMergePage").ok());
+  Frames(90);
+  Merge::MergePage* merge = shop->mergePage.Get();
+  Check("merge board", merge->gameObject(), merge->tileListRectTransform->gameObject());
+}
+
+}  // namespace
