@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "game/app/mailbox.h"
 #include "game/player/user_entities.h"
 #include "online/online_fixture.h"
 #include "sdk/third_token.h"
@@ -44,6 +45,7 @@ class AccountE2ETest : public OnlineTest {
     serverDir_ = dir_ / "server";
     fs::create_directories(serverDir_);
     std::ofstream(serverDir_ / "settings.json") << nlohmann::json{{"cloud_login_secret", kSecret}}.dump();
+    WriteOperatorFiles();
     blockhold_server::ServerOptions o;
     o.dataDir = serverDir_.string();
     o.port = 0;
@@ -61,6 +63,9 @@ class AccountE2ETest : public OnlineTest {
     OnlineTest::TearDown();
     for (const fs::path& d : devices_) fs::remove_all(d);
   }
+
+  // The operator's files the server imports when it opens.
+  virtual void WriteOperatorFiles() {}
 
   // Moves this test onto another device: a data folder of its own, a new run.
   void UseDevice(const std::string& name) {
@@ -236,6 +241,101 @@ TEST_F(AccountE2ETest, AScheduledSeasonOpensTheSeasonPath) {
   EXPECT_EQ(Infra::GetCurrentSeasonPathEventScheduleData()->key, SeasonEventKey::SeasonSummer);
   ASSERT_NE(UserDataManager::userData()->seasonEventPathData, nullptr);
   EXPECT_TRUE(UserDataManager::userData()->seasonEventPathData->isStart);
+}
+
+}  // namespace
+}  // namespace online_test
+
+namespace online_test {
+namespace {
+
+// The mailbox, coupon and referral handlers against the server's answers from its database.
+class ServicesE2ETest : public AccountE2ETest {
+ protected:
+  void WriteOperatorFiles() override {
+    std::ofstream(serverDir_ / "mail.json") << R"({"list": [
+        {"mailbox_id": 1, "sender": "GM", "description": "gift", "item_id": "2", "item_quantity": 40},
+        {"mailbox_id": 2, "binding_id": "someone-else", "item_id": "2", "item_quantity": 1000}]})";
+    std::ofstream(serverDir_ / "coupons.json") << R"({"list": [{"code": "SPRING", "item_id": 2, "item_quantity": 15},
+        {"code": "OLD", "item_id": 2, "item_quantity": 15, "expires_ms": 1000}]})";
+  }
+  void LogIn(const std::string& id) {
+    bool told = false;
+    Client::LogIn(id, Flp::FlpThirdToken::Sign(id), [&](bool, int64_t, std::optional<Bytes>) { told = true; });
+    ASSERT_TRUE(StepUntil([&] { return told; }));
+    ASSERT_TRUE(Client::hasGameToken());
+  }
+};
+
+TEST_F(ServicesE2ETest, AMailRewardIsTakenOnceAcrossRuns) {
+  LogIn("erin");
+  std::vector<std::shared_ptr<MailboxDataWrapper>> seen;
+  Infra::GetMailboxList([&](const std::string&, const auto& mails) { seen = mails; });
+  ASSERT_TRUE(StepUntil([&] { return !seen.empty(); }));
+  ASSERT_EQ(seen.size(), 1u);  // another account's mail is not listed
+  EXPECT_EQ(Infra::mailCount, 1);
+  for (auto& m : seen) {
+    m->controller = std::make_shared<MailboxController>(m, nullptr);
+    m->controller->Init();
+  }
+  const int32_t before = UserDataManager::userData()->gem;
+  std::vector<int32_t> ids = {1};
+  bool updated = false;
+  Infra::ReceiveAllMailboxes(ids, seen, [&] { updated = true; });
+  ASSERT_TRUE(StepUntil([&] { return updated; }));
+  EXPECT_EQ(UserDataManager::userData()->gem, before + 40);
+
+  // The next run lists the mail as received and the server releases it no more.
+  Infra::ResetMail();
+  seen.clear();
+  Infra::GetMailboxList([&](const std::string&, const auto& mails) { seen = mails; });
+  ASSERT_TRUE(StepUntil([&] { return !seen.empty(); }));
+  EXPECT_TRUE(seen[0]->isReceived);
+  EXPECT_EQ(Infra::mailCount, 0);
+  bool released = false;
+  Infra::ReceiveMailbox(*seen[0], [&] { released = true; });
+  engine::Engine::StepFrames(60);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  engine::Engine::StepFrames(60);
+  EXPECT_FALSE(released);
+  EXPECT_EQ(UserDataManager::userData()->gem, before + 40);
+}
+
+TEST_F(ServicesE2ETest, ACouponIsUsedOnceAndAReferralCodeCountsItsFriend) {
+  LogIn("frank");
+  std::vector<std::string> statuses;
+  for (const char* code : {"SPRING", "SPRING", "OLD", "NOPE"}) {
+    bool used = false;
+    Infra::ApplyCoupon(code, [&](const CouponRewardData& c) {
+      used = true;
+      statuses.push_back(c.status);
+    });
+    engine::Engine::StepFrames(1);
+    StepUntil([&] { return used || engine::Http::pendingCount() == 0; });
+  }
+  EXPECT_EQ(statuses, (std::vector<std::string>{"SUCCESS"}));
+
+  // Frank's code, entered by Grace, counts one friend for Frank.
+  std::optional<ReferralData> code;
+  Infra::GetReferralCode([&](bool ok, const ReferralData& r) {
+    if (ok) code = r;
+  });
+  ASSERT_TRUE(StepUntil([&] { return code.has_value(); }));
+  ASSERT_FALSE(code->code.empty());
+  EXPECT_EQ(code->count, 0);
+  LogIn("grace");
+  UserDataManager::userData()->registerReferral = 0;
+  bool accepted = false;
+  Infra::ReferralUse(code->code, [&] { accepted = true; });
+  ASSERT_TRUE(StepUntil([&] { return accepted; }));
+  EXPECT_EQ(UserDataManager::userData()->registerReferral, 1);
+  LogIn("frank");
+  code.reset();
+  Infra::GetReferralCode([&](bool ok, const ReferralData& r) {
+    if (ok) code = r;
+  });
+  ASSERT_TRUE(StepUntil([&] { return code.has_value(); }));
+  EXPECT_EQ(code->count, 1);
 }
 
 }  // namespace
