@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/record_time.h"
@@ -42,6 +43,7 @@ struct NetworkConfig {
 };
 
 struct ReferralData {
+  ReferralData(int32_t count_ = 0, std::string code_ = {}) : count(count_), code(std::move(code_)) {}
   int32_t count = 0;  // friends who entered the player's code
   std::string code;   // the player's referral code; may be empty
 };
@@ -141,6 +143,9 @@ class Infra {
   // -1, 0 or 1 as version a is older than, equal to or newer than b; nothing when either is not
   // of the form a.b.c (missing parts count as 0, parts past the third are ignored).
   static std::optional<int> CompareVersions(std::string_view a, std::string_view b);
+  // The notice the title holds on while the server is under maintenance (text 51504 on the
+  // common popup); its button runs retry (the title asks for the version again).
+  static void ShowMaintenanceNotice(std::function<void()> retry);
   // The last version reply said the server is under maintenance: the title holds.
   static bool IsServerMaintenance() { return serverState == ServerVersionState::MAINTENANCE; }
 
@@ -195,7 +200,7 @@ class Infra {
   static void GetMailboxList(std::function<void(const std::string&, const std::vector<std::shared_ptr<MailboxDataWrapper>>&)> callbackSuccess);
   // Asks to receive the listed mails; each mail the server releases, known, not received and not
   // expired, is granted through its controller once and marked received. Then callbackUpdate
-  // runs, idList is emptied and mailCount recounted.
+  // runs (it empties the caller's id list) and mailCount is recounted.
   static void ReceiveAllMailboxes(std::vector<int32_t>& idList,
                                   const std::vector<std::shared_ptr<MailboxDataWrapper>>& mailboxDataList,
                                   std::function<void()> callbackUpdate);

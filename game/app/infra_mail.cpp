@@ -13,6 +13,7 @@
 #include "game/app/sync_data_tool.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
+#include "game/ui_kit/common_popup.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/static_canvas_manager.h"
 
@@ -248,6 +249,16 @@ std::optional<std::vector<NoticeData>> ParseNoticeList(std::string_view text, st
 
 // ---- requests ----
 
+void Infra::ShowMaintenanceNotice(std::function<void()> retry) {
+  CommonPopup* popup = StaticCanvasManager::ShowCommonPopup(ModuleText::Get(1), ModuleText::Get(51504), engine::Sprite{},
+                                                            ModuleText::Get(1013));
+  if (!popup) {
+    engine::Debug::LogWarning("Maintenance notice: no overlay to show it on");
+    return;
+  }
+  popup->SetCloseCompleteAction(std::move(retry));
+}
+
 int32_t Infra::CountUnreceivedMail() {
   int32_t n = 0;
   for (const auto& m : mailboxDataList)
@@ -294,11 +305,9 @@ void Infra::ReceiveAllMailboxes(std::vector<int32_t>& idList,
     if (it != mailboxDataDic.end() && !it->second->isReceived && !it->second->expired) asked.push_back(id);
   }
   if (asked.empty()) return;
-  // The popup's list stays the popup's: it is emptied when the answer has been granted.
-  std::vector<int32_t>* ids = &idList;
   Request(
       NetworkConfig::INFRA_MAIL_RECEIVE_URL, IdListBody(asked),
-      [ids, list, asked, callbackUpdate](const std::string& text) {
+      [list, asked, callbackUpdate](const std::string& text) {
         HideSpinner();
         auto released = InfraReplies::ParseIdList(text);
         if (!released) return;
@@ -313,8 +322,8 @@ void Infra::ReceiveAllMailboxes(std::vector<int32_t>& idList,
             break;
           }
         }
+        // The caller's id list is emptied by callbackUpdate: the caller may be gone by now.
         if (callbackUpdate) callbackUpdate();
-        ids->clear();
         mailCount = CountUnreceivedMail();
       },
       [] {

@@ -192,7 +192,10 @@ void PopupMailbox::OnClick_AcceptAll() {
   if (Infra::mailCount == 0) return;
   engine::Ref<PopupMailbox> self(this);
   Infra::ReceiveAllMailboxes(idList, mailboxDataList, [self] {
-    if (PopupMailbox* p = self.Get()) p->RedrawRows();
+    if (PopupMailbox* p = self.Get()) {
+      p->idList.clear();
+      p->RedrawRows();
+    }
     MailRewards::UpdateLobby();
   });
 }

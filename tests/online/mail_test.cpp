@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/app/mailbox.h"
+#include "game/app/notice_board.h"
+#include "game/app/ui_item_time_sync.h"
 #include "game/player/user_entities.h"
 #include "online_fixture.h"
 
@@ -254,6 +256,37 @@ TEST_F(MailTest, TheReferralCodeReplyFeedsTheRecord) {
   http->Reply(500);
   EXPECT_FALSE(ok);
   EXPECT_EQ(Infra::cachedReferralData->code, "XY12");  // a failure keeps the record
+}
+
+TEST_F(MailTest, NoticePicturesAreFetchedOverHttpsOnly) {
+  auto* board = engine::GameObject::Create("UINoticeHandler")->AddComponent<UINoticeHandler>();
+  http->sent.clear();
+  board->OnNoticeList(R"([{"notice_id": 1, "image_url": "http://pictures.example.org/a.png"},
+                          {"notice_id": 2, "image_url": "https://pictures.example.org/b.png"},
+                          {"notice_id": 3, "image_url": "file:///etc/passwd"}])");
+  EXPECT_EQ(board->noticeIdList, (std::vector<int32_t>{1, 2, 3}));
+  ASSERT_EQ(http->sent.size(), 1u);
+  EXPECT_EQ(http->sent[0].url, "https://pictures.example.org/b.png");
+  http->Reply(200, "PNG");
+  EXPECT_EQ(board->hudNoticeList[1]->picture, "PNG");
+}
+
+TEST_F(MailTest, TheTimeSyncWidgetAsksAgainUntilTheClockIsRead) {
+  Infra::ResetClock();
+  engine::GameObject* go = UIItemTimeSync::Build(nullptr);
+  auto* widget = go->GetComponent<UIItemTimeSync>();
+  EXPECT_TRUE(widget->goIcon->activeSelf());
+  http->sent.clear();
+  widget->OnClick_Refresh();
+  ASSERT_EQ(http->sent.size(), 1u);
+  http->NetworkError();
+  EXPECT_TRUE(widget->goIcon->activeSelf());
+  widget->OnClick_Refresh();
+  http->Reply(200, "1609459200000");
+  EXPECT_TRUE(Infra::isSync());
+  EXPECT_FALSE(widget->goIcon->activeSelf());
+  widget->OnClick_Refresh();  // synchronised: nothing is asked
+  EXPECT_EQ(http->sent.size(), 2u);
 }
 
 }  // namespace
