@@ -76,6 +76,10 @@ void NetworkConfig::Reset() {
   INFRA_TIME_URL = "http://127.0.0.1:9032/timeserver/common/now";
   INFRA_VERSION_URL.clear();
   INFRA_EVENT_URL.clear();
+  SYNC_HOST = "http://127.0.0.1:9032/timeserver/";
+  for (std::string* s : {&INFRA_MAIL_URL, &INFRA_MAIL_RECEIVE_URL, &INFRA_COUPON_URL, &INFRA_REFERRAL_CODE_URL,
+                         &INFRA_REFERRAL_USE_URL, &INFRA_NOTICE_URL, &INFRA_NOTICE_READ_URL})
+    s->clear();
 }
 
 std::optional<ReferralData> Infra::cachedReferralData;

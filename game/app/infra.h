@@ -4,10 +4,12 @@
 // drives the setters.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/record_time.h"
@@ -25,13 +27,79 @@ struct NetworkConfig {
   static inline std::string INFRA_VERSION_URL;
   // Empty: no schedule is read, so no season event ever opens.
   static inline std::string INFRA_EVENT_URL;
+  // The cloud-save server's base address (login, upload, download below it); the same host as
+  // the time server.
+  static inline std::string SYNC_HOST = "http://127.0.0.1:9032/timeserver/";
+  // The mailbox, coupon, referral and notice services (empty: none is asked).
+  static inline std::string INFRA_MAIL_URL;
+  static inline std::string INFRA_MAIL_RECEIVE_URL;
+  static inline std::string INFRA_COUPON_URL;
+  static inline std::string INFRA_REFERRAL_CODE_URL;
+  static inline std::string INFRA_REFERRAL_USE_URL;
+  static inline std::string INFRA_NOTICE_URL;
+  static inline std::string INFRA_NOTICE_READ_URL;
   // Back to the defaults above (tests).
   static void Reset();
 };
 
 struct ReferralData {
-  int32_t count = 0;
+  ReferralData(int32_t count_ = 0, std::string code_ = {}) : count(count_), code(std::move(code_)) {}
+  int32_t count = 0;  // friends who entered the player's code
+  std::string code;   // the player's referral code; may be empty
 };
+
+#define BH_COUPON_STATUS(X) X(SUCCESS, 0) X(ALREADY_USED, 1) X(NOT_AVAILABLE, 2) X(EXPIRED, 3)
+BH_DEFINE_ENUM(CouponStatus, BH_COUPON_STATUS)
+#define BH_REFERRAL_STATUS(X) X(SUCCESS, 0) X(NOT_REFERRAL, 1) X(ALREADY_REWARD, 2) X(NOT_AVAILABLE, 3)
+BH_DEFINE_ENUM(ReferralStatus, BH_REFERRAL_STATUS)
+
+// One mail of the server's mailbox reply.
+struct MailboxData {
+  int32_t mailbox_id = 0;
+  std::string sender;
+  std::string description;
+  std::string item_type;
+  std::string item_id;  // a reward-table id in decimal
+  int32_t item_quantity = 0;  // 0 or less: no reward
+  bool expired = false;
+  bool received = false;
+  engine::DateTime start_time;
+  engine::DateTime end_time;
+  engine::DateTime register_time;
+};
+
+class MailboxController;
+// A known mail with its list cell's controller and whether it was received.
+struct MailboxDataWrapper : MailboxData {
+  std::shared_ptr<MailboxController> controller;
+  bool isReceived = false;
+};
+
+struct NoticeData {
+  int32_t notice_id = 0;
+  std::string country, notice_type, title, text, image_url, action_type, action_url;
+};
+
+struct CouponRewardData {
+  std::string status;  // a CouponStatus name
+  int32_t item_id = 0;
+  std::string item_type;
+  int32_t item_quantity = 0;
+};
+
+// The server replies of the mailbox, coupon, referral and notice services, read as outside
+// input: nothing when a reply is not of its shape (why says what is wrong). Lists are capped.
+namespace InfraReplies {
+constexpr size_t kMaxMails = 500;
+constexpr size_t kMaxNotices = 100;
+std::optional<std::vector<MailboxData>> ParseMailboxList(std::string_view text, std::string* why = nullptr);
+// {"list": [ids]}; nothing without a "list" array.
+std::optional<std::vector<int32_t>> ParseIdList(std::string_view text, std::string* why = nullptr);
+std::optional<CouponRewardData> ParseCoupon(std::string_view text, std::string* why = nullptr);
+std::optional<ReferralStatus> ParseReferralStatus(std::string_view text, std::string* why = nullptr);
+std::optional<ReferralData> ParseReferralCode(std::string_view text, std::string* why = nullptr);
+std::optional<std::vector<NoticeData>> ParseNoticeList(std::string_view text, std::string* why = nullptr);
+}  // namespace InfraReplies
 
 // One season event's schedule: the event window and the reward window, in UTC.
 class SeasonEventScheduleData {
@@ -75,6 +143,9 @@ class Infra {
   // -1, 0 or 1 as version a is older than, equal to or newer than b; nothing when either is not
   // of the form a.b.c (missing parts count as 0, parts past the third are ignored).
   static std::optional<int> CompareVersions(std::string_view a, std::string_view b);
+  // The notice the title holds on while the server is under maintenance (text 51504 on the
+  // common popup); its button runs retry (the title asks for the version again).
+  static void ShowMaintenanceNotice(std::function<void()> retry);
   // The last version reply said the server is under maintenance: the title holds.
   static bool IsServerMaintenance() { return serverState == ServerVersionState::MAINTENANCE; }
 
@@ -120,6 +191,36 @@ class Infra {
   static bool IsLowQuality();
   // Adds to the profile's store-review counter unless it is negative (declined for good).
   static void IncreaseReviewFlowCount(int32_t val);
+
+  // ---- mailbox, coupon, referral and notices (requests under the game token) ----
+  // Asks for the mail list; new mails join the store (a mail the reply marks received is
+  // received here too) and mailCount is recounted. The form with a callback then calls it with
+  // the reply text and every known mail.
+  static void GetMailboxList();
+  static void GetMailboxList(std::function<void(const std::string&, const std::vector<std::shared_ptr<MailboxDataWrapper>>&)> callbackSuccess);
+  // Asks to receive the listed mails; each mail the server releases, known, not received and not
+  // expired, is granted through its controller once and marked received. Then callbackUpdate
+  // runs (it empties the caller's id list) and mailCount is recounted.
+  static void ReceiveAllMailboxes(std::vector<int32_t>& idList,
+                                  const std::vector<std::shared_ptr<MailboxDataWrapper>>& mailboxDataList,
+                                  std::function<void()> callbackUpdate);
+  // Asks to receive one mail; successCallback runs only when the server released it.
+  static void ReceiveMailbox(const MailboxData& cachedData, std::function<void()> successCallback);
+  static void ApplyCoupon(const std::string& couponCode, std::function<void(const CouponRewardData&)> callbackUseCoupon);
+  static void ReferralUse(const std::string& code, std::function<void()> successCallback);
+  static void GetReferralCode();
+  static void GetReferralCode(std::function<void(bool, const ReferralData&)> callbackSuccess);
+  static void StartGetNoticeList(std::function<void(const std::string&)> success, std::function<void()> fail);
+  static void StartNoticeRead(const std::vector<int32_t>& noticeIdList, std::function<void(const std::string&)> success,
+                              std::function<void()> fail);
+  // Known mails not received (and not expired).
+  static int32_t CountUnreceivedMail();
+  // Forgets the mail store and the referral record (tests).
+  static void ResetMail();
+
+  static inline std::map<int32_t, std::shared_ptr<MailboxDataWrapper>> mailboxDataDic;
+  static inline std::vector<int32_t> rewardedMailIdList;
+  static inline std::vector<std::shared_ptr<MailboxDataWrapper>> mailboxDataList;
 
   static std::optional<ReferralData> cachedReferralData;
   static inline ServerVersionState serverState = ServerVersionState::SUCCESS;

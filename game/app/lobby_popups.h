@@ -5,15 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "game/app/mailbox.h"
+#include "game/app/popup_data_select.h"
 #include "game/ui_kit/popup_base.h"
 
 class UserData;
-
-// One mail of the mailbox.
-class Mailbox {
- public:
-  int32_t id = 0;
-};
 
 class PopupLanguage : public PopupBase {
  public:
@@ -25,25 +21,6 @@ class PopupAccount : public PopupBase {
   void UpdateInfo() {}
 };
 
-// The choice between this device's profile and another one (a cloud copy).
-class PopupDataSelect : public PopupBase {
- public:
-  std::shared_ptr<UserData> other;
-  std::function<void(bool)> callback;
-  void SetInfo(std::shared_ptr<UserData> data, std::function<void(bool)> onChosen) {
-    other = std::move(data);
-    callback = std::move(onChosen);
-  }
-};
-
 class PopupReviewFlow : public PopupBase {};
-class PopupMailbox : public PopupBase {};
-class PopupMailboxOpen : public PopupBase {
- public:
-  Mailbox* selectedMailbox = nullptr;
-};
-class PopupCoupon : public PopupBase {};
 class PopupSetting : public PopupBase {};
 class PopupNoticeDetail : public PopupBase {};
-class PopupFriendsInvitation : public PopupBase {};
-class PopupRecommenderInputOpen : public PopupBase {};

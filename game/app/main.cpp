@@ -21,6 +21,7 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "game/app/boot.h"
+#include "game/app/online_settings.h"
 #include "game/app/terminal_view.h"
 #if BLOCKHOLD_WINDOW
 #include "game/app/window_front.h"
@@ -42,6 +43,7 @@ void PrintHelp() {
                "  --data DIR         folder for the save, the preferences and the log (default: save)\n"
                "  --script FILE      run the commands in FILE and exit\n"
                "  --lang NAME        text language: chinese (the default), eng or kr\n"
+               "  --settings FILE    the settings file (default: settings.json of the resources)\n"
 #if BLOCKHOLD_WINDOW
                "  --window           play in a window, by mouse (Escape is the back key)\n"
                "  --screenshot FILE  with --window and --script: write the last frame as a PNG\n"
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
   std::string data = "save";
   std::string script;
   std::string language;
+  std::string settings;
   bool window = false;
   std::string screenshot;
   std::vector<std::string> fonts;
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
       data = path();
     } else if (a == "--script") {
       script = path();
+    } else if (a == "--settings") {
+      settings = path();
     } else if (a == "--lang") {
       language = next();
       if (!Boot::LanguageOf(language)) Refuse("--lang needs chinese, eng or kr, not '" + language + "'");
@@ -196,6 +201,16 @@ int main(int argc, char** argv) {
 
   engine::Random::InitState(seed);
   engine::Resources::SetRoot(resources);
+  // The server addresses and the login secret; a named file must be readable.
+  {
+    const bool named = !settings.empty();
+    if (!named) settings = resources + "/settings.json";
+    std::string why;
+    if ((named && !engine::FileExists(settings)) || !OnlineSettings::LoadFile(settings, &why)) {
+      std::cerr << "blockhold: " << (why.empty() ? "cannot read settings: " + settings : why) << "\n";
+      return 2;
+    }
+  }
   // Progress goes nowhere without a folder to keep it in: say so rather than play and lose it.
   if (std::string why; !engine::EnsureWritableDirectory(data, &why)) {
     std::cerr << "blockhold: cannot keep the save in the data folder " << data << ": " << why << "\n";

@@ -2,6 +2,7 @@
 
 #include "engine/camera.h"
 #include "engine/object.h"
+#include "game/app/account_manager.h"
 #include "game/lobby/home_manager.h"
 #include "game/lobby/town/town_world.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -31,6 +32,8 @@ void Build(engine::Scene&) {
   tutorial->AddComponent<OutgameTutorialManager>();
   HomeManager* home = engine::GameObject::Create("HomeManager")->AddComponent<HomeManager>();
   home->trnTown = town->transform();
+  // The once-per-run upload of the save.
+  engine::GameObject::Create("UploadManager")->AddComponent<UploadManager>();
 }
 
 }  // namespace HomeScene

@@ -9,6 +9,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "game/app/lobby_popups.h"
 #include "game/app/popup_ad_confirm.h"
+#include "game/app/ui_item_time_sync.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
 #include "game/economy_ui/ui_item_player_level.h"
@@ -288,6 +289,8 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   engine::GameObject* token = UIItemEventStageToken::Build(topBar->transform());
   Place(token, {0.5f, 0.5f}, {0.5f, 0.5f}, {80, 0});
   s->eventStageToken = token->GetComponent<UIItemEventStageToken>();
+  // The clock's icon while the server time is not read; a tap asks again.
+  Place(UIItemTimeSync::Build(topBar->transform()), {1, 0.5f}, {1, 0.5f}, {-40, 0});
 
   BuildTabBar(s, top);
   s->panelIntro = PanelIntro::Build(top);

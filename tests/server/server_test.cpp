@@ -391,3 +391,48 @@ TEST(ServerProgram, BadArgumentsExitWithCode2) {
 }
 
 }  // namespace
+
+namespace {
+
+// The content services answer only under a token, and only for its own account.
+TEST_F(ServerTest, MailAndCodesBelongToTheTokensAccount) {
+  WriteFile(dir_ / "mail.json", R"({"list": [{"mailbox_id": 7, "binding_id": "yuki", "item_id": "2", "item_quantity": 9},
+      {"mailbox_id": "bad"}, {"mailbox_id": 8, "sender": 5, "item_id": "2", "item_quantity": 1, "end_ms": 1000}]})");
+  Start(nlohmann::json{{"cloud_login_secret", kSecret}});
+  for (const char* path : {"/timeserver/api/mailbox", "/timeserver/api/coupon", "/timeserver/api/referralCode"}) {
+    auto r = client_->Post(path, "{}", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 401) << path;
+  }
+  const std::string zoe = TokenFor("zoe");
+  const std::string yuki = TokenFor("yuki");
+  auto post = [&](const std::string& token, const char* path, const std::string& body) {
+    auto r = client_->Post(path, httplib::Headers{{"token", token}}, body, "application/json");
+    EXPECT_TRUE(r && r->status == 200);
+    EXPECT_EQ(r->get_header_value("Content-Type"), "application/json");
+    return r ? nlohmann::json::parse(r->body) : nlohmann::json();
+  };
+  // Zoe sees the expired mail for everyone only, and can take neither it nor Yuki's.
+  auto zoeMail = post(zoe, "/timeserver/api/mailbox", "{}");
+  ASSERT_EQ(zoeMail.size(), 1u);
+  EXPECT_EQ(zoeMail[0]["mailbox_id"], 8);
+  EXPECT_TRUE(zoeMail[0]["expired"].get<bool>());
+  EXPECT_EQ(zoeMail[0]["sender"], "");
+  EXPECT_EQ(post(zoe, "/timeserver/api/mailboxReceive", R"({"list": [7, 8]})")["list"], nlohmann::json::array());
+  // Yuki takes her mail once.
+  EXPECT_EQ(post(yuki, "/timeserver/api/mailboxReceive", R"({"list": [7]})")["list"], nlohmann::json({7}));
+  EXPECT_EQ(post(yuki, "/timeserver/api/mailboxReceive", R"({"list": [7]})")["list"], nlohmann::json::array());
+  // A referral code cannot be entered by its own account.
+  const std::string code = post(zoe, "/timeserver/api/referralCode", "{}")["referral_code"];
+  EXPECT_EQ(code.size(), 8u);
+  EXPECT_EQ(post(zoe, "/timeserver/api/referralCode", "{}")["referral_code"], code);  // stable
+  EXPECT_EQ(post(zoe, "/timeserver/api/referralUse", nlohmann::json{{"code", code}}.dump())["status"], "NOT_AVAILABLE");
+  EXPECT_EQ(post(yuki, "/timeserver/api/referralUse", R"({"code": "NOSUCH"})")["status"], "NOT_REFERRAL");
+  EXPECT_EQ(post(yuki, "/timeserver/api/referralUse", nlohmann::json{{"code", code}}.dump())["status"], "SUCCESS");
+  EXPECT_EQ(post(yuki, "/timeserver/api/referralUse", nlohmann::json{{"code", code}}.dump())["status"], "ALREADY_REWARD");
+  EXPECT_EQ(post(zoe, "/timeserver/api/referralCode", "{}")["count"], 1);
+  // A body that is not JSON is an empty request, not an error.
+  EXPECT_EQ(post(zoe, "/timeserver/api/coupon", "not json")["status"], "NOT_AVAILABLE");
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/outside_json.h"
+#include "engine/record_time.h"
 #include "engine/save_store.h"
 
 #ifndef BLOCKHOLD_VERSION
@@ -90,6 +91,16 @@ std::optional<nlohmann::json> ReadJsonObject(const std::filesystem::path& path) 
   return j;
 }
 
+// A field of an operator's file, or the default when it is missing or of another kind.
+std::string JText(const nlohmann::json& o, const char* key) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+int64_t JInt(const nlohmann::json& o, const char* key, int64_t fallback) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
+}
+
 void Reply(httplib::Response& res, int status, const std::string& body, const char* type) {
   res.status = status;
   res.set_content(body, type);
@@ -114,7 +125,19 @@ class Database {
         "PRAGMA journal_mode=WAL;"
         "CREATE TABLE IF NOT EXISTS accounts (binding_id TEXT PRIMARY KEY, save BLOB, updated_ms INTEGER);"
         "CREATE TABLE IF NOT EXISTS tokens (token_hash TEXT PRIMARY KEY, binding_id TEXT NOT NULL,"
-        " expires_ms INTEGER NOT NULL);";
+        " expires_ms INTEGER NOT NULL);"
+        // Mail for one account, or for every account when binding_id is empty.
+        "CREATE TABLE IF NOT EXISTS mails (mailbox_id INTEGER PRIMARY KEY, binding_id TEXT NOT NULL DEFAULT '',"
+        " sender TEXT, description TEXT, item_type TEXT, item_id TEXT, item_quantity INTEGER,"
+        " start_ms INTEGER, end_ms INTEGER, register_ms INTEGER);"
+        "CREATE TABLE IF NOT EXISTS mail_received (mailbox_id INTEGER, binding_id TEXT, PRIMARY KEY (mailbox_id, binding_id));"
+        "CREATE TABLE IF NOT EXISTS coupons (code TEXT PRIMARY KEY, item_id INTEGER, item_type TEXT,"
+        " item_quantity INTEGER, expires_ms INTEGER, max_uses INTEGER);"
+        "CREATE TABLE IF NOT EXISTS coupon_uses (code TEXT, binding_id TEXT, PRIMARY KEY (code, binding_id));"
+        "CREATE TABLE IF NOT EXISTS referral_codes (binding_id TEXT PRIMARY KEY, code TEXT UNIQUE NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS referral_uses (binding_id TEXT PRIMARY KEY, code TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS notices (notice_id INTEGER PRIMARY KEY, country TEXT, notice_type TEXT,"
+        " title TEXT, text TEXT, image_url TEXT, action_type TEXT, action_url TEXT);";
     char* msg = nullptr;
     if (sqlite3_exec(db_, schema, nullptr, nullptr, &msg) != SQLITE_OK) {
       *error = std::string("cannot set up database: ") + (msg ? msg : "");
@@ -165,7 +188,186 @@ class Database {
     return s.Done();
   }
 
+  // ---- the operator's content (imported from the data folder's files) ----
+  void AddMail(int64_t id, const std::string& account, const nlohmann::json& m) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement s(db_,
+                "INSERT OR IGNORE INTO mails (mailbox_id, binding_id, sender, description, item_type, item_id,"
+                " item_quantity, start_ms, end_ms, register_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    s.Int(1, id);
+    s.Text(2, account);
+    s.Text(3, JText(m, "sender"));
+    s.Text(4, JText(m, "description"));
+    s.Text(5, JText(m, "item_type"));
+    s.Text(6, JText(m, "item_id"));
+    s.Int(7, JInt(m, "item_quantity", 0));
+    s.Int(8, JInt(m, "start_ms", int64_t{0}));
+    s.Int(9, JInt(m, "end_ms", int64_t{4102444800000}));
+    s.Int(10, JInt(m, "register_ms", int64_t{0}));
+    s.Done();
+  }
+  void AddCoupon(const std::string& code, const nlohmann::json& c) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement s(db_,
+                "INSERT OR IGNORE INTO coupons (code, item_id, item_type, item_quantity, expires_ms, max_uses)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    s.Text(1, code);
+    s.Int(2, JInt(c, "item_id", 0));
+    s.Text(3, JText(c, "item_type"));
+    s.Int(4, JInt(c, "item_quantity", 0));
+    s.Int(5, JInt(c, "expires_ms", int64_t{4102444800000}));
+    s.Int(6, JInt(c, "max_uses", int64_t{0}));
+    s.Done();
+  }
+  void AddNotice(int64_t id, const nlohmann::json& n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement s(db_,
+                "INSERT OR IGNORE INTO notices (notice_id, country, notice_type, title, text, image_url, action_type,"
+                " action_url) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    s.Int(1, id);
+    int i = 2;
+    for (const char* k : {"country", "notice_type", "title", "text", "image_url", "action_type", "action_url"})
+      s.Text(i++, JText(n, k));
+    s.Done();
+  }
+
+  // ---- what an account sees ----
+  nlohmann::json Mails(const std::string& account) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement s(db_,
+                "SELECT m.mailbox_id, m.sender, m.description, m.item_type, m.item_id, m.item_quantity, m.start_ms,"
+                " m.end_ms, m.register_ms, r.mailbox_id IS NOT NULL FROM mails m LEFT JOIN mail_received r"
+                " ON r.mailbox_id = m.mailbox_id AND r.binding_id = ?1"
+                " WHERE (m.binding_id = '' OR m.binding_id = ?1) AND m.start_ms <= ?2 ORDER BY m.mailbox_id LIMIT 500");
+    s.Text(1, account);
+    const int64_t now = NowMs();
+    s.Int(2, now);
+    nlohmann::json list = nlohmann::json::array();
+    while (s.Row()) {
+      list.push_back({{"mailbox_id", s.ColumnInt(0)},
+                      {"sender", s.ColumnText(1)},
+                      {"description", s.ColumnText(2)},
+                      {"item_type", s.ColumnText(3)},
+                      {"item_id", s.ColumnText(4)},
+                      {"item_quantity", s.ColumnInt(5)},
+                      {"start_time", IsoTime(s.ColumnInt(6))},
+                      {"end_time", IsoTime(s.ColumnInt(7))},
+                      {"register_time", IsoTime(s.ColumnInt(8))},
+                      {"expired", s.ColumnInt(7) <= now},
+                      {"received", s.ColumnInt(9) != 0}});
+    }
+    return list;
+  }
+
+  // Marks the listed mails received; the ids released now (visible, live, not received before).
+  std::vector<int64_t> ReceiveMails(const std::string& account, const std::vector<int64_t>& ids) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<int64_t> released;
+    for (int64_t id : ids) {
+      Statement live(db_,
+                     "SELECT 1 FROM mails WHERE mailbox_id = ?1 AND (binding_id = '' OR binding_id = ?2)"
+                     " AND start_ms <= ?3 AND end_ms > ?3");
+      live.Int(1, id);
+      live.Text(2, account);
+      live.Int(3, NowMs());
+      if (!live.Row()) continue;
+      Statement mark(db_, "INSERT OR IGNORE INTO mail_received (mailbox_id, binding_id) VALUES (?1, ?2)");
+      mark.Int(1, id);
+      mark.Text(2, account);
+      if (mark.Done() && sqlite3_changes(db_) == 1) released.push_back(id);
+    }
+    return released;
+  }
+
+  nlohmann::json UseCoupon(const std::string& account, const std::string& code) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement c(db_, "SELECT item_id, item_type, item_quantity, expires_ms, max_uses FROM coupons WHERE code = ?1");
+    c.Text(1, code);
+    if (!c.Row()) return {{"status", "NOT_AVAILABLE"}};
+    const nlohmann::json reward = {{"item_id", c.ColumnInt(0)}, {"item_type", c.ColumnText(1)}, {"item_quantity", c.ColumnInt(2)}};
+    if (c.ColumnInt(3) <= NowMs()) return {{"status", "EXPIRED"}};
+    const int64_t maxUses = c.ColumnInt(4);
+    Statement used(db_, "SELECT 1 FROM coupon_uses WHERE code = ?1 AND binding_id = ?2");
+    used.Text(1, code);
+    used.Text(2, account);
+    if (used.Row()) return {{"status", "ALREADY_USED"}};
+    if (maxUses > 0) {
+      Statement count(db_, "SELECT COUNT(*) FROM coupon_uses WHERE code = ?1");
+      count.Text(1, code);
+      if (count.Row() && count.ColumnInt(0) >= maxUses) return {{"status", "NOT_AVAILABLE"}};
+    }
+    Statement add(db_, "INSERT INTO coupon_uses (code, binding_id) VALUES (?1, ?2)");
+    add.Text(1, code);
+    add.Text(2, account);
+    if (!add.Done()) return {{"status", "NOT_AVAILABLE"}};
+    nlohmann::json out = reward;
+    out["status"] = "SUCCESS";
+    return out;
+  }
+
+  // The account's referral code (made on first ask) and how many accounts entered it.
+  std::pair<std::string, int64_t> ReferralCode(const std::string& account) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string code;
+    {
+      Statement s(db_, "SELECT code FROM referral_codes WHERE binding_id = ?1");
+      s.Text(1, account);
+      if (s.Row()) code = s.ColumnText(0);
+    }
+    for (int attempt = 0; code.empty() && attempt < 8; ++attempt) {
+      static const char* kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+      unsigned char raw[8];
+      if (RAND_bytes(raw, sizeof raw) != 1) break;
+      std::string made;
+      for (unsigned char b : raw) made += kAlphabet[b % 32];
+      Statement add(db_, "INSERT OR IGNORE INTO referral_codes (binding_id, code) VALUES (?1, ?2)");
+      add.Text(1, account);
+      add.Text(2, made);
+      if (add.Done() && sqlite3_changes(db_) == 1) code = made;
+    }
+    Statement count(db_, "SELECT COUNT(*) FROM referral_uses WHERE code = ?1");
+    count.Text(1, code);
+    return {code, count.Row() ? count.ColumnInt(0) : 0};
+  }
+
+  std::string UseReferral(const std::string& account, const std::string& code) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    {
+      Statement done(db_, "SELECT 1 FROM referral_uses WHERE binding_id = ?1");
+      done.Text(1, account);
+      if (done.Row()) return "ALREADY_REWARD";
+    }
+    Statement owner(db_, "SELECT binding_id FROM referral_codes WHERE code = ?1");
+    owner.Text(1, code);
+    if (!owner.Row()) return "NOT_REFERRAL";
+    if (owner.ColumnText(0) == account) return "NOT_AVAILABLE";
+    Statement add(db_, "INSERT INTO referral_uses (binding_id, code) VALUES (?1, ?2)");
+    add.Text(1, account);
+    add.Text(2, code);
+    return add.Done() ? "SUCCESS" : "NOT_AVAILABLE";
+  }
+
+  nlohmann::json Notices() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Statement s(db_,
+                "SELECT notice_id, country, notice_type, title, text, image_url, action_type, action_url FROM notices"
+                " ORDER BY notice_id LIMIT 100");
+    nlohmann::json list = nlohmann::json::array();
+    const char* keys[] = {"country", "notice_type", "title", "text", "image_url", "action_type", "action_url"};
+    while (s.Row()) {
+      nlohmann::json n = {{"notice_id", s.ColumnInt(0)}};
+      for (int i = 0; i < 7; ++i) n[keys[i]] = s.ColumnText(i + 1);
+      list.push_back(std::move(n));
+    }
+    return list;
+  }
+
  private:
+  static std::string IsoTime(int64_t ms) {
+    const engine::DateTime t = engine::DateTime::FromUnixMilliseconds(std::max<int64_t>(ms, 0));
+    return t.ToIsoString();
+  }
+
   class Statement {
    public:
     Statement(sqlite3* db, const char* sql) : db_(db) {
@@ -191,6 +393,7 @@ class Database {
       if (rc != SQLITE_DONE) std::cerr << "blockhold-server: SQL step failed: " << sqlite3_errmsg(db_) << "\n";
       return rc == SQLITE_DONE;
     }
+    int64_t ColumnInt(int c) { return sqlite3_column_int64(stmt_, c); }
     std::string ColumnText(int c) {
       const unsigned char* t = sqlite3_column_text(stmt_, c);
       return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt_, c)))
@@ -241,6 +444,27 @@ struct Server::Impl {
   Database db;
   std::unique_ptr<httplib::Server> http;
   int port = 0;
+
+  // The operator's mail.json, coupons.json and notices.json of the data folder join the database
+  // (entries already there are kept): {"list": [...]} each; a mail with "binding_id" goes to that
+  // account only.
+  void ImportContent() {
+    auto list = [this](const char* file) {
+      auto j = ReadJsonObject(dataDir / file);
+      nlohmann::json out = nlohmann::json::array();
+      if (!j) return out;
+      auto it = j->find("list");
+      if (it != j->end() && it->is_array()) out = *it;
+      else std::cerr << "blockhold-server: " << file << " has no \"list\" array, ignored\n";
+      return out;
+    };
+    for (const auto& m : list("mail.json"))
+      if (m.is_object() && JInt(m, "mailbox_id", 0) > 0) db.AddMail(JInt(m, "mailbox_id", 0), JText(m, "binding_id"), m);
+    for (const auto& c : list("coupons.json"))
+      if (c.is_object() && !JText(c, "code").empty()) db.AddCoupon(JText(c, "code"), c);
+    for (const auto& n : list("notices.json"))
+      if (n.is_object() && JInt(n, "notice_id", 0) > 0) db.AddNotice(JInt(n, "notice_id", 0), n);
+  }
 
   // The account the request's "token" header opens, or nothing (a 401 is then set).
   std::optional<std::string> Authorise(const httplib::Request& req, httplib::Response& res) {
@@ -323,6 +547,48 @@ struct Server::Impl {
       if (!account) return;
       Reply(res, 200, db.LoadSave(*account), kBytes);
     });
+    // Mail, coupons, referral codes and notices, for the token's account.
+    auto body = [](const httplib::Request& req) {
+      auto j = engine::ParseOutsideJson(req.body, nullptr, 8);
+      return j && j->is_object() ? *j : nlohmann::json::object();
+    };
+    auto ids = [](const nlohmann::json& b) {
+      std::vector<int64_t> out;
+      auto it = b.find("list");
+      if (it != b.end() && it->is_array())
+        for (const auto& v : *it)
+          if (v.is_number_integer() && out.size() < 500) out.push_back(v.get<int64_t>());
+      return out;
+    };
+    s.Post(p + "api/mailbox", [this](const httplib::Request& req, httplib::Response& res) {
+      auto account = Authorise(req, res);
+      if (account) Reply(res, 200, db.Mails(*account).dump(), kJson);
+    });
+    s.Post(p + "api/mailboxReceive", [this, body, ids](const httplib::Request& req, httplib::Response& res) {
+      auto account = Authorise(req, res);
+      if (account) Reply(res, 200, nlohmann::json{{"list", db.ReceiveMails(*account, ids(body(req)))}}.dump(), kJson);
+    });
+    s.Post(p + "api/coupon", [this, body](const httplib::Request& req, httplib::Response& res) {
+      auto account = Authorise(req, res);
+      if (account) Reply(res, 200, db.UseCoupon(*account, JText(body(req), "code").substr(0, 64)).dump(), kJson);
+    });
+    s.Post(p + "api/referralCode", [this](const httplib::Request& req, httplib::Response& res) {
+      auto account = Authorise(req, res);
+      if (!account) return;
+      const auto [code, count] = db.ReferralCode(*account);
+      Reply(res, 200, nlohmann::json{{"referral_code", code}, {"count", count}}.dump(), kJson);
+    });
+    s.Post(p + "api/referralUse", [this, body](const httplib::Request& req, httplib::Response& res) {
+      auto account = Authorise(req, res);
+      if (account)
+        Reply(res, 200, nlohmann::json{{"status", db.UseReferral(*account, JText(body(req), "code").substr(0, 64))}}.dump(), kJson);
+    });
+    s.Post(p + "api/notice", [this](const httplib::Request& req, httplib::Response& res) {
+      if (Authorise(req, res)) Reply(res, 200, db.Notices().dump(), kJson);
+    });
+    s.Post(p + "api/noticeRead", [this, body, ids](const httplib::Request& req, httplib::Response& res) {
+      if (Authorise(req, res)) Reply(res, 200, nlohmann::json{{"list", ids(body(req))}}.dump(), kJson);
+    });
     // Whatever no route answered (404, 405, 413 ...) still says what it is.
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
       if (res.body.empty()) res.set_content(res.status == 404 ? "not found" : "request refused", kText);
@@ -348,6 +614,7 @@ bool Server::Open(const ServerOptions& options, std::string* error) {
   }
   m.settings = LoadSettings(m.dataDir / "settings.json");
   if (!m.db.Open((m.dataDir / "cloud.db").string(), error)) return false;
+  m.ImportContent();
   if (!options.certFile.empty() || !options.keyFile.empty()) {
     auto tls = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
     if (!tls->is_valid()) {
