@@ -9,15 +9,6 @@ void PostPopupHook() {
 }
 }  // namespace
 
-void PopupLootBoxOpen::SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list, int32_t stars) {
-  picture = chest;
-  rewards = list;
-  starCount = stars;
-  continuous = true;
-}
-
-void PopupLootBoxOpen::Close() { Hide(PostPopupHook, 0.2f); }
-
 void PopupGetNewBlock::SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list) {
   picture = chest;
   rewards = list;

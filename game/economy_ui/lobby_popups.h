@@ -7,6 +7,8 @@
 
 #include "engine/sprite.h"
 #include "game/player/user_entities.h"
+#include "game/economy_ui/popup_loot_box_open.h"
+#include "game/economy_ui/product_popups.h"
 #include "game/ui_kit/popup_base.h"
 
 class ShopDataRow;
@@ -20,18 +22,6 @@ class PopupLootBoxDetailInfo : public PopupBase {
   void SetInfo(UserTradeData* t) { trade = t; }
 };
 
-// The chest opening; its close entry is its own routine.
-class PopupLootBoxOpen : public PopupBase {
- public:
-  bool continuous = false;
-  engine::Sprite picture;
-  std::vector<CachedRewardData> rewards;
-  int32_t starCount = 0;
-  void SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list, int32_t stars);
-  // The back-key entry: hides over 0.2 s, then the lobby's post-popup hook.
-  void Close();
-};
-
 // A block unlocked for the first time; its close entry is its own routine.
 class PopupGetNewBlock : public PopupBase {
  public:
@@ -39,22 +29,6 @@ class PopupGetNewBlock : public PopupBase {
   std::vector<CachedRewardData> rewards;
   void SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list);
   void Close();
-};
-
-class PopupProductInfo : public PopupBase {
- public:
-  const ShopDataRow* row = nullptr;
-  UserSaleShopData* sale = nullptr;
-  void SetInfo(const ShopDataRow* r) { row = r; }
-  void SetInfo(UserSaleShopData* s) { sale = s; }
-};
-
-class PopupDailyProductInfo : public PopupBase {
- public:
-  UserDailyShopData* daily = nullptr;
-  UserSaleShopData* sale = nullptr;
-  void SetInfo(UserDailyShopData* d) { daily = d; }
-  void SetInfo(UserSaleShopData* s) { sale = s; }
 };
 
 // The idle reward's ad bonus; its close entry is its own routine.
@@ -76,7 +50,6 @@ class PopupPlayerLevelUp : public PopupBase {
 };
 
 class PopupLevelProgress : public PopupBase {};
-class PopupGemMinePackage : public PopupBase {};
 
 // The chest contents list; its close hides without the post-popup hook.
 class PopupLootBoxDesc : public PopupBase {

@@ -1,0 +1,16 @@
+#include "game/economy_ui/economy_screens.h"
+
+#include "game/economy_ui/lobby_popups.h"
+#include "game/lobby/ui_manager_outgame.h"
+
+namespace EconomyScreens {
+
+void Build(UIManager_Outgame* s) {
+  if (!s) return;
+  if (PopupLootBoxOpen* p = s->popupLootBoxOpen.Get()) p->BuildContent();
+  if (PopupProductInfo* p = s->popupProductInfo.Get()) p->BuildContent();
+  if (PopupDailyProductInfo* p = s->popupDailyProductInfo.Get()) p->BuildContent();
+  if (PopupGemMinePackage* p = s->popupGemMinePackage.Get()) p->BuildContent();
+}
+
+}  // namespace EconomyScreens
