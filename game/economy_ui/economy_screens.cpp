@@ -11,6 +11,7 @@ void Build(UIManager_Outgame* s) {
   if (PopupProductInfo* p = s->popupProductInfo.Get()) p->BuildContent();
   if (PopupDailyProductInfo* p = s->popupDailyProductInfo.Get()) p->BuildContent();
   if (PopupGemMinePackage* p = s->popupGemMinePackage.Get()) p->BuildContent();
+  if (PopupQuest* p = s->popupQuest.Get()) p->BuildContent();
 }
 
 }  // namespace EconomyScreens

@@ -9,6 +9,7 @@
 #include "game/player/user_entities.h"
 #include "game/economy_ui/popup_loot_box_open.h"
 #include "game/economy_ui/product_popups.h"
+#include "game/economy_ui/quest_board.h"
 #include "game/ui_kit/popup_base.h"
 
 class ShopDataRow;
@@ -59,7 +60,6 @@ class PopupLootBoxDesc : public PopupBase {
   void Close();
 };
 
-class PopupQuest : public PopupBase {};
 class PopupDailyReward : public PopupBase {};
 
 class PopupSignIn : public PopupBase {
