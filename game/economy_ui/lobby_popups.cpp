@@ -18,9 +18,4 @@ void PopupGetNewBlock::Close() { Hide(PostPopupHook, 0.2f); }
 
 void PopupIdleRewardBonus::Close() { Hide(PostPopupHook, 0.2f); }
 
-void PopupPlayerLevelUp::SetInfo() {
-  const UserData* u = UserDataManager::userData();
-  level = u ? u->level : 0;
-}
-
 void PopupLootBoxDesc::Close() { Hide(nullptr, 0.2f); }

@@ -10,6 +10,7 @@
 #include "game/economy_ui/popup_loot_box_open.h"
 #include "game/economy_ui/product_popups.h"
 #include "game/economy_ui/quest_board.h"
+#include "game/economy_ui/ui_item_player_level.h"
 #include "game/ui_kit/popup_base.h"
 
 class ShopDataRow;
@@ -44,13 +45,6 @@ class PopupIdleRewardBonus : public PopupBase {
   void Close();
 };
 
-class PopupPlayerLevelUp : public PopupBase {
- public:
-  int32_t level = 0;
-  void SetInfo();
-};
-
-class PopupLevelProgress : public PopupBase {};
 
 // The chest contents list; its close hides without the post-popup hook.
 class PopupLootBoxDesc : public PopupBase {
