@@ -12,6 +12,9 @@ void Build(UIManager_Outgame* s) {
   if (PopupDailyProductInfo* p = s->popupDailyProductInfo.Get()) p->BuildContent();
   if (PopupGemMinePackage* p = s->popupGemMinePackage.Get()) p->BuildContent();
   if (PopupQuest* p = s->popupQuest.Get()) p->BuildContent();
+  if (PopupSignIn* p = s->popupSignIn.Get()) p->BuildContent();
+  if (PopupDailyReward* p = s->popupDailyReward.Get()) p->BuildContent();
+  if (PopupIdleRewardBonus* p = s->popupIdleRewardBonus.Get()) p->BuildContent();
   if (PopupPlayerLevelUp* p = s->popupPlayerLevelUp.Get()) p->BuildContent();
   if (PopupLevelProgress* p = s->popupLevelProgress.Get()) p->BuildContent();
 }

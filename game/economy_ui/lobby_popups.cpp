@@ -16,6 +16,4 @@ void PopupGetNewBlock::SetInfo(const engine::Sprite& chest, const std::vector<Ca
 
 void PopupGetNewBlock::Close() { Hide(PostPopupHook, 0.2f); }
 
-void PopupIdleRewardBonus::Close() { Hide(PostPopupHook, 0.2f); }
-
 void PopupLootBoxDesc::Close() { Hide(nullptr, 0.2f); }

@@ -7,6 +7,7 @@
 
 #include "engine/sprite.h"
 #include "game/player/user_entities.h"
+#include "game/economy_ui/daily_rewards.h"
 #include "game/economy_ui/popup_loot_box_open.h"
 #include "game/economy_ui/product_popups.h"
 #include "game/economy_ui/quest_board.h"
@@ -33,17 +34,6 @@ class PopupGetNewBlock : public PopupBase {
   void Close();
 };
 
-// The idle reward's ad bonus; its close entry is its own routine.
-class PopupIdleRewardBonus : public PopupBase {
- public:
-  int32_t coin = 0;
-  std::function<void()> callback;
-  void SetInfo(int32_t idleCoin, std::function<void()> onDone) {
-    coin = idleCoin;
-    callback = std::move(onDone);
-  }
-  void Close();
-};
 
 
 // The chest contents list; its close hides without the post-popup hook.
@@ -54,13 +44,7 @@ class PopupLootBoxDesc : public PopupBase {
   void Close();
 };
 
-class PopupDailyReward : public PopupBase {};
 
-class PopupSignIn : public PopupBase {
- public:
-  UserSignInData* record = nullptr;
-  void SetData(UserSignInData* r) { record = r; }
-};
 
 class PopupSeasonEventPath : public PopupBase {};
 class PopupPremiumPath : public PopupBase {};
