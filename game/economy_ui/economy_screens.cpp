@@ -1,9 +1,51 @@
 #include "game/economy_ui/economy_screens.h"
 
+#include "game/data/config_data.h"
+#include "game/data/text_format.h"
+#include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/lobby_popups.h"
+#include "game/lobby/lobby_pages.h"
 #include "game/lobby/ui_manager_outgame.h"
+#include "game/player/user_data_manager.h"
+#include "game/ui_kit/module_text.h"
+#include "game/ui_kit/static_canvas_manager.h"
 
 namespace EconomyScreens {
+
+namespace {
+
+// The town's quest button: the board from the quest unlock level, else the unlock toast.
+void OnClickQuest() {
+  const UserData* u = UserDataManager::userData();
+  if (!u || u->level < ConfigData::unlockLevelQuest) {
+    uibuild::PlaySfx("sfx_ui_btn_disable2");
+    StaticCanvasManager::ShowToast(textfmt::Format(ModuleText::Get(1267), ConfigData::unlockLevelQuest));
+    return;
+  }
+  uibuild::PlaySfx("sfx_touch");
+  if (UIManager_Outgame* ui = UIManager_Outgame::instance()) ui->ShowPopupQuest();
+}
+
+void BuildTownEntries(PanelTown* town) {
+  if (!town) return;
+  if (engine::ui::RectTransform* quest = town->rtQuest.Get())
+    econbuild::Button(quest->transform(), "btnQuest", "Quest", {90, 90}, {0, 0}, engine::Delegate<>(OnClickQuest),
+                      engine::Color(0.9f, 0.8f, 0.4f, 1));
+  if (engine::ui::RectTransform* season = town->rtSeasonPath.Get()) {
+    engine::GameObject* b = econbuild::Button(season->transform(), "btnSeasonPath", "Path", {90, 90}, {0, 0}, {},
+                                              engine::Color(0.6f, 0.8f, 1, 1));
+    auto* icon = b->AddComponent<UIItemSeasonPathIcon>();
+    if (engine::ui::Button* btn = b->GetComponent<engine::ui::Button>())
+      btn->onClick += engine::Delegate<>::Bind(icon, &UIItemSeasonPathIcon::OnClick);
+    icon->txtEventTime = econbuild::Label(b->transform(), "txtSeasonTime", {160, 26}, {0, -58}, 18);
+    icon->goNoti = uibuild::Node("goNoti", b->transform(), {30, 30}, {35, 35});
+    uibuild::AddImage(icon->goNoti, engine::Color(0.9f, 0.2f, 0.2f, 1));
+    icon->txtNotiCount = econbuild::Label(icon->goNoti->transform(), "txtNotiCount", {30, 30}, {0, 0}, 18);
+    icon->goNoti->SetActive(false);
+  }
+}
+
+}  // namespace
 
 void Build(UIManager_Outgame* s) {
   if (!s) return;
@@ -17,6 +59,9 @@ void Build(UIManager_Outgame* s) {
   if (PopupIdleRewardBonus* p = s->popupIdleRewardBonus.Get()) p->BuildContent();
   if (PopupPlayerLevelUp* p = s->popupPlayerLevelUp.Get()) p->BuildContent();
   if (PopupLevelProgress* p = s->popupLevelProgress.Get()) p->BuildContent();
+  if (PopupSeasonEventPath* p = s->popupSeasonEventPath.Get()) p->BuildContent();
+  if (PopupPremiumPath* p = s->popupPremiumPath.Get()) p->BuildContent();
+  BuildTownEntries(s->panelTown.Get());
 }
 
 }  // namespace EconomyScreens

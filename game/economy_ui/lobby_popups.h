@@ -11,6 +11,7 @@
 #include "game/economy_ui/popup_loot_box_open.h"
 #include "game/economy_ui/product_popups.h"
 #include "game/economy_ui/quest_board.h"
+#include "game/economy_ui/season_path.h"
 #include "game/economy_ui/ui_item_player_level.h"
 #include "game/ui_kit/popup_base.h"
 
@@ -34,8 +35,6 @@ class PopupGetNewBlock : public PopupBase {
   void Close();
 };
 
-
-
 // The chest contents list; its close hides without the post-popup hook.
 class PopupLootBoxDesc : public PopupBase {
  public:
@@ -44,7 +43,3 @@ class PopupLootBoxDesc : public PopupBase {
   void Close();
 };
 
-
-
-class PopupSeasonEventPath : public PopupBase {};
-class PopupPremiumPath : public PopupBase {};
