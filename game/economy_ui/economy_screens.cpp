@@ -61,6 +61,12 @@ void Build(UIManager_Outgame* s) {
   if (PopupLevelProgress* p = s->popupLevelProgress.Get()) p->BuildContent();
   if (PopupSeasonEventPath* p = s->popupSeasonEventPath.Get()) p->BuildContent();
   if (PopupPremiumPath* p = s->popupPremiumPath.Get()) p->BuildContent();
+  if (PopupGetNewBlock* p = s->popupGetNewBlock.Get(); p && p->rtBody) {
+    econbuild::HideFrameClose(p);
+    engine::GameObject* tap = uibuild::Fill("btnGetNewBlock", p->rtBody->transform());
+    uibuild::AddImage(tap, engine::Color(0, 0, 0, 0), true);
+    uibuild::AddButton(tap, engine::Delegate<>::Bind(p, &PopupGetNewBlock::OnClick_Screen));
+  }
   BuildTownEntries(s->panelTown.Get());
 }
 

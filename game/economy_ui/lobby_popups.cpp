@@ -2,6 +2,7 @@
 
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
+#include "game/ui_kit/command_manager.h"
 
 namespace {
 void PostPopupHook() {
@@ -12,8 +13,36 @@ void PostPopupHook() {
 void PopupGetNewBlock::SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list) {
   picture = chest;
   rewards = list;
+  isOpen = false;
+  opening_ = false;
+  StopCoroutine(openProcess);
 }
 
-void PopupGetNewBlock::Close() { Hide(PostPopupHook, 0.2f); }
+void PopupGetNewBlock::Close() {
+  if (isOpen) {
+    Hide(PostPopupHook, 0.2f);
+    return;
+  }
+  if (!opening_) {
+    opening_ = true;
+    openProcess = StartCoroutine(CoOpen());
+  }
+  engine::Ref<PopupGetNewBlock> ref(this);
+  CommandManager::Push(CommandManager::CloseAction::Keyed(this, 3, [ref] {
+    if (PopupGetNewBlock* p = ref.Get()) p->Close();
+  }));
+}
+
+engine::Routine PopupGetNewBlock::CoOpen() {
+  // The opening animation's length.
+  co_await engine::WaitForSeconds(kOpenSeconds);
+  isOpen = true;
+  opening_ = false;
+}
+
+void PopupGetNewBlock::OnClick_Screen() {
+  CommandManager::Pop();
+  Close();
+}
 
 void PopupLootBoxDesc::Close() { Hide(nullptr, 0.2f); }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/routine.h"
 #include "engine/sprite.h"
 #include "game/player/user_entities.h"
 #include "game/economy_ui/daily_rewards.h"
@@ -27,12 +28,21 @@ class PopupLootBoxDetailInfo : public PopupBase {
 };
 
 // A block unlocked for the first time; its close entry is its own routine.
+// The first step plays the opening (taps during it change nothing), the next one closes.
 class PopupGetNewBlock : public PopupBase {
  public:
+  static constexpr float kOpenSeconds = 0.5f;
   engine::Sprite picture;
   std::vector<CachedRewardData> rewards;
+  bool isOpen = false;
   void SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list);
   void Close();
+  void OnClick_Screen();
+
+ private:
+  engine::Routine CoOpen();
+  engine::RoutineHandle openProcess;
+  bool opening_ = false;
 };
 
 // The chest contents list; its close hides without the post-popup hook.

@@ -107,6 +107,30 @@ TEST_F(LootBoxOpenTest, AMixedChestRevealsEachRewardOnATapThenTheResultAndCloses
   EXPECT_EQ(CommandManager::GetLength(), 0);
 }
 
+TEST_F(LootBoxOpenTest, AChestOfOneNewBlockOpensOnTheFirstTapAndClosesOnTheNext) {
+  BootLobby();
+  int32_t fresh = 0;
+  for (const BlockInfoDataRow* r : DataManager::blockInfoData()->dataList()) {
+    const UserBlockData* b = UserDataManager::GetUserBlockData(r->id());
+    if (!fresh && b && b->level == 0) fresh = r->id();
+  }
+  UserDataManager::cachedRewardDataList = {{RewardType::Block, fresh, 0, 0, true}};
+  Lobby()->ShowPopupLootBoxOpen(Assets::GetChestSprite(1), 0);
+  PopupGetNewBlock* p = Lobby()->popupGetNewBlock.Get();
+  ASSERT_TRUE(p->isShow());
+  EXPECT_FALSE(Popup()->isShow());
+  engine::Engine::StepSeconds(0.5);
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnGetNewBlock").ok());  // plays the opening
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnGetNewBlock").ok());  // during it: nothing more
+  EXPECT_TRUE(p->isShow());
+  EXPECT_EQ(CommandManager::GetLength(), 1);
+  engine::Engine::StepSeconds(1.0);
+  EXPECT_TRUE(p->isOpen);
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnGetNewBlock").ok());
+  EXPECT_FALSE(p->isShow());
+  EXPECT_EQ(CommandManager::GetLength(), 0);
+}
+
 TEST_F(LootBoxOpenTest, AnEmptyListGoesStraightToTheResult) {
   BootLobby();
   Open({});
