@@ -2,6 +2,7 @@
 
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
+#include "game/ui_kit/command_manager.h"
 
 namespace {
 void PostPopupHook() {
@@ -9,27 +10,39 @@ void PostPopupHook() {
 }
 }  // namespace
 
-void PopupLootBoxOpen::SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list, int32_t stars) {
-  picture = chest;
-  rewards = list;
-  starCount = stars;
-  continuous = true;
-}
-
-void PopupLootBoxOpen::Close() { Hide(PostPopupHook, 0.2f); }
-
 void PopupGetNewBlock::SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list) {
   picture = chest;
   rewards = list;
+  isOpen = false;
+  opening_ = false;
+  StopCoroutine(openProcess);
 }
 
-void PopupGetNewBlock::Close() { Hide(PostPopupHook, 0.2f); }
+void PopupGetNewBlock::Close() {
+  if (isOpen) {
+    Hide(PostPopupHook, 0.2f);
+    return;
+  }
+  if (!opening_) {
+    opening_ = true;
+    openProcess = StartCoroutine(CoOpen());
+  }
+  engine::Ref<PopupGetNewBlock> ref(this);
+  CommandManager::Push(CommandManager::CloseAction::Keyed(this, 3, [ref] {
+    if (PopupGetNewBlock* p = ref.Get()) p->Close();
+  }));
+}
 
-void PopupIdleRewardBonus::Close() { Hide(PostPopupHook, 0.2f); }
+engine::Routine PopupGetNewBlock::CoOpen() {
+  // The opening animation's length.
+  co_await engine::WaitForSeconds(kOpenSeconds);
+  isOpen = true;
+  opening_ = false;
+}
 
-void PopupPlayerLevelUp::SetInfo() {
-  const UserData* u = UserDataManager::userData();
-  level = u ? u->level : 0;
+void PopupGetNewBlock::OnClick_Screen() {
+  CommandManager::Pop();
+  Close();
 }
 
 void PopupLootBoxDesc::Close() { Hide(nullptr, 0.2f); }

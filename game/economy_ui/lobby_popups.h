@@ -5,8 +5,15 @@
 #include <functional>
 #include <vector>
 
+#include "engine/routine.h"
 #include "engine/sprite.h"
 #include "game/player/user_entities.h"
+#include "game/economy_ui/daily_rewards.h"
+#include "game/economy_ui/popup_loot_box_open.h"
+#include "game/economy_ui/product_popups.h"
+#include "game/economy_ui/quest_board.h"
+#include "game/economy_ui/season_path.h"
+#include "game/economy_ui/ui_item_player_level.h"
 #include "game/ui_kit/popup_base.h"
 
 class ShopDataRow;
@@ -20,63 +27,23 @@ class PopupLootBoxDetailInfo : public PopupBase {
   void SetInfo(UserTradeData* t) { trade = t; }
 };
 
-// The chest opening; its close entry is its own routine.
-class PopupLootBoxOpen : public PopupBase {
- public:
-  bool continuous = false;
-  engine::Sprite picture;
-  std::vector<CachedRewardData> rewards;
-  int32_t starCount = 0;
-  void SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list, int32_t stars);
-  // The back-key entry: hides over 0.2 s, then the lobby's post-popup hook.
-  void Close();
-};
-
 // A block unlocked for the first time; its close entry is its own routine.
+// The first step plays the opening (taps during it change nothing), the next one closes.
 class PopupGetNewBlock : public PopupBase {
  public:
+  static constexpr float kOpenSeconds = 0.5f;
   engine::Sprite picture;
   std::vector<CachedRewardData> rewards;
+  bool isOpen = false;
   void SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list);
   void Close();
-};
+  void OnClick_Screen();
 
-class PopupProductInfo : public PopupBase {
- public:
-  const ShopDataRow* row = nullptr;
-  UserSaleShopData* sale = nullptr;
-  void SetInfo(const ShopDataRow* r) { row = r; }
-  void SetInfo(UserSaleShopData* s) { sale = s; }
+ private:
+  engine::Routine CoOpen();
+  engine::RoutineHandle openProcess;
+  bool opening_ = false;
 };
-
-class PopupDailyProductInfo : public PopupBase {
- public:
-  UserDailyShopData* daily = nullptr;
-  UserSaleShopData* sale = nullptr;
-  void SetInfo(UserDailyShopData* d) { daily = d; }
-  void SetInfo(UserSaleShopData* s) { sale = s; }
-};
-
-// The idle reward's ad bonus; its close entry is its own routine.
-class PopupIdleRewardBonus : public PopupBase {
- public:
-  int32_t coin = 0;
-  std::function<void()> callback;
-  void SetInfo(int32_t idleCoin, std::function<void()> onDone) {
-    coin = idleCoin;
-    callback = std::move(onDone);
-  }
-  void Close();
-};
-
-class PopupPlayerLevelUp : public PopupBase {
- public:
-  int32_t level = 0;
-  void SetInfo();
-};
-
-class PopupLevelProgress : public PopupBase {};
-class PopupGemMinePackage : public PopupBase {};
 
 // The chest contents list; its close hides without the post-popup hook.
 class PopupLootBoxDesc : public PopupBase {
@@ -86,14 +53,3 @@ class PopupLootBoxDesc : public PopupBase {
   void Close();
 };
 
-class PopupQuest : public PopupBase {};
-class PopupDailyReward : public PopupBase {};
-
-class PopupSignIn : public PopupBase {
- public:
-  UserSignInData* record = nullptr;
-  void SetData(UserSignInData* r) { record = r; }
-};
-
-class PopupSeasonEventPath : public PopupBase {};
-class PopupPremiumPath : public PopupBase {};

@@ -10,6 +10,7 @@
 #include "game/app/lobby_popups.h"
 #include "game/app/popup_ad_confirm.h"
 #include "game/app/ui_item_time_sync.h"
+#include "game/economy_ui/economy_screens.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
 #include "game/economy_ui/ui_item_player_level.h"
@@ -339,6 +340,8 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   s->popupEncyclopedia = Frame<PopupBase>(top, "PopupEncyclopedia");
   s->popupSeasonEventPath = Frame<PopupSeasonEventPath>(top, "PopupSeasonEventPath");
   s->popupPremiumPath = Frame<PopupPremiumPath>(top, "PopupPremiumPath");
+
+  EconomyScreens::Build(s);
 
   s->gainEffect = ModuleGainEffect::Build(top)->GetComponent<ModuleGainEffect>();
   ModuleResourceFragEffect::Build(top);

@@ -391,7 +391,7 @@ void UIManager_Outgame::ShowPopupSignIn() {
   PopupSignIn* p = popupSignIn.Get();
   if (Missing(p, "popupSignIn")) return;
   UserData* u = UserDataManager::userData();
-  UserSignInData* record = u ? u->signInData.get() : nullptr;
+  UserSignInData* record = u ? &u->SignInData() : nullptr;
   if (record) record->CheckUpdate();
   p->SetData(record);
   p->Show(nullptr, kShow);

@@ -25,7 +25,7 @@ class LobbyView {
 };
 
 struct ProfileNotices {
-  // Quest slots completed since the quest banner last showed them.
+  // Ids of the quests completed since the quest banner last showed them.
   static inline std::deque<int32_t> clearQuestIdxQ;
   // Chests gained since the chest fly-in last played them.
   static inline std::deque<int32_t> gainChestIdQ;

@@ -28,7 +28,8 @@ void UserDataManager::ReportQuest(QuestConditionType type, int32_t amount, int32
     const QuestDataRow* row = q->infoData();
     if (!row || row->questConditionType != type) continue;
     if (q->Report(targetId, amount)) {
-      ProfileNotices::clearQuestIdxQ.push_back(static_cast<int32_t>(i));
+      // The quest's id: the board re-sorts the slots before the notice shows.
+      ProfileNotices::clearQuestIdxQ.push_back(q->id);
       if (Global::currentSceneType == SceneType::Home) StaticCanvasManager::ShowQuestNoti();
     }
   }

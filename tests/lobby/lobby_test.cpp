@@ -96,6 +96,11 @@ TEST_F(LobbyFlowTest, AChestPackageWithABonusOpensTheChestPopupWithItsStars) {
   } cases[] = {{0.6f, true, 3}, {0.2f, true, 1}, {0.0f, false, 0}};
   for (const Case& c : cases) {
     UIManager_Outgame::CloseAll();
+    // The chest popup steps through its rewards on each back step before it closes.
+    for (int32_t i = 0; i < 64 && Lobby()->popupLootBoxOpen->isShow(); ++i) {
+      CommandManager::Undo();
+      engine::Engine::StepSeconds(0.5);
+    }
     engine::Engine::StepSeconds(1.0);
     UserDataManager::cachedRewardDataList.clear();
     User()->cachedPackageDataList.push_back(

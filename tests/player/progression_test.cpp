@@ -33,10 +33,10 @@ TEST_F(ProgressionTest, QuestProgressReachesEveryOpenSlotAndQueuesTheNotice) {
   EXPECT_EQ(u->questList[1]->currentValue, 2);
   EXPECT_EQ(u->questList[2]->currentValue, 2);
   // Only the slot that has just become clear is announced, once.
-  EXPECT_EQ(UIItemQuestNoti::clearQuestIdxQ, (std::deque<int32_t>{0}));
+  EXPECT_EQ(UIItemQuestNoti::clearQuestIdxQ, (std::deque<int32_t>{6}));  // by quest id
   UserDataManager::ReportQuest(QuestConditionType::MakeBlock, 10, 0);
   EXPECT_EQ(u->questList[1]->currentValue, 5);  // capped at its goal
-  EXPECT_EQ(UIItemQuestNoti::clearQuestIdxQ, (std::deque<int32_t>{0, 1}));
+  EXPECT_EQ(UIItemQuestNoti::clearQuestIdxQ, (std::deque<int32_t>{6, 7}));
   EXPECT_EQ(u->questList[0]->currentValue, 2);
   UserDataManager::ReportQuest(QuestConditionType::Share, 1, 0);  // no slot has it: nothing
 }

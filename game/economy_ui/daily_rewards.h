@@ -1,0 +1,110 @@
+#pragma once
+// The daily rewards: the seven-day sign-in calendar with its badge, the citizen's daily gem gift
+// for a rewarded ad, and the tax office's idle-coin collection with its ad multiplier.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "game/ui_kit/popup_base.h"
+
+class DailyRewardRow;
+class UserSignInData;
+
+// One day tile of the calendar.
+class SignInRewardItem : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::Text> dayText;
+  engine::Ref<engine::ui::Text> rewardName;
+  engine::Ref<engine::ui::Image> dayBG;
+  engine::GameObject* selected = nullptr;
+  engine::GameObject* got = nullptr;
+  engine::GameObject* streamer = nullptr;
+  engine::Color dayBGDefaultColor = engine::Color(0.85f, 0.8f, 0.7f, 1);
+  engine::Color dayBGSelectedColor = engine::Color(0xEE / 255.0f, 0x8E / 255.0f, 0x44 / 255.0f, 1);
+
+  void SetData(const DailyRewardRow* data, int32_t currentDay, bool isCurrentGot);
+};
+
+// The sign-in button's badge.
+class UIItemSignInIcon : public engine::Behaviour {
+ public:
+  engine::GameObject* goNoti = nullptr;
+  engine::Ref<engine::ui::Text> txtNoti;
+  void SetInfo();
+};
+
+class PopupSignIn : public PopupBase {
+ public:
+  UserSignInData* userSignInData = nullptr;
+  std::vector<const DailyRewardRow*> currentDatas;
+  const DailyRewardRow* currentData = nullptr;
+  engine::GameObject* rewardPanel1 = nullptr;
+  engine::GameObject* rewardPanel2 = nullptr;
+  engine::GameObject* getButton1 = nullptr;
+  engine::GameObject* adGetButton = nullptr;
+  engine::GameObject* getButton2 = nullptr;
+  std::vector<engine::Ref<SignInRewardItem>> tiles;
+
+  void SetData(UserSignInData* data);
+  void SetRewardPanel();
+  void SetButton();
+  void GetReward(const DailyRewardRow* row, int32_t multiplier);
+  void OnClick_Get();
+  void OnClick_AdGet();
+  void OnClick_Close();
+  void BuildContent();
+};
+
+class PopupDailyReward : public PopupBase {
+ public:
+  static inline std::function<void(bool)> CheckAcceptEvent;
+
+  engine::GameObject* goBtnNo = nullptr;
+  engine::GameObject* goBtnAccept = nullptr;
+  engine::GameObject* goBtnConfirm = nullptr;
+  engine::GameObject* goIdle = nullptr;
+  engine::GameObject* goRewardClaim = nullptr;
+  engine::Ref<engine::ui::Text> txtRewardQuantity;
+  engine::Ref<engine::ui::Text> content;
+  int32_t itemQuantity = 0;
+  bool isAccepted = false;
+
+  void Show(Callback completeEvent, float duration) override;
+  void Hide(Callback completeEvent, float duration) override;
+  void ShowRewardText();
+  void OnClick_Hide();
+  void OnClick_Accept();
+  void Accept();
+  void BuildContent();
+};
+
+class PopupIdleRewardBonus : public PopupBase {
+ public:
+  std::function<void()> onClickOk;
+  engine::Ref<engine::ui::Text> txtDesc;
+  engine::Ref<engine::ui::Text> txtReward;
+  engine::GameObject* itemBtnOk = nullptr;
+  engine::GameObject* goGetButton = nullptr;
+  bool isShowAd = false;
+  int32_t reward = 0;
+
+  void SetInfo(int32_t rewardCoin, std::function<void()> okCallback);
+  void Show(Callback completeEvent, float duration) override;
+  void Hide(Callback completeEvent, float duration) override;
+  // The back-stack action: ignored while a show or ad sequence runs (the popup keeps its entry).
+  void Close();
+  void OnClick_Ok();
+  void OnClick_ShowAd();
+  bool sequenceRunning() const { return sequence_; }
+  void BuildContent();
+
+ private:
+  engine::Routine CoSequence(float seconds);
+  engine::RoutineHandle cachedProcess;
+  bool sequence_ = false;
+};

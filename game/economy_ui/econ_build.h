@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers for the economy screens' code-built layouts: named texts and buttons.
+#include <string>
+
+#include "engine/action.h"
+#include "engine/object.h"
+#include "engine/ui/graphic.h"
+#include "game/ui_kit/ui_build.h"
+
+namespace econbuild {
+
+inline engine::ui::Text* Label(engine::Transform* parent, const std::string& name, engine::Vector2 size,
+                               engine::Vector2 pos, int32_t font = 26, const std::string& text = {}) {
+  engine::ui::Text* t = uibuild::AddText(uibuild::Node(name, parent, size, pos), font);
+  t->SetText(text);
+  return t;
+}
+
+inline engine::GameObject* Button(engine::Transform* parent, const std::string& name, const std::string& text,
+                                  engine::Vector2 size, engine::Vector2 pos, engine::Delegate<> onClick,
+                                  engine::Color color = engine::Color(0.25f, 0.45f, 0.7f, 1)) {
+  engine::GameObject* go = uibuild::Node(name, parent, size, pos);
+  uibuild::AddImage(go, color, true);
+  uibuild::AddButton(go, std::move(onClick));
+  uibuild::AddText(uibuild::Fill("txt", go->transform()), 26)->SetText(text);
+  return go;
+}
+
+// The text of a button built above.
+inline engine::ui::Text* ButtonText(engine::GameObject* button) {
+  if (!button) return nullptr;
+  engine::Transform* t = button->transform()->Find("txt");
+  return t ? t->gameObject()->GetComponent<engine::ui::Text>() : nullptr;
+}
+
+// Hides the plain frame's own close button (a popup that closes its own way).
+inline void HideFrameClose(engine::Component* popup) {
+  if (!popup) return;
+  if (engine::Transform* close = popup->transform()->Find("rtBody/btnClose")) close->gameObject()->SetActive(false);
+}
+
+}  // namespace econbuild

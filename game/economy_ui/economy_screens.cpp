@@ -1,0 +1,59 @@
+#include "game/economy_ui/economy_screens.h"
+
+#include "game/data/config_data.h"
+#include "game/data/text_format.h"
+#include "game/economy_ui/econ_build.h"
+#include "game/economy_ui/lobby_popups.h"
+#include "game/lobby/lobby_pages.h"
+#include "game/lobby/ui_manager_outgame.h"
+#include "game/player/user_data_manager.h"
+#include "game/ui_kit/module_text.h"
+#include "game/ui_kit/static_canvas_manager.h"
+
+namespace EconomyScreens {
+
+namespace {
+
+void BuildTownEntries(PanelTown* town) {
+  if (!town) return;
+  // The quest button on rtQuest is the town page's own (PanelTown::OnClick_Quest).
+  if (engine::ui::RectTransform* season = town->rtSeasonPath.Get()) {
+    engine::GameObject* b = econbuild::Button(season->transform(), "btnSeasonPath", "Path", {90, 90}, {0, 0}, {},
+                                              engine::Color(0.6f, 0.8f, 1, 1));
+    auto* icon = b->AddComponent<UIItemSeasonPathIcon>();
+    if (engine::ui::Button* btn = b->GetComponent<engine::ui::Button>())
+      btn->onClick += engine::Delegate<>::Bind(icon, &UIItemSeasonPathIcon::OnClick);
+    icon->txtEventTime = econbuild::Label(b->transform(), "txtSeasonTime", {160, 26}, {0, -58}, 18);
+    icon->goNoti = uibuild::Node("goNoti", b->transform(), {30, 30}, {35, 35});
+    uibuild::AddImage(icon->goNoti, engine::Color(0.9f, 0.2f, 0.2f, 1));
+    icon->txtNotiCount = econbuild::Label(icon->goNoti->transform(), "txtNotiCount", {30, 30}, {0, 0}, 18);
+    icon->goNoti->SetActive(false);
+  }
+}
+
+}  // namespace
+
+void Build(UIManager_Outgame* s) {
+  if (!s) return;
+  if (PopupLootBoxOpen* p = s->popupLootBoxOpen.Get()) p->BuildContent();
+  if (PopupProductInfo* p = s->popupProductInfo.Get()) p->BuildContent();
+  if (PopupDailyProductInfo* p = s->popupDailyProductInfo.Get()) p->BuildContent();
+  if (PopupGemMinePackage* p = s->popupGemMinePackage.Get()) p->BuildContent();
+  if (PopupQuest* p = s->popupQuest.Get()) p->BuildContent();
+  if (PopupSignIn* p = s->popupSignIn.Get()) p->BuildContent();
+  if (PopupDailyReward* p = s->popupDailyReward.Get()) p->BuildContent();
+  if (PopupIdleRewardBonus* p = s->popupIdleRewardBonus.Get()) p->BuildContent();
+  if (PopupPlayerLevelUp* p = s->popupPlayerLevelUp.Get()) p->BuildContent();
+  if (PopupLevelProgress* p = s->popupLevelProgress.Get()) p->BuildContent();
+  if (PopupSeasonEventPath* p = s->popupSeasonEventPath.Get()) p->BuildContent();
+  if (PopupPremiumPath* p = s->popupPremiumPath.Get()) p->BuildContent();
+  if (PopupGetNewBlock* p = s->popupGetNewBlock.Get(); p && p->rtBody) {
+    econbuild::HideFrameClose(p);
+    engine::GameObject* tap = uibuild::Fill("btnGetNewBlock", p->rtBody->transform());
+    uibuild::AddImage(tap, engine::Color(0, 0, 0, 0), true);
+    uibuild::AddButton(tap, engine::Delegate<>::Bind(p, &PopupGetNewBlock::OnClick_Screen));
+  }
+  BuildTownEntries(s->panelTown.Get());
+}
+
+}  // namespace EconomyScreens

@@ -1,0 +1,192 @@
+#pragma once
+// The season path: its popup (reward track with a normal and a premium button per level, the
+// missions, the level bar, the three-phase countdown and the gem quick completes), the premium
+// pass offer and the town's season-path icon.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/graphic.h"
+#include "game/data/enums.h"
+#include "game/economy_ui/economy_rules.h"
+#include "game/ui_kit/popup_base.h"
+
+class RewardDataRow;
+class SeasonEventPathDataRow;
+class SeasonEventScheduleData;
+class ShopDataRow;
+class UserSeasonEventMissionData;
+class UserSeasonEventPathData;
+
+class UIItemPathRewardBtn : public engine::Behaviour {
+ public:
+  enum class State : int32_t { Lock = 0, Rewardable = 1, Rewarded = 2 };
+  engine::Ref<engine::ui::Text> txtValue;
+  engine::GameObject* goLock = nullptr;
+  engine::GameObject* goCheck = nullptr;
+  bool isPremiumReward = false;
+  State state = State::Lock;
+
+  void SetRewardInfo(int32_t rewardId, int32_t value);
+  void SetState(State s);
+};
+
+class CellPathReward : public engine::Behaviour {
+ public:
+  static inline std::function<void()> onUpdatePath;
+  static inline std::function<void(engine::Vector3, const RewardDataRow*)> onClickReward;
+
+  engine::Ref<UIItemPathRewardBtn> rewardPremium;
+  engine::Ref<UIItemPathRewardBtn> rewardNormal;
+  engine::Ref<engine::ui::Text> txtLevel;
+  const SeasonEventPathDataRow* cachedData = nullptr;
+
+  int32_t level() const;
+  void DisplayItem(const SeasonEventPathDataRow* data);
+  void UpdateInfo();
+  bool CheckUnlock() const;
+  bool CheckRewardable(SeasonEventUserType type) const;
+  // The claim of one track; false when refused (toast 1486 or 1487) or when it did not go ahead.
+  bool GetReward(SeasonEventUserType type);
+  void OnClick_GetRewardNormal() { GetReward(SeasonEventUserType::Normal); }
+  void OnClick_GetRewardPremium() { GetReward(SeasonEventUserType::Premium); }
+};
+
+class CellPathMission : public engine::Behaviour {
+ public:
+  static inline std::function<void(engine::Vector3)> onMissionComplete;
+
+  engine::Ref<engine::ui::Text> txtTitle;
+  engine::Ref<engine::ui::Text> txtRate;
+  engine::Ref<engine::ui::Text> txtRewardValue;
+  engine::GameObject* goLock = nullptr;
+  engine::GameObject* goReward = nullptr;
+  engine::GameObject* goItems = nullptr;
+  engine::GameObject* goClear = nullptr;
+  UserSeasonEventMissionData* cachedData = nullptr;
+
+  void DisplayItem(UserSeasonEventMissionData* data);
+  void UpdateInfo();
+  void SetProgress(int32_t current, int32_t goal);
+  // Takes the mission's reward; false (and no token flies) when it was already taken.
+  bool Complete();
+  void OnClick_Clear();
+  // Opens the gem quick complete; refused, spending nothing, on a locked or rewarded mission.
+  bool OnClick_QuickComp();
+};
+
+class UIItemPathProgress : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::Text> txtXp;
+  engine::Ref<engine::ui::Text> txtLevel;
+  int32_t cachedLevel = 0;
+  float cachedCurVal = 0;
+  float cachedMaxVal = 0;
+  int32_t levelUps = 0;  // LevelUp plays counted (for the screen and tests)
+
+  void Set(bool isAnim);
+  void UpdateInfo();
+  void UpdateInfo(float value, float requirement, int32_t level);
+  void LevelUp();
+
+ private:
+  engine::Routine CoAnim();
+  engine::RoutineHandle process_;
+};
+
+class UIItemPremiumPassBtn : public engine::Behaviour {
+ public:
+  engine::GameObject* goPremiumPurchase = nullptr;
+  engine::GameObject* goPremiumActive = nullptr;
+  engine::Ref<engine::ui::Text> txtPrice;
+  void UpdateInfo(bool isPremium, bool showArrow);
+  void SetPrice(const std::string& text);
+};
+
+class PopupSeasonEventPath : public PopupBase {
+ public:
+  enum class Menu : int32_t { Reward = 0, Mission = 1 };
+
+  engine::Ref<engine::ui::Text> txtEventTime;
+  engine::Ref<engine::ui::Text> txtTitle;
+  engine::Ref<engine::ui::Text> txtPrice;
+  engine::Ref<engine::ui::Text> txtNextReward;
+  engine::GameObject* goRewardMenu = nullptr;
+  engine::GameObject* goMissionMenu = nullptr;
+  engine::GameObject* goSkip = nullptr;
+  engine::Ref<UIItemPathProgress> progress;
+  engine::Ref<UIItemPremiumPassBtn> premiumBtn;
+  std::vector<engine::Ref<CellPathReward>> rewardCells;
+  std::vector<engine::Ref<CellPathMission>> missionCells;
+  Menu currentMenu = Menu::Reward;
+  economy_rules::SeasonPhase phase = economy_rules::SeasonPhase::NotStarted;
+  int32_t nextRewardLevel = 0;
+  bool mInit = false;
+
+  UserSeasonEventPathData* eventData() const;
+  int32_t currentPathLevel() const;
+  int32_t currentPathQuickCompletePrice() const;
+
+  void Show(Callback completeEvent, float duration) override;
+  void Hide(Callback completeEvent, float duration) override;
+  void UpdateInfo();
+  void UpdateMission();
+  void UpdateReward();
+  void UpdateNextReward(float viewBottom);
+  int32_t GetNextRewardId(float viewBottom) const;
+  void MissionCompleteCallback(engine::Vector3 pos);
+  void OnClick_PremiumPath();
+  void OnClick_RewardMenu();
+  void OnClick_MissionMenu();
+  void OnClick_Close();
+  void OnClick_QuickComp();
+  // One countdown step at the server clock (also what the routine runs once a second).
+  void TickCountdown();
+  void BuildContent();
+
+ private:
+  engine::Routine CoCountdown();
+  engine::RoutineHandle process_;
+};
+
+class PopupPremiumPath : public PopupBase {
+ public:
+  static constexpr int32_t product_pass_id = 34;
+  static inline std::function<void(const ShopDataRow*, std::function<void()>)> onPurchase;
+
+  engine::Ref<engine::ui::Text> txtEventTime;
+  engine::Ref<engine::ui::Text> txtBonusStep;
+  engine::Ref<engine::ui::Text> txtValue;
+  engine::Ref<UIItemPremiumPassBtn> premiumBtn;
+
+  bool isAlreadyPremium() const;
+  void Show(Callback completeEvent, float duration) override;
+  void Hide(Callback completeEvent, float duration) override;
+  void UpdateInfo();
+  // Buys the pass; false when refused (already owned, no current path, event over).
+  bool OnClick_Purchase();
+  void OnClick_Close();
+  void Awake() override;
+  void BuildContent();
+};
+
+class UIItemSeasonPathIcon : public engine::Behaviour {
+ public:
+  engine::GameObject* goNoti = nullptr;
+  engine::GameObject* goLight = nullptr;
+  engine::Ref<engine::ui::Text> txtNotiCount;
+  engine::Ref<engine::ui::Text> txtEventTime;
+  bool isShow = false;
+
+  void SetInfo();
+  void SetNoti(int32_t count);
+  void OnClick();
+  void Tick();
+  void Update() override;
+};
+
+// The phase of a schedule entry at the server clock, with its seconds left.
+economy_rules::SeasonPhase SeasonPhaseOf(const SeasonEventScheduleData* entry, int32_t* remain = nullptr);

@@ -1,0 +1,168 @@
+#pragma once
+// The cells the lobby's loot and shop pages place: the trade-wagon cell with its drop-rate rows
+// and loot-score bar, the fixed product cell, the daily-shop, sale and package cells. Each has a
+// Build(parent) that makes a plain code-built cell.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/graphic.h"
+#include "game/economy_ui/economy_rules.h"
+
+class ShopDataRow;
+class UserDailyShopData;
+class UserSaleShopData;
+class UserTradeData;
+
+// One drop-rate row.
+class UIItemRewardProb : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::Text> txtValue;
+  engine::Ref<engine::ui::Text> txtTier;
+  ChestReward type = ChestReward::Token;
+  void SetInfo(ChestReward t, float rate);
+};
+
+// The loot tab's loot-score bar.
+class UIItemLootBoxProgress : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::Text> txtValue;
+  engine::Ref<engine::ui::RectTransform> rtFill;
+  float width = 400;
+  float fillWidth = 0;
+  static float GetAlpha(int32_t curVal, int32_t maxVal);
+  void Set(int32_t curVal, int32_t maxVal, bool isAnim);
+};
+
+// One trade-wagon slot.
+class CellLootBox : public engine::Behaviour {
+ public:
+  static inline std::function<void(UserTradeData*)> onStartTrade;
+  static inline std::function<void(UserTradeData*)> onQuickComplete;
+  static inline std::function<void()> onEndTrade;
+  static inline std::function<void(UserTradeData*)> onOpenChest;
+
+  std::vector<engine::GameObject*> objGroups;  // by slot state
+  engine::Ref<engine::ui::Text> txtNum;
+  engine::Ref<engine::ui::Text> txtLootBoxName;
+  engine::Ref<engine::ui::Text> txtLootBoxReward1;
+  engine::Ref<engine::ui::Text> txtLootBoxReward2;
+  engine::Ref<engine::ui::Text> txtTransportTime;
+  engine::Ref<engine::ui::Text> txtTransportPrice;
+  UserTradeData* cachedData = nullptr;
+  int32_t state = 0;
+
+  int32_t targetPrice() const;
+  int32_t dailyAdAccelerateTradeRemainCount() const;
+  void DisplayItem(UserTradeData* data);
+  void UpdateInfo();
+  void OnClick_LootBoxInfo();
+  void OnClick_StartTrade();
+  void OnClick_QuickComplete();
+  void OnClick_OpenChest();
+  void TraderBoostProcess();
+  // The gem boost: spends the speed-up's price in gems (checked first) and completes the trade;
+  // false when the gems do not cover it (nothing spent).
+  bool GemBoost();
+
+  static engine::GameObject* Build(engine::Transform* parent, const std::string& name);
+
+ private:
+  engine::Routine CoCountdown();
+  engine::RoutineHandle tradeProcess;
+};
+
+// One fixed shop product.
+class UIItemShopProduct : public engine::Behaviour {
+ public:
+  static inline std::function<void(const ShopDataRow*)> onClickItem;
+
+  int32_t targetProduct = 1;
+  std::vector<engine::GameObject*> goPriceGroups;  // 0 price, 1 cash, 2 ad, 3 countdown
+  engine::Ref<engine::ui::Text> txtName;
+  engine::Ref<engine::ui::Text> txtValue;
+  engine::Ref<engine::ui::Text> txtPrice;
+  engine::Ref<engine::ui::Text> txtRemainCount;
+  engine::Ref<engine::ui::Text> txtRemainTime;
+  engine::Ref<engine::ui::Text> txtFreeTime;
+  const ShopDataRow* cachedData = nullptr;
+  economy_rules::ProductFace face;
+
+  void Init();
+  void SetInfo(const ShopDataRow* row);
+  void UpdateInfo();
+  void UpdatePrice();
+  void SetGroup(int32_t index);
+  void OnClick_Item();
+
+  static engine::GameObject* Build(engine::Transform* parent, const std::string& name, int32_t product);
+
+ private:
+  engine::Routine CoTime(bool freeTimer);
+  engine::RoutineHandle timeProcess;
+};
+
+// One daily-shop slot.
+class UIItemShopProductDaily : public engine::Behaviour {
+ public:
+  static inline std::function<void(UserDailyShopData*)> onClickItem;
+  engine::Ref<engine::ui::Text> txtName;
+  engine::Ref<engine::ui::Text> txtValue;
+  engine::Ref<engine::ui::Text> txtPrice;
+  engine::Ref<engine::ui::Text> txtUnlockCond;
+  engine::Ref<engine::ui::Image> imgBg;
+  engine::GameObject* goSoldOut = nullptr;
+  UserDailyShopData* cachedData = nullptr;
+  bool isLock = false;
+  economy_rules::DailyCellState state = economy_rules::DailyCellState::Empty;
+  std::string background;
+
+  void SetInfo(UserDailyShopData* slot);
+  void SetLock(int32_t unlockLevel);
+  void UpdateInfo();
+  void OnClick_Item();
+  static engine::GameObject* Build(engine::Transform* parent, const std::string& name);
+};
+
+// One sale offer.
+class UIItemShopProductSale : public engine::Behaviour {
+ public:
+  static inline std::function<void(UserSaleShopData*)> onClickItem;
+  engine::Ref<engine::ui::Text> txtTitle;
+  engine::Ref<engine::ui::Text> txtValue;
+  engine::Ref<engine::ui::Text> txtBeforePrice;
+  engine::Ref<engine::ui::Text> txtAfterPrice;
+  engine::GameObject* goSoldOut = nullptr;
+  UserSaleShopData* cachedData = nullptr;
+
+  void SetInfo(UserSaleShopData* sale);
+  void OnClick_Item();
+  static engine::GameObject* Build(engine::Transform* parent, const std::string& name);
+};
+
+// One package, or a sale package, with its daily countdown.
+class UIItemShopProductSpecial : public engine::Behaviour {
+ public:
+  static inline std::function<void(const ShopDataRow*)> onClickItem;
+  engine::Ref<engine::ui::Text> txtTitle;
+  engine::Ref<engine::ui::Text> txtValue;
+  engine::Ref<engine::ui::Text> txtPrice;
+  engine::Ref<engine::ui::Text> txtRemainTime;
+  const ShopDataRow* cachedPackageData = nullptr;
+  UserSaleShopData* cachedSaleData = nullptr;
+  std::string animationState;
+
+  void SetInfo(const ShopDataRow* row);
+  void SetInfo(UserSaleShopData* sale);
+  void StartTimeProcess();
+  void OnClick_Item();
+  void Awake() override;
+  static engine::GameObject* Build(engine::Transform* parent, const std::string& name);
+
+ private:
+  engine::Routine CoCountdown(engine::DateTime target);
+  engine::RoutineHandle timeProcess;
+};
