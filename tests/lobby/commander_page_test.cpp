@@ -164,7 +164,9 @@ TEST_F(CommanderPageTest, UnlockHintsOpenStageSelectionOrExplainTheSeason) {
   CellCommander::selected = C(4);
   Page()->OnClick_Lock();
   engine::Engine::StepSeconds(0.5);
-  EXPECT_EQ(Lobby()->popupBattlefield->targetFocusStage, stageRow->unlockValue() - 1);
+  const UserStageData* focused = Lobby()->popupBattlefield->cachedData;
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->id, stageRow->unlockValue()) << "the carousel opens on the stage to clear";
   EXPECT_TRUE(Lobby()->popupBattlefield->isShow());
   UIManager_Outgame::CloseAll();
   engine::Engine::StepSeconds(0.5);

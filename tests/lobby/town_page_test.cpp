@@ -61,8 +61,8 @@ TEST_F(TownPageTest, TaxOfficePaysForTheHoursAwayUpToItsCapWithAFlyIn) {
   PopupIdleRewardBonus* bonus = Lobby()->popupIdleRewardBonus.Get();
   ASSERT_TRUE(bonus->isShow());
   EXPECT_EQ(User()->Coin(), start + 50);
-  ASSERT_TRUE(bonus->callback);
-  bonus->callback();  // closed without its ad
+  ASSERT_TRUE(bonus->onClickOk);
+  bonus->onClickOk();  // closed without its ad
   EXPECT_EQ(User()->Coin(), start + 150);
   EXPECT_EQ(Flying(), 11) << "lerp(3, 20, 100 / 200)";
   UIManager_Outgame::CloseAll();

@@ -108,6 +108,9 @@ TEST_F(PagesWindowTest, EachPageDrawsItsListOrBoardWithItsButtonsOnScreen) {
   opt.titleSeconds = 0.0f;
   Boot::Start(opt);
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  // A player past the tutorial: a new one's lobby opens with the guided tour over it.
+  for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+    UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
   Frames(120);
   UIManager_Outgame* lobby = UIManager_Outgame::instance();
   ASSERT_NE(lobby, nullptr);
@@ -119,8 +122,6 @@ TEST_F(PagesWindowTest, EachPageDrawsItsListOrBoardWithItsButtonsOnScreen) {
   u->honor = 10;
   for (const auto& e : u->commanderEquipList) e->count = 1;
 
-  for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-    UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
   auto open = [&](const char* tab) {
     ASSERT_TRUE(ui::UiQuery::Tap(tab).ok()) << tab;
     Frames(300);  // the pager glides to the page and settles
