@@ -20,6 +20,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "game/app/app_settings.h"
 #include "game/app/boot.h"
 #include "game/app/terminal_view.h"
 #if BLOCKHOLD_WINDOW
@@ -42,6 +43,7 @@ void PrintHelp() {
                "  --data DIR         folder for the save, the preferences and the log (default: save)\n"
                "  --script FILE      run the commands in FILE and exit\n"
                "  --lang NAME        text language: chinese (the default), eng or kr\n"
+               "  --settings FILE    the settings file (default: settings.json of the resources)\n"
 #if BLOCKHOLD_WINDOW
                "  --window           play in a window, by mouse (Escape is the back key)\n"
                "  --screenshot FILE  with --window and --script: write the last frame as a PNG\n"
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
   std::string data = "save";
   std::string script;
   std::string language;
+  std::string settings;
   bool window = false;
   std::string screenshot;
   std::vector<std::string> fonts;
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
       data = path();
     } else if (a == "--script") {
       script = path();
+    } else if (a == "--settings") {
+      settings = path();
     } else if (a == "--lang") {
       language = next();
       if (!Boot::LanguageOf(language)) Refuse("--lang needs chinese, eng or kr, not '" + language + "'");
@@ -202,6 +207,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Debug::SetSinkFile(data + "/" + Boot::kLogFileName);
+  // A settings file named on the command line must be there; the shipped one may be missing.
+  if (!settings.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(settings, ec)) {
+      std::cerr << "cannot read settings: " << settings << "\n";
+      return 2;
+    }
+    if (!AppSettings::Load(settings)) {
+      std::cerr << "blockhold: the settings file " << settings << " is not a JSON object of sections\n";
+      return 2;
+    }
+  } else {
+    AppSettings::Load(resources + "/settings.json");
+  }
   Boot::Options options;
   options.dataDir = data;
   options.language = language;
