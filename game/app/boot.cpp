@@ -16,6 +16,7 @@
 #include "game/app/app_settings.h"
 #include "game/app/global.h"
 #include "game/app/loading_manager.h"
+#include "game/app/notification_manager.h"
 #include "game/app/pelorin_reporter.h"
 #include "game/app/pelorin_sdk_utils.h"
 #include "game/app/ui_manager_intro.h"
@@ -190,6 +191,7 @@ class InitSequence : public engine::Behaviour {
     StaticCanvasManager::InitializeOnStartup();
     AdWrapper::InitializeOnStartup();
     PurchaseManager::Initialize();
+    if (!NotificationManager::instance()) engine::GameObject::Create("NotificationManager")->AddComponent<NotificationManager>();
   }
 };
 

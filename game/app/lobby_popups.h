@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "game/app/notification_manager.h"
+#include "game/app/popup_setting.h"
 #include "game/ui_kit/popup_base.h"
 
 class UserData;
@@ -15,11 +17,6 @@ class Mailbox {
   int32_t id = 0;
 };
 
-class PopupLanguage : public PopupBase {
- public:
-  void UpdateInfo() {}
-};
-class PopupCredit : public PopupBase {};
 class PopupAccount : public PopupBase {
  public:
   void UpdateInfo() {}
@@ -36,14 +33,11 @@ class PopupDataSelect : public PopupBase {
   }
 };
 
-class PopupReviewFlow : public PopupBase {};
 class PopupMailbox : public PopupBase {};
 class PopupMailboxOpen : public PopupBase {
  public:
   Mailbox* selectedMailbox = nullptr;
 };
 class PopupCoupon : public PopupBase {};
-class PopupSetting : public PopupBase {};
-class PopupNoticeDetail : public PopupBase {};
 class PopupFriendsInvitation : public PopupBase {};
 class PopupRecommenderInputOpen : public PopupBase {};
