@@ -17,6 +17,8 @@
 #include "game/app/global.h"
 #include "game/app/loading_manager.h"
 #include "game/app/notification_manager.h"
+#include "game/app/share_screenshot.h"
+#include "game/app/dev_tools.h"
 #include "game/app/pelorin_reporter.h"
 #include "game/app/pelorin_sdk_utils.h"
 #include "game/app/ui_manager_intro.h"
@@ -192,6 +194,14 @@ class InitSequence : public engine::Behaviour {
     AdWrapper::InitializeOnStartup();
     PurchaseManager::Initialize();
     if (!NotificationManager::instance()) engine::GameObject::Create("NotificationManager")->AddComponent<NotificationManager>();
+    if (!ShareScreenshot::Screenshot::Instance()) {
+      engine::GameObject* share = engine::GameObject::Create("Screenshot");
+      share->AddComponent<ShareScreenshot::Screenshot>();
+      engine::Object::DontDestroyOnLoad(share);
+    }
+#if BLOCKHOLD_DEV_TOOLS
+    DebugOptions::OnStartup();
+#endif
   }
 };
 
