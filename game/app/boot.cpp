@@ -21,6 +21,7 @@
 #include "game/app/dev_tools.h"
 #include "game/app/pelorin_reporter.h"
 #include "game/app/pelorin_sdk_utils.h"
+#include "game/app/scene_components.h"
 #include "game/app/ui_manager_intro.h"
 #include "game/app/ui_manager_title.h"
 #include "sdk/flp_sdk.h"
@@ -221,7 +222,9 @@ void RegisterScenes() {
       sdk->AddComponent<PelorinReporter>();
     }
     engine::GameObject::Create("GameInitializer")->AddComponent<GameInitializer>();
-    engine::GameObject::Create("InitManager")->AddComponent<InitSequence>();
+    engine::GameObject* init = engine::GameObject::Create("InitManager");
+    init->AddComponent<InitSceneManager>();
+    init->AddComponent<InitSequence>();
   });
   Register(SceneType::Title, "Title", [](engine::Scene&) {
     Global::currentSceneType = SceneType::Title;

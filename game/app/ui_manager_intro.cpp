@@ -40,15 +40,20 @@ float UIManager_Intro::NarrationSeconds(const std::string& origin) {
 }
 
 std::string UIManager_Intro::NarrationText(const std::string& origin, float t) {
+  return RevealText(origin, t, kLetterSeconds, "#ffffff55", "#ffffff00");
+}
+
+std::string UIManager_Intro::RevealText(const std::string& origin, float t, float letterSeconds, const char* frontColor,
+                                        const char* restColor) {
   const std::vector<size_t> at = CharStarts(origin);
   const int64_t length = static_cast<int64_t>(at.size()) - 1;
-  const float duration = static_cast<float>(length) * kLetterSeconds;
+  const float duration = static_cast<float>(length) * letterSeconds;
   if (!(t < duration)) return origin;
   const int64_t k = static_cast<int64_t>(std::floor(static_cast<float>(length) * std::max(t, 0.0f) / duration));
   const size_t p0 = at[static_cast<size_t>(std::clamp<int64_t>(k - 1, 0, length))];
   const size_t p1 = at[static_cast<size_t>(std::clamp<int64_t>(k + 1, 0, length))];
-  return origin.substr(0, p0) + "<color=#ffffff55>" + origin.substr(p0, p1 - p0) + "</color>" + "<color=#ffffff00>" +
-         origin.substr(p1) + "</color>";
+  return origin.substr(0, p0) + "<color=" + frontColor + ">" + origin.substr(p0, p1 - p0) + "</color>" + "<color=" +
+         restColor + ">" + origin.substr(p1) + "</color>";
 }
 
 void UIManager_Intro::Narration(int32_t textID) {

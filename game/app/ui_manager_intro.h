@@ -26,6 +26,9 @@ class UIManager_Intro : public engine::Behaviour {
   // The narration's text at t seconds into its reveal: the revealed characters, the two at the
   // front at one third alpha, the rest laid out but transparent; the plain text once done.
   static std::string NarrationText(const std::string& origin, float t);
+  // The same reveal with its own pace and colours (the tip panel's).
+  static std::string RevealText(const std::string& origin, float t, float letterSeconds, const char* frontColor,
+                                const char* restColor);
   static float NarrationSeconds(const std::string& origin);
 
   void Narration(int32_t textID);

@@ -331,3 +331,14 @@ TEST_F(StartupTest, NotificationSwitchesComeFromPreferences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TipRules, ATipOfAHundredCharactersTakesOneAndAHalfSeconds) {
+  const std::string hundred(100, 'x');
+  EXPECT_EQ(UIManager_Intro::RevealText(hundred, 1.5f, 0.015f, "#C0BDB455", "#C0BDB400"), hundred);
+  const std::string mid = UIManager_Intro::RevealText(hundred, 0.75f, 0.015f, "#C0BDB455", "#C0BDB400");
+  EXPECT_EQ(mid.find("<color=#C0BDB455>"), 49u);  // 50 shown, the two at the front fading in
+}
+
+}  // namespace
