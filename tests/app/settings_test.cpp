@@ -202,11 +202,22 @@ TEST_F(SettingsTest, NotificationsPerKindFromTheDeviceClock) {
     t->isTradeProcess = i < 3;
     t->tradeCompleteTime = Infra::serverTime().AddSeconds(100.0 * static_cast<double>(i + 1));
   }
+  u->idleRewardTimeCoin = Infra::serverTime().AddSeconds(-100);
+  u->endlessModeTime = Infra::serverTime().AddSeconds(500);
   m->SetNotification();
   std::map<int32_t, engine::DateTime> at;
   for (const LocalNotification& n : service->pending) at[n.id] = n.fireTime;
   for (int32_t id : {300, 301, 302}) ASSERT_TRUE(at.count(id)) << id;
   EXPECT_EQ(at[300], device.AddSeconds(100));
+  // The tax office fills at its full time less what has run; the endless entry opens at its time.
+  const int32_t full = UserDataManager::GetIdleRewardCoinTime();
+  if (full > 100) {
+    ASSERT_TRUE(at.count(100));
+    EXPECT_EQ(at[100], device.AddSeconds(full - 100));
+  }
+  ASSERT_TRUE(at.count(700));
+  EXPECT_EQ(at[700], device.AddSeconds(500));
+  EXPECT_EQ(service->pending.front().id, full > 100 ? 100 : 200);  // kinds in order
   EXPECT_EQ(at[302], device.AddSeconds(300));
   if (u->tradeList.size() > 3 && u->currentTradeCount() > 0) {
     EXPECT_EQ(at[400], device.AddSeconds(60));
@@ -217,6 +228,12 @@ TEST_F(SettingsTest, NotificationsPerKindFromTheDeviceClock) {
     EXPECT_EQ(n.largeIcon, "icon_1");
     EXPECT_EQ(n.smallIcon, "icon_0");
   }
+  // Below the unlock levels, no quest or endless notification even with their switches on.
+  service->pending.clear();
+  u->level = 1;
+  m->SetNotification();
+  for (const LocalNotification& n : service->pending) EXPECT_TRUE(n.id < 600) << n.id;
+  u->level = 10;
   // A switch turned off is not scheduled at the next pause; returning cancels everything.
   service->pending.clear();
   Global::SetLocalNoti(LocalNotiType::Chest, false);
