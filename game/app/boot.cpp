@@ -11,8 +11,20 @@
 #include "engine/save_store.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "game/app/account_manager.h"
+#include "game/app/ad_wrapper.h"
+#include "game/app/app_settings.h"
 #include "game/app/global.h"
+#include "game/app/loading_manager.h"
+#include "game/app/notification_manager.h"
+#include "game/app/share_screenshot.h"
+#include "game/app/dev_tools.h"
+#include "game/app/pelorin_reporter.h"
 #include "game/app/pelorin_sdk_utils.h"
+#include "game/app/scene_components.h"
+#include "game/app/ui_manager_intro.h"
+#include "game/app/ui_manager_title.h"
+#include "sdk/flp_sdk.h"
 #include "game/app/battle_scene.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
@@ -37,7 +49,7 @@ Options gOptions;
 // The preference keys the game reads and writes; a file holding others is cut to these.
 bool IsGamePreference(const std::string& key) {
   static const char* const names[] = {"LanguageType", "LocalOpenID", "VolumeSFX", "VolumeBGM", "StartTutorial",
-                                      "BlockSortType"};
+                                      "Haptic", "IsSkipStartButton", "BlockSortType"};
   for (const char* n : names)
     if (key == n) return true;
   const std::string noti = "LocalNoti";
@@ -47,13 +59,64 @@ bool IsGamePreference(const std::string& key) {
 std::string gFailure;
 bool gReady = false;
 
-// The Init scene's controller: brings up the persistent services, loads the data and the
-// profile, then loads the title by name.
+void Fail(const std::string& failure) {
+  UserDataManager::ResetInitState();
+  gFailure = failure;
+  engine::Debug::LogError(gFailure);
+}
+void Fail(const char* step, const std::string& why) { Fail(std::string(step) + " failed to load: " + why); }
+
+// The bridge's settings, from the "sdk" section of the settings file. The switches the game needs
+// (the login and the rewarded video) are on unless the file turns them off; ids and secrets are
+// empty unless the file sets them.
+void ApplyBridgeSettings(PelorinSdkUtils* b) {
+  auto text = [](const char* key) { return AppSettings::GetString("sdk", key); };
+  auto flag = [](const char* key, bool fallback) { return AppSettings::GetBool("sdk", key, fallback); };
+  b->AppId_Android = text("AppId_Android");
+  b->AppName_Android = AppSettings::GetString("sdk", "AppName_Android", "Blockhold");
+  b->AppChannel_Android = text("AppChannel_Android");
+  b->LoginMode_Android = AppSettings::GetInt("sdk", "LoginMode_Android", 1);
+  b->RewardGroupId_Android = text("RewardGroupId_Android");
+  b->FullScreenGroupId_Android = text("FullScreenGroupId_Android");
+  b->SplashAdGroupId_Android = text("SplashAdGroupId_Android");
+  b->CompanyName = text("CompanyName");
+  b->CompanyAddress = text("CompanyAddress");
+  b->PrivacyTime_UpdateDate = text("PrivacyTime_UpdateDate");
+  b->PrivacyTime_ValidDate = text("PrivacyTime_ValidDate");
+  b->SdkDebug = flag("SdkDebug", false);
+  b->CMCC_AppId_Android = text("CMCC_AppId_Android");
+  b->CMCC_AppSecret_Android = text("CMCC_AppSecret_Android");
+  b->CUCC_AppId_Android = text("CUCC_AppId_Android");
+  b->CUCC_AppSecret_Android = text("CUCC_AppSecret_Android");
+  b->CTCC_AppId_Android = text("CTCC_AppId_Android");
+  b->CTCC_AppSecret_Android = text("CTCC_AppSecret_Android");
+  b->AdsFloatBall = flag("AdsFloatBall", false);
+  b->HideLoginLogo = flag("HideLoginLogo", false);
+  b->PerfMonitor_Android = flag("PerfMonitor_Android", false);
+  b->Account_Login = flag("Account_Login", true);
+  b->Account_RealName = flag("Account_RealName", false);
+  b->Ads_Splash = flag("Ads_Splash", false);
+  b->Ads_RewardVideo = flag("Ads_RewardVideo", true);
+  b->Ads_FullScreen = flag("Ads_FullScreen", false);
+  b->AutoInitSdk = flag("AutoInitSdk", true);
+  b->LogPrint = flag("LogPrint", true);
+  b->ReadyTimeoutSeconds = AppSettings::GetSeconds("startup", "sdk_ready_seconds", 15.0f);
+}
+
+// The Init scene's controller: opens the data folder's stores, brings up the persistent services,
+// and once the SDK is ready runs the account step: the A/B values, the data tables, the title
+// (loaded by name), the init event and the login. The title waits for the login's answer.
 class InitSequence : public engine::Behaviour {
  public:
+  void Awake() override {
+    PelorinSdkUtils::OnSdkInitFinished += engine::Delegate<>::Keyed(this, 1, [this] { sdkReady_ = true; });
+  }
+  void OnDestroy() override { PelorinSdkUtils::OnSdkInitFinished -= engine::Delegate<>::Keyed(this, 1, [] {}); }
   void Start() override { StartCoroutine(CoBoot()); }
 
  private:
+  bool sdkReady_ = false;
+
   engine::Routine CoBoot() {
     co_await engine::NextFrame{};
     // Whatever stops a step (a table or a definition that does not load, running out of memory)
@@ -68,25 +131,6 @@ class InitSequence : public engine::Behaviour {
                               UserDataManager::GetTableName(UserDataManager::UserDataType::UserData));
       if (engine::SaveStore::outOfMemory()) throw std::bad_alloc();
       CreatePersistentServices();
-
-      step = "Data tables";
-      DataManager::LoadABConfig("{}");
-      DataManager::LoadBinary();
-      step = "Definitions";
-      try {
-        Definitions::Load();
-      } catch (const defs::DefinitionError& e) {
-        // "definitions failed to load (N problems):" and each problem
-        Fail(e.what());
-        co_return;
-      }
-      step = "Texts";
-      ModuleText::Init();
-      if (auto c = Boot::LanguageOf(gOptions.language)) ModuleText::ChangeCountry(*c);
-
-      step = "Profile";
-      if (gOptions.beforeProfile) gOptions.beforeProfile();
-      UserDataManager::Init();
     } catch (const std::bad_alloc&) {
       Fail(step, "out of memory");
       co_return;
@@ -94,65 +138,83 @@ class InitSequence : public engine::Behaviour {
       Fail(step, e.what());
       co_return;
     }
-    gReady = true;
-    engine::Debug::Log("Boot: data and profile loaded");
-    engine::SceneManager::LoadScene("Title");
+    auto ready = [this] { return sdkReady_ || PelorinSdkUtils::IsSdkInitFinished() || PelorinSdkUtils::readyTimedOut(); };
+    {
+    engine::WaitUntil wait_(ready);
+    co_await wait_;
+  }
+    AccountStep();
   }
 
-  static void Fail(const char* step, const std::string& why) { Fail(std::string(step) + " failed to load: " + why); }
-  static void Fail(const std::string& failure) {
-    UserDataManager::ResetInitState();
-    gFailure = failure;
-    engine::Debug::LogError(gFailure);
+  void AccountStep() {
+    const char* step = "Data tables";
+    try {
+      DataManager::LoadABConfig(PelorinSdkUtils::GetAbConfig("ShopAdCdTime", "{}"));
+      DataManager::LoadABConfig(PelorinSdkUtils::GetAbConfig("StageLevelDifficulty", "{}"));
+      DataManager::LoadBinary();
+      step = "Definitions";
+      try {
+        Definitions::Load();
+      } catch (const defs::DefinitionError& e) {
+        // "definitions failed to load (N problems):" and each problem
+        Fail(e.what());
+        return;
+      }
+      step = "Texts";
+      ModuleText::Init();
+      if (auto c = Boot::LanguageOf(gOptions.language)) ModuleText::ChangeCountry(*c);
+    } catch (const std::bad_alloc&) {
+      Fail(step, "out of memory");
+      return;
+    } catch (const std::exception& e) {
+      Fail(step, e.what());
+      return;
+    }
+    engine::Debug::Log("Boot: data loaded");
+    engine::SceneManager::LoadScene("Title");
+    PelorinReporter::Report("pelorin_game_init", std::vector<AnalyticsEvent::Value>{
+                                                     std::string("initid"), int64_t{0}, std::string("initname"),
+                                                     std::string("sdk初始化"), std::string("initresult"), int64_t{0}});
+    if (!PelorinSdkUtils::GetModule(SDKModule::Login)) {
+      engine::Debug::LogWarning("Boot: no account module; playing as a visitor with the local save");
+      AccountManager::OnLoginResult(false, AccountUser{});
+      return;
+    }
+    // The login decision (the cloud copy, the remembered account) follows the SDK's answer; a
+    // failed login goes on with the local save, as a visitor does.
+    PelorinSdkUtils::AccountLogin([](bool ok, const Pelorin::SDK::LoginResult& result) {
+      const Flp::FlpUser* user = ok ? std::get_if<Flp::FlpUser>(&result) : nullptr;
+      if (!user) {
+        engine::Debug::LogWarning("Boot: the SDK login failed; playing with the local save");
+        AccountManager::OnLoginResult(false, AccountUser{});
+        return;
+      }
+      AccountUser account;
+      account.OpenID = user->OpenID;
+      account.Token = user->Token;
+      account.LoginType = static_cast<int32_t>(user->LoginType);
+      AccountManager::OnLoginResult(true, account);
+    });
   }
 
   static void CreatePersistentServices() {
-    if (!engine::FindObjectOfType<Global>(true)) {
-      engine::GameObject* go = engine::GameObject::Create("[Global]");
-      go->AddComponent<Global>();
-      engine::Object::DontDestroyOnLoad(go);
-    }
+    Global::InitializeOnStartup();
     CommandManager::InitializeOnStartup();
     SoundManager::InitializeOnStartup();
     StaticCanvasManager::InitializeOnStartup();
+    AdWrapper::InitializeOnStartup();
     PurchaseManager::Initialize();
-  }
-};
-
-// The title: shows for a moment, then changes to the lobby through the overlay curtain.
-class TitleSequence : public engine::Behaviour {
- public:
-  void Start() override { StartCoroutine(CoTitle()); }
-
- private:
-  engine::Routine CoTitle() {
-    Global::currentSceneType = SceneType::Title;
-    co_await engine::WaitForSecondsRealtime(gOptions.titleSeconds);
-    StaticCanvasManager::SetSceneChangeColor(engine::Color::white());
-    StaticCanvasManager::SceneChange(SceneType::Home, 0.75f, true);
-  }
-};
-
-// The loading scene's wait: then the direct change to the recorded target.
-class LoadingSequence : public engine::Behaviour {
- public:
-  void Start() override {
-    if (!UserDataManager::isInit()) {
-      engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Init));
-      return;
+    if (!NotificationManager::instance()) engine::GameObject::Create("NotificationManager")->AddComponent<NotificationManager>();
+    if (!ShareScreenshot::Screenshot::Instance()) {
+      engine::GameObject* share = engine::GameObject::Create("Screenshot");
+      share->AddComponent<ShareScreenshot::Screenshot>();
+      engine::Object::DontDestroyOnLoad(share);
     }
-    StaticCanvasManager::HideToast();
-    if (SoundManager::instance) SoundManager::instance->StopBgm(FadeType::Default, 1.0f);
-    StartCoroutine(CoLoading());
-  }
-
- private:
-  engine::Routine CoLoading() {
-    co_await engine::WaitForSeconds(ConfigData::loadingSceneDuration);
-    StaticCanvasManager::SceneChange(StaticCanvasManager::targetSceneType(), 0.5f, true);
+#if BLOCKHOLD_DEV_TOOLS
+    DebugOptions::OnStartup();
+#endif
   }
 };
-
 
 void Register(SceneType type, const char* name, engine::SceneManager::Builder builder) {
   engine::SceneManager::RegisterScene(static_cast<int32_t>(type), name, std::move(builder));
@@ -162,24 +224,51 @@ void Register(SceneType type, const char* name, engine::SceneManager::Builder bu
 
 void RegisterScenes() {
   Register(SceneType::Init, "Init", [](engine::Scene&) {
-    // The SDK bridge, kept across loads; its rewarded-video module is on.
+    // The SDK bridge, kept across loads, with the analytics listener beside it; a second load of
+    // the boot scene keeps the first bridge.
     if (!PelorinSdkUtils::instance()) {
       engine::GameObject* sdk = engine::GameObject::Create("PelorinSdkUtils");
-      sdk->AddComponent<PelorinSdkUtils>()->Ads_RewardVideo = true;
-      engine::Object::DontDestroyOnLoad(sdk);
+      ApplyBridgeSettings(sdk->AddComponent<PelorinSdkUtils>());
+      sdk->AddComponent<PelorinReporter>();
     }
     engine::GameObject::Create("GameInitializer")->AddComponent<GameInitializer>();
-    engine::GameObject::Create("InitManager")->AddComponent<InitSequence>();
+    engine::GameObject* init = engine::GameObject::Create("InitManager");
+    init->AddComponent<InitSceneManager>();
+    init->AddComponent<InitSequence>();
   });
   Register(SceneType::Title, "Title", [](engine::Scene&) {
-    engine::GameObject::Create("TitleManager")->AddComponent<TitleSequence>();
+    Global::currentSceneType = SceneType::Title;
+    UIManager_Title::Build();
   });
   Register(SceneType::Home, "Home", [](engine::Scene& scene) { HomeScene::Build(scene); });
   Register(SceneType::Ingame, "Ingame", [](engine::Scene& scene) { BattleScene::Build(scene); });
-  Register(SceneType::Loading, "Loading", [](engine::Scene&) {
-    engine::GameObject::Create("LoadingManager")->AddComponent<LoadingSequence>();
+  Register(SceneType::Loading, "Loading", [](engine::Scene&) { LoadingManager::Build(); });
+  Register(SceneType::Intro, "Intro", [](engine::Scene&) {
+    if (!UserDataManager::isInit()) {
+      engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Init));
+      return;
+    }
+    UIManager_Intro::Build();
   });
-  Register(SceneType::Intro, "Intro", nullptr);
+}
+
+bool LoadProfile() {
+  const char* step = "Profile";
+  try {
+    UIManager_Title::ApplyFirstRunRule();
+    if (gOptions.beforeProfile) gOptions.beforeProfile();
+    UserDataManager::Init();
+  } catch (const std::bad_alloc&) {
+    Fail(step, "out of memory");
+    return false;
+  } catch (const std::exception& e) {
+    Fail(step, e.what());
+    return false;
+  }
+  gReady = true;
+  engine::Debug::Log("Boot: data and profile loaded");
+  if (gOptions.afterProfile) gOptions.afterProfile();
+  return true;
 }
 
 void Start(const Options& options) {
@@ -194,6 +283,16 @@ void Start(const Options& options) {
   gFailure.clear();
   HomeManager::isFirst = true;
   gReady = false;
+  AccountManager::ResetState();
+  PelorinSdkUtils::ResetStatics();
+  Flp::FleetplaySDK::Reset();
+  Flp::FleetplaySDK::local().Read(AppSettings::Section("sdk_local"));
+  Flp::FleetplaySDK::local().dataDir = options.dataDir;
+  UIManager_Title::logoSeconds = options.titleSeconds;
+  UIManager_Title::accountWaitSeconds = AppSettings::GetSeconds("startup", "account_wait_seconds", 15.0f);
+  UIManager_Title::versionWaitSeconds = AppSettings::GetSeconds("startup", "version_wait_seconds", 15.0f);
+  AdWrapper::closeTimeoutSeconds = AppSettings::GetSeconds("startup", "ad_close_seconds", 120.0f);
+  StaticCanvasManager::storePageUrl = AppSettings::GetString("links", "store_url", StaticCanvasManager::storePageUrl);
   Quillmarsh::Ovenrow::Libraries::AssetLoader::GameInitializer::InstallStartupHook();
   RegisterScenes();
   engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Init));

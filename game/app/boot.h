@@ -16,12 +16,15 @@ constexpr const char* kLogFileName = "blockhold.log";
 
 struct Options {
   std::string dataDir = "save";  // saves and preferences
-  float titleSeconds = 1.0f;     // how long the title shows before the lobby
+  float titleSeconds = 1.0f;     // how long the title's logo plays
   // The text column shown ("chinese", "eng" or "kr"); empty keeps the game's own language.
   std::string language;
   // Runs in the boot sequence just before the profile loads; tests stand in a failure of that
   // step with it (an exception thrown here ends start-up as one from the load would).
   std::function<void()> beforeProfile;
+  // Runs right after the title has loaded the profile, before it routes (tests mark tutorial
+  // steps done with it).
+  std::function<void()> afterProfile;
 };
 
 void RegisterScenes();
@@ -39,5 +42,8 @@ std::optional<Country> LanguageOf(const std::string& name);
 const std::string& failure();
 // Whether the data and the profile have loaded.
 bool ready();
+// The title's profile step: the first-run rule, then the profile loads or is created. False when
+// it failed (start-up then stops with the reason).
+bool LoadProfile();
 
 }  // namespace Boot

@@ -41,12 +41,15 @@ bool Boot(const Setup& setup) {
   ::Boot::Options opt;
   opt.dataDir = setup.dataDir;
   opt.titleSeconds = 0.0f;
-  ::Boot::Start(opt);
-  if (!StepToScene(SceneType::Home) || ::Boot::failed()) return false;
-  engine::Engine::StepSeconds(1.0);
+  // A player past the tutorial is routed to the lobby; a new one to the intro.
   if (setup.tutorialDone)
-    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+    opt.afterProfile = [] {
+      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+    };
+  ::Boot::Start(opt);
+  if (!StepToScene(setup.tutorialDone ? SceneType::Home : SceneType::Intro) || ::Boot::failed()) return false;
+  engine::Engine::StepSeconds(1.0);
   if (!setup.saveOnDisk) engine::SaveStore::KeepInMemory();
   return true;
 }

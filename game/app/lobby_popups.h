@@ -7,20 +7,14 @@
 
 #include "game/app/mailbox.h"
 #include "game/app/popup_data_select.h"
+#include "game/app/notification_manager.h"
+#include "game/app/popup_setting.h"
 #include "game/ui_kit/popup_base.h"
 
 class UserData;
 
-class PopupLanguage : public PopupBase {
- public:
-  void UpdateInfo() {}
-};
-class PopupCredit : public PopupBase {};
 class PopupAccount : public PopupBase {
  public:
   void UpdateInfo() {}
 };
 
-class PopupReviewFlow : public PopupBase {};
-class PopupSetting : public PopupBase {};
-class PopupNoticeDetail : public PopupBase {};

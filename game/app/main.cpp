@@ -20,6 +20,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "game/app/app_settings.h"
 #include "game/app/boot.h"
 #include "game/app/online_settings.h"
 #include "game/app/terminal_view.h"
@@ -201,13 +202,23 @@ int main(int argc, char** argv) {
 
   engine::Random::InitState(seed);
   engine::Resources::SetRoot(resources);
-  // The server addresses and the login secret; a named file must be readable.
+  // The settings file (server addresses, the login secret, the SDK's and the start-up's settings):
+  // one named on the command line must be there and readable; the shipped one may be missing.
   {
     const bool named = !settings.empty();
     if (!named) settings = resources + "/settings.json";
+    std::error_code ec;
+    if (named && !std::filesystem::is_regular_file(settings, ec)) {
+      std::cerr << "blockhold: cannot read settings: " << settings << "\n";
+      return 2;
+    }
     std::string why;
-    if ((named && !engine::FileExists(settings)) || !OnlineSettings::LoadFile(settings, &why)) {
-      std::cerr << "blockhold: " << (why.empty() ? "cannot read settings: " + settings : why) << "\n";
+    if (!OnlineSettings::LoadFile(settings, &why)) {
+      std::cerr << "blockhold: " << why << "\n";
+      return 2;
+    }
+    if (!AppSettings::Load(settings) && named) {
+      std::cerr << "blockhold: the settings file " << settings << " is not a JSON object of sections\n";
       return 2;
     }
   }

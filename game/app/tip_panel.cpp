@@ -3,7 +3,9 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tweens.h"
+#include "engine/time.h"
 #include "game/app/global.h"
+#include "game/app/ui_manager_intro.h"
 #include "game/data/data_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/module_text.h"
@@ -44,15 +46,22 @@ void TipPanel::NewTip() {
 }
 
 engine::Routine TipPanel::CoNarration() {
-  // Whole UTF-8 characters appear one at a time on real time.
-  size_t shown = 0;
-  while (shown < tipText.size()) {
-    size_t next = shown + 1;
-    while (next < tipText.size() && (static_cast<unsigned char>(tipText[next]) & 0xC0) == 0x80) ++next;
-    shown = next;
-    if (description) description->SetText(tipText.substr(0, shown));
-    co_await engine::WaitForSecondsRealtime(letter_seconds);
+  // The text is laid out whole from the start and revealed on real time, also while the game is
+  // paused; a language change meanwhile leaves the text to the new language.
+  if (description) {
+    engine::Tweens::Kill(description.Get());
+    description->SetText("");
   }
+  const Country language = ModuleText::country();
+  const std::string origin = tipText;
+  const float duration = UIManager_Intro::NarrationSeconds(origin) / UIManager_Intro::kLetterSeconds * letter_seconds;
+  float t = 0;
+  while (t < duration && ModuleText::country() == language) {
+    if (description) description->SetText(UIManager_Intro::RevealText(origin, t, letter_seconds, "#C0BDB455", "#C0BDB400"));
+    co_await engine::NextFrame{};
+    t += engine::Time::unscaledDeltaTime();
+  }
+  if (description && ModuleText::country() == language) description->SetText(origin);
   narration.Reset();
 }
 

@@ -11,7 +11,7 @@
 
 class TipPanel : public engine::Behaviour {
  public:
-  static constexpr float letter_seconds = 0.02f;
+  static constexpr float letter_seconds = 0.015f;
 
   engine::Ref<engine::ui::Text> description;
   engine::Ref<engine::ui::CanvasGroup> m_canvasGroup;

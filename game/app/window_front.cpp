@@ -1,5 +1,7 @@
 #include "game/app/window_front.h"
 
+#include "game/app/share_screenshot.h"
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -146,6 +148,12 @@ int Run(const Options& options) {
     return 1;
   }
   if (!window->text().ready()) std::cerr << "no font found: texts are not drawn (install fonts-wqy-microhei)\n";
+  // The game's screenshot share captures the window's last frame.
+  engine::window::Window* shown = window.get();
+  ShareScreenshot::Screenshot::captureFrame = [shown](const std::string& path) { return shown->SaveScreenshot(path); };
+  struct ForgetCapture {
+    ~ForgetCapture() { ShareScreenshot::Screenshot::captureFrame = nullptr; }
+  } forget;
   engine::Engine::StepFrames(1);
 
   if (options.script.empty()) {

@@ -32,6 +32,7 @@
 #include "game/ui_kit/popup_get_product.h"
 #include "game/ui_kit/ui_build.h"
 #include "game/ui_kit/ui_item_currency.h"
+#include "game/ui_kit/ui_localized_text.h"
 
 namespace ui = engine::ui;
 
@@ -83,7 +84,10 @@ P* Page(engine::Transform* content, MenuType type, engine::Vector2 size, engine:
   engine::GameObject* listContent = uibuild::Fill("content", list->transform());
   scroll->SetContent(uibuild::RectOf(listContent));
   page->verticalScrollRect = scroll;
-  Label(listContent->transform(), "txtPage", ModuleText::GetMenuName(type), {500, 60}, {0, size.y / 2 - 60}, 40);
+  ui::Text* name = Label(listContent->transform(), "txtPage", ModuleText::GetMenuName(type), {500, 60}, {0, size.y / 2 - 60}, 40);
+  // The page's name follows the text language (the tab names' text ids).
+  static const int32_t kMenuTextIds[] = {1341, 1101, 1102, 1103, 1100};
+  name->gameObject()->AddComponent<UILocalizedText>()->textID = kMenuTextIds[static_cast<int32_t>(type)];
   go->SetActive(false);
   return page;
 }

@@ -24,8 +24,19 @@ class AdServiceTest : public EngineTest {
     Flp::FlpRewardVideoAd::Reset();
     Flp::FlpRewardVideoAd::SetSettings({Flp::FlpRewardVideoResult::Rewarded, 1.0});
     engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    bridge = engine::GameObject::Create("PelorinSdkUtils")->AddComponent<PelorinSdkUtils>();
-    bridge->Ads_RewardVideo = true;
+    MakeBridge(true);
+  }
+  // A new bridge; the SDK reports ready and the module (when on) loads its first video.
+  void MakeBridge(bool rewardVideo) {
+    if (bridge) engine::Object::Destroy(bridge->gameObject());
+    Engine::StepFrames(1);
+    PelorinSdkUtils::ResetStatics();
+    engine::GameObject* go = engine::GameObject::Create("PelorinSdkUtils");
+    go->SetActive(false);
+    bridge = go->AddComponent<PelorinSdkUtils>();
+    bridge->Ads_RewardVideo = rewardVideo;
+    go->SetActive(true);
+    Engine::StepFrames(4);
   }
   void TearDown() override {
     Flp::FlpRewardVideoAd::Reset();
@@ -78,8 +89,11 @@ TEST_F(AdServiceTest, RefusalsAnswerFalseAtOnceAndLeaveTheClock) {
     std::function<void()> setUp;
   } cases[] = {
       {"offline", [] { engine::Application::SetInternetReachability(engine::NetworkReachability::NotReachable); }},
-      {"no video loaded", [] { Flp::FlpRewardVideoAd::SetSettings({Flp::FlpRewardVideoResult::NoFill, 1.0}); }},
-      {"no rewarded-video module", [this] { bridge->Ads_RewardVideo = false; }},
+      {"no video loaded", [this] {
+         Flp::FlpRewardVideoAd::SetSettings({Flp::FlpRewardVideoResult::NoFill, 1.0});
+         MakeBridge(true);
+       }},
+      {"no rewarded-video module", [this] { MakeBridge(false); }},
   };
   for (const Case& c : cases) {
     c.setUp();
@@ -90,7 +104,6 @@ TEST_F(AdServiceTest, RefusalsAnswerFalseAtOnceAndLeaveTheClock) {
     EXPECT_FALSE(Flp::FlpRewardVideoAd::isShowing()) << c.what;
     Flp::FlpRewardVideoAd::SetSettings({Flp::FlpRewardVideoResult::Rewarded, 1.0});
     engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-    bridge->Ads_RewardVideo = true;
   }
 }
 
@@ -128,6 +141,54 @@ TEST_F(AdServiceTest, WithoutABridgeNothingIsShown) {
   EXPECT_FALSE(called);  // the bridge's facade without a module never calls back
   Ask();
   EXPECT_EQ(answer, std::optional<bool>(false));
+}
+
+}  // namespace
+
+namespace {
+
+// A video whose close never comes ends at the time limit: the clock comes back, the callback is
+// told false once, and a late close changes nothing.
+TEST_F(AdServiceTest, AVideoWhoseCloseNeverComesEndsAtTheTimeLimit) {
+  engine::LogCapture logs;
+  const float limit = AdWrapper::closeTimeoutSeconds;
+  AdWrapper::closeTimeoutSeconds = 10.0f;
+  Flp::FlpRewardVideoAd::settings().neverCloses = true;
+  Time::SetTimeScale(0.5f);
+  int calls = 0;
+  bool earned = true;
+  AdWrapper::Inst()->ShowAd(AdType::ShopAd, [&](bool e) {
+    ++calls;
+    earned = e;
+  });
+  Engine::StepSeconds(9.9);
+  EXPECT_EQ(calls, 0);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+  Engine::StepSeconds(0.2);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(earned);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+  EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "time limit"));
+  // The close after all: nothing more reaches the caller.
+  Flp::AbsMediationRewardVideoAd::MediationRewardAd_OnRewardedAdClosed_Interaction.Invoke();
+  Engine::StepSeconds(1.0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+  AdWrapper::closeTimeoutSeconds = limit;
+}
+
+// A module whose loads ran out of retries loads again when a request finds no ad, so a later
+// request can succeed.
+TEST_F(AdServiceTest, AnExhaustedModuleLoadsAgainOnTheNextRequest) {
+  Flp::FlpRewardVideoAd::SetSettings({Flp::FlpRewardVideoResult::NoFill, 1.0});
+  MakeBridge(true);
+  Engine::StepSeconds(60.0);  // eleven failed loads
+  Flp::FlpRewardVideoAd::SetSettings({Flp::FlpRewardVideoResult::Rewarded, 1.0});
+  Ask();
+  EXPECT_EQ(answer, std::optional<bool>(false));
+  Ask();
+  Engine::StepSeconds(1.1);
+  EXPECT_EQ(answer, std::optional<bool>(true));
 }
 
 }  // namespace

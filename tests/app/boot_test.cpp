@@ -39,6 +39,16 @@ class BootTest : public EngineTest {
     EngineTest::TearDown();
     std::filesystem::remove_all(dataDir);
   }
+  // A returning player's run: the profile's tutorial is done once the title has loaded it.
+  Boot::Options Returning() const {
+    Boot::Options opt;
+    opt.dataDir = dataDir;
+    opt.afterProfile = [] {
+      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+    };
+    return opt;
+  }
   // Boots over the memory resources a test placed, which are then dropped; start-up must fail.
   void BootAndFail() {
     Boot::Options opt;
@@ -51,13 +61,11 @@ class BootTest : public EngineTest {
 };
 
 TEST_F(BootTest, BootsThroughTitleIntoTheLobbyWithAProfile) {
-  Boot::Options opt;
-  opt.dataDir = dataDir;
-  Boot::Start(opt);
+  Boot::Start(Returning());
   ASSERT_TRUE(RunUntilScene(SceneType::Title));
   EXPECT_NE(DataManager::textData(), nullptr);
-  EXPECT_TRUE(UserDataManager::isInit());
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  EXPECT_TRUE(UserDataManager::isInit());
   engine::Engine::StepSeconds(2.0);  // the curtain fades out
   EXPECT_EQ(Global::currentSceneType, SceneType::Home);
   EXPECT_EQ(CommandManager::GetLength(), 0);
@@ -69,9 +77,7 @@ TEST_F(BootTest, BootsThroughTitleIntoTheLobbyWithAProfile) {
 }
 
 TEST_F(BootTest, AnIndirectChangeWaitsInLoadingThenReachesItsTarget) {
-  Boot::Options opt;
-  opt.dataDir = dataDir;
-  Boot::Start(opt);
+  Boot::Start(Returning());
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
   engine::Engine::StepSeconds(2.0);
   StaticCanvasManager::SceneChange(SceneType::Ingame, 0.5f, false);
@@ -103,14 +109,15 @@ TEST_F(BootTest, OutOfMemoryWhileLoadingTheProfileEndsStartUp) {
     throw std::bad_alloc();
   };
   Boot::Start(opt);
-  engine::Engine::StepFrames(30);
+  engine::Engine::StepUntil([] { return Boot::failed(); }, 600);
   EXPECT_TRUE(Boot::failed());
   EXPECT_FALSE(Boot::ready());
   EXPECT_EQ(Boot::failure(), "Profile failed to load: out of memory");
   EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "Profile failed to load: out of memory"));
   EXPECT_FALSE(UserDataManager::isInit());
   EXPECT_EQ(UserDataManager::userData(), nullptr);
-  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Init");
+  // The title loads the profile, and stays.
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Title");
 }
 
 // A save nested too deep for the store is set aside and the game starts as on a first run.
@@ -121,8 +128,7 @@ TEST_F(BootTest, ASaveNestedTooDeepBootsAsAFirstRun) {
   Boot::Options opt;
   opt.dataDir = dataDir;
   Boot::Start(opt);
-  ASSERT_TRUE(RunUntilScene(SceneType::Title));
-  EXPECT_TRUE(Boot::ready());
+  ASSERT_TRUE(engine::Engine::StepUntil([] { return Boot::ready(); }, 600));
   EXPECT_EQ(UserDataManager::userData()->coin, 50);
   EXPECT_EQ(engine::ReadFileText(dataDir + "/save.json.bad-1"), deep);
   ASSERT_TRUE(UserDataManager::SaveUserData());
@@ -145,12 +151,10 @@ TEST_F(BootTest, ScenesStartedWithoutAProfileGoBackToInit) {
 }
 
 TEST_F(BootTest, TerminalViewRunsCommands) {
-  Boot::Options opt;
-  opt.dataDir = dataDir;
-  Boot::Start(opt);
+  Boot::Start(Returning());
   std::ostringstream out;
   TerminalView view(out);
-  EXPECT_TRUE(view.Execute("wait 3"));
+  EXPECT_TRUE(view.Execute("wait 5"));
   EXPECT_NE(out.str().find("== Home"), std::string::npos) << out.str();
   EXPECT_TRUE(view.Execute("tap NoSuchWidget"));
   EXPECT_NE(out.str().find("tap NoSuchWidget: NotFound"), std::string::npos) << out.str();

@@ -267,3 +267,24 @@ TEST_F(ProgramTest, AScriptedBattlePlaysToTheResultAndBackToTheLobby) {
   EXPECT_EQ(first.output.find("<color"), std::string::npos) << "texts print without their tags";
   EXPECT_EQ(first.output, second.output) << "the same seed, the same transcript";
 }
+
+// A new player's first run from the program: an empty data folder, the title, the intro tapped
+// through, the first battle. The same folder run again is a returning player: the lobby.
+TEST_F(ProgramTest, ANewPlayersFirstRunGoesFromTheIntroToTheFirstBattle) {
+  const std::string script = "'" BLOCKHOLD_SOURCE_DIR "/tests/app/scripts/first_run.txt'";
+  Outcome run = Start("--data fresh --seed 5 --lang eng --script " + script);
+  EXPECT_EQ(run.code, 0) << run.output;
+  size_t at = 0;
+  for (const char* step : {"wait until goTouchScreen: goTouchScreen shows", "tap goTouchScreen: Hit",
+                           "tap goTouchScreen: Hit", "wait until scene:Ingame: scene:Ingame shows", "== Ingame"}) {
+    const size_t found = run.output.find(step, at);
+    ASSERT_NE(found, std::string::npos) << "missing, in order: " << step << "\n" << run.output;
+    at = found;
+  }
+  auto events = engine::ReadFileText((dir_ / "fresh" / "sdk_events.jsonl").string());
+  ASSERT_TRUE(events.has_value());
+  EXPECT_NE(events->find(R"({"event":"pelorin_game_init","params":{"initid":0,"initname":"sdk初始化","initresult":0}})"),
+            std::string::npos)
+      << *events;
+  EXPECT_NE(events->find(R"("guideid":301)"), std::string::npos) << *events;
+}

@@ -59,6 +59,11 @@ class LobbyTest : public EngineTest {
     Boot::Options opt;
     opt.dataDir = base_ + "/data";
     opt.titleSeconds = 0.0f;
+    // A returning player: the title routes to the lobby.
+    opt.afterProfile = [] {
+      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+    };
     opt.beforeProfile = [] {};
     Boot::Start(opt);
     ASSERT_TRUE(RunUntilScene(SceneType::Title));

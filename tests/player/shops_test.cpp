@@ -212,9 +212,8 @@ class PurchaseTest : public EconomyTest {
     StaticCanvasManager::InitializeOnStartup();
     PurchaseManager::Initialize();
     lobby = engine::GameObject::Create("UIManager_Outgame")->AddComponent<RecordingLobby>();
-    bridge = engine::GameObject::Create("PelorinSdkUtils")->AddComponent<PelorinSdkUtils>();
-    bridge->Ads_RewardVideo = true;
     Flp::FlpRewardVideoAd::SetSettings({Flp::FlpRewardVideoResult::Rewarded, 2.0});
+    RenewBridge();
     engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
     PelorinReporter::onEvent.Add([this](const AnalyticsEvent& e) { events.push_back(e); });
     Frames(1);
@@ -254,6 +253,15 @@ class PurchaseTest : public EconomyTest {
   }
   RecordingLobby* lobby = nullptr;
   PelorinSdkUtils* bridge = nullptr;
+  // A new SDK bridge whose rewarded-video module has loaded (or failed to load) its first video.
+  void RenewBridge() {
+    if (bridge) engine::Object::Destroy(bridge->gameObject());
+    Frames(1);
+    PelorinSdkUtils::ResetStatics();
+    bridge = engine::GameObject::Create("PelorinSdkUtils")->AddComponent<PelorinSdkUtils>();
+    bridge->Ads_RewardVideo = true;
+    Frames(4);
+  }
   std::vector<AnalyticsEvent> events;
 };
 
@@ -425,6 +433,8 @@ TEST_F(PurchaseTest, AnAdNotWatchedOrNotAvailableGrantsNothing) {
     engine::LogCapture logs;
     ClearToast();
     Flp::FlpRewardVideoAd::SetSettings({c.result, 1.0});
+    // A video already loaded stays loaded: the new setting reaches the next load.
+    RenewBridge();
     engine::Application::SetInternetReachability(c.network);
     ASSERT_TRUE(Buy(1)) << c.what;
     EXPECT_EQ(Toast(), "toast 1044") << c.what;

@@ -63,6 +63,11 @@ class AppBattleTest : public EngineTest {
     Boot::Options opt;
     opt.dataDir = base_ + "/" + name;
     opt.titleSeconds = 0.0f;
+    // A returning player: the title routes to the lobby.
+    opt.afterProfile = [] {
+      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+    };
     Boot::Start(opt);
     ASSERT_TRUE(RunUntilScene(SceneType::Home));
     engine::Engine::StepSeconds(1.0);

@@ -55,6 +55,11 @@ class AppWindowTest : public EngineTest {
   void Boot() {
     Boot::Options opt;
     opt.dataDir = dataDir;
+    // A returning player: the title routes to the lobby.
+    opt.afterProfile = [] {
+      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+    };
     Boot::Start(opt);
   }
   // One frame as the window runs it.

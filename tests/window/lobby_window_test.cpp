@@ -11,6 +11,7 @@
 #include "engine/ui/ui_query.h"
 #include "engine/window/window.h"
 #include "game/app/boot.h"
+#include "game/player/user_data_manager.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/panel_shop.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -85,6 +86,11 @@ TEST_F(LobbyWindowTest, HomeDrawsItsPagesAndTabsAndATabClickChangesThePage) {
   Boot::Options opt;
   opt.dataDir = dataDir;
   opt.titleSeconds = 0.0f;
+  // A returning player: the title routes to the lobby.
+  opt.afterProfile = [] {
+    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+  };
   Boot::Start(opt);
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
   // A player past the tutorial: a new one's lobby opens with the guided tour over it.

@@ -1,0 +1,47 @@
+#pragma once
+// The intro scene: two story scenes, each with a narration revealed letter by letter and a tap to
+// go on; then the first battle (or the lobby once the opening tutorial is over).
+#include <cstdint>
+#include <string>
+
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/graphic.h"
+
+class UIManager_Intro : public engine::Behaviour {
+ public:
+  // Seconds one story scene's animation plays.
+  static inline float sceneSeconds = 3.0f;
+  // Seconds per character of the narration.
+  static constexpr float kLetterSeconds = 0.025f;
+
+  engine::Ref<engine::ui::RectTransform> rtPanel;
+  engine::Ref<engine::ui::Text> txtIntro;
+  engine::Ref<engine::GameObject> goTouchScreen;
+  engine::Vector2 speed{0.05f, 0.0f};
+  engine::Vector2 mPos{0.0f, 0.0f};
+  int32_t progress = 0;
+  engine::RoutineHandle narration;
+
+  // The narration's text at t seconds into its reveal: the revealed characters, the two at the
+  // front at one third alpha, the rest laid out but transparent; the plain text once done.
+  static std::string NarrationText(const std::string& origin, float t);
+  // The same reveal with its own pace and colours (the tip panel's).
+  static std::string RevealText(const std::string& origin, float t, float letterSeconds, const char* frontColor,
+                                const char* restColor);
+  static float NarrationSeconds(const std::string& origin);
+
+  void Narration(int32_t textID);
+  void OnClick_Screen();
+
+  void Start() override;
+  void Update() override;
+
+  static engine::GameObject* Build();
+
+ private:
+  engine::Routine CoIntro();
+  engine::Routine CoNarration(std::string origin);
+  engine::Routine CoScene(const char* state);
+  float sceneTime_ = 0;
+};
