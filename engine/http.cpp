@@ -172,6 +172,7 @@ struct CurlState {
   std::mutex mutex;
   std::list<std::shared_ptr<Job>> jobs;  // in the order they were sent
   int32_t hookId = 0;
+  bool lockstep = false;
 
   ~CurlState() { StopAll(); }
 
@@ -202,6 +203,16 @@ void LogFailure(const Job& job) {
 // requests were sent among those finished.
 void Deliver() {
   CurlState& s = S();
+  if (s.lockstep) {
+    // Every request sent so far finishes before this frame goes on (each within its time limit).
+    std::vector<std::shared_ptr<Job>> running;
+    {
+      std::lock_guard<std::mutex> lock(s.mutex);
+      running.assign(s.jobs.begin(), s.jobs.end());
+    }
+    for (auto& j : running)
+      if (j->worker.joinable()) j->worker.join();
+  }
   std::vector<std::shared_ptr<Job>> ready;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -357,6 +368,8 @@ std::string Http::Escape(std::string_view text) {
   }
   return out;
 }
+
+void Http::SetLockstep(bool on) { S().lockstep = on; }
 
 size_t Http::pendingCount() {
   std::lock_guard<std::mutex> lock(S().mutex);

@@ -74,6 +74,10 @@ class Http {
   // Percent-encodes everything but unreserved characters (RFC 3986).
   static std::string Escape(std::string_view text);
 
+  // Lockstep delivery (replayed scripts): each frame first waits for every request of the curl
+  // transport sent so far, so a result arrives at the first frame after its request whatever the
+  // network's speed, and two runs of one script see it at the same frame.
+  static void SetLockstep(bool on);
   // Requests of the curl transport still running or waiting for delivery.
   static size_t pendingCount();
   // Stops every running curl request (they fail with "cancelled") and waits for the workers.

@@ -14,6 +14,7 @@
 
 #include "engine/application.h"
 #include "engine/fileio.h"
+#include "engine/http.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -228,6 +229,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::Debug::SetSinkFile(data + "/" + Boot::kLogFileName);
+  // A replayed script sees each server reply at the frame after its request, so one seed gives
+  // one transcript whether a server answers quickly, slowly or not at all.
+  if (!script.empty()) engine::Http::SetLockstep(true);
   Boot::Options options;
   options.dataDir = data;
   options.language = language;

@@ -27,8 +27,7 @@ class BattleLessonTest : public AppBattleTest {
     UserDataManager::ResetForTests();  // each test boots its own app run
     PelorinReporter::onEvent += engine::Delegate<const AnalyticsEvent&>([this](const AnalyticsEvent& e) {
       if (e.name != "pelorin_game_guide") return;
-      for (const auto& [k, v] : e.params)
-        if (k == "guideid") reports.push_back(std::stoi(v));
+      if (const std::string id = e.Param("guideid"); !id.empty()) reports.push_back(std::stoi(id));
     });
   }
   void TearDown() override {

@@ -47,8 +47,9 @@ class FirstRunTest : public EngineTest {
     OutgameTutorialManager::started().clear();
     std::filesystem::remove_all(base_);
   }
-  // A new app run on the test's data folder (kept between runs).
-  void Run(uint32_t seed) {
+  // A new app run on the test's data folder (kept between runs), up to the scene the title routes
+  // it to.
+  void Run(uint32_t seed, SceneType routed) {
     engine::Engine::ResetAll();
     engine::Input::Reset();
     CommandManager::Clear();
@@ -64,7 +65,7 @@ class FirstRunTest : public EngineTest {
     opt.dataDir = base_ + "/data";
     opt.titleSeconds = 0.0f;
     Boot::Start(opt);
-    ASSERT_TRUE(RunUntilScene(SceneType::Home));
+    ASSERT_TRUE(RunUntilScene(routed));
   }
   std::string Look() {
     out_.str("");
@@ -90,6 +91,7 @@ class FirstRunTest : public EngineTest {
       if (target.rfind("(", 0) != 0) return tap(target);
     }
     if (s.find("[btnScreen]") != std::string::npos) return tap("btnScreen");
+    if (s.find("[goTouchScreen]") != std::string::npos) return tap("goTouchScreen");
     if (battleplay::AnswerPopup()) return true;
     const GameManager* gm = GameManager::instance();
     if (gm && gm->gameState == GameState::Rest && s.find("[rtPivot]") != std::string::npos) return tap("waveSkip");
@@ -114,17 +116,12 @@ class FirstRunTest : public EngineTest {
 
 TEST_F(FirstRunTest, AFollowerOfTheHandWinsTheGuidedBattleAndIsOfferedTheTourAgainAfterQuitting) {
   engine::LogCapture log;
-  Run(5);
+  // A new player: the title routes to the intro, whose story is tapped through into the guided
+  // first battle.
+  Run(5, SceneType::Intro);
   ASSERT_TRUE(Due(TutorialType::Start));
-  // The lobby as main's start-up leaves a new player: the intro, then the first-visit tour, which
-  // ends at once for want of the town's Stall (named for the town page to register).
-  ASSERT_TRUE(Follow([] { return !OutgameTutorialManager::started().empty(); }, 20)) << transcript_;
-  ASSERT_TRUE(Follow([] { return OutgameTutorialManager::instance() &&
-                                 !OutgameTutorialManager::instance()->tutorialProcess.IsRunning() &&
-                                 ScenarioManager::instance() && !ScenarioManager::instance()->NowTutorial(); },
-                     60)) << transcript_;
-  // The guided first battle, entered the way the terminal view enters one.
-  view_.Execute("scene Ingame");
+  ASSERT_TRUE(Follow([] { return Global::currentSceneType == SceneType::Ingame && !engine::SceneManager::loadPending(); },
+                     40)) << transcript_;
   ASSERT_TRUE(RunUntilScene(SceneType::Ingame));
   ASSERT_TRUE(Follow([] { return !Due(TutorialType::Merge); }, 80)) << transcript_;
   EXPECT_NE(transcript_.find("tap buyBlock0"), std::string::npos) << "the hand led to the buy strip";
@@ -142,16 +139,25 @@ TEST_F(FirstRunTest, AFollowerOfTheHandWinsTheGuidedBattleAndIsOfferedTheTourAga
   EXPECT_FALSE(Due(TutorialType::Start)) << "the first battle won is marked";
   const int32_t level = UserDataManager::userData()->level;
   const int32_t coin = UserDataManager::userData()->coin;
-  // Back in the lobby the tour is offered again; the player quits in its middle.
+  // In the lobby the first-visit tour starts; the player quits in its middle.
   engine::Engine::StepSeconds(2.0);
-  ASSERT_TRUE(Follow([] { return OutgameTutorialManager::started().size() >= 2; }, 20)) << transcript_;
+  ASSERT_TRUE(Follow([] { return !OutgameTutorialManager::started().empty(); }, 20)) << transcript_;
   EXPECT_EQ(OutgameTutorialManager::started().back(), TutorialType::Start);
   EXPECT_TRUE(OutgameTutorialManager::FirstVisitDue());
 
-  Run(6);
+  // The next run keeps the profile. With the tutorial's end still due the title routes to the
+  // first stage again; after it the tour is offered again in the lobby.
+  Run(6, SceneType::Ingame);
   EXPECT_FALSE(Due(TutorialType::Start)) << "the profile is kept";
   EXPECT_EQ(UserDataManager::userData()->level, level);
   EXPECT_EQ(UserDataManager::userData()->coin, coin);
+  OutgameTutorialManager::started().clear();
+  Follow([] { return GameManager::instance() && GameManager::instance()->gameState == GameState::Wave; }, 60);
+  ASSERT_TRUE(GameManager::instance());
+  GameManager::instance()->GameClear();
+  ASSERT_TRUE(Follow([] { return Global::currentSceneType == SceneType::Home && !engine::SceneManager::loadPending(); },
+                     200)) << transcript_.substr(transcript_.size() > 3000 ? transcript_.size() - 3000 : 0);
+  engine::Engine::StepSeconds(2.0);
   ASSERT_TRUE(Follow([] { return !OutgameTutorialManager::started().empty(); }, 20)) << transcript_;
   EXPECT_EQ(OutgameTutorialManager::started().front(), TutorialType::Start) << "the tour is offered again";
 }

@@ -58,8 +58,7 @@ class LobbyTourTest : public PresenterTest {
     engine::GameObject::Create("Tours")->AddComponent<OutgameTutorialManager>();
     PelorinReporter::onEvent += engine::Delegate<const AnalyticsEvent&>([this](const AnalyticsEvent& e) {
       if (e.name != "pelorin_game_guide") return;
-      for (const auto& [k, v] : e.params)
-        if (k == "guideid") reports.push_back(std::stoi(v));
+      if (const std::string id = e.Param("guideid"); !id.empty()) reports.push_back(std::stoi(id));
     });
     for (int32_t t = 0; t < static_cast<int32_t>(TutorialType::Max); ++t) Tutorials()[static_cast<size_t>(t)] = 1;
   }

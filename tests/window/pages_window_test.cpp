@@ -106,6 +106,11 @@ TEST_F(PagesWindowTest, EachPageDrawsItsListOrBoardWithItsButtonsOnScreen) {
   Boot::Options opt;
   opt.dataDir = dataDir;
   opt.titleSeconds = 0.0f;
+  // A returning player, past the tutorial: the title routes to Home.
+  opt.afterProfile = [] {
+    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+  };
   Boot::Start(opt);
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
   // A player past the tutorial: a new one's lobby opens with the guided tour over it.

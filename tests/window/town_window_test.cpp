@@ -100,6 +100,11 @@ TEST_F(TownWindowTest, BuildingsStandInTheirRowsAndAClickOpensTheBuildingsMenu) 
   Boot::Options opt;
   opt.dataDir = dataDir;
   opt.titleSeconds = 0.0f;
+  // A returning player, past the tutorial: the title routes to Home.
+  opt.afterProfile = [] {
+    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+  };
   Boot::Start(opt);
   ASSERT_TRUE(RunUntilScene(SceneType::Home));
   for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
