@@ -1,6 +1,7 @@
 #include "sdk/flp_sdk.h"
 
 #include <deque>
+#include <memory>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -323,14 +324,16 @@ void FleetplaySDK::Init(const FleetplayConfig& config) {
     ReportReady();
     return;
   }
-  // Ready after the given frames: one dispatch per frame.
+  // Ready after the given frames: one dispatch per frame. Only the queued task holds the chain,
+  // so it is freed once it has run (or with the queue).
   auto chain = std::make_shared<std::function<void(int32_t)>>();
-  *chain = [this, chain](int32_t left) {
+  std::weak_ptr<std::function<void(int32_t)>> self = chain;
+  *chain = [this, self](int32_t left) {
     if (left <= 0) {
       ReportReady();
       return;
     }
-    FlpDispatcher::PostTask([chain, left] { (*chain)(left - 1); });
+    if (auto next = self.lock()) FlpDispatcher::PostTask([next, left] { (*next)(left - 1); });
   };
   (*chain)(frames - 1);
 }
