@@ -62,6 +62,8 @@ class EconomyWindowTest : public EngineTest {
     window.reset();
     EngineTest::TearDown();
     engine::Input::Reset();
+    // The rewards the reveal was given are static: the next test's lobby would show them.
+    UserDataManager::ResetForTests();
     std::filesystem::remove_all(dataDir);
   }
   void Frames(int n) {
