@@ -23,6 +23,8 @@ class UserSignInData;
 
 class PopupLootBoxDetailInfo : public PopupBase {
  public:
+  // The open button's start of the trade (the loot tab sets it).
+  static inline std::function<void(UserTradeData*)> onStartTrade;
   UserTradeData* trade = nullptr;
   void SetInfo(UserTradeData* t) { trade = t; }
 };

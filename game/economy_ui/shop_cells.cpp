@@ -73,6 +73,11 @@ void CellLootBox::DisplayItem(UserTradeData* data) {
   UpdateInfo();
 }
 
+void CellLootBox::DisplayItem(const ScrollItem& data) {
+  auto* item = dynamic_cast<const UserTradeDataItem*>(data.get());
+  DisplayItem(item ? item->trade : nullptr);
+}
+
 void CellLootBox::UpdateInfo() {
   UserTradeData* t = cachedData;
   state = t ? economy_rules::WagonSlotState(t->id, t->isTradeProcess, t->currentRemainTime()) : 0;

@@ -11,6 +11,7 @@
 #include "engine/routine.h"
 #include "engine/ui/graphic.h"
 #include "game/economy_ui/economy_rules.h"
+#include "game/ui_kit/sui_loop_scroll.h"
 
 class ShopDataRow;
 class UserDailyShopData;
@@ -37,8 +38,15 @@ class UIItemLootBoxProgress : public engine::Behaviour {
   void Set(int32_t curVal, int32_t maxVal, bool isAnim);
 };
 
+// One wagon as an item of the loot tab's recycling list.
+class UserTradeDataItem : public ISUIScrollData {
+ public:
+  explicit UserTradeDataItem(UserTradeData* t) : trade(t) {}
+  UserTradeData* trade = nullptr;
+};
+
 // One trade-wagon slot.
-class CellLootBox : public engine::Behaviour {
+class CellLootBox : public engine::Behaviour, public ISUIScrollItem {
  public:
   static inline std::function<void(UserTradeData*)> onStartTrade;
   static inline std::function<void(UserTradeData*)> onQuickComplete;
@@ -58,6 +66,8 @@ class CellLootBox : public engine::Behaviour {
   int32_t targetPrice() const;
   int32_t dailyAdAccelerateTradeRemainCount() const;
   void DisplayItem(UserTradeData* data);
+  // The recycling list's binding: a UserTradeDataItem.
+  void DisplayItem(const ScrollItem& data) override;
   void UpdateInfo();
   void OnClick_LootBoxInfo();
   void OnClick_StartTrade();

@@ -9,6 +9,7 @@
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/equipment_screens.h"
+#include "game/economy_ui/shop_cells.h"
 #include "game/lobby/merge_page.h"
 #include "game/lobby/page_widgets.h"
 #include "game/lobby/panel_commander.h"
@@ -256,7 +257,17 @@ void PanelLoot::Build(PanelLoot* page) {
   engine::Transform* body = BodyOf(page);
   engine::GameObject* root = uibuild::Fill("goLootContent", body);
   engine::Transform* c = root->transform();
-  page->lootBoxProgress = Label(c, "txtLootScore", {-200, 390}, {260, 44}, 28);
+  // The loot-score bar: a fill growing from the bar's left edge, the score over it.
+  engine::GameObject* bar = Group(c, "lootBoxProgress", {300, 44}, {-170, 390});
+  uibuild::AddImage(bar, engine::Color(0, 0, 0, 0.5f));
+  auto* progress = bar->AddComponent<UIItemLootBoxProgress>();
+  progress->width = 300;
+  engine::GameObject* fill = Group(bar->transform(), "rtFill", {0, 44}, {-150, 0});
+  uibuild::AddImage(fill, Rgba(230, 180, 60));
+  uibuild::RectOf(fill)->SetPivot({0, 0.5f});
+  progress->rtFill = uibuild::RectOf(fill);
+  progress->txtValue = Label(bar->transform(), "txtValue", {0, 0}, {300, 44}, 26);
+  page->lootBoxProgress = progress;
   page->txtHorsemanCount = Label(c, "txtHorsemanCount", {260, 390}, {160, 44}, 30);
   constexpr int32_t kSlots = 4;
   for (int32_t i = 0; i < kSlots; ++i) {
@@ -300,8 +311,9 @@ void PanelLoot::Build(PanelLoot* page) {
     group->horsemanList.emplace_back(h);
   }
   page->traderAnimGroup = group;
-  SUILoopScroll* list =
-      collectionui::ScrollList(c, "scrollRectLoot", {700, 560}, engine::Template("UI/Cell/LootWagonCell", &LootWagonCell::Build));
+  SUILoopScroll* list = collectionui::ScrollList(
+      c, "scrollRectLoot", {700, 560},
+      engine::Template("UI/Cell/CellLootBox", [](engine::Transform* p) { return CellLootBox::Build(p, "CellLootBox"); }));
   uibuild::RectOf(list)->SetAnchoredPosition({0, -200});
   page->scrollRect = list;
 }
@@ -314,8 +326,8 @@ void PanelShop::Build(PanelShop* page) {
   engine::GameObject* content = uibuild::Fill("goContent", body);
   page->goContent = content;
   engine::Transform* c = content->transform();
-  // Section marks (the quick-jump targets): 0 gems, 1 daily, 2 sales, 3 specials, 4 coins.
-  const float marks[] = {-220, 265, -58, -220, -380};
+  // Section marks (the quick-jump targets): 0 gems, 1 daily, 2 sales, 3 packages, 4 coins.
+  const float marks[] = {-145, 265, 57, 57, -325};
   for (size_t i = 0; i < 5; ++i)
     page->rtItemList.emplace_back(uibuild::RectOf(Group(c, "rtItem" + std::to_string(i), {10, 10}, {-350, marks[i]})));
   engine::GameObject* refresh = TextButton(c, "btnRefresh", {-200, 385}, {260, 70}, "",
@@ -328,16 +340,33 @@ void PanelShop::Build(PanelShop* page) {
   uibuild::RectOf(clock)->SetSizeDelta({60, 60});
   page->itemClock = clock->GetComponent<ItemClock>();
   page->txtDailyShopRemainTime = Label(c, "txtDailyShopRemainTime", {200, 385}, {200, 44}, 28);
+  // The cells, shrunk to fit the page: a row of daily offers, the sale offers beside two
+  // packages, and two rows of fixed products.
+  auto place = [](engine::GameObject* go, engine::Vector2 at, float scale) {
+    uibuild::RectOf(go)->SetAnchoredPosition(at);
+    go->transform()->SetLocalScale({scale, scale, 1});
+    return go;
+  };
   for (int32_t i = 0; i < 4; ++i) {
-    const engine::Vector2 at{i % 2 == 0 ? -170.0f : 170.0f, i < 2 ? 265.0f : 105.0f};
-    page->dailyProductList.emplace_back(ShopOfferCell::Build(c, "daily" + std::to_string(i), at, true));
+    engine::GameObject* go = place(UIItemShopProductDaily::Build(c, "daily" + std::to_string(i)),
+                                   {-255.0f + 170.0f * static_cast<float>(i), 265}, 0.72f);
+    page->dailyProductList.emplace_back(go->GetComponent<UIItemShopProductDaily>());
   }
-  for (int32_t i = 0; i < 2; ++i)
-    page->saleProductList.emplace_back(
-        ShopOfferCell::Build(c, "sale" + std::to_string(i), {i == 0 ? -170.0f : 170.0f, -58}, true));
-  for (int32_t i = 0; i < 4; ++i) {
-    const engine::Vector2 at{i % 2 == 0 ? -170.0f : 170.0f, i < 2 ? -220.0f : -380.0f};
-    page->shopProductList.emplace_back(ShopOfferCell::Build(c, "product" + std::to_string(i), at, false));
+  for (int32_t i = 0; i < 2; ++i) {
+    engine::GameObject* go = place(UIItemShopProductSale::Build(c, "sale" + std::to_string(i)),
+                                   {-255.0f + 170.0f * static_cast<float>(i), 57}, 0.55f);
+    page->saleProductList.emplace_back(go->GetComponent<UIItemShopProductSale>());
+  }
+  for (int32_t i = 0; i < 2; ++i) {
+    engine::GameObject* go =
+        place(UIItemShopProductSpecial::Build(c, "special" + std::to_string(i)), {170, 117.0f - 120.0f * static_cast<float>(i)}, 0.5f);
+    page->specialProductList.emplace_back(go->GetComponent<UIItemShopProductSpecial>());
+  }
+  const int32_t products[] = {1, 2, 3, 4, 5, 6, 8, 9};
+  for (int32_t i = 0; i < 8; ++i) {
+    engine::GameObject* go = place(UIItemShopProduct::Build(c, "product" + std::to_string(products[i]), products[i]),
+                                   {-270.0f + 180.0f * static_cast<float>(i % 4), i < 4 ? -145.0f : -325.0f}, 0.6f);
+    page->shopProductList.emplace_back(go->GetComponent<UIItemShopProduct>());
   }
   engine::GameObject* term = Group(c, "goTerm", {600, 40}, {0, -480});
   Label(term->transform(), "txtTerm", {0, 0}, {600, 40}, 20)->SetText(ModuleText::Get(kTextTerms));

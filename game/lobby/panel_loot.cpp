@@ -11,15 +11,13 @@
 #include "game/app/infra.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/data/rows.h"
-#include "game/data/text_format.h"
+#include "game/economy_ui/lobby_popups.h"
+#include "game/economy_ui/shop_cells.h"
 #include "game/framework/assets.h"
-#include "game/framework/my_util.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/ui_build.h"
 
 namespace ui = engine::ui;
 using collectionui::SetShown;
@@ -38,29 +36,15 @@ std::weak_ptr<UserTradeData> Owner(const UserTradeData* trade) {
   return {};
 }
 
-constexpr int32_t kTextWagonEmpty = 51210;
-constexpr int32_t kTextWagonWaiting = 51211;
-constexpr int32_t kTextWagonBack = 51212;
-constexpr int32_t kTextStart = 51213;
-constexpr int32_t kTextOpen = 51214;
-
 }  // namespace
-
-void LootTradeHooks::Reset() {
-  onQuickComplete = nullptr;
-  onStartTrade = nullptr;
-  onOpenChest = nullptr;
-  onEndTrade = nullptr;
-  onDetailStartTrade = nullptr;
-}
 
 // ---- the page ----
 
 void PanelLoot::Init() {
   const UserData* u = UserDataManager::userData();
   if (UIItemTraderAnimGroup* g = traderAnimGroup.Get()) g->Init(u ? u->currentTradeCount() : 0);
-  if (ui::Text* bar = lootBoxProgress.Get())
-    bar->SetText(textfmt::Format("{0}/{1}", u ? u->lootScore : 0, UserDataManager::GetMaxLootBoxScore()));
+  if (UIItemLootBoxProgress* bar = lootBoxProgress.Get())
+    bar->Set(u ? u->lootScore : 0, UserDataManager::GetMaxLootBoxScore(), false);
   if (mInit) return;
   PanelBase::Init();
   engine::Ref<PanelLoot> self(this);
@@ -69,11 +53,11 @@ void PanelLoot::Init() {
       if (PanelLoot* p = self.Get()) (p->*fn)(t);
     };
   };
-  LootTradeHooks::onQuickComplete = bind(&PanelLoot::QuickComplete);
-  LootTradeHooks::onStartTrade = bind(&PanelLoot::StartTrade);
-  LootTradeHooks::onOpenChest = bind(&PanelLoot::OpenChest);
-  LootTradeHooks::onDetailStartTrade = bind(&PanelLoot::StartTrade);
-  LootTradeHooks::onEndTrade = [self] {
+  CellLootBox::onQuickComplete = bind(&PanelLoot::QuickComplete);
+  CellLootBox::onStartTrade = bind(&PanelLoot::StartTrade);
+  CellLootBox::onOpenChest = bind(&PanelLoot::OpenChest);
+  PopupLootBoxDetailInfo::onStartTrade = bind(&PanelLoot::StartTrade);
+  CellLootBox::onEndTrade = [self] {
     if (PanelLoot* p = self.Get())
       if (UIItemTraderAnimGroup* g = p->traderAnimGroup.Get()) g->EndTrade();
   };
@@ -106,7 +90,7 @@ void PanelLoot::UpdateInfo() {
   if (SUILoopScroll* list = scrollRect.Get()) {
     std::vector<ScrollItem> items;
     for (const auto& t : u->tradeList)
-      if (t) items.push_back(std::make_shared<TradeItem>(t.get()));
+      if (t) items.push_back(std::make_shared<UserTradeDataItem>(t.get()));
     list->SetData(items);
     list->UpdateAll();
   }
@@ -177,62 +161,6 @@ void PanelLoot::OpenChest(UserTradeData* trade) {
   UserDataManager::SaveUserData(true);
   if (lobby) lobby->UpdateMenuNoti();
   UpdateInfo();
-}
-
-// ---- the wagon cell stand-in ----
-
-void LootWagonCell::DisplayItem(const ScrollItem& data) {
-  auto* item = dynamic_cast<const TradeItem*>(data.get());
-  cachedData = item ? item->trade : nullptr;
-  UpdateInfo();
-}
-
-void LootWagonCell::UpdateInfo() {
-  const UserTradeData* t = cachedData;
-  const bool box = t && t->id > 0;
-  if (txtName) txtName->SetText(box ? t->name() : ModuleText::Get(kTextWagonEmpty));
-  std::string state;
-  if (box && t->isComplete()) state = ModuleText::Get(kTextWagonBack);
-  else if (box && t->isTradeProcess) state = MyUtill::GetTimeStr(t->currentRemainTime());
-  else if (box) state = ModuleText::Get(kTextWagonWaiting);
-  if (txtState) txtState->SetText(state);
-  SetShown(btnStart, box && !t->isTradeProcess);
-  SetShown(btnOpen, box && t->isComplete());
-  running_ = box && t->isTradeProcess && !t->isComplete();
-}
-
-void LootWagonCell::Update() {
-  tick_ += engine::Time::deltaTime();
-  if (tick_ < 1.0f) return;
-  tick_ = 0;
-  const bool wasRunning = running_;
-  UpdateInfo();
-  if (wasRunning && cachedData && cachedData->isComplete() && LootTradeHooks::onEndTrade) LootTradeHooks::onEndTrade();
-}
-
-void LootWagonCell::OnClick_Start() {
-  uibuild::PlaySfx("sfx_select_btn");
-  if (LootTradeHooks::onStartTrade) LootTradeHooks::onStartTrade(cachedData);
-}
-
-void LootWagonCell::OnClick_Open() {
-  uibuild::PlaySfx("sfx_select_btn");
-  if (LootTradeHooks::onOpenChest) LootTradeHooks::onOpenChest(cachedData);
-}
-
-engine::GameObject* LootWagonCell::Build(engine::Transform* parent) {
-  engine::GameObject* root = uibuild::Node("LootWagonCell", parent, {660, 120});
-  uibuild::AddImage(root, engine::Color(0.35f, 0.28f, 0.2f, 1), true);
-  auto* cell = root->AddComponent<LootWagonCell>();
-  cell->txtName = collectionui::Label(root->transform(), "txtName", {-130, 20}, {380, 40}, 28);
-  cell->txtState = collectionui::Label(root->transform(), "txtState", {-130, -25}, {380, 36}, 24);
-  cell->btnStart = collectionui::TextButton(root->transform(), "btnStart", {220, 0}, {180, 80}, ModuleText::Get(kTextStart),
-                                            engine::Delegate<>::Bind(cell, &LootWagonCell::OnClick_Start))
-                       ->gameObject();
-  cell->btnOpen = collectionui::TextButton(root->transform(), "btnOpen", {220, 0}, {180, 80}, ModuleText::Get(kTextOpen),
-                                           engine::Delegate<>::Bind(cell, &LootWagonCell::OnClick_Open))
-                      ->gameObject();
-  return root;
 }
 
 // ---- the horsemen ----

@@ -3,7 +3,6 @@
 // their figures, and the trade rules the wagon cells trigger: starting a trip (for a rewarded ad
 // when every horseman is away), finishing it early and opening the chest of a wagon back home.
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -14,19 +13,8 @@
 #include "game/lobby/panel_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 
+class UIItemLootBoxProgress;
 class UserTradeData;
-
-// The calls the wagon cells and the chest detail popup make into the page; the page sets them
-// once. (The economy screens' cells read them.)
-struct LootTradeHooks {
-  static inline std::function<void(UserTradeData*)> onQuickComplete;
-  static inline std::function<void(UserTradeData*)> onStartTrade;
-  static inline std::function<void(UserTradeData*)> onOpenChest;
-  static inline std::function<void()> onEndTrade;
-  // The chest detail popup's open button.
-  static inline std::function<void(UserTradeData*)> onDetailStartTrade;
-  static void Reset();
-};
 
 class UIItemHorseman : public engine::Behaviour {
  public:
@@ -64,41 +52,11 @@ class UIItemTraderAnimGroup : public engine::Behaviour {
   void EndTrade();
 };
 
-// A stand-in wagon cell: the box, its state, and the start or open button.
-class LootWagonCell : public engine::Behaviour, public ISUIScrollItem {
- public:
-  engine::Ref<engine::ui::Text> txtName;
-  engine::Ref<engine::ui::Text> txtState;
-  engine::Ref<engine::GameObject> btnStart;
-  engine::Ref<engine::GameObject> btnOpen;
-  UserTradeData* cachedData = nullptr;
-
-  void DisplayItem(const ScrollItem& data) override;
-  void UpdateInfo();
-  // Once a second: the time left, and the end of a trip told to the page.
-  void Update() override;
-  void OnClick_Start();
-  void OnClick_Open();
-
-  static engine::GameObject* Build(engine::Transform* parent);
-
- private:
-  float tick_ = 0;
-  bool running_ = false;
-};
-
-// One wagon as a list item.
-class TradeItem : public ISUIScrollData {
- public:
-  explicit TradeItem(UserTradeData* t) : trade(t) {}
-  UserTradeData* trade = nullptr;
-};
-
 class PanelLoot : public PanelBase {
  public:
+  // The list of wagon cells (CellLootBox).
   engine::Ref<SUILoopScroll> scrollRect;
-  // The loot-score bar (a stand-in: the score over its box threshold).
-  engine::Ref<engine::ui::Text> lootBoxProgress;
+  engine::Ref<UIItemLootBoxProgress> lootBoxProgress;
   engine::Ref<UIItemTraderAnimGroup> traderAnimGroup;
   engine::Ref<engine::ui::Text> txtHorsemanCount;
   std::vector<engine::Ref<engine::GameObject>> goWagonBgList;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -16,12 +17,14 @@
 #include "game/data/config_data.h"
 #include "game/data/rows.h"
 #include "game/data/text_format.h"
+#include "game/economy_ui/product_popups.h"
+#include "game/economy_ui/shop_cells.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
 #include "game/lobby/page_payment.h"
 #include "game/lobby/ui_manager_outgame.h"
-#include "game/player/profile_tables.h"
+#include "game/data/data_manager.h"
 #include "game/player/purchase_manager.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data.h"
@@ -37,9 +40,10 @@ using collectionui::SetShown;
 
 namespace {
 
-constexpr int32_t kTextLocked = 51220;
-constexpr int32_t kTextSoldOut = 51221;
-constexpr int32_t kTextBuy = 1155;
+// The clock widget's fast shape (ClockType.Fast).
+constexpr int32_t kClockFast = 1;
+// The shop rows the package cells show.
+constexpr int32_t kPackages[] = {14, 17};
 
 template <class T>
 std::weak_ptr<T> OwnerIn(const std::vector<std::shared_ptr<T>>& list, const T* p) {
@@ -59,19 +63,7 @@ int32_t PlayerLevel() {
   return u ? u->level : 0;
 }
 
-std::string PriceText(CurrencyType type, int32_t price) {
-  return std::string(EnumName(type)) + " " + std::to_string(price);
-}
-
 }  // namespace
-
-void ShopHooks::Reset() {
-  onClickItem = nullptr;
-  onClickDaily = nullptr;
-  onPurchaseDaily = nullptr;
-  onClickSale = nullptr;
-  onPurchaseSale = nullptr;
-}
 
 // ---- the page ----
 
@@ -80,28 +72,31 @@ void PanelShop::Init() {
   PanelBase::Init();
   if (scrollIndex < 0) scrollIndex = 0;
   engine::Ref<PanelShop> self(this);
-  ShopHooks::onClickItem = [self](const ShopDataRow* r) {
+  UIItemShopProduct::onClickItem = [self](const ShopDataRow* r) {
     if (PanelShop* p = self.Get()) p->ShowItemInfo(r);
   };
-  ShopHooks::onClickDaily = [self](UserDailyShopData* s) {
+  UIItemShopProductDaily::onClickItem = [self](UserDailyShopData* s) {
     if (PanelShop* p = self.Get()) p->ShowDailyItemInfo(s);
   };
-  ShopHooks::onPurchaseDaily = [self](UserDailyShopData* s) {
+  PopupDailyProductInfo::onClickPurchase = [self](UserDailyShopData* s) {
     if (PanelShop* p = self.Get()) p->OnPurchaseDailyShopItem(s);
   };
-  ShopHooks::onClickSale = [self](UserSaleShopData* s) {
+  UIItemShopProductSale::onClickItem = [self](UserSaleShopData* s) {
     if (PanelShop* p = self.Get()) p->ShowSaleItemInfo(s);
   };
-  ShopHooks::onPurchaseSale = [self](UserSaleShopData* s) {
+  auto sale = [self](UserSaleShopData* s) {
     if (PanelShop* p = self.Get()) p->OnPurchaseSaleShopItem(s);
   };
+  PopupProductInfo::onClickPurchaseSale = sale;
+  PopupDailyProductInfo::onClickPurchaseSale = sale;
+  for (const auto& ref : shopProductList)
+    if (UIItemShopProduct* cell = ref.Get()) cell->Init();
+  // The packages on offer: the starter pack and the gem mine.
   const auto* shop = DataManager::shopData();
-  size_t i = 0;
-  if (shop)
-    for (const auto& row : shop->dataList())
-      if (i < shopProductList.size() && profile_tables::Ptr(row))
-        if (ShopOfferCell* cell = shopProductList[i++].Get()) cell->SetInfo(profile_tables::Ptr(row));
-  if (ItemClock* clock = itemClock.Get()) clock->SetShape(1);
+  for (size_t i = 0; i < specialProductList.size() && i < std::size(kPackages); ++i)
+    if (UIItemShopProductSpecial* cell = specialProductList[i].Get())
+      cell->SetInfo(shop ? shop->Get(kPackages[i]) : nullptr);
+  if (ItemClock* clock = itemClock.Get()) clock->SetShape(kClockFast);
 }
 
 void PanelShop::UpdateInfo() {
@@ -113,24 +108,26 @@ void PanelShop::UpdateInfo() {
   SetShown(goContent, !locked);
   SetShown(goQuickGroup, false);
   if (!locked && u) {
+    for (const auto& ref : shopProductList)
+      if (UIItemShopProduct* cell = ref.Get()) cell->UpdateInfo();
     for (size_t i = 0; i < dailyProductList.size(); ++i) {
-      ShopOfferCell* cell = dailyProductList[i].Get();
+      UIItemShopProductDaily* cell = dailyProductList[i].Get();
       if (!cell) continue;
       UserDailyShopData* slot = i < u->dailyShopDataList.size() ? u->dailyShopDataList[i].get() : nullptr;
-      if (!slot) {
-        cell->gameObject()->SetActive(false);
-        continue;
-      }
-      cell->gameObject()->SetActive(true);
-      if (PlayerLevel() < slot->unlockLevel) cell->SetLock(slot->unlockLevel);
-      else cell->SetInfo(slot);
+      if (slot && PlayerLevel() < slot->unlockLevel)
+        cell->SetLock(slot->unlockLevel);
+      else
+        cell->SetInfo(slot);
     }
+    // The sale offers of the day, one cell each; a cell without an offer hides.
     for (size_t i = 0; i < saleProductList.size(); ++i) {
-      ShopOfferCell* cell = saleProductList[i].Get();
+      UIItemShopProductSale* cell = saleProductList[i].Get();
       if (!cell) continue;
       UserSaleShopData* slot = i < u->saleShopDataList.size() ? u->saleShopDataList[i].get() : nullptr;
-      cell->gameObject()->SetActive(slot != nullptr);
-      if (slot) cell->SetInfo(slot);
+      if (slot)
+        cell->SetInfo(slot);
+      else
+        cell->gameObject()->SetActive(false);
     }
     const int32_t remaining = ConfigData::adBoostShopMaxCount - u->dailyShopAdViewCount;
     if (txtRefresh)
@@ -322,91 +319,4 @@ void PanelShop::OnClick_RefreshDailyShop() {
     UserDataManager::SaveUserData(true);
     if (page) page->UpdateInfo();
   });
-}
-
-// ---- the stand-in cells ----
-
-void ShopOfferCell::SetInfo(const ShopDataRow* product) {
-  row = product;
-  locked = false;
-  SetShown(goLock, false);
-  SetShown(goSoldOut, false);
-  if (txtName) txtName->SetText(product ? ModuleText::Get(product->name()) : std::string());
-  if (txtPrice) txtPrice->SetText(product ? PriceText(product->productPriceType, product->priceValue()) : std::string());
-}
-
-void ShopOfferCell::SetInfo(UserDailyShopData* slot) {
-  daily = slot;
-  locked = false;
-  SetShown(goLock, false);
-  const DailyShopDataRow* r = slot ? slot->infoData() : nullptr;
-  SetShown(goSoldOut, slot && slot->isSoldOut);
-  SetShown(btnBuy, slot && !slot->isSoldOut && !slot->isEmpty());
-  if (txtName) txtName->SetText(r ? slot->name() + " x" + std::to_string(slot->count) : std::string());
-  if (txtPrice) txtPrice->SetText(r ? PriceText(r->productPriceType, slot->price()) : std::string());
-}
-
-void ShopOfferCell::SetInfo(UserSaleShopData* slot) {
-  sale = slot;
-  locked = false;
-  SetShown(goLock, false);
-  const SaleShopDataRow* r = slot ? slot->infoData() : nullptr;
-  SetShown(goSoldOut, slot && slot->isSoldOut);
-  SetShown(btnBuy, slot && !slot->isSoldOut && slot->rewardData());
-  if (txtName) txtName->SetText(slot ? slot->name() : std::string());
-  if (txtPrice) txtPrice->SetText(r ? PriceText(r->productPriceType, r->discountPrice()) : std::string());
-}
-
-void ShopOfferCell::SetLock(int32_t level) {
-  locked = true;
-  SetShown(goLock, true);
-  SetShown(btnBuy, false);
-  SetShown(goSoldOut, false);
-  if (txtLock) txtLock->SetText(textfmt::Format(ModuleText::Get(kTextLocked), level));
-}
-
-void ShopOfferCell::OnClick_Item() {
-  if (daily) {
-    if (ShopHooks::onClickDaily) ShopHooks::onClickDaily(daily);
-  } else if (sale) {
-    if (ShopHooks::onClickSale) ShopHooks::onClickSale(sale);
-  } else if (row) {
-    if (ShopHooks::onClickItem) ShopHooks::onClickItem(row);
-  }
-}
-
-void ShopOfferCell::OnClick_Buy() {
-  if (locked) {
-    Impossible();
-    return;
-  }
-  if (daily) {
-    if (ShopHooks::onPurchaseDaily) ShopHooks::onPurchaseDaily(daily);
-  } else if (sale) {
-    if (ShopHooks::onPurchaseSale) ShopHooks::onPurchaseSale(sale);
-  }
-}
-
-ShopOfferCell* ShopOfferCell::Build(engine::Transform* parent, const std::string& name, engine::Vector2 pos, bool withBuy) {
-  engine::GameObject* root = uibuild::Node(name, parent, {330, 150}, pos);
-  uibuild::AddImage(root, engine::Color(0.45f, 0.3f, 0.35f, 1), true);
-  auto* cell = root->AddComponent<ShopOfferCell>();
-  uibuild::AddButton(root, engine::Delegate<>::Bind(cell, &ShopOfferCell::OnClick_Item));
-  cell->txtName = collectionui::Label(root->transform(), "txtName", {0, 45}, {310, 40}, 24);
-  cell->txtPrice = collectionui::Label(root->transform(), "txtPrice", {withBuy ? -70.0f : 0.0f, -35}, {180, 36}, 22);
-  if (withBuy)
-    cell->btnBuy = collectionui::TextButton(root->transform(), name + "Buy", {90, -35}, {130, 60}, ModuleText::Get(kTextBuy),
-                                            engine::Delegate<>::Bind(cell, &ShopOfferCell::OnClick_Buy))
-                       ->gameObject();
-  engine::GameObject* sold = collectionui::Group(root->transform(), "goSoldOut", {330, 150});
-  uibuild::AddImage(sold, engine::Color(0, 0, 0, 0.5f));
-  collectionui::Label(sold->transform(), "txtSoldOut", {0, 0}, {300, 40}, 26)->SetText(ModuleText::Get(kTextSoldOut));
-  sold->SetActive(false);
-  cell->goSoldOut = sold;
-  engine::GameObject* lock = collectionui::Group(root->transform(), "goLock", {330, 150});
-  uibuild::AddImage(lock, engine::Color(0, 0, 0, 0.6f));
-  cell->txtLock = collectionui::Label(lock->transform(), "txtLock", {0, 0}, {300, 40}, 24);
-  lock->SetActive(false);
-  cell->goLock = lock;
-  return cell;
 }

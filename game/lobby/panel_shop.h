@@ -20,44 +20,12 @@ namespace Merge {
 class MergePage;
 }
 class ShopDataRow;
+class UIItemShopProduct;
+class UIItemShopProductDaily;
+class UIItemShopProductSale;
+class UIItemShopProductSpecial;
 class UserDailyShopData;
 class UserSaleShopData;
-
-// The calls the shop's cells and detail popups make into the page; the page sets them once.
-// (The economy screens' product cells and popups read them.)
-struct ShopHooks {
-  static inline std::function<void(const ShopDataRow*)> onClickItem;
-  static inline std::function<void(UserDailyShopData*)> onClickDaily;
-  static inline std::function<void(UserDailyShopData*)> onPurchaseDaily;
-  static inline std::function<void(UserSaleShopData*)> onClickSale;
-  static inline std::function<void(UserSaleShopData*)> onPurchaseSale;
-  static void Reset();
-};
-
-// Stand-in offer cells: a name, a price and the tap. A daily cell also carries the buy button the
-// detail popup would hold.
-class ShopOfferCell : public engine::Behaviour {
- public:
-  engine::Ref<engine::ui::Text> txtName;
-  engine::Ref<engine::ui::Text> txtPrice;
-  engine::Ref<engine::GameObject> goLock;
-  engine::Ref<engine::ui::Text> txtLock;
-  engine::Ref<engine::GameObject> goSoldOut;
-  engine::Ref<engine::GameObject> btnBuy;
-  const ShopDataRow* row = nullptr;
-  UserDailyShopData* daily = nullptr;
-  UserSaleShopData* sale = nullptr;
-  bool locked = false;
-
-  void SetInfo(const ShopDataRow* product);
-  void SetInfo(UserDailyShopData* slot);
-  void SetInfo(UserSaleShopData* slot);
-  void SetLock(int32_t level);
-  void OnClick_Item();
-  void OnClick_Buy();
-
-  static ShopOfferCell* Build(engine::Transform* parent, const std::string& name, engine::Vector2 pos, bool withBuy);
-};
 
 class PanelShop : public PanelBase {
  public:
@@ -66,9 +34,12 @@ class PanelShop : public PanelBase {
   static constexpr const char* kAdPosition = "物品_每日商店刷新";
   static constexpr const char* kAdPositionType = "物品";
 
-  std::vector<engine::Ref<ShopOfferCell>> shopProductList;
-  std::vector<engine::Ref<ShopOfferCell>> dailyProductList;
-  std::vector<engine::Ref<ShopOfferCell>> saleProductList;
+  // The cells placed under the page: fixed products, daily offers (one per daily slot of the
+  // profile), packages and sale offers.
+  std::vector<engine::Ref<UIItemShopProduct>> shopProductList;
+  std::vector<engine::Ref<UIItemShopProductDaily>> dailyProductList;
+  std::vector<engine::Ref<UIItemShopProductSpecial>> specialProductList;
+  std::vector<engine::Ref<UIItemShopProductSale>> saleProductList;
   std::vector<engine::Ref<engine::ui::RectTransform>> rtItemList;
   engine::Ref<engine::ui::Text> txtDailyShopRemainTime;
   engine::Ref<engine::ui::Text> txtRefresh;

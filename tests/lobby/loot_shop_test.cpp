@@ -12,6 +12,7 @@
 #include "game/data/config_data.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/lobby_popups.h"
+#include "game/economy_ui/shop_cells.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data.h"
 #include "lobby/pages_fixture.h"
@@ -40,6 +41,16 @@ class LootTest : public PagesTest {
     }
   }
   UserTradeData* Wagon(size_t i) { return User()->tradeList[i].get(); }
+  void OpenTab() {
+    ASSERT_TRUE(engine::ui::UiQuery::Tap("tabLoot").ok());
+    engine::Engine::StepSeconds(1.5);
+  }
+  // The wagon cell the list shows in slot i (the list's first rows show its first wagons).
+  CellLootBox* Cell(int32_t i) { return dynamic_cast<CellLootBox*>(Loot()->scrollRect->GetCell(i)); }
+  static engine::GameObject* Child(CellLootBox* cell, const std::string& path) {
+    engine::Transform* t = cell ? cell->transform()->Find(path) : nullptr;
+    return t ? t->gameObject() : nullptr;
+  }
   bool ChestShown() {
     return (Lobby()->popupLootBoxOpen && Lobby()->popupLootBoxOpen->isShow()) ||
            (Lobby()->popupGetNewBlock && Lobby()->popupGetNewBlock->isShow());
@@ -120,6 +131,72 @@ TEST_F(LootTest, QuickCompletionEndsTheTripNowAndTheChestOpensOnlyWhenBack) {
     EXPECT_EQ(Lobby()->popupLootBoxOpen->starCount, 2);
   }
   EXPECT_FALSE(UserDataManager::cachedRewardDataList.empty());
+}
+
+TEST_F(LootTest, TheWagonCellsStartOpenAndSpeedUpThroughThePage) {
+  Boot();
+  Wagons({{2, -1}, {1, 0}, {3, 3601}, {4, 5}});
+  OpenTab();
+  // The list shows the wagon back home first.
+  CellLootBox* back = Cell(0);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->cachedData, Wagon(0));
+  EXPECT_EQ(back->state, 3);
+  ASSERT_TRUE(engine::ui::UiQuery::Tap(Child(back, "group3/CellLootBoxOpen")).ok());
+  EXPECT_TRUE(ChestShown()) << "the open button opens the chest through the page";
+  UserDataManager::cachedRewardDataList.clear();
+  Lobby()->CloseAll();
+  engine::Engine::StepSeconds(1.0);
+
+  // The trip with 5 s left ends for free, at once, and a horseman walks back.
+  Loot()->UpdateInfo();
+  UserTradeData* nearly = nullptr;
+  UserTradeData* far = nullptr;
+  for (const auto& t : User()->tradeList) {
+    if (t->id == 4) nearly = t.get();
+    if (t->id == 3) far = t.get();
+  }
+  CellLootBox* near = nullptr;
+  CellLootBox* longTrip = nullptr;
+  for (int32_t i = 0; i < 4; ++i) {
+    if (Cell(i) && Cell(i)->cachedData == nearly) near = Cell(i);
+    if (Cell(i) && Cell(i)->cachedData == far) longTrip = Cell(i);
+  }
+  ASSERT_NE(near, nullptr);
+  ASSERT_NE(longTrip, nullptr);
+  EXPECT_EQ(near->targetPrice(), 0);
+  near->OnClick_QuickComplete();
+  EXPECT_TRUE(nearly->isComplete());
+  EXPECT_TRUE(ads.asked.empty()) << "no ad for the last seconds";
+
+  // A trip of over an hour costs a watched ad an hour; a failed ad changes nothing.
+  EXPECT_EQ(longTrip->targetPrice(), 2);
+  const engine::DateTime end = far->tradeCompleteTime;
+  ads.answers = {false};
+  longTrip->OnClick_QuickComplete();
+  EXPECT_EQ(far->tradeCompleteTime, end);
+  EXPECT_EQ(ToastText(), T(1044));
+  ads.answers = {true};
+  const int32_t used = User()->dailyAdAccelerateTradeCount;
+  longTrip->OnClick_QuickComplete();
+  EXPECT_NEAR(end.SecondsSince(far->tradeCompleteTime), 3600.0, 0.5);
+  EXPECT_EQ(User()->dailyAdAccelerateTradeCount, used + 1);
+  EXPECT_FALSE(far->isComplete());
+  EXPECT_EQ(ads.asked, (std::vector<AdType>{AdType::AdAccelerateTrade, AdType::AdAccelerateTrade}));
+  EXPECT_EQ(Saved()["dailyAdAccelerateTradeCount"], used + 1) << "saved";
+
+  // The waiting wagon's start button, and the chest detail popup's, send it through the page.
+  CellLootBox* waiting = nullptr;
+  for (int32_t i = 0; i < 4; ++i)
+    if (Cell(i) && Cell(i)->cachedData && Cell(i)->cachedData->id == 2) waiting = Cell(i);
+  ASSERT_NE(waiting, nullptr);
+  UserTradeData* w = waiting->cachedData;
+  waiting->OnClick_StartTrade();
+  EXPECT_TRUE(w->isTradeProcess);
+  ASSERT_TRUE(PopupLootBoxDetailInfo::onStartTrade);
+  const engine::DateTime started = w->tradeCompleteTime;
+  PopupLootBoxDetailInfo::onStartTrade(w);
+  EXPECT_EQ(w->tradeCompleteTime, started) << "the popup's start runs the same rule";
 }
 
 // ---- the shop ----
@@ -303,13 +380,63 @@ TEST_F(ShopTest, TheCountdownReachesServerMidnightAndRunsTheDailyReset) {
   EXPECT_NE(Shop()->txtDailyShopRemainTime->text(), "");
 }
 
+TEST_F(ShopTest, TheCellsOpenTheirPopupsAndThePopupsBuyThroughThePage) {
+  Boot();
+  Open();
+  UserData* u = User();
+  u->SetCoin(100000);
+  UserBlockData* block = UserDataManager::GetUserBlockData(1);
+  block->level = 1;
+  UserDailyShopData* s = Slot(5, 1);
+  Shop()->UpdateInfo();
+  UIItemShopProductDaily* daily = Shop()->dailyProductList[0].Get();
+  EXPECT_EQ(daily->cachedData, s);
+  EXPECT_EQ(daily->state, economy_rules::DailyCellState::Available);
+  daily->OnClick_Item();
+  PopupDailyProductInfo* popup = Lobby()->popupDailyProductInfo.Get();
+  ASSERT_TRUE(popup->isShow());
+  EXPECT_EQ(popup->cachedDailyData, s);
+  popup->OnClick_Item();
+  EXPECT_TRUE(s->isSoldOut) << "the popup's buy runs the page's purchase";
+  EXPECT_EQ(u->Coin(), 100000 - s->price());
+  Shop()->UpdateInfo();
+  EXPECT_EQ(daily->state, economy_rules::DailyCellState::SoldOut);
+
+  // A fixed product opens the product popup with its row.
+  engine::Engine::StepSeconds(1.0);
+  UIItemShopProduct* product = Shop()->shopProductList[0].Get();
+  ASSERT_NE(product->cachedData, nullptr);
+  product->OnClick_Item();
+  ASSERT_TRUE(Lobby()->popupProductInfo->isShow());
+  EXPECT_EQ(Lobby()->popupProductInfo->cachedShopData, product->cachedData);
+  Lobby()->CloseAll();
+  engine::Engine::StepSeconds(1.0);
+
+  // A sale offer's popup buys through the page's sale purchase.
+  ASSERT_FALSE(u->saleShopDataList.empty());
+  UserSaleShopData* sale = u->saleShopDataList[0].get();
+  sale->isSoldOut = false;
+  Shop()->UpdateInfo();
+  UIItemShopProductSale* saleCell = Shop()->saleProductList[0].Get();
+  EXPECT_EQ(saleCell->cachedData, sale);
+  ASSERT_TRUE(PopupProductInfo::onClickPurchaseSale);
+  ASSERT_TRUE(PopupDailyProductInfo::onClickPurchaseSale);
+  u->SetGem(100000);
+  u->SetCoin(100000);
+  PopupDailyProductInfo::onClickPurchaseSale(sale);
+  EXPECT_TRUE(sale->isSoldOut);
+  // The packages show their rows.
+  ASSERT_EQ(Shop()->specialProductList.size(), 2u);
+  EXPECT_NE(Shop()->specialProductList[0]->cachedPackageData, nullptr);
+}
+
 TEST_F(ShopTest, ALockedDailySlotPlaysOnlyTheRefusal) {
   Boot();
   Open();
   UserDailyShopData* s = Slot(1);
   s->unlockLevel = 99;
   Shop()->UpdateInfo();
-  EXPECT_TRUE(Shop()->dailyProductList[0]->goLock->activeSelf());
+  EXPECT_TRUE(Shop()->dailyProductList[0]->isLock);
   Shop()->ShowDailyItemInfo(s);
   EXPECT_EQ(Sounds("sfx_select_impossible"), 1);
   EXPECT_FALSE(Lobby()->popupDailyProductInfo->isShow());

@@ -104,8 +104,9 @@ TEST_F(ProgramPagesTest, AShopBuyATripAChestALevelAndACompositionLastAcrossARest
   auto run = Run("--data data --seed 5 --lang eng --script " + script);
   ASSERT_EQ(run.first, 0) << run.second;
   size_t at = 0;
-  for (const char* step : {"tap btnScreen: Hit", "tap tabShop: Hit", "tap daily0Buy: Hit", "tap tabLoot: Hit",
-                           "tap btnStart: Hit", "wait until btnOpen: btnOpen shows", "tap btnOpen: Hit",
+  for (const char* step : {"tap btnScreen: Hit", "tap tabShop: Hit", "tap daily0: Hit", "tap btnPurchase: Hit",
+                           "tap tabLoot: Hit", "tap CellLootBoxStart: Hit",
+                           "wait until CellLootBoxOpen: CellLootBoxOpen shows", "tap CellLootBoxOpen: Hit",
                            "tap tabCommander: Hit", "tap btnShowDetail: Hit", "tap btnLevelup: Hit", "tap btnForge: Hit",
                            "tap btnCompose: Hit", "tap UIItemEquipment3: Hit", "tap btnForgeFunction: Hit"}) {
     const size_t found = run.second.find(step, at);
