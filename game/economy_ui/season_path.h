@@ -124,6 +124,8 @@ class PopupSeasonEventPath : public PopupBase {
   Menu currentMenu = Menu::Reward;
   economy_rules::SeasonPhase phase = economy_rules::SeasonPhase::NotStarted;
   int32_t nextRewardLevel = 0;
+  // The reward row to focus at the next show; -1 none.
+  int32_t cachedFocusIdx = -1;
   bool mInit = false;
 
   UserSeasonEventPathData* eventData() const;

@@ -14,6 +14,7 @@
 #include "game/framework/assets.h"
 #include "game/lobby/page_payment.h"
 #include "game/lobby/panel_forge.h"
+#include "game/economy_ui/season_path.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data.h"
@@ -307,6 +308,8 @@ void PanelCommander::OnClick_Lock() {
                             value <= static_cast<int32_t>(SeasonEventKey::Valentine);
       if (validKey && Infra::isSyncEventSchedule() && Infra::IsSeasonEventRewardOpen(static_cast<SeasonEventKey>(value))) {
         if (!UserDataManager::CheckNeedTutorial(TutorialType::SeasonWinter1)) {
+          // The path opens on the row of the commander's reward.
+          if (PopupSeasonEventPath* path = lobby ? lobby->popupSeasonEventPath.Get() : nullptr) path->cachedFocusIdx = 20;
           if (lobby) lobby->ShowPopupSeasonEventPath();
           return;
         }

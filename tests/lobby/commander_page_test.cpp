@@ -7,6 +7,7 @@
 
 #include "game/app/infra.h"
 #include "game/data/text_format.h"
+#include "game/economy_ui/season_path.h"
 #include "game/lobby/entry_popups.h"
 #include "game/ui_kit/ui_item_button.h"
 #include "lobby/pages_fixture.h"
@@ -178,6 +179,26 @@ TEST_F(CommanderPageTest, UnlockHintsOpenStageSelectionOrExplainTheSeason) {
   Page()->OnClick_Lock();
   EXPECT_EQ(ToastText(), T(1506));
   EXPECT_EQ(Sounds("sfx_select_impossible"), 1);
+  // In the season's reward window, past its tutorial: the season path opens on row 20.
+  const engine::DateTime now = Infra::serverTime();
+  Infra::SetServerTime(now);  // a server time that was read
+  SeasonEventScheduleData e;
+  e.key = static_cast<SeasonEventKey>(edit.row->unlockValue());
+  e.startTime = now.AddDays(-10);
+  e.endTime = now.AddDays(-1);
+  e.rewardStartTime = e.endTime;
+  e.rewardEndTime = now.AddDays(3);
+  e.isSync = true;
+  Infra::AddSeasonEventScheduleData(e);
+  Infra::SetIsSyncEventSchedule(true);
+  ASSERT_TRUE(Infra::IsSeasonEventRewardOpen(e.key));
+  UserDataManager::ClearTutorial(TutorialType::SeasonWinter1, true);
+  PopupSeasonEventPath* path = Lobby()->popupSeasonEventPath.Get();
+  ASSERT_NE(path, nullptr);
+  path->cachedFocusIdx = -1;
+  Page()->OnClick_Lock();
+  EXPECT_EQ(path->cachedFocusIdx, 20);
+  EXPECT_EQ(Sounds("sfx_select_impossible"), 1) << "no refusal sound";
 }
 
 TEST_F(CommanderPageTest, TheTabIsLockedWithoutHonorWhileItsTutorialIsDue) {
