@@ -44,12 +44,14 @@ constexpr int32_t kTextTerms = 51245;
 
 engine::Transform* BodyOf(PanelBase* page) { return page->transform(); }
 
-// The lock notice: a band across the page's middle that takes the page's taps.
+// The lock cover: a dark cover over the whole page that takes the page's taps, with a lock and
+// the unlock notice in its middle.
 engine::GameObject* Cover(engine::Transform* parent, const std::string& name, int32_t textId) {
   engine::GameObject* go = uibuild::Fill(name, parent);
-  uibuild::AddImage(go, engine::Color(0, 0, 0, 0), true);
-  uibuild::AddImage(Group(go->transform(), "imgBand", {720, 160}), engine::Color(0, 0, 0, 0.7f));
-  Label(go->transform(), "txtLock", {0, 0}, {600, 60}, 32)->SetText(ModuleText::Get(textId));
+  uibuild::AddImage(go, engine::Color(0.05f, 0.05f, 0.08f, 0.88f), true);
+  engine::GameObject* lock = Group(go->transform(), "imgLock", {90, 110}, {0, 80});
+  uibuild::AddImage(lock, Rgba(200, 170, 90));
+  Label(go->transform(), "txtLock", {0, -30}, {600, 60}, 32)->SetText(ModuleText::Get(textId));
   go->SetActive(false);
   return go;
 }

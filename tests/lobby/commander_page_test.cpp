@@ -9,6 +9,7 @@
 #include "game/data/text_format.h"
 #include "game/economy_ui/season_path.h"
 #include "game/lobby/entry_popups.h"
+#include "game/ui_kit/ui_build.h"
 #include "game/ui_kit/ui_item_button.h"
 #include "lobby/pages_fixture.h"
 
@@ -209,6 +210,12 @@ TEST_F(CommanderPageTest, TheTabIsLockedWithoutHonorWhileItsTutorialIsDue) {
   Page()->UpdateInfo();
   EXPECT_TRUE(Page()->goLock->activeSelf());
   EXPECT_FALSE(Page()->goContent->activeSelf());
+  // The cover lies over the whole page.
+  const engine::Rect cover = uibuild::RectOf(Page()->goLock.Get())->screenRect();
+  const engine::Rect page = uibuild::RectOf(Page())->screenRect();
+  EXPECT_FLOAT_EQ(cover.width, page.width);
+  EXPECT_FLOAT_EQ(cover.height, page.height);
+  EXPECT_FLOAT_EQ(cover.x, page.x);
   User()->honor = 1;
   Page()->UpdateInfo();
   EXPECT_FALSE(Page()->goLock->activeSelf());
