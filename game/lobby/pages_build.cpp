@@ -1,14 +1,18 @@
 // The Commander, Loot and Shop pages and the forge built by code inside the lobby's page bodies
 // (720 x 1010, centred). Parts are named as the pages' fields; buttons by their handler's subject.
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/mask.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/equipment_screens.h"
+#include "game/data/data_manager.h"
+#include "game/data/rows.h"
 #include "game/economy_ui/shop_cells.h"
 #include "game/lobby/merge_page.h"
 #include "game/lobby/page_widgets.h"
@@ -16,6 +20,7 @@
 #include "game/lobby/panel_forge.h"
 #include "game/lobby/panel_loot.h"
 #include "game/lobby/panel_shop.h"
+#include "game/player/profile_tables.h"
 #include "game/ui_kit/item_clock.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/sui_loop_scroll.h"
@@ -43,6 +48,22 @@ constexpr int32_t kTextMergePage = 51244;
 constexpr int32_t kTextTerms = 51245;
 
 engine::Transform* BodyOf(PanelBase* page) { return page->transform(); }
+
+// The loot page's horseman slots: as many as the stall's highest level gives (its effect value),
+// 1 to 8.
+int32_t StallSlots() {
+  constexpr int32_t kStall = 11;
+  int32_t most = 0;
+  if (const auto* table = DataManager::buildingLevelData())
+    for (const auto& entry : table->dataList())
+      if (const BuildingLevelDataRow* row = profile_tables::Ptr(entry); row && row->id() / 100 == kStall)
+        most = std::max(most, static_cast<int32_t>(std::clamp(row->effectValue(), 0.0f, 100.0f)));
+  if (most < 1 || most > 8) {
+    engine::Debug::LogWarning("PanelLoot: stall horsemen out of range, using 5: " + std::to_string(most));
+    return 5;
+  }
+  return most;
+}
 
 // The lock cover: a dark cover over the whole page that takes the page's taps, with a lock and
 // the unlock notice in its middle.
@@ -271,9 +292,11 @@ void PanelLoot::Build(PanelLoot* page) {
   progress->txtValue = Label(bar->transform(), "txtValue", {0, 0}, {300, 44}, 26);
   page->lootBoxProgress = progress;
   page->txtHorsemanCount = Label(c, "txtHorsemanCount", {260, 390}, {160, 44}, 30);
-  constexpr int32_t kSlots = 4;
+  const int32_t kSlots = StallSlots();
+  const float step = 680.0f / static_cast<float>(kSlots);
+  auto slotX = [&](int32_t i) { return -340.0f + step * (static_cast<float>(i) + 0.5f); };
   for (int32_t i = 0; i < kSlots; ++i) {
-    const engine::Vector2 at{-240.0f + 160.0f * static_cast<float>(i), 320};
+    const engine::Vector2 at{slotX(i), 320};
     engine::GameObject* bg = Group(c, "goWagonBg" + std::to_string(i), {120, 60}, at);
     uibuild::AddImage(bg, engine::Color(0, 0, 0, 0.4f));
     engine::GameObject* wagon = Group(bg->transform(), "goWagon" + std::to_string(i), {100, 50});
@@ -285,8 +308,7 @@ void PanelLoot::Build(PanelLoot* page) {
   yard->AddComponent<ui::RectMask2D>();
   auto* group = yard->AddComponent<UIItemTraderAnimGroup>();
   for (int32_t i = 0; i < kSlots; ++i) {
-    engine::GameObject* lane = Group(yard->transform(), "horseman" + std::to_string(i), {170, 180},
-                                     {-255.0f + 170.0f * static_cast<float>(i), 0});
+    engine::GameObject* lane = Group(yard->transform(), "horseman" + std::to_string(i), {step, 180}, {slotX(i), 0});
     auto* h = lane->AddComponent<UIItemHorseman>();
     h->canvasGroup = lane->AddComponent<ui::CanvasGroup>();
     engine::GameObject* building = Group(lane->transform(), "rtBuilding", {70, 90}, {50, 30});

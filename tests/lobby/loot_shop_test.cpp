@@ -13,6 +13,7 @@
 #include "game/data/text_format.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/shop_cells.h"
+#include "game/player/profile_tables.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data.h"
 #include "lobby/pages_fixture.h"
@@ -131,6 +132,21 @@ TEST_F(LootTest, QuickCompletionEndsTheTripNowAndTheChestOpensOnlyWhenBack) {
     EXPECT_EQ(Lobby()->popupLootBoxOpen->starCount, 2);
   }
   EXPECT_FALSE(UserDataManager::cachedRewardDataList.empty());
+}
+
+TEST_F(LootTest, AtTheStallsTopLevelEveryHorsemanHasASlot) {
+  Boot();
+  UserBuildingData* stall = UserDataManager::GetUserBuildingData(kStall);
+  for (int32_t level = 1; level < 100 && profile_tables::Find(DataManager::buildingLevelData(), kStall * 100 + level); ++level)
+    stall->level = level;
+  User()->tradeList.clear();
+  Loot()->UpdateInfo();
+  const int32_t horsemen = User()->maxTradeCount();
+  ASSERT_GT(horsemen, 4);
+  int32_t shown = 0;
+  for (const auto& bg : Loot()->goWagonBgList) shown += bg->activeSelf() ? 1 : 0;
+  EXPECT_EQ(shown, horsemen);
+  EXPECT_EQ(Loot()->traderAnimGroup->horsemanList.size(), Loot()->goWagonList.size());
 }
 
 TEST_F(LootTest, TheWagonCellsStartOpenAndSpeedUpThroughThePage) {
