@@ -40,8 +40,8 @@ using collectionui::SetShown;
 
 namespace {
 
-// The clock widget's fast shape (ClockType.Fast).
-constexpr int32_t kClockFast = 1;
+// The clock widget's fast shape (ClockType: Slow 0, Normal 1, Fast 2).
+constexpr int32_t kClockFast = 2;
 // The shop rows the package cells show.
 constexpr int32_t kPackages[] = {14, 17};
 
