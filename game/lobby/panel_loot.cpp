@@ -36,6 +36,14 @@ std::weak_ptr<UserTradeData> Owner(const UserTradeData* trade) {
   return {};
 }
 
+// A wagon the cells hand in must still be one of the profile's (a cell may hold one of a profile
+// that was replaced since it was drawn).
+bool InProfile(const UserTradeData* trade, const char* what) {
+  if (trade && !Owner(trade).expired()) return true;
+  engine::Debug::LogWarning(std::string("PanelLoot: ") + what + ": the wagon is not the profile's");
+  return false;
+}
+
 }  // namespace
 
 // ---- the page ----
@@ -98,7 +106,8 @@ void PanelLoot::UpdateInfo() {
 
 void PanelLoot::StartTrade(UserTradeData* trade) {
   UserData* u = UserDataManager::userData();
-  if (!u || !trade || trade->id <= 0 || !trade->infoData()) {
+  if (!InProfile(trade, "StartTrade")) return;
+  if (!u || trade->id <= 0 || !trade->infoData()) {
     engine::Debug::LogWarning("PanelLoot: no box to send: " + std::to_string(trade ? trade->id : -1));
     return;
   }
@@ -142,13 +151,13 @@ void PanelLoot::BeginTrip(UserTradeData* trade, bool forAd) {
 }
 
 void PanelLoot::QuickComplete(UserTradeData* trade) {
-  if (!trade || trade->id <= 0 || !trade->isTradeProcess) return;
+  if (!InProfile(trade, "QuickComplete") || trade->id <= 0 || !trade->isTradeProcess) return;
   trade->tradeCompleteTime = Infra::serverTime();
   UpdateInfo();
 }
 
 void PanelLoot::OpenChest(UserTradeData* trade) {
-  if (!trade) return;
+  if (!InProfile(trade, "OpenChest")) return;
   const RewardDataRow* reward = trade->rewardData();
   const engine::Sprite picture = Assets::GetChestSprite(reward ? reward->itemId() : 0);
   const int32_t stars = trade->star;

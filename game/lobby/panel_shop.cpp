@@ -52,6 +52,15 @@ std::weak_ptr<T> OwnerIn(const std::vector<std::shared_ptr<T>>& list, const T* p
   return {};
 }
 
+// A slot the cells or popups hand in must still be one of the profile's (a cell may hold one of a
+// profile that was replaced since it was drawn).
+template <class T>
+bool InProfile(const std::vector<std::shared_ptr<T>>& list, const T* p) {
+  if (p && !OwnerIn(list, p).expired()) return true;
+  if (p) engine::Debug::LogWarning("PanelShop: the slot is not the profile's");
+  return false;
+}
+
 void Impossible() { uibuild::PlaySfx("sfx_select_impossible"); }
 
 void ReportRefreshAd(const char* event) {
@@ -189,7 +198,9 @@ void PanelShop::ShowItemInfo(const ShopDataRow* row) {
 }
 
 void PanelShop::ShowDailyItemInfo(UserDailyShopData* slot) {
-  const bool allowed = slot && PlayerLevel() >= slot->unlockLevel && !slot->isSoldOut && (slot->id != 5 || slot->blockId != 0);
+  const UserData* u = UserDataManager::userData();
+  const bool allowed = u && InProfile(u->dailyShopDataList, slot) && PlayerLevel() >= slot->unlockLevel &&
+                       !slot->isSoldOut && (slot->id != 5 || slot->blockId != 0);
   if (!allowed) {
     Impossible();
     return;
@@ -199,7 +210,8 @@ void PanelShop::ShowDailyItemInfo(UserDailyShopData* slot) {
 }
 
 void PanelShop::ShowSaleItemInfo(UserSaleShopData* slot) {
-  if (!slot || slot->isSoldOut) {
+  const UserData* u = UserDataManager::userData();
+  if (!u || !InProfile(u->saleShopDataList, slot) || slot->isSoldOut) {
     Impossible();
     return;
   }
@@ -254,7 +266,7 @@ void PanelShop::Purchase(CurrencyType currency, int32_t price, int32_t rewardRow
 
 void PanelShop::OnPurchaseDailyShopItem(UserDailyShopData* slot) {
   UserData* u = UserDataManager::userData();
-  const DailyShopDataRow* row = slot ? slot->infoData() : nullptr;
+  const DailyShopDataRow* row = u && InProfile(u->dailyShopDataList, slot) ? slot->infoData() : nullptr;
   if (!u || !row || slot->isSoldOut || slot->isEmpty()) {
     engine::Debug::LogWarning("PanelShop: daily slot not for sale");
     Impossible();
@@ -272,7 +284,7 @@ void PanelShop::OnPurchaseDailyShopItem(UserDailyShopData* slot) {
 
 void PanelShop::OnPurchaseSaleShopItem(UserSaleShopData* slot) {
   UserData* u = UserDataManager::userData();
-  const SaleShopDataRow* row = slot ? slot->infoData() : nullptr;
+  const SaleShopDataRow* row = u && InProfile(u->saleShopDataList, slot) ? slot->infoData() : nullptr;
   if (!u || !row || slot->isSoldOut || !slot->rewardData()) {
     engine::Debug::LogWarning("PanelShop: sale slot not for sale");
     Impossible();

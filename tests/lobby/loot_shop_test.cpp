@@ -120,6 +120,15 @@ TEST_F(LootTest, QuickCompletionEndsTheTripNowAndTheChestOpensOnlyWhenBack) {
   EXPECT_EQ(t->id, 1) << "a trip under way is not opened";
   EXPECT_FALSE(ChestShown());
 
+  // A wagon that is not the profile's (a cell drawn before the profile was replaced) is ignored.
+  UserTradeData stray = *t;
+  stray.tradeCompleteTime = Infra::serverTime().AddSeconds(-5);
+  ASSERT_TRUE(stray.isComplete());
+  Loot()->OpenChest(&stray);
+  Loot()->QuickComplete(&stray);
+  EXPECT_EQ(stray.id, 1);
+  EXPECT_FALSE(ChestShown());
+
   Loot()->QuickComplete(t);
   EXPECT_EQ(t->tradeCompleteTime, Infra::serverTime());
   EXPECT_TRUE(t->isComplete());
@@ -288,6 +297,11 @@ TEST_F(ShopTest, PurchaseChecksRunInOrderAndSpendNothingWhenRefused) {
   EXPECT_GT(block->xp, xp);
   Shop()->OnPurchaseDailyShopItem(s);
   EXPECT_EQ(u->Coin(), 100000 - price) << "a sold-out slot is not sold twice";
+  // A slot that is not the profile's is not sold.
+  UserDailyShopData stray = *Slot(5, 1);
+  Shop()->OnPurchaseDailyShopItem(&stray);
+  EXPECT_FALSE(stray.isSoldOut);
+  EXPECT_EQ(u->Coin(), 100000 - price);
 }
 
 TEST_F(ShopTest, AdAndCashPricesAreNeverGrantedForNothing) {
