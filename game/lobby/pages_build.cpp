@@ -347,13 +347,45 @@ void PanelLoot::Build(PanelLoot* page) {
 void PanelShop::Build(PanelShop* page) {
   if (!page) return;
   engine::Transform* body = BodyOf(page);
-  engine::GameObject* content = uibuild::Fill("goContent", body);
+  const engine::Vector2 size = uibuild::RectOf(page)->sizeDelta();
+  // The sections lie in the page's scroll view, top first. Its content reaches far enough below
+  // the page for a quick jump to bring any section to the top of the view.
+  ui::ScrollRect* scroll = page->verticalScrollRect.Get();
+  ui::RectTransform* list = scroll ? scroll->content() : nullptr;
+  engine::GameObject* content = uibuild::Node("goContent", list ? list->transform() : body, size);
+  ui::RectTransform* contentRect = uibuild::RectOf(content);
+  contentRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+  contentRect->SetPivot({0.5f, 1});
+  contentRect->SetAnchoredPosition({0, 0});
   page->goContent = content;
   engine::Transform* c = content->transform();
-  // Section marks (the quick-jump targets): 0 gems, 1 daily, 2 sales, 3 packages, 4 coins.
-  const float marks[] = {-145, 265, 57, 57, -325};
-  for (size_t i = 0; i < 5; ++i)
-    page->rtItemList.emplace_back(uibuild::RectOf(Group(c, "rtItem" + std::to_string(i), {10, 10}, {-350, marks[i]})));
+  // Section marks (the quick-jump targets), each at the top edge of its section: 0 gems, 1 daily
+  // (with its refresh row), 2 sales, 3 packages, 4 coins.
+  const float tops[] = {-67, 420, 123, 172, -247};
+  float reach = 0;
+  for (size_t i = 0; i < 5; ++i) {
+    const float fromTop = size.y / 2 - tops[i];
+    reach = std::max(reach, fromTop);
+    engine::GameObject* mark = Group(list ? list->transform() : c, "rtItem" + std::to_string(i), {10, 10});
+    ui::RectTransform* rt = uibuild::RectOf(mark);
+    rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt->SetAnchoredPosition({-350, -fromTop});
+    page->rtItemList.emplace_back(rt);
+  }
+  if (list) {
+    list->SetAnchors({0, 1}, {1, 1});
+    list->SetPivot({0.5f, 1});
+    list->SetSizeDelta({0, size.y + reach});
+    list->SetAnchoredPosition({0, 0});
+    // The page's name keeps its place at the top.
+    if (engine::Transform* name = list->transform()->Find("txtPage"))
+      if (ui::RectTransform* rt = uibuild::RectOf(name->gameObject())) {
+        const float y = rt->anchoredPosition().y;
+        rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+        rt->SetAnchoredPosition({0, y - size.y / 2});
+      }
+    if (!scroll->gameObject()->GetComponent<ui::RectMask2D>()) scroll->gameObject()->AddComponent<ui::RectMask2D>();
+  }
   engine::GameObject* refresh = TextButton(c, "btnRefresh", {-200, 385}, {260, 70}, "",
                                            engine::Delegate<>::Bind(page, &PanelShop::OnClick_RefreshDailyShop))
                                     ->gameObject();

@@ -445,7 +445,10 @@ TEST_F(ShopTest, TheCellsOpenTheirPopupsAndThePopupsBuyThroughThePage) {
   // A sale offer's popup buys through the page's sale purchase.
   ASSERT_FALSE(u->saleShopDataList.empty());
   UserSaleShopData* sale = u->saleShopDataList[0].get();
+  sale->id = 1;
+  sale->blockId = 1;
   sale->isSoldOut = false;
+  ASSERT_NE(sale->rewardData(), nullptr);
   Shop()->UpdateInfo();
   UIItemShopProductSale* saleCell = Shop()->saleProductList[0].Get();
   EXPECT_EQ(saleCell->cachedData, sale);
@@ -458,6 +461,20 @@ TEST_F(ShopTest, TheCellsOpenTheirPopupsAndThePopupsBuyThroughThePage) {
   // The packages show their rows.
   ASSERT_EQ(Shop()->specialProductList.size(), 2u);
   EXPECT_NE(Shop()->specialProductList[0]->cachedPackageData, nullptr);
+}
+
+TEST_F(ShopTest, AQuickJumpScrollsToItsSectionAndIndexZeroToTheTop) {
+  Boot();
+  Open();
+  engine::ui::RectTransform* content = Shop()->verticalScrollRect->content();
+  ASSERT_GE(Shop()->rtItemList.size(), 5u);
+  Shop()->OnClick_Quick(4);
+  EXPECT_EQ(Shop()->scrollIndex, -1) << "the request is consumed";
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_NEAR(content->anchoredPosition().y, -Shop()->rtItemList[4]->anchoredPosition().y, 1.0f);
+  Shop()->OnClick_Quick(0);
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_NEAR(content->anchoredPosition().y, 0.0f, 1.0f);
 }
 
 TEST_F(ShopTest, ALockedDailySlotPlaysOnlyTheRefusal) {

@@ -12,6 +12,7 @@
 #include "engine/audio/audio.h"
 #include "engine/save_store.h"
 #include "game/app/ad_wrapper.h"
+#include "game/app/infra.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/equipment_screens.h"
 #include "game/data/data_manager.h"
@@ -60,6 +61,8 @@ class PagesTest : public LobbyTest {
     UIItemEquipment::enableChangePopupOpen = true;
     CellCommander::selected = nullptr;
     PopupCommanderInfo::ResetStatics();
+    // The server clock and the event schedule a test set.
+    Infra::ResetClock();
     LobbyTest::TearDown();
   }
   void Boot() {
