@@ -128,7 +128,13 @@ TEST_F(LobbyWindowTest, HomeDrawsItsPagesAndTabsAndATabClickChangesThePage) {
   Render();
   EXPECT_EQ(lobby->currentMenuIndex(), 4);
   EXPECT_EQ(menu->currentFocusItemIndex(), 4);
-  const engine::Color shop = lobby->panelShop->rtBody->GetComponent<ui::Image>()->color();
+  engine::Color shop = lobby->panelShop->rtBody->GetComponent<ui::Image>()->color();
+  // While the shop is locked its cover lies over the whole page.
+  if (lobby->panelShop->goLock && lobby->panelShop->goLock->activeInHierarchy()) {
+    const engine::Color cover = lobby->panelShop->goLock->GetComponent<ui::Image>()->color();
+    auto over = [&](float c, float p) { return c * cover.a + p * (1 - cover.a); };
+    shop = engine::Color(over(cover.r, shop.r), over(cover.g, shop.g), over(cover.b, shop.b), 1);
+  }
   EXPECT_TRUE(Near(At(inPage), Rgb(shop))) << At(inPage)[0] << "," << At(inPage)[1] << "," << At(inPage)[2];
   EXPECT_GT(menu->rtMenuAreaList[4]->screenRect().width, menu->rtMenuAreaList[2]->screenRect().width * 1.7f);
 }
