@@ -458,9 +458,14 @@ TEST_F(ShopTest, TheCellsOpenTheirPopupsAndThePopupsBuyThroughThePage) {
   u->SetCoin(100000);
   PopupDailyProductInfo::onClickPurchaseSale(sale);
   EXPECT_TRUE(sale->isSoldOut);
-  // The packages show their rows.
+  // The packages show their rows; the gem mine opens its own popup.
   ASSERT_EQ(Shop()->specialProductList.size(), 2u);
   EXPECT_NE(Shop()->specialProductList[0]->cachedPackageData, nullptr);
+  UIItemShopProductSpecial* mine = Shop()->specialProductList[1].Get();
+  ASSERT_NE(mine->cachedPackageData, nullptr);
+  EXPECT_EQ(mine->cachedPackageData->id(), 17);
+  mine->OnClick_Item();
+  EXPECT_TRUE(Lobby()->popupGemMinePackage->isShow());
 }
 
 TEST_F(ShopTest, AQuickJumpScrollsToItsSectionAndIndexZeroToTheTop) {
