@@ -223,23 +223,6 @@ void UIStageSliderDrag::OnEndDrag(ui::PointerEventData&) {
 
 // ---- PopupBattlefield ----
 
-void PopupBattlefield::Show(Callback, float duration) {
-  if (isShow()) return;
-  SetIsShow(true);
-  gameObject()->SetActive(true);
-  Init();
-  engine::Ref<PopupBattlefield> self(this);
-  entryframe::FadeIn(this, canvasGroup.Get(), duration, [self] {
-    if (PopupBattlefield* p = self.Get()) p->SetDeck();
-  });
-}
-
-void PopupBattlefield::Hide(Callback completeEvent, float duration) {
-  if (!isShow()) return;
-  SetIsShow(false);
-  entryframe::FadeOut(this, canvasGroup.Get(), duration, std::move(completeEvent));
-}
-
 void PopupBattlefield::Init() {
   UserData* u = UserDataManager::userData();
   SetPreset(u ? u->currentDeckIndex : 0);
@@ -258,31 +241,21 @@ void PopupBattlefield::Init() {
   if (slider) slider->Init(start);
   SetInfo(nullptr);
   CheckUnlockStage();
-  engine::Ref<PopupBattlefield> self(this);
-  entryframe::PointHooks([self] {
-    PopupBattlefield* p = self.Get();
-    UserData* user = UserDataManager::userData();
-    if (p && user) p->SetPreset(user->currentDeckIndex);
-  });
-}
-
-void PopupBattlefield::SetPreset(int32_t idx) {
-  if (!isShow()) return;
-  UserData* u = UserDataManager::userData();
-  if (!u) return;
-  u->currentDeckIndex = std::clamp(idx, 0, 2);
-  entryframe::MarkPreset(imgPreset, u->currentDeckIndex);
-  SetDeck();
+  PointHooks();
 }
 
 void PopupBattlefield::SetDeck() {
-  entryframe::DrawDeck(itemCommander.Get(), blockList);
+  EntryPopupFrame::SetDeck();
   SetInfo(cachedData);
 }
 
 void PopupBattlefield::SetInfo(UserStageData* stage) {
   cachedData = stage;
   if (!stage || unlockRunning_) return;
+  DrawInfo(stage);
+}
+
+void PopupBattlefield::DrawInfo(UserStageData* stage) {
   const StageDataRow* row = stage->infoData();
   if (!row) {
     engine::Debug::LogError("PopupBattlefield.SetInfo: no stage row " + std::to_string(stage->id));
@@ -351,8 +324,11 @@ engine::Routine PopupBattlefield::CoCheckUnlockStageProcess() {
       UserStageData* stage = u->stageList[i].get();
       const StageDataRow* row = stage ? stage->infoData() : nullptr;
       if (!stage || !stage->isLock() || !row || row->stageUnlockType != StageUnlockType::StageClear) continue;
-      const UserStageData* required = UserDataManager::GetUserStageData(row->unlockValue());
+      UserStageData* required = UserDataManager::GetUserStageData(row->unlockValue());
       if (!required || !required->isClear()) continue;
+      // The info panel shows the stage whose clear opens this one while the carousel moves on.
+      cachedData = required;
+      DrawInfo(required);
       UIStageSlider* slider = stageSlider.Get();
       if (slider) slider->Move(static_cast<int32_t>(i));
       co_await engine::WaitForSeconds(0.2f);
@@ -476,14 +452,6 @@ void PopupBattlefield::OnClick_Start() {
   home->GameStart(cachedData);
 }
 
-void PopupBattlefield::OnClick_Close() {
-  CommandManager::Pop();
-  uibuild::PlaySfx("sfx_select_btn");
-  Hide([] {
-    if (UIManager_Outgame* m = UIManager_Outgame::instance()) m->UpdateCurrentPanel();
-  }, 0.2f);
-}
-
 void PopupBattlefield::OnClick_LeftReward() {
   const int32_t i = SearchRewardStage(true);
   if (i >= 0 && stageSlider) stageSlider->Move(i);
@@ -494,17 +462,12 @@ void PopupBattlefield::OnClick_RightReward() {
   if (i >= 0 && stageSlider) stageSlider->Move(i);
 }
 
-void PopupBattlefield::OnClick_Preset(int32_t idx) {
-  uibuild::PlaySfx("sfx_touch");
-  SetPreset(idx);
-}
-
 // ---- the popup built by code ----
 
 namespace {
 
 engine::GameObject* Arrow(engine::Transform* parent, const std::string& name, float x, ui::CanvasGroup** group) {
-  engine::GameObject* root = uibuild::Node(name + "Group", parent, {90, 120}, {x, -60});
+  engine::GameObject* root = uibuild::Node(name + "Group", parent, {90, 120}, {x, 0});
   *group = root->AddComponent<ui::CanvasGroup>();
   engine::GameObject* btn = uibuild::Node(name, root->transform(), {80, 110});
   uibuild::AddImage(btn, engine::Color(1, 0.85f, 0.3f, 1), true);
@@ -523,31 +486,32 @@ PopupBattlefield* PopupBattlefield::Build(engine::Transform* parent) {
   p->imgPattern = uibuild::AddImage(uibuild::Fill("imgPattern", top), engine::Color(0.3f, 0.5f, 0.2f, 0.25f));
   p->imgGra = collectionui::Img(top, "imgGra", {720, 400}, {0, -440}, engine::Color(0.7f, 0.9f, 0.55f, 1));
 
-  // The info panel.
-  engine::GameObject* info = uibuild::Node("rtInfo", top, {680, 300}, {0, 430});
+  // From the top: the info panel (title, description, then waves, level and difficulty), the
+  // carousel with the arrows at its sides, the presets over the commander and deck, and Start.
+  engine::GameObject* info = uibuild::Node("rtInfo", top, {680, 260}, {0, 470});
   p->rtInfo = uibuild::RectOf(info);
-  p->imgTitleBg = collectionui::Img(info->transform(), "imgTitleBg", {460, 70}, {0, 110}, engine::Color(0.35f, 0.25f, 0.2f, 1));
-  p->txtName = collectionui::Label(info->transform(), "txtName", {0, 110}, {440, 60}, 36);
-  p->txtDesc = collectionui::Label(info->transform(), "txtDesc", {0, 30}, {620, 90}, 24);
-  p->txtWave = collectionui::Label(info->transform(), "txtWave", {-220, -60}, {200, 40}, 26);
-  engine::GameObject* level = uibuild::Node("levelGroup", info->transform(), {160, 60}, {0, -60});
+  p->imgTitleBg = collectionui::Img(info->transform(), "imgTitleBg", {460, 70}, {0, 90}, engine::Color(0.35f, 0.25f, 0.2f, 1));
+  p->txtName = collectionui::Label(info->transform(), "txtName", {0, 90}, {440, 60}, 36);
+  p->txtDesc = collectionui::Label(info->transform(), "txtDesc", {0, 0}, {620, 70}, 24);
+  p->txtWave = collectionui::Label(info->transform(), "txtWave", {-220, -90}, {200, 40}, 26);
+  engine::GameObject* level = uibuild::Node("levelGroup", info->transform(), {160, 60}, {0, -90});
   p->goLevelBadge = collectionui::Label(level->transform(), "goLevelBadge", {-50, 0}, {60, 40}, 24)->gameObject();
   p->goLevelBadge->GetComponent<ui::Text>()->SetText("Lv");
   p->goLevelBadgeMax = collectionui::Label(level->transform(), "goLevelBadgeMax", {-50, 0}, {70, 40}, 24)->gameObject();
   p->goLevelBadgeMax->GetComponent<ui::Text>()->SetText("MAX");
   p->goLevelBadgeMax->SetActive(false);
   p->txtLevel = collectionui::Label(level->transform(), "txtLevel", {20, 0}, {60, 40}, 30);
-  p->txtDifficulty = collectionui::Label(info->transform(), "txtDifficulty", {220, -60}, {200, 40}, 26);
+  p->txtDifficulty = collectionui::Label(info->transform(), "txtDifficulty", {220, -90}, {200, 40}, 26);
 
   // The carousel: one card per stage across the view; the focused card's picture at the centre.
-  engine::GameObject* view = uibuild::Node("stageSlider", top, {720, 640}, {0, -60});
+  engine::GameObject* view = uibuild::Node("stageSlider", top, {720, 480}, {0, -10});
   uibuild::AddImage(view, engine::Color(0, 0, 0, 0), true);
   view->AddComponent<ui::RectMask2D>();
   auto* scroll = view->AddComponent<ui::ScrollRect>();
   scroll->SetHorizontal(true);
   scroll->SetVertical(false);
   scroll->SetMovementType(ui::ScrollRect::MovementType::Elastic);
-  engine::GameObject* content = uibuild::Node("content", view->transform(), {720, 640});
+  engine::GameObject* content = uibuild::Node("content", view->transform(), {720, 480});
   ui::RectTransform* contentRect = uibuild::RectOf(content);
   contentRect->SetAnchors({0, 0.5f}, {0, 0.5f});
   contentRect->SetPivot({0, 0.5f});
@@ -577,26 +541,20 @@ PopupBattlefield* PopupBattlefield::Build(engine::Transform* parent) {
   p->rtArrowPrev->SetLocalScale({-1, 1, 1});
   p->nextStageGroup = next;
   p->prevStageGroup = prev;
-  engine::GameObject* left = uibuild::Node("goRewardNotiLeft", top, {60, 60}, {-310, 60});
+  engine::GameObject* left = uibuild::Node("goRewardNotiLeft", top, {60, 60}, {-310, 120});
   uibuild::AddImage(left, engine::Color(0.9f, 0.25f, 0.2f, 1), true);
   uibuild::AddButton(left, engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_LeftReward));
   uibuild::AddText(uibuild::Fill("txt", left->transform()), 30)->SetText("!");
   left->SetActive(false);
   p->goRewardNotiLeft = left;
-  engine::GameObject* right = uibuild::Node("goRewardNotiRight", top, {60, 60}, {310, 60});
+  engine::GameObject* right = uibuild::Node("goRewardNotiRight", top, {60, 60}, {310, 120});
   uibuild::AddImage(right, engine::Color(0.9f, 0.25f, 0.2f, 1), true);
   uibuild::AddButton(right, engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_RightReward));
   uibuild::AddText(uibuild::Fill("txt", right->transform()), 30)->SetText("!");
   right->SetActive(false);
   p->goRewardNotiRight = right;
 
-  engine::Ref<PopupBattlefield> self(p);
-  entryframe::DeckRow deck = entryframe::BuildDeckRow(top, -440, [self](int32_t i) {
-    if (PopupBattlefield* q = self.Get()) q->OnClick_Preset(i);
-  });
-  p->imgPreset = deck.presets;
-  p->itemCommander = deck.commander;
-  p->blockList = deck.slots;
+  p->BuildDeckRow(top, -390);
 
   collectionui::TextButton(top, "btnStart", {0, -585}, {300, 90}, "START",
                            engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_Start));
