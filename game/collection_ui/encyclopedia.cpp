@@ -76,6 +76,46 @@ void Claimed(bool ok, engine::GameObject* from) {
   UserDataManager::SaveUserData(true);
 }
 
+// The page's list over the profile's entries (adapters made once) and the collected count.
+template <class Item, class Adapter, class Entries>
+void FillList(EncyclopEntryPanel& page, std::vector<std::shared_ptr<Item>>& adapters, const Entries& entries) {
+  if (adapters.empty())
+    for (const auto& e : entries)
+      if (e) adapters.push_back(std::make_shared<Item>(std::make_shared<Adapter>(e.get())));
+  if (page.list) {
+    page.list->SetData(adapters);
+    page.list->UpdateAll();
+  }
+  const auto [collected, all] = Collected(entries);
+  collectionui::SetText(page.txtCount.Get(), textfmt::Format("{0} / {1}", collected, all));
+}
+
+// The entry a page opens on: the one with id 1, else the list's first.
+template <class Entry, class Entries>
+Entry* FirstEntry(Entry* byId, const Entries& entries) {
+  if (!byId && !entries.empty()) return entries.front().get();
+  return byId;
+}
+
+// The shown entry's reward claimed from its claim button, then the page redrawn.
+template <class Panel, class Claim>
+void ClaimShown(Panel& page, Claim claim) {
+  auto* entry = page.shown;
+  if (!entry) return;
+  engine::GameObject* from = page.goClaim.Get();
+  claim(entry->id, [from](bool ok) { Claimed(ok, from); });
+  page.SetInfo(entry);
+  page.UpdateInfo();
+}
+
+// Leaving a page: its selected cell is let go and the category's close hook cleared.
+template <class Adapter>
+void LeavePage(Adapter*& selected) {
+  if (selected) selected->isSelected = false;
+  selected = nullptr;
+  PopupEncyclopedia::onCloseCategory = nullptr;
+}
+
 }  // namespace
 
 // ---- PopupEncyclopedia ----
@@ -416,27 +456,22 @@ void EncyclopEntryPanel::BuildLayout(EncyclopEntryPanel* p, engine::Transform* r
   }
 }
 
-void EncyclopArtifactPanel::UpdateInfo() {
-  UserData* u = UserDataManager::userData();
-  if (!u) return;
-  if (adapters.empty())
-    for (const auto& e : u->encyclopArtifactDataList)
-      if (e) adapters.push_back(std::make_shared<EncyclopArtifactItem>(std::make_shared<UserEncyclopArtifactDataAdapter>(e.get())));
-  if (list) {
-    list->SetData(adapters);
-    list->UpdateAll();
-  }
-  const auto [collected, all] = Collected(u->encyclopArtifactDataList);
-  collectionui::SetText(txtCount.Get(), textfmt::Format("{0} / {1}", collected, all));
-}
-
-void EncyclopArtifactPanel::SetInfo(UserEncyclopArtifactData* entry) {
-  engine::Ref<EncyclopArtifactPanel> self(this);
+void EncyclopEntryPanel::WatchCloseCategory() {
+  engine::Ref<EncyclopEntryPanel> self(this);
   PopupEncyclopedia::onCloseCategory = [self] {
     if (!self) return;
     self->DespawnKeywords();
     self->ClearTags();
   };
+}
+
+void EncyclopArtifactPanel::UpdateInfo() {
+  if (UserData* u = UserDataManager::userData())
+    FillList<EncyclopArtifactItem, UserEncyclopArtifactDataAdapter>(*this, adapters, u->encyclopArtifactDataList);
+}
+
+void EncyclopArtifactPanel::SetInfo(UserEncyclopArtifactData* entry) {
+  WatchCloseCategory();
   if (!entry) return;
   if (shown && shown->id != entry->id) ClearTags();
   shown = entry;
@@ -473,50 +508,23 @@ void EncyclopArtifactPanel::OnClick_Keyword() {
   ToggleKeywords(0);
 }
 
-void EncyclopArtifactPanel::OnClick_ClaimReward() {
-  UserEncyclopArtifactData* entry = shown;
-  if (!entry) return;
-  engine::GameObject* from = goClaim.Get();
-  UserDataManager::ClaimEncyclopArtifactReward(entry->id, [from](bool ok) { Claimed(ok, from); });
-  SetInfo(entry);
-  UpdateInfo();
-}
+void EncyclopArtifactPanel::OnClick_ClaimReward() { ClaimShown(*this, &UserDataManager::ClaimEncyclopArtifactReward); }
 
 void EncyclopArtifactPanel::OnEnable() {
-  UserEncyclopArtifactData* first = UserDataManager::GetUserEncyclopArtifactData(1);
-  if (!first)
-    if (const UserData* u = UserDataManager::userData())
-      if (!u->encyclopArtifactDataList.empty()) first = u->encyclopArtifactDataList.front().get();
-  SetInfo(first);
+  auto* byId = UserDataManager::GetUserEncyclopArtifactData(1);
+  const UserData* u = UserDataManager::userData();
+  SetInfo(u ? FirstEntry(byId, u->encyclopArtifactDataList) : byId);
 }
 
-void EncyclopArtifactPanel::OnDisable() {
-  if (UIItemEncyclopArtifactBtn::selectedArtifact) UIItemEncyclopArtifactBtn::selectedArtifact->isSelected = false;
-  UIItemEncyclopArtifactBtn::selectedArtifact = nullptr;
-  PopupEncyclopedia::onCloseCategory = nullptr;
-}
+void EncyclopArtifactPanel::OnDisable() { LeavePage(UIItemEncyclopArtifactBtn::selectedArtifact); }
 
 void EncyclopEquipmentPanel::UpdateInfo() {
-  UserData* u = UserDataManager::userData();
-  if (!u) return;
-  if (adapters.empty())
-    for (const auto& e : u->encyclopEquipDataList)
-      if (e) adapters.push_back(std::make_shared<EncyclopEquipItem>(std::make_shared<UserEncyclopEquipDataAdapter>(e.get())));
-  if (list) {
-    list->SetData(adapters);
-    list->UpdateAll();
-  }
-  const auto [collected, all] = Collected(u->encyclopEquipDataList);
-  collectionui::SetText(txtCount.Get(), textfmt::Format("{0} / {1}", collected, all));
+  if (UserData* u = UserDataManager::userData())
+    FillList<EncyclopEquipItem, UserEncyclopEquipDataAdapter>(*this, adapters, u->encyclopEquipDataList);
 }
 
 void EncyclopEquipmentPanel::SetInfo(UserEncyclopEquipData* entry) {
-  engine::Ref<EncyclopEquipmentPanel> self(this);
-  PopupEncyclopedia::onCloseCategory = [self] {
-    if (!self) return;
-    self->DespawnKeywords();
-    self->ClearTags();
-  };
+  WatchCloseCategory();
   if (!entry) return;
   if (shown && shown->id != entry->id) ClearTags();
   shown = entry;
@@ -569,28 +577,15 @@ void EncyclopEquipmentPanel::OnClick_PrivateOptionKeyword() {
   ToggleKeywords(1);
 }
 
-void EncyclopEquipmentPanel::OnClick_ClaimReward() {
-  UserEncyclopEquipData* entry = shown;
-  if (!entry) return;
-  engine::GameObject* from = goClaim.Get();
-  UserDataManager::ClaimEncyclopEquipmentReward(entry->id, [from](bool ok) { Claimed(ok, from); });
-  SetInfo(entry);
-  UpdateInfo();
-}
+void EncyclopEquipmentPanel::OnClick_ClaimReward() { ClaimShown(*this, &UserDataManager::ClaimEncyclopEquipmentReward); }
 
 void EncyclopEquipmentPanel::OnEnable() {
-  UserEncyclopEquipData* first = UserDataManager::GetUserEncyclopEquipData(1);
-  if (!first)
-    if (const UserData* u = UserDataManager::userData())
-      if (!u->encyclopEquipDataList.empty()) first = u->encyclopEquipDataList.front().get();
-  SetInfo(first);
+  auto* byId = UserDataManager::GetUserEncyclopEquipData(1);
+  const UserData* u = UserDataManager::userData();
+  SetInfo(u ? FirstEntry(byId, u->encyclopEquipDataList) : byId);
 }
 
-void EncyclopEquipmentPanel::OnDisable() {
-  if (UIItemEncyclopEquipmentBtn::selectedEquipment) UIItemEncyclopEquipmentBtn::selectedEquipment->isSelected = false;
-  UIItemEncyclopEquipmentBtn::selectedEquipment = nullptr;
-  PopupEncyclopedia::onCloseCategory = nullptr;
-}
+void EncyclopEquipmentPanel::OnDisable() { LeavePage(UIItemEncyclopEquipmentBtn::selectedEquipment); }
 
 // ---- list cells ----
 

@@ -144,15 +144,6 @@ void EntryPopupFrame::OfferNotification(LocalNotiType kind, TutorialType flag, b
   }
 }
 
-bool EntryPopupFrame::DeckHasOwnedBlock(const std::vector<int32_t>& deck) {
-  for (int32_t id : deck) {
-    if (id <= 0) continue;
-    const UserBlockData* b = UserDataManager::GetUserBlockData(id);
-    if (b && b->level > 0) return true;
-  }
-  return false;
-}
-
 void EntryPopupFrame::BuildDeckRow(engine::Transform* parent, float y) {
   engine::GameObject* group = uibuild::Node("deckGroup", parent, {680, 280}, {0, y});
   engine::Ref<EntryPopupFrame> self(this);

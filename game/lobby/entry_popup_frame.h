@@ -9,6 +9,7 @@
 
 #include "engine/object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
 #include "game/player/profile_enums.h"
@@ -41,9 +42,6 @@ class EntryPopupFrame : public PopupBase {
   virtual void OnClick_Preset(int32_t idx);
   void OnClick_Close();
 
-  // Whether the deck holds a block the player owns (level 1 or more).
-  static bool DeckHasOwnedBlock(const std::vector<int32_t>& deck);
-
  protected:
   // What `Show` runs after `Init` (the endless entry draws its entry state).
   virtual void AfterInit() {}
@@ -56,4 +54,33 @@ class EntryPopupFrame : public PopupBase {
   // The preset buttons (1 to 3) above the deck slots, the commander slot at the left and the four
   // deck slots in a row, in a 680 x 280 group centred at y.
   void BuildDeckRow(engine::Transform* parent, float y);
+};
+
+// The press and release of a button, as the scene's pointer-down and pointer-up bindings of the
+// entry popups' stage arrows hand them on (the arrow grows while held).
+class UIPointerPress : public engine::Behaviour,
+                       public engine::ui::IPointerDownHandler,
+                       public engine::ui::IPointerUpHandler {
+ public:
+  std::function<void()> onDown;
+  std::function<void()> onUp;
+  void OnPointerDown(engine::ui::PointerEventData&) override {
+    if (onDown) onDown();
+  }
+  void OnPointerUp(engine::ui::PointerEventData&) override {
+    if (onUp) onUp();
+  }
+  // Adds the component to the object, calling the popup's two operations.
+  template <class P>
+  static UIPointerPress* Bind(engine::GameObject* go, P* popup, void (P::*down)(), void (P::*up)()) {
+    auto* press = go->AddComponent<UIPointerPress>();
+    engine::Ref<P> self(popup);
+    press->onDown = [self, down] {
+      if (P* p = self.Get()) (p->*down)();
+    };
+    press->onUp = [self, up] {
+      if (P* p = self.Get()) (p->*up)();
+    };
+    return press;
+  }
 };

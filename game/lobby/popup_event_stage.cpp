@@ -489,11 +489,15 @@ PopupEventStage* PopupEventStage::Build(engine::Transform* parent) {
 
   ui::Button* next = collectionui::TextButton(top, "btnNextStage", {310, 360}, {80, 110}, ">",
                                               engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_NextStage));
-  ui::Button* prev = collectionui::TextButton(top, "btnPrevStage", {-310, 360}, {80, 110}, ">",
+  ui::Button* prev = collectionui::TextButton(top, "btnPrevStage", {-310, 360}, {80, 110}, "<",
                                               engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_PrevStage));
   p->rtArrowNext = uibuild::RectOf(next->gameObject());
   p->rtArrowPrev = uibuild::RectOf(prev->gameObject());
   p->rtArrowPrev->SetLocalScale({-1, 1, 1});
+  // The previous arrow is the next one mirrored; its label is mirrored back so that it reads "<".
+  if (engine::Transform* label = prev->transform()->Find("txt")) label->SetLocalScale({-1, 1, 1});
+  UIPointerPress::Bind(next->gameObject(), p, &PopupEventStage::OnPointerDown_NextStage, &PopupEventStage::OnPointerUp_NextStage);
+  UIPointerPress::Bind(prev->gameObject(), p, &PopupEventStage::OnPointerDown_PrevStage, &PopupEventStage::OnPointerUp_PrevStage);
 
   p->BuildDeckRow(top, -255);
   engine::GameObject* closed = uibuild::Node("goClose", top, {600, 60}, {0, -430});

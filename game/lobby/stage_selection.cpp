@@ -471,7 +471,10 @@ engine::GameObject* Arrow(engine::Transform* parent, const std::string& name, fl
   *group = root->AddComponent<ui::CanvasGroup>();
   engine::GameObject* btn = uibuild::Node(name, root->transform(), {80, 110});
   uibuild::AddImage(btn, engine::Color(1, 0.85f, 0.3f, 1), true);
-  uibuild::AddText(uibuild::Fill("txt", btn->transform()), 50)->SetText(">");
+  // The previous arrow is the next one mirrored; its label is mirrored back so that it reads "<".
+  ui::Text* label = uibuild::AddText(uibuild::Fill("txt", btn->transform()), 50);
+  label->SetText(x < 0 ? "<" : ">");
+  if (x < 0) label->transform()->SetLocalScale({-1, 1, 1});
   return btn;
 }
 
@@ -536,6 +539,8 @@ PopupBattlefield* PopupBattlefield::Build(engine::Transform* parent) {
   engine::GameObject* prevBtn = Arrow(top, "btnPrevStage", -310, &prev);
   uibuild::AddButton(nextBtn, engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_NextStage));
   uibuild::AddButton(prevBtn, engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_PrevStage));
+  UIPointerPress::Bind(nextBtn, p, &PopupBattlefield::OnPointerDown_NextStage, &PopupBattlefield::OnPointerUp_NextStage);
+  UIPointerPress::Bind(prevBtn, p, &PopupBattlefield::OnPointerDown_PrevStage, &PopupBattlefield::OnPointerUp_PrevStage);
   p->rtArrowNext = uibuild::RectOf(nextBtn);
   p->rtArrowPrev = uibuild::RectOf(prevBtn);
   p->rtArrowPrev->SetLocalScale({-1, 1, 1});

@@ -1,7 +1,7 @@
 // Stage selection and the deck editor in the window, drawn offscreen: the focused stage card's
 // picture at the screen's centre and drawn there, a neighbour card moving in after the next arrow,
-// the deck editor's slots and inventory cells drawn over the page, and the three entry popups'
-// pieces each on screen and apart.
+// the deck editor's slots and inventory cells drawn over the page, and the pieces of the deck
+// editor and of the three entry popups each on screen and apart.
 #include <array>
 #include <string>
 #include <utility>
@@ -126,6 +126,14 @@ TEST_F(LobbyEntryWindowTest, TheDeckEditorDrawsItsSlotsAndInventory) {
   const engine::Rect listRect = uibuild::RectOf(page->scrollRect.Get())->screenRect();
   EXPECT_TRUE(listRect.Contains(cellRect.center()));
   EXPECT_TRUE(DrawsOver(cellRect, pageColor));
+  // The page's pieces each on screen and apart.
+  std::vector<std::pair<std::string, engine::GameObject*>> pieces{
+      {"commander", page->commanderSlot->gameObject()}, {"count", page->txtInvenCount->gameObject()},
+      {"sort", page->txtSort->transform()->parent()->gameObject()}, {"inventory", page->invenGroup->gameObject()}};
+  for (size_t i = 0; i < page->imgPreset.size(); ++i) pieces.emplace_back("preset " + std::to_string(i), page->imgPreset[i]->gameObject());
+  for (size_t k = 0; k < page->deckSlotList.size(); ++k)
+    pieces.emplace_back("deck slot " + std::to_string(k), page->deckSlotList[k]->gameObject());
+  ExpectApart(pieces);
 }
 
 TEST_F(LobbyEntryWindowTest, TheEntryPopupsLayTheirPiecesOnScreenAndApart) {
