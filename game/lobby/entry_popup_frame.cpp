@@ -174,3 +174,42 @@ void EntryPopupFrame::BuildDeckRow(engine::Transform* parent, float y) {
     blockList.emplace_back(slot->GetComponent<UIItemDeckSlotBattlefield>());
   }
 }
+
+void EntryPopupFrame::TintBackdrop(ui::Image* background, ui::Image* pattern, ui::Image* gradient, const std::string& bgColor,
+                                   const std::string& patternColor, const std::string& graColor) {
+  if (background) UiTweens::Color(background, collectionui::Hex(bgColor), 0.3f);
+  if (pattern) {
+    engine::Color c = collectionui::Hex(patternColor);
+    c.a = 0.25f;
+    UiTweens::Color(pattern, c, 0.3f);
+  }
+  if (gradient) UiTweens::Color(gradient, collectionui::Hex(graColor), 0.3f);
+}
+
+void EntryPopupFrame::BuildBackdrop(engine::Transform* parent, engine::Color background, engine::Color pattern,
+                                    engine::Color gradient, engine::Ref<ui::Image>& imgStageBg, engine::Ref<ui::Image>& imgPattern,
+                                    engine::Ref<ui::Image>& imgGra) {
+  imgStageBg = uibuild::AddImage(uibuild::Fill("imgStageBg", parent), background, true);
+  imgPattern = uibuild::AddImage(uibuild::Fill("imgPattern", parent), pattern);
+  imgGra = collectionui::Img(parent, "imgGra", {720, 400}, {0, -440}, gradient);
+}
+
+void EntryPopupFrame::PopInfo(ui::RectTransform* rtInfo, engine::Vector3 from) {
+  if (!rtInfo) return;
+  Tweens::Kill(static_cast<engine::Transform*>(rtInfo));
+  rtInfo->SetLocalScale(from);
+  Tweens::Scale(rtInfo, 1.0f, 0.6f).SetEase(engine::Ease::OutElastic);
+}
+
+void EntryPopupFrame::GrowArrow(ui::RectTransform* arrow, float sign) {
+  if (!arrow) return;
+  Tweens::Kill(static_cast<engine::Transform*>(arrow));
+  Tweens::Scale(arrow, engine::Vector3{1.5f * sign, 1.5f, 1}, 0.3f).SetEase(engine::Ease::OutCirc);
+}
+
+void EntryPopupFrame::PopArrow(ui::RectTransform* arrow, float sign) {
+  if (!arrow) return;
+  Tweens::Kill(static_cast<engine::Transform*>(arrow));
+  arrow->SetLocalScale({1.5f * sign, 1.5f, 1});
+  Tweens::Scale(arrow, engine::Vector3{sign, 1, 1}, 0.6f).SetEase(engine::Ease::OutElastic);
+}

@@ -5,6 +5,7 @@
 // first-time offer to switch a kind of notification on.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/object.h"
@@ -54,6 +55,22 @@ class EntryPopupFrame : public PopupBase {
   // The preset buttons (1 to 3) above the deck slots, the commander slot at the left and the four
   // deck slots in a row, in a 680 x 280 group centred at y.
   void BuildDeckRow(engine::Transform* parent, float y);
+
+  // What stage selection and the event-stage entry share.
+  // The stage-coloured backdrop tweens over 0.3 s to the row's HTML colours: the background, the
+  // pattern with its alpha forced to 0.25, and the gradient.
+  static void TintBackdrop(engine::ui::Image* background, engine::ui::Image* pattern, engine::ui::Image* gradient,
+                           const std::string& bgColor, const std::string& patternColor, const std::string& graColor);
+  // The full-screen background and pattern and the gradient strip below, in their first colours.
+  static void BuildBackdrop(engine::Transform* parent, engine::Color background, engine::Color pattern, engine::Color gradient,
+                            engine::Ref<engine::ui::Image>& imgStageBg, engine::Ref<engine::ui::Image>& imgPattern,
+                            engine::Ref<engine::ui::Image>& imgGra);
+  // The info panel pops: from the squashed scale back to 1 over 0.6 s (out-elastic).
+  static void PopInfo(engine::ui::RectTransform* rtInfo, engine::Vector3 from);
+  // A stage arrow (sign -1: the mirrored previous one) grows to 1.5 over 0.3 s (out-circ) while
+  // held, and pops from 1.5 back to 1 over 0.6 s (out-elastic).
+  static void GrowArrow(engine::ui::RectTransform* arrow, float sign);
+  static void PopArrow(engine::ui::RectTransform* arrow, float sign);
 };
 
 // The press and release of a button, as the scene's pointer-down and pointer-up bindings of the

@@ -144,20 +144,10 @@ void PopupEventStage::SetInfo(UserEventStageData* stage) {
     engine::Debug::LogError("PopupEventStage.SetInfo: no event stage row " + std::to_string(stage ? stage->id : 0));
     return;
   }
-  if (ui::RectTransform* rt = rtInfo.Get()) {
-    Tweens::Kill(static_cast<engine::Transform*>(rt));
-    rt->SetLocalScale({1.05f, 0.95f, 1});
-    Tweens::Scale(rt, 1.0f, 0.6f).SetEase(Ease::OutElastic);
-  }
+  PopInfo(rtInfo.Get(), {1.05f, 0.95f, 1});
   if (imgTitleBg) imgTitleBg->SetSprite(Assets::GetEventStageTitleBg(stage->id));
   if (ui::Image* img = imgMain.Get()) MyUtill::SetSprite(img, Assets::GetEventStageSprite(stage->id), true);
-  if (imgStageBg) UiTweens::Color(imgStageBg.Get(), collectionui::Hex(row->bgColor()), 0.3f);
-  if (imgPattern) {
-    engine::Color c = collectionui::Hex(row->patternColor());
-    c.a = 0.25f;
-    UiTweens::Color(imgPattern.Get(), c, 0.3f);
-  }
-  if (imgGra) UiTweens::Color(imgGra.Get(), collectionui::Hex(row->graColor()), 0.3f);
+  TintBackdrop(imgStageBg.Get(), imgPattern.Get(), imgGra.Get(), row->bgColor(), row->patternColor(), row->graColor());
   collectionui::SetText(txtName.Get(), ModuleText::Get(row->name()));
   UpdateDifficulty();
   collectionui::SetText(txtLevel.Get(),
@@ -399,20 +389,6 @@ void PopupEventStage::StepStage(int32_t delta) {
   SetInfo(StageAt(selectIndex));
 }
 
-namespace {
-void PopArrow(ui::RectTransform* rt, float sign) {
-  if (!rt) return;
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  rt->SetLocalScale({1.5f * sign, 1.5f, 1});
-  Tweens::Scale(rt, engine::Vector3{sign, 1, 1}, 0.6f).SetEase(Ease::OutElastic);
-}
-void GrowArrow(ui::RectTransform* rt, float sign) {
-  if (!rt) return;
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  Tweens::Scale(rt, engine::Vector3{1.5f * sign, 1.5f, 1}, 0.3f).SetEase(Ease::OutCirc);
-}
-}  // namespace
-
 void PopupEventStage::OnClick_NextStage() {
   uibuild::PlaySfx("sfx_touch");
   StepStage(1);
@@ -443,9 +419,8 @@ PopupEventStage* PopupEventStage::Build(engine::Transform* parent) {
   p->_vfxUpGradient = FadeOf(p->_vfxUpColor);
   p->_vfxDownGradient = FadeOf(p->_vfxDownColor);
   engine::Transform* top = root->transform();
-  p->imgStageBg = uibuild::AddImage(uibuild::Fill("imgStageBg", top), engine::Color(0.4f, 0.3f, 0.5f, 1), true);
-  p->imgPattern = uibuild::AddImage(uibuild::Fill("imgPattern", top), engine::Color(0.3f, 0.2f, 0.4f, 0.25f));
-  p->imgGra = collectionui::Img(top, "imgGra", {720, 400}, {0, -440}, engine::Color(0.6f, 0.5f, 0.7f, 1));
+  BuildBackdrop(top, engine::Color(0.4f, 0.3f, 0.5f, 1), engine::Color(0.3f, 0.2f, 0.4f, 0.25f), engine::Color(0.6f, 0.5f, 0.7f, 1),
+                p->imgStageBg, p->imgPattern, p->imgGra);
 
   // The info panel, from the top: the title, the stage art between the arrows, the rule icons,
   // the difficulty and description, the level selector and the rewards.

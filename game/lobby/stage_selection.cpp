@@ -261,18 +261,8 @@ void PopupBattlefield::DrawInfo(UserStageData* stage) {
     engine::Debug::LogError("PopupBattlefield.SetInfo: no stage row " + std::to_string(stage->id));
     return;
   }
-  if (ui::RectTransform* rt = rtInfo.Get()) {
-    Tweens::Kill(static_cast<engine::Transform*>(rt));
-    rt->SetLocalScale({1.1f, 0.9f, 1});
-    Tweens::Scale(rt, 1.0f, 0.6f).SetEase(Ease::OutElastic);
-  }
-  if (imgStageBg) UiTweens::Color(imgStageBg.Get(), collectionui::Hex(row->bgColor()), 0.3f);
-  if (imgPattern) {
-    engine::Color c = collectionui::Hex(row->patternColor());
-    c.a = 0.25f;
-    UiTweens::Color(imgPattern.Get(), c, 0.3f);
-  }
-  if (imgGra) UiTweens::Color(imgGra.Get(), collectionui::Hex(row->graColor()), 0.3f);
+  PopInfo(rtInfo.Get(), {1.1f, 0.9f, 1});
+  TintBackdrop(imgStageBg.Get(), imgPattern.Get(), imgGra.Get(), row->bgColor(), row->patternColor(), row->graColor());
   const UserData* u = UserDataManager::userData();
   const StageDifficulty difficulty = stage->GetDifficulty(u ? u->GetCurrentDeckPower() : 0.0f);
   collectionui::SetText(txtDifficulty.Get(), ModuleText::GetDifficultyName(difficulty));
@@ -388,48 +378,22 @@ void PopupBattlefield::UpdateArrowButtons(int32_t index) {
   SetShown(goRewardNotiRight, SearchRewardStage(false) >= 0);
 }
 
-namespace {
-void PopArrow(ui::RectTransform* rt, float sign, engine::Vector3 from, float duration, Ease ease, engine::Vector3 to) {
-  if (!rt) return;
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  rt->SetLocalScale({from.x * sign, from.y, from.z});
-  Tweens::Scale(rt, engine::Vector3{to.x * sign, to.y, to.z}, duration).SetEase(ease);
-}
-}  // namespace
-
 void PopupBattlefield::OnClick_NextStage() {
   uibuild::PlaySfx("sfx_touch");
   if (UIStageSlider* s = stageSlider.Get()) s->Move(s->currentItemIndex() + 1);
-  PopArrow(rtArrowNext.Get(), 1, {1.5f, 1.5f, 1}, 0.6f, Ease::OutElastic, {1, 1, 1});
+  PopArrow(rtArrowNext.Get(), 1);
 }
 
 void PopupBattlefield::OnClick_PrevStage() {
   uibuild::PlaySfx("sfx_touch");
   if (UIStageSlider* s = stageSlider.Get()) s->Move(s->currentItemIndex() - 1);
-  PopArrow(rtArrowPrev.Get(), -1, {1.5f, 1.5f, 1}, 0.6f, Ease::OutElastic, {1, 1, 1});
+  PopArrow(rtArrowPrev.Get(), -1);
 }
 
-void PopupBattlefield::OnPointerDown_NextStage() {
-  if (ui::RectTransform* rt = rtArrowNext.Get()) {
-    Tweens::Kill(static_cast<engine::Transform*>(rt));
-    Tweens::Scale(rt, engine::Vector3{1.5f, 1.5f, 1}, 0.3f).SetEase(Ease::OutCirc);
-  }
-}
-
-void PopupBattlefield::OnPointerDown_PrevStage() {
-  if (ui::RectTransform* rt = rtArrowPrev.Get()) {
-    Tweens::Kill(static_cast<engine::Transform*>(rt));
-    Tweens::Scale(rt, engine::Vector3{-1.5f, 1.5f, 1}, 0.3f).SetEase(Ease::OutCirc);
-  }
-}
-
-void PopupBattlefield::OnPointerUp_NextStage() {
-  PopArrow(rtArrowNext.Get(), 1, {1.5f, 1.5f, 1}, 0.6f, Ease::OutElastic, {1, 1, 1});
-}
-
-void PopupBattlefield::OnPointerUp_PrevStage() {
-  PopArrow(rtArrowPrev.Get(), -1, {1.5f, 1.5f, 1}, 0.6f, Ease::OutElastic, {1, 1, 1});
-}
+void PopupBattlefield::OnPointerDown_NextStage() { GrowArrow(rtArrowNext.Get(), 1); }
+void PopupBattlefield::OnPointerDown_PrevStage() { GrowArrow(rtArrowPrev.Get(), -1); }
+void PopupBattlefield::OnPointerUp_NextStage() { PopArrow(rtArrowNext.Get(), 1); }
+void PopupBattlefield::OnPointerUp_PrevStage() { PopArrow(rtArrowPrev.Get(), -1); }
 
 void PopupBattlefield::OnClick_Start() {
   if (!cachedData || cachedData->isLock() || unlockRunning_) {
@@ -485,9 +449,8 @@ PopupBattlefield* PopupBattlefield::Build(engine::Transform* parent) {
   auto* p = root->AddComponent<PopupBattlefield>();
   p->canvasGroup = root->AddComponent<ui::CanvasGroup>();
   engine::Transform* top = root->transform();
-  p->imgStageBg = uibuild::AddImage(uibuild::Fill("imgStageBg", top), engine::Color(0.5f, 0.75f, 0.35f, 1), true);
-  p->imgPattern = uibuild::AddImage(uibuild::Fill("imgPattern", top), engine::Color(0.3f, 0.5f, 0.2f, 0.25f));
-  p->imgGra = collectionui::Img(top, "imgGra", {720, 400}, {0, -440}, engine::Color(0.7f, 0.9f, 0.55f, 1));
+  BuildBackdrop(top, engine::Color(0.5f, 0.75f, 0.35f, 1), engine::Color(0.3f, 0.5f, 0.2f, 0.25f), engine::Color(0.7f, 0.9f, 0.55f, 1),
+                p->imgStageBg, p->imgPattern, p->imgGra);
 
   // From the top: the info panel (title, description, then waves, level and difficulty), the
   // carousel with the arrows at its sides, the presets over the commander and deck, and Start.
