@@ -605,19 +605,43 @@ Cell* BuildEntryCell(engine::Transform* parent, const char* name, void (Cell::*t
   cell->goClaim = collectionui::Img(root->transform(), "goClaim", {24, 24}, {42, 42}, collectionui::Rgba(230, 60, 40))->gameObject();
   return cell;
 }
+
+// Takes the cell's adapter from its list item; the entry it shows, or none.
+template <class Item, class Cell, class Entry, class Adapter>
+Entry* TakeEntry(Cell& cell, const ScrollItem& data, Entry* Adapter::*entry) {
+  auto* item = dynamic_cast<const Item*>(data.get());
+  cell.adapter = item ? item->adapter : nullptr;
+  return cell.adapter ? (*cell.adapter).*entry : nullptr;
+}
+
+// The entry's picture (dark until collected), its claim mark and the cell's selection.
+template <class Cell, class Entry>
+void ShowEntry(Cell& cell, const Entry& e, const engine::Sprite& sprite) {
+  if (cell.imgIcon) {
+    cell.imgIcon->SetSprite(sprite);
+    cell.imgIcon->SetColor(e.isCollected ? engine::Color::white() : engine::Color(0, 0, 0, 0.5f));
+  }
+  SetShown(cell.goClaim, e.isCollected && !e.isRewardClaimed);
+  cell.SetButtonSelection(cell.adapter->isSelected);
+}
+
+// A tap on a cell selects its entry unless it is the selected one already; true when it did.
+template <class Adapter, class Entry>
+bool SelectEntry(const std::shared_ptr<Adapter>& adapter, Adapter*& selected, Entry* Adapter::*entry) {
+  uibuild::PlaySfx("sfx_touch");
+  if (!adapter || !((*adapter).*entry)) return false;
+  if (selected && selected->*entry && (selected->*entry)->id == ((*adapter).*entry)->id) return false;
+  if (selected) selected->isSelected = false;
+  adapter->isSelected = true;
+  selected = adapter.get();
+  return true;
+}
 }  // namespace
 
 void UIItemEncyclopArtifactBtn::DisplayItem(const ScrollItem& data) {
-  auto* item = dynamic_cast<const EncyclopArtifactItem*>(data.get());
-  adapter = item ? item->adapter : nullptr;
-  const UserEncyclopArtifactData* e = adapter ? adapter->artifactData : nullptr;
-  if (!e) return;
-  if (imgIcon) {
-    imgIcon->SetSprite(Assets::GetArtifactSprite(e->id));
-    imgIcon->SetColor(e->isCollected ? engine::Color::white() : engine::Color(0, 0, 0, 0.5f));
-  }
-  SetShown(goClaim, e->isCollected && !e->isRewardClaimed);
-  SetButtonSelection(adapter->isSelected);
+  if (const UserEncyclopArtifactData* e =
+          TakeEntry<EncyclopArtifactItem>(*this, data, &UserEncyclopArtifactDataAdapter::artifactData))
+    ShowEntry(*this, *e, Assets::GetArtifactSprite(e->id));
 }
 
 void UIItemEncyclopArtifactBtn::SetButtonSelection(bool on) {
@@ -626,13 +650,8 @@ void UIItemEncyclopArtifactBtn::SetButtonSelection(bool on) {
 }
 
 void UIItemEncyclopArtifactBtn::OnClick_SelectArtifact() {
-  uibuild::PlaySfx("sfx_touch");
-  if (!adapter || !adapter->artifactData) return;
-  if (selectedArtifact && selectedArtifact->artifactData && selectedArtifact->artifactData->id == adapter->artifactData->id) return;
-  if (selectedArtifact) selectedArtifact->isSelected = false;
-  adapter->isSelected = true;
-  selectedArtifact = adapter.get();
-  if (EncyclopCategory::onSelectArtifact) EncyclopCategory::onSelectArtifact(adapter->artifactData);
+  if (SelectEntry(adapter, selectedArtifact, &UserEncyclopArtifactDataAdapter::artifactData) && EncyclopCategory::onSelectArtifact)
+    EncyclopCategory::onSelectArtifact(adapter->artifactData);
 }
 
 engine::GameObject* UIItemEncyclopArtifactBtn::Build(engine::Transform* parent) {
@@ -641,17 +660,10 @@ engine::GameObject* UIItemEncyclopArtifactBtn::Build(engine::Transform* parent) 
 }
 
 void UIItemEncyclopEquipmentBtn::DisplayItem(const ScrollItem& data) {
-  auto* item = dynamic_cast<const EncyclopEquipItem*>(data.get());
-  adapter = item ? item->adapter : nullptr;
-  const UserEncyclopEquipData* e = adapter ? adapter->equipData : nullptr;
+  const UserEncyclopEquipData* e = TakeEntry<EncyclopEquipItem>(*this, data, &UserEncyclopEquipDataAdapter::equipData);
   if (!e) return;
-  if (imgIcon) {
-    imgIcon->SetSprite(Assets::GetCommanderEquipSprite(e->id));
-    imgIcon->SetColor(e->isCollected ? engine::Color::white() : engine::Color(0, 0, 0, 0.5f));
-  }
   if (stars) stars->SetStar(e->infoData() ? e->infoData()->tier() : 0);
-  SetShown(goClaim, e->isCollected && !e->isRewardClaimed);
-  SetButtonSelection(adapter->isSelected);
+  ShowEntry(*this, *e, Assets::GetCommanderEquipSprite(e->id));
 }
 
 void UIItemEncyclopEquipmentBtn::SetButtonSelection(bool on) {
@@ -660,13 +672,8 @@ void UIItemEncyclopEquipmentBtn::SetButtonSelection(bool on) {
 }
 
 void UIItemEncyclopEquipmentBtn::OnClick_SelectEquipment() {
-  uibuild::PlaySfx("sfx_touch");
-  if (!adapter || !adapter->equipData) return;
-  if (selectedEquipment && selectedEquipment->equipData && selectedEquipment->equipData->id == adapter->equipData->id) return;
-  if (selectedEquipment) selectedEquipment->isSelected = false;
-  adapter->isSelected = true;
-  selectedEquipment = adapter.get();
-  if (EncyclopCategory::onSelectEquipment) EncyclopCategory::onSelectEquipment(adapter->equipData);
+  if (SelectEntry(adapter, selectedEquipment, &UserEncyclopEquipDataAdapter::equipData) && EncyclopCategory::onSelectEquipment)
+    EncyclopCategory::onSelectEquipment(adapter->equipData);
 }
 
 engine::GameObject* UIItemEncyclopEquipmentBtn::Build(engine::Transform* parent) {
