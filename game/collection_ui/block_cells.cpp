@@ -51,16 +51,6 @@ std::string LevelText(const UserBlockData* data) {
   return textfmt::Format("Lv {0}", data->level);
 }
 
-// Press, release: the group to 0.9 over 0.1 s (out-sine), back to 1 over 0.4 s (out-elastic).
-void Press(ui::RectTransform* rt, bool down) {
-  if (!rt) return;
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  if (down)
-    Tweens::Scale(rt, UIItemDeckSlot::PRESS_SCALE, 0.1f).SetEase(Ease::OutSine);
-  else
-    Tweens::Scale(rt, 1.0f, 0.4f).SetEase(Ease::OutElastic);
-}
-
 ui::RectTransform* FirstUnit(ItemBlock* item) {
   if (!item || item->rtUnitList.empty()) return nullptr;
   return item->rtUnitList.front().Get();
@@ -287,9 +277,6 @@ void UIItemDeckSlot::SetEmpty() {
   if (itemBlock) itemBlock->gameObject()->SetActive(false);
 }
 
-void UIItemDeckSlot::OnPointerDown(ui::PointerEventData&) { Press(rtBlockGroup.Get(), true); }
-void UIItemDeckSlot::OnPointerUp(ui::PointerEventData&) { Press(rtBlockGroup.Get(), false); }
-void UIItemDeckSlot::OnPointerClick(ui::PointerEventData&) { OnClick(); }
 void UIItemDeckSlot::OnClick() {
   if (onClickSlot) onClickSlot(this);
 }
@@ -351,9 +338,6 @@ void UIItemDeckSlotBattlefield::SetEmpty() {
   if (itemBlock) itemBlock->gameObject()->SetActive(false);
 }
 
-void UIItemDeckSlotBattlefield::OnPointerDown(ui::PointerEventData&) { Press(rtBlockGroup.Get(), true); }
-void UIItemDeckSlotBattlefield::OnPointerUp(ui::PointerEventData&) { Press(rtBlockGroup.Get(), false); }
-void UIItemDeckSlotBattlefield::OnPointerClick(ui::PointerEventData&) { OnClick(); }
 void UIItemDeckSlotBattlefield::OnClick() {
   if (cachedData && onClickSlot) onClickSlot(cachedData);
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "game/collection_ui/press_slot.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 
 class ItemBlock;
@@ -89,13 +90,8 @@ class CellInvenBlock : public engine::Behaviour, public ISUIScrollItem {
   static inline engine::Ref<CellInvenBlock> selected_;
 };
 
-class UIItemDeckSlot : public engine::Behaviour,
-                       public engine::ui::IPointerDownHandler,
-                       public engine::ui::IPointerUpHandler,
-                       public engine::ui::IPointerClickHandler {
+class UIItemDeckSlot : public UIItemPressSlot {
  public:
-  static constexpr float PRESS_SCALE = 0.9f;
-  static constexpr float UNIT_SCALE = 0.75f;
   static inline std::function<void(UIItemDeckSlot*)> onClickSlot;
 
   engine::Ref<engine::ui::RectTransform> rtBlockGroup;
@@ -113,21 +109,16 @@ class UIItemDeckSlot : public engine::Behaviour,
   void SetInfo(UserBlockData* data);
   void SetEquipMode(bool isEquipMode);
   void SetEmpty();
-  void OnPointerDown(engine::ui::PointerEventData& e) override;
-  void OnPointerUp(engine::ui::PointerEventData& e) override;
-  void OnPointerClick(engine::ui::PointerEventData& e) override;
-  void OnClick();
+  void OnClick() override;
 
   static engine::GameObject* Build(engine::Transform* parent, const std::string& name = "UIItemDeckSlot");
+
+ protected:
+  engine::ui::RectTransform* pressTarget() const override { return rtBlockGroup.Get(); }
 };
 
-class UIItemDeckSlotBattlefield : public engine::Behaviour,
-                                  public engine::ui::IPointerDownHandler,
-                                  public engine::ui::IPointerUpHandler,
-                                  public engine::ui::IPointerClickHandler {
+class UIItemDeckSlotBattlefield : public UIItemPressSlot {
  public:
-  static constexpr float PRESS_SCALE = 0.9f;
-  static constexpr float UNIT_SCALE = 0.75f;
   static inline std::function<void(UserBlockData*)> onClickSlot;
 
   engine::Ref<engine::ui::RectTransform> rtBlockGroup;
@@ -139,12 +130,12 @@ class UIItemDeckSlotBattlefield : public engine::Behaviour,
   void SetInfo(UserBlockData* data);
   void SetEmpty();
   void Impact();
-  void OnPointerDown(engine::ui::PointerEventData& e) override;
-  void OnPointerUp(engine::ui::PointerEventData& e) override;
-  void OnPointerClick(engine::ui::PointerEventData& e) override;
-  void OnClick();
+  void OnClick() override;
 
   static engine::GameObject* Build(engine::Transform* parent, const std::string& name = "UIItemDeckSlotBattlefield");
+
+ protected:
+  engine::ui::RectTransform* pressTarget() const override { return rtBlockGroup.Get(); }
 };
 
 class UIItemEquipModeBlock : public engine::Behaviour {

@@ -882,20 +882,6 @@ void UIItemCommanderSlot::SetEquipMode(bool isEquipMode) {
 
 void UIItemCommanderSlot::Impact() { ImpactScale(rtPivot.Get(), {1.2f, 0.8f, 1.0f}); }
 
-void UIItemCommanderSlot::OnPointerDown(ui::PointerEventData&) {
-  if (!rtPivot) return;
-  Tweens::Kill(static_cast<engine::Transform*>(rtPivot.Get()));
-  Tweens::Scale(rtPivot.Get(), PRESS_SCALE, 0.1f).SetEase(Ease::OutSine);
-}
-
-void UIItemCommanderSlot::OnPointerUp(ui::PointerEventData&) {
-  if (!rtPivot) return;
-  Tweens::Kill(static_cast<engine::Transform*>(rtPivot.Get()));
-  Tweens::Scale(rtPivot.Get(), 1.0f, 0.4f).SetEase(Ease::OutElastic);
-}
-
-void UIItemCommanderSlot::OnPointerClick(ui::PointerEventData&) { OnClick(); }
-
 void UIItemCommanderSlot::OnClick() {
   if (onClickSlot) onClickSlot(cachedData);
 }

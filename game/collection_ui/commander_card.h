@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "game/collection_ui/press_slot.h"
 #include "game/data/enums.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
@@ -236,13 +237,8 @@ class CellCommander : public engine::Behaviour, public ISUIScrollItem {
   bool mInit = false;
 };
 
-class UIItemCommanderSlot : public engine::Behaviour,
-                            public engine::ui::IPointerDownHandler,
-                            public engine::ui::IPointerUpHandler,
-                            public engine::ui::IPointerClickHandler {
+class UIItemCommanderSlot : public UIItemPressSlot {
  public:
-  static constexpr float PRESS_SCALE = 0.9f;
-  static constexpr float UNIT_SCALE = 0.75f;
   static inline std::function<void(UserCommanderData*)> onClickSlot;
 
   engine::Ref<engine::ui::RectTransform> rtPivot;
@@ -258,10 +254,10 @@ class UIItemCommanderSlot : public engine::Behaviour,
   void SetInfo(UserCommanderData* data);
   void SetEquipMode(bool isEquipMode);
   void Impact();
-  void OnPointerDown(engine::ui::PointerEventData& e) override;
-  void OnPointerUp(engine::ui::PointerEventData& e) override;
-  void OnPointerClick(engine::ui::PointerEventData& e) override;
-  void OnClick();
+  void OnClick() override;
 
   static engine::GameObject* Build(engine::Transform* parent);
+
+ protected:
+  engine::ui::RectTransform* pressTarget() const override { return rtPivot.Get(); }
 };

@@ -76,6 +76,46 @@ void Claimed(bool ok, engine::GameObject* from) {
   UserDataManager::SaveUserData(true);
 }
 
+// The page's list over the profile's entries (adapters made once) and the collected count.
+template <class Item, class Adapter, class Entries>
+void FillList(EncyclopEntryPanel& page, std::vector<std::shared_ptr<Item>>& adapters, const Entries& entries) {
+  if (adapters.empty())
+    for (const auto& e : entries)
+      if (e) adapters.push_back(std::make_shared<Item>(std::make_shared<Adapter>(e.get())));
+  if (page.list) {
+    page.list->SetData(adapters);
+    page.list->UpdateAll();
+  }
+  const auto [collected, all] = Collected(entries);
+  collectionui::SetText(page.txtCount.Get(), textfmt::Format("{0} / {1}", collected, all));
+}
+
+// The entry a page opens on: the one with id 1, else the list's first.
+template <class Entry, class Entries>
+Entry* FirstEntry(Entry* byId, const Entries& entries) {
+  if (!byId && !entries.empty()) return entries.front().get();
+  return byId;
+}
+
+// The shown entry's reward claimed from its claim button, then the page redrawn.
+template <class Panel, class Claim>
+void ClaimShown(Panel& page, Claim claim) {
+  auto* entry = page.shown;
+  if (!entry) return;
+  engine::GameObject* from = page.goClaim.Get();
+  claim(entry->id, [from](bool ok) { Claimed(ok, from); });
+  page.SetInfo(entry);
+  page.UpdateInfo();
+}
+
+// Leaving a page: its selected cell is let go and the category's close hook cleared.
+template <class Adapter>
+void LeavePage(Adapter*& selected) {
+  if (selected) selected->isSelected = false;
+  selected = nullptr;
+  PopupEncyclopedia::onCloseCategory = nullptr;
+}
+
 }  // namespace
 
 // ---- PopupEncyclopedia ----
@@ -416,27 +456,22 @@ void EncyclopEntryPanel::BuildLayout(EncyclopEntryPanel* p, engine::Transform* r
   }
 }
 
-void EncyclopArtifactPanel::UpdateInfo() {
-  UserData* u = UserDataManager::userData();
-  if (!u) return;
-  if (adapters.empty())
-    for (const auto& e : u->encyclopArtifactDataList)
-      if (e) adapters.push_back(std::make_shared<EncyclopArtifactItem>(std::make_shared<UserEncyclopArtifactDataAdapter>(e.get())));
-  if (list) {
-    list->SetData(adapters);
-    list->UpdateAll();
-  }
-  const auto [collected, all] = Collected(u->encyclopArtifactDataList);
-  collectionui::SetText(txtCount.Get(), textfmt::Format("{0} / {1}", collected, all));
-}
-
-void EncyclopArtifactPanel::SetInfo(UserEncyclopArtifactData* entry) {
-  engine::Ref<EncyclopArtifactPanel> self(this);
+void EncyclopEntryPanel::WatchCloseCategory() {
+  engine::Ref<EncyclopEntryPanel> self(this);
   PopupEncyclopedia::onCloseCategory = [self] {
     if (!self) return;
     self->DespawnKeywords();
     self->ClearTags();
   };
+}
+
+void EncyclopArtifactPanel::UpdateInfo() {
+  if (UserData* u = UserDataManager::userData())
+    FillList<EncyclopArtifactItem, UserEncyclopArtifactDataAdapter>(*this, adapters, u->encyclopArtifactDataList);
+}
+
+void EncyclopArtifactPanel::SetInfo(UserEncyclopArtifactData* entry) {
+  WatchCloseCategory();
   if (!entry) return;
   if (shown && shown->id != entry->id) ClearTags();
   shown = entry;
@@ -473,50 +508,23 @@ void EncyclopArtifactPanel::OnClick_Keyword() {
   ToggleKeywords(0);
 }
 
-void EncyclopArtifactPanel::OnClick_ClaimReward() {
-  UserEncyclopArtifactData* entry = shown;
-  if (!entry) return;
-  engine::GameObject* from = goClaim.Get();
-  UserDataManager::ClaimEncyclopArtifactReward(entry->id, [from](bool ok) { Claimed(ok, from); });
-  SetInfo(entry);
-  UpdateInfo();
-}
+void EncyclopArtifactPanel::OnClick_ClaimReward() { ClaimShown(*this, &UserDataManager::ClaimEncyclopArtifactReward); }
 
 void EncyclopArtifactPanel::OnEnable() {
-  UserEncyclopArtifactData* first = UserDataManager::GetUserEncyclopArtifactData(1);
-  if (!first)
-    if (const UserData* u = UserDataManager::userData())
-      if (!u->encyclopArtifactDataList.empty()) first = u->encyclopArtifactDataList.front().get();
-  SetInfo(first);
+  auto* byId = UserDataManager::GetUserEncyclopArtifactData(1);
+  const UserData* u = UserDataManager::userData();
+  SetInfo(u ? FirstEntry(byId, u->encyclopArtifactDataList) : byId);
 }
 
-void EncyclopArtifactPanel::OnDisable() {
-  if (UIItemEncyclopArtifactBtn::selectedArtifact) UIItemEncyclopArtifactBtn::selectedArtifact->isSelected = false;
-  UIItemEncyclopArtifactBtn::selectedArtifact = nullptr;
-  PopupEncyclopedia::onCloseCategory = nullptr;
-}
+void EncyclopArtifactPanel::OnDisable() { LeavePage(UIItemEncyclopArtifactBtn::selectedArtifact); }
 
 void EncyclopEquipmentPanel::UpdateInfo() {
-  UserData* u = UserDataManager::userData();
-  if (!u) return;
-  if (adapters.empty())
-    for (const auto& e : u->encyclopEquipDataList)
-      if (e) adapters.push_back(std::make_shared<EncyclopEquipItem>(std::make_shared<UserEncyclopEquipDataAdapter>(e.get())));
-  if (list) {
-    list->SetData(adapters);
-    list->UpdateAll();
-  }
-  const auto [collected, all] = Collected(u->encyclopEquipDataList);
-  collectionui::SetText(txtCount.Get(), textfmt::Format("{0} / {1}", collected, all));
+  if (UserData* u = UserDataManager::userData())
+    FillList<EncyclopEquipItem, UserEncyclopEquipDataAdapter>(*this, adapters, u->encyclopEquipDataList);
 }
 
 void EncyclopEquipmentPanel::SetInfo(UserEncyclopEquipData* entry) {
-  engine::Ref<EncyclopEquipmentPanel> self(this);
-  PopupEncyclopedia::onCloseCategory = [self] {
-    if (!self) return;
-    self->DespawnKeywords();
-    self->ClearTags();
-  };
+  WatchCloseCategory();
   if (!entry) return;
   if (shown && shown->id != entry->id) ClearTags();
   shown = entry;
@@ -569,28 +577,15 @@ void EncyclopEquipmentPanel::OnClick_PrivateOptionKeyword() {
   ToggleKeywords(1);
 }
 
-void EncyclopEquipmentPanel::OnClick_ClaimReward() {
-  UserEncyclopEquipData* entry = shown;
-  if (!entry) return;
-  engine::GameObject* from = goClaim.Get();
-  UserDataManager::ClaimEncyclopEquipmentReward(entry->id, [from](bool ok) { Claimed(ok, from); });
-  SetInfo(entry);
-  UpdateInfo();
-}
+void EncyclopEquipmentPanel::OnClick_ClaimReward() { ClaimShown(*this, &UserDataManager::ClaimEncyclopEquipmentReward); }
 
 void EncyclopEquipmentPanel::OnEnable() {
-  UserEncyclopEquipData* first = UserDataManager::GetUserEncyclopEquipData(1);
-  if (!first)
-    if (const UserData* u = UserDataManager::userData())
-      if (!u->encyclopEquipDataList.empty()) first = u->encyclopEquipDataList.front().get();
-  SetInfo(first);
+  auto* byId = UserDataManager::GetUserEncyclopEquipData(1);
+  const UserData* u = UserDataManager::userData();
+  SetInfo(u ? FirstEntry(byId, u->encyclopEquipDataList) : byId);
 }
 
-void EncyclopEquipmentPanel::OnDisable() {
-  if (UIItemEncyclopEquipmentBtn::selectedEquipment) UIItemEncyclopEquipmentBtn::selectedEquipment->isSelected = false;
-  UIItemEncyclopEquipmentBtn::selectedEquipment = nullptr;
-  PopupEncyclopedia::onCloseCategory = nullptr;
-}
+void EncyclopEquipmentPanel::OnDisable() { LeavePage(UIItemEncyclopEquipmentBtn::selectedEquipment); }
 
 // ---- list cells ----
 
@@ -610,19 +605,43 @@ Cell* BuildEntryCell(engine::Transform* parent, const char* name, void (Cell::*t
   cell->goClaim = collectionui::Img(root->transform(), "goClaim", {24, 24}, {42, 42}, collectionui::Rgba(230, 60, 40))->gameObject();
   return cell;
 }
+
+// Takes the cell's adapter from its list item; the entry it shows, or none.
+template <class Item, class Cell, class Entry, class Adapter>
+Entry* TakeEntry(Cell& cell, const ScrollItem& data, Entry* Adapter::*entry) {
+  auto* item = dynamic_cast<const Item*>(data.get());
+  cell.adapter = item ? item->adapter : nullptr;
+  return cell.adapter ? (*cell.adapter).*entry : nullptr;
+}
+
+// The entry's picture (dark until collected), its claim mark and the cell's selection.
+template <class Cell, class Entry>
+void ShowEntry(Cell& cell, const Entry& e, const engine::Sprite& sprite) {
+  if (cell.imgIcon) {
+    cell.imgIcon->SetSprite(sprite);
+    cell.imgIcon->SetColor(e.isCollected ? engine::Color::white() : engine::Color(0, 0, 0, 0.5f));
+  }
+  SetShown(cell.goClaim, e.isCollected && !e.isRewardClaimed);
+  cell.SetButtonSelection(cell.adapter->isSelected);
+}
+
+// A tap on a cell selects its entry unless it is the selected one already; true when it did.
+template <class Adapter, class Entry>
+bool SelectEntry(const std::shared_ptr<Adapter>& adapter, Adapter*& selected, Entry* Adapter::*entry) {
+  uibuild::PlaySfx("sfx_touch");
+  if (!adapter || !((*adapter).*entry)) return false;
+  if (selected && selected->*entry && (selected->*entry)->id == ((*adapter).*entry)->id) return false;
+  if (selected) selected->isSelected = false;
+  adapter->isSelected = true;
+  selected = adapter.get();
+  return true;
+}
 }  // namespace
 
 void UIItemEncyclopArtifactBtn::DisplayItem(const ScrollItem& data) {
-  auto* item = dynamic_cast<const EncyclopArtifactItem*>(data.get());
-  adapter = item ? item->adapter : nullptr;
-  const UserEncyclopArtifactData* e = adapter ? adapter->artifactData : nullptr;
-  if (!e) return;
-  if (imgIcon) {
-    imgIcon->SetSprite(Assets::GetArtifactSprite(e->id));
-    imgIcon->SetColor(e->isCollected ? engine::Color::white() : engine::Color(0, 0, 0, 0.5f));
-  }
-  SetShown(goClaim, e->isCollected && !e->isRewardClaimed);
-  SetButtonSelection(adapter->isSelected);
+  if (const UserEncyclopArtifactData* e =
+          TakeEntry<EncyclopArtifactItem>(*this, data, &UserEncyclopArtifactDataAdapter::artifactData))
+    ShowEntry(*this, *e, Assets::GetArtifactSprite(e->id));
 }
 
 void UIItemEncyclopArtifactBtn::SetButtonSelection(bool on) {
@@ -631,13 +650,8 @@ void UIItemEncyclopArtifactBtn::SetButtonSelection(bool on) {
 }
 
 void UIItemEncyclopArtifactBtn::OnClick_SelectArtifact() {
-  uibuild::PlaySfx("sfx_touch");
-  if (!adapter || !adapter->artifactData) return;
-  if (selectedArtifact && selectedArtifact->artifactData && selectedArtifact->artifactData->id == adapter->artifactData->id) return;
-  if (selectedArtifact) selectedArtifact->isSelected = false;
-  adapter->isSelected = true;
-  selectedArtifact = adapter.get();
-  if (EncyclopCategory::onSelectArtifact) EncyclopCategory::onSelectArtifact(adapter->artifactData);
+  if (SelectEntry(adapter, selectedArtifact, &UserEncyclopArtifactDataAdapter::artifactData) && EncyclopCategory::onSelectArtifact)
+    EncyclopCategory::onSelectArtifact(adapter->artifactData);
 }
 
 engine::GameObject* UIItemEncyclopArtifactBtn::Build(engine::Transform* parent) {
@@ -646,17 +660,10 @@ engine::GameObject* UIItemEncyclopArtifactBtn::Build(engine::Transform* parent) 
 }
 
 void UIItemEncyclopEquipmentBtn::DisplayItem(const ScrollItem& data) {
-  auto* item = dynamic_cast<const EncyclopEquipItem*>(data.get());
-  adapter = item ? item->adapter : nullptr;
-  const UserEncyclopEquipData* e = adapter ? adapter->equipData : nullptr;
+  const UserEncyclopEquipData* e = TakeEntry<EncyclopEquipItem>(*this, data, &UserEncyclopEquipDataAdapter::equipData);
   if (!e) return;
-  if (imgIcon) {
-    imgIcon->SetSprite(Assets::GetCommanderEquipSprite(e->id));
-    imgIcon->SetColor(e->isCollected ? engine::Color::white() : engine::Color(0, 0, 0, 0.5f));
-  }
   if (stars) stars->SetStar(e->infoData() ? e->infoData()->tier() : 0);
-  SetShown(goClaim, e->isCollected && !e->isRewardClaimed);
-  SetButtonSelection(adapter->isSelected);
+  ShowEntry(*this, *e, Assets::GetCommanderEquipSprite(e->id));
 }
 
 void UIItemEncyclopEquipmentBtn::SetButtonSelection(bool on) {
@@ -665,13 +672,8 @@ void UIItemEncyclopEquipmentBtn::SetButtonSelection(bool on) {
 }
 
 void UIItemEncyclopEquipmentBtn::OnClick_SelectEquipment() {
-  uibuild::PlaySfx("sfx_touch");
-  if (!adapter || !adapter->equipData) return;
-  if (selectedEquipment && selectedEquipment->equipData && selectedEquipment->equipData->id == adapter->equipData->id) return;
-  if (selectedEquipment) selectedEquipment->isSelected = false;
-  adapter->isSelected = true;
-  selectedEquipment = adapter.get();
-  if (EncyclopCategory::onSelectEquipment) EncyclopCategory::onSelectEquipment(adapter->equipData);
+  if (SelectEntry(adapter, selectedEquipment, &UserEncyclopEquipDataAdapter::equipData) && EncyclopCategory::onSelectEquipment)
+    EncyclopCategory::onSelectEquipment(adapter->equipData);
 }
 
 engine::GameObject* UIItemEncyclopEquipmentBtn::Build(engine::Transform* parent) {

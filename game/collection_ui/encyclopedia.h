@@ -105,6 +105,8 @@ class EncyclopEntryPanel : public engine::Behaviour {
   void ClearTags();
   // Toggles the tooltips of one keyword panel.
   void ToggleKeywords(size_t panel);
+  // Closing the category takes this page's tooltips and tags away.
+  void WatchCloseCategory();
 
   static void BuildLayout(EncyclopEntryPanel* p, engine::Transform* root, bool equipment);
 };

@@ -388,10 +388,11 @@ void PanelBlockManage::BuildContent(PanelBlockManage* page) {
   uibuild::AddImage(empty, engine::Color(0, 0, 0, 0), true);
   uibuild::AddButton(empty, engine::Delegate<>::Bind(page, &PanelBlockManage::OnClick_Empty));
 
-  // Presets, commander and deck at the top.
+  // At the top: the presets over the deck slots, the commander at their left, then the count and
+  // the sort button over the inventory.
   for (int32_t i = 0; i < 3; ++i) {
-    engine::GameObject* b = uibuild::Node("btnDeckPreset" + std::to_string(i), root, {90, 56},
-                                          {-240.0f + 100.0f * static_cast<float>(i), 455});
+    engine::GameObject* b = uibuild::Node("btnDeckPreset" + std::to_string(i), root, {88, 56},
+                                          {-40.0f + 125.0f * static_cast<float>(i), 450});
     page->imgPreset.emplace_back(uibuild::AddImage(b, engine::Color(0.85f, 0.6f, 0.2f, 1), true));
     engine::Ref<PanelBlockManage> self(page);
     uibuild::AddButton(b, engine::Delegate<>([self, i] {
@@ -400,12 +401,15 @@ void PanelBlockManage::BuildContent(PanelBlockManage* page) {
     uibuild::AddText(uibuild::Fill("txt", b->transform()), 28)->SetText(std::to_string(i + 1));
   }
   engine::GameObject* commander = UIItemCommanderSlot::Build(root);
-  if (ui::RectTransform* rt = uibuild::RectOf(commander)) rt->SetAnchoredPosition({-270, 310});
+  if (ui::RectTransform* rt = uibuild::RectOf(commander)) {
+    rt->SetAnchoredPosition({-262, 300});
+    rt->SetLocalScale({0.78f, 0.78f, 1});
+  }
   page->commanderSlot = commander->GetComponent<UIItemCommanderSlot>();
   for (int32_t k = 0; k < 4; ++k) {
     engine::GameObject* slot = UIItemDeckSlot::Build(root, "UIItemDeckSlot" + std::to_string(k));
     if (ui::RectTransform* rt = uibuild::RectOf(slot)) {
-      rt->SetAnchoredPosition({-110.0f + 130.0f * static_cast<float>(k), 310});
+      rt->SetAnchoredPosition({-95.0f + 128.0f * static_cast<float>(k), 300});
       rt->SetLocalScale({0.78f, 0.78f, 1});
     }
     page->deckSlotList.emplace_back(slot->GetComponent<UIItemDeckSlot>());

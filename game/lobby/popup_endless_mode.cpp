@@ -30,68 +30,14 @@ using collectionui::SetShown;
 float PopupEndlessMode::CastleScale(int32_t level) { return level <= 3 ? 1.0f : (level <= 6 ? 0.8f : 0.9f); }
 float PopupEndlessMode::GroundWidth(int32_t level) { return level <= 3 ? 0.0f : (level <= 6 ? 450.0f : 480.0f); }
 
-void PopupEndlessMode::Show(Callback, float duration) {
-  if (isShow()) return;
-  SetIsShow(true);
-  gameObject()->SetActive(true);
-  Init();
-  UpdateInfo();
-  engine::Ref<PopupEndlessMode> self(this);
-  entryframe::FadeIn(this, canvasGroup.Get(), duration, [self] {
-    if (PopupEndlessMode* p = self.Get()) p->SetDeck();
-  });
-}
-
-void PopupEndlessMode::Hide(Callback completeEvent, float duration) {
-  if (!isShow()) return;
-  SetIsShow(false);
-  entryframe::FadeOut(this, canvasGroup.Get(), duration, std::move(completeEvent));
-}
-
 void PopupEndlessMode::Init() {
   UserData* u = UserDataManager::userData();
   if (!u) return;
   SetPreset(u->currentDeckIndex);
   SetCaslte();
   collectionui::SetText(txtBestScore.Get(), textfmt::Format(ModuleText::Get(1268), u->endlessModeBestScore));
-  engine::Ref<PopupEndlessMode> self(this);
-  entryframe::PointHooks([self] {
-    PopupEndlessMode* p = self.Get();
-    UserData* user = UserDataManager::userData();
-    if (p && user) p->SetPreset(user->currentDeckIndex);
-  });
-  if (!mInit) {
-    mInit = true;
-    if (!Global::GetLocalNoti(LocalNotiType::Endless) && UserDataManager::CheckNeedTutorial(TutorialType::EndlessNoti) &&
-        u->currentEndlessModeEnterRemainTime() > 0) {
-      StaticCanvasManager::ShowAllowNotiPopup(LocalNotiType::Endless);
-      UserDataManager::ClearTutorial(TutorialType::EndlessNoti, false);
-    }
-  }
-}
-
-void PopupEndlessMode::SetPreset(int32_t idx) {
-  if (!isShow()) return;
-  UserData* u = UserDataManager::userData();
-  if (!u) return;
-  u->currentDeckIndex = std::clamp(idx, 0, 2);
-  entryframe::MarkPreset(imgPreset, u->currentDeckIndex);
-  SetDeck();
-}
-
-void PopupEndlessMode::SetDeck() { entryframe::DrawDeck(itemCommander.Get(), blockList); }
-
-void PopupEndlessMode::OnClick_Preset(int32_t idx) {
-  uibuild::PlaySfx("sfx_touch");
-  SetPreset(idx);
-}
-
-void PopupEndlessMode::OnClick_Close() {
-  CommandManager::Pop();
-  uibuild::PlaySfx("sfx_select_btn");
-  Hide([] {
-    if (UIManager_Outgame* m = UIManager_Outgame::instance()) m->UpdateCurrentPanel();
-  }, 0.2f);
+  PointHooks();
+  OfferNotification(LocalNotiType::Endless, TutorialType::EndlessNoti, u->currentEndlessModeEnterRemainTime() > 0);
 }
 
 void PopupEndlessMode::SetCaslte() {
@@ -204,22 +150,17 @@ PopupEndlessMode* PopupEndlessMode::Build(engine::Transform* parent) {
   engine::GameObject* body = uibuild::Node("rtBody", top, {660, 1100});
   uibuild::AddImage(body, engine::Color(0.32f, 0.3f, 0.42f, 1), true);
   engine::Transform* b = body->transform();
-  collectionui::Label(b, "txtTitle", {0, 500}, {500, 60}, 38)->SetText(ModuleText::Get(1345));
-  engine::GameObject* ground = uibuild::Node("rtGround", b, {400, 60}, {0, 120});
+  // From the top: the title beside the close button, the castle on its ground, the best score,
+  // the presets over the commander and deck, and Start.
+  collectionui::Label(b, "txtTitle", {0, 480}, {440, 60}, 38)->SetText(ModuleText::Get(1345));
+  engine::GameObject* ground = uibuild::Node("rtGround", b, {400, 60}, {0, 150});
   uibuild::AddImage(ground, engine::Color(0.45f, 0.35f, 0.25f, 1));
   p->rtGround = uibuild::RectOf(ground);
-  engine::GameObject* castle = uibuild::Node("rtCaslte", b, {300, 300}, {0, 280});
+  engine::GameObject* castle = uibuild::Node("rtCaslte", b, {300, 300}, {0, 290});
   p->rtCaslte = uibuild::RectOf(castle);
   p->imgCastle = uibuild::AddImage(uibuild::Node("imgCastle", castle->transform(), {300, 300}));
-  p->txtBestScore = collectionui::Label(b, "txtBestScore", {0, 50}, {500, 44}, 30);
-
-  engine::Ref<PopupEndlessMode> self(p);
-  entryframe::DeckRow deck = entryframe::BuildDeckRow(b, -170, [self](int32_t i) {
-    if (PopupEndlessMode* q = self.Get()) q->OnClick_Preset(i);
-  });
-  p->imgPreset = deck.presets;
-  p->itemCommander = deck.commander;
-  p->blockList = deck.slots;
+  p->txtBestScore = collectionui::Label(b, "txtBestScore", {0, 70}, {500, 44}, 30);
+  p->BuildDeckRow(b, -140);
 
   ui::Button* start = collectionui::TextButton(b, "btnStart", {0, -430}, {320, 100}, "START",
                                                engine::Delegate<>::Bind(p, &PopupEndlessMode::OnClick_Start));
@@ -243,7 +184,7 @@ PopupEndlessMode* PopupEndlessMode::Build(engine::Transform* parent) {
   if (ui::RectTransform* rt = uibuild::RectOf(clock)) rt->SetAnchoredPosition({-120, 0});
   p->itemClock = clock->GetComponent<ItemClock>();
   repair->SetActive(false);
-  collectionui::TextButton(b, "btnClose", {280, 500}, {80, 80}, "X",
+  collectionui::TextButton(b, "btnClose", {270, 480}, {80, 80}, "X",
                            engine::Delegate<>::Bind(p, &PopupEndlessMode::OnClick_Close));
   root->SetActive(false);
   return p;

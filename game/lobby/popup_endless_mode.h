@@ -9,13 +9,11 @@
 #include "engine/routine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "game/ui_kit/popup_base.h"
+#include "game/lobby/entry_popup_frame.h"
 
 class ItemClock;
-class UIItemCommanderSlot;
-class UIItemDeckSlotBattlefield;
 
-class PopupEndlessMode : public PopupBase {
+class PopupEndlessMode : public EntryPopupFrame {
  public:
   engine::Ref<engine::ui::Image> imgCastle;
   engine::Ref<engine::ui::Image> imgEnterBtn;
@@ -30,25 +28,14 @@ class PopupEndlessMode : public PopupBase {
   engine::Ref<engine::GameObject> goAdIcon;
   engine::Ref<engine::GameObject> goRepairGroup;
   engine::Ref<engine::GameObject> goEnterGroup;
-  engine::Ref<UIItemCommanderSlot> itemCommander;
-  std::vector<engine::Ref<engine::ui::Image>> imgPreset;
-  std::vector<engine::Ref<UIItemDeckSlotBattlefield>> blockList;
-  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
 
-  bool mInit = false;
   engine::RoutineHandle refreshProcess;
 
   // Castle scale and ground width (0: unchanged) by the castle's level.
   static float CastleScale(int32_t level);
   static float GroundWidth(int32_t level);
 
-  void Show(Callback completeEvent, float duration) override;
-  void Hide(Callback completeEvent, float duration) override;
-  void Init();
-  void SetPreset(int32_t idx);
-  void SetDeck();
-  void OnClick_Preset(int32_t idx);
-  void OnClick_Close();
+  void Init() override;
   void OnClick_Start();
   void UpdateInfo();
   void SetCaslte();
@@ -56,6 +43,10 @@ class PopupEndlessMode : public PopupBase {
   void EnterEndlessMode();
 
   static PopupEndlessMode* Build(engine::Transform* parent);
+
+ protected:
+  // The entry or cooldown display follows every opening.
+  void AfterInit() override { UpdateInfo(); }
 
  private:
   engine::Routine CoRefreshProcess();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/pool.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/app/global.h"
@@ -85,23 +86,6 @@ const RewardDataRow* Reward(int32_t id) {
 
 }  // namespace
 
-void PopupEventStage::Show(Callback, float duration) {
-  if (isShow()) return;
-  SetIsShow(true);
-  gameObject()->SetActive(true);
-  Init();
-  engine::Ref<PopupEventStage> self(this);
-  entryframe::FadeIn(this, canvasGroup.Get(), duration, [self] {
-    if (PopupEventStage* p = self.Get()) p->SetDeck();
-  });
-}
-
-void PopupEventStage::Hide(Callback completeEvent, float duration) {
-  if (!isShow()) return;
-  SetIsShow(false);
-  entryframe::FadeOut(this, canvasGroup.Get(), duration, std::move(completeEvent));
-}
-
 void PopupEventStage::Init() {
   UserData* u = UserDataManager::userData();
   if (!u) return;
@@ -129,49 +113,19 @@ void PopupEventStage::Init() {
     }
     SetInfo(StageAt(selectIndex));
   }
-  engine::Ref<PopupEventStage> self(this);
-  entryframe::PointHooks([self] {
-    PopupEventStage* p = self.Get();
-    UserData* user = UserDataManager::userData();
-    if (p && user) p->SetPreset(user->currentDeckIndex);
-  });
-  if (!mInit) {
-    mInit = true;
-    if (!Global::GetLocalNoti(LocalNotiType::Challenge) && UserDataManager::CheckNeedTutorial(TutorialType::EventStageNoti) &&
-        u->currentEventStageTokenFillRemainTime() > 0) {
-      StaticCanvasManager::ShowAllowNotiPopup(LocalNotiType::Challenge);
-      UserDataManager::ClearTutorial(TutorialType::EventStageNoti, false);
-    }
-  }
-}
-
-void PopupEventStage::SetPreset(int32_t idx) {
-  if (!isShow()) return;
-  UserData* u = UserDataManager::userData();
-  if (!u) return;
-  u->currentDeckIndex = std::clamp(idx, 0, 2);
-  entryframe::MarkPreset(imgPreset, u->currentDeckIndex);
-  SetDeck();
+  PointHooks();
+  OfferNotification(LocalNotiType::Challenge, TutorialType::EventStageNoti, u->currentEventStageTokenFillRemainTime() > 0);
 }
 
 void PopupEventStage::SetDeck() {
-  entryframe::DrawDeck(itemCommander.Get(), blockList);
+  EntryPopupFrame::SetDeck();
   // The difficulty depends on the deck: a preset change or a level-up redraws it.
   UpdateDifficulty();
 }
 
 void PopupEventStage::OnClick_Preset(int32_t idx) {
-  uibuild::PlaySfx("sfx_touch");
-  SetPreset(idx);
+  EntryPopupFrame::OnClick_Preset(idx);
   UpdateRuleVisualEffect();
-}
-
-void PopupEventStage::OnClick_Close() {
-  CommandManager::Pop();
-  uibuild::PlaySfx("sfx_select_btn");
-  Hide([] {
-    if (UIManager_Outgame* m = UIManager_Outgame::instance()) m->UpdateCurrentPanel();
-  }, 0.2f);
 }
 
 void PopupEventStage::UpdateDifficulty() {
@@ -190,20 +144,10 @@ void PopupEventStage::SetInfo(UserEventStageData* stage) {
     engine::Debug::LogError("PopupEventStage.SetInfo: no event stage row " + std::to_string(stage ? stage->id : 0));
     return;
   }
-  if (ui::RectTransform* rt = rtInfo.Get()) {
-    Tweens::Kill(static_cast<engine::Transform*>(rt));
-    rt->SetLocalScale({1.05f, 0.95f, 1});
-    Tweens::Scale(rt, 1.0f, 0.6f).SetEase(Ease::OutElastic);
-  }
+  PopInfo(rtInfo.Get(), {1.05f, 0.95f, 1});
   if (imgTitleBg) imgTitleBg->SetSprite(Assets::GetEventStageTitleBg(stage->id));
   if (ui::Image* img = imgMain.Get()) MyUtill::SetSprite(img, Assets::GetEventStageSprite(stage->id), true);
-  if (imgStageBg) UiTweens::Color(imgStageBg.Get(), collectionui::Hex(row->bgColor()), 0.3f);
-  if (imgPattern) {
-    engine::Color c = collectionui::Hex(row->patternColor());
-    c.a = 0.25f;
-    UiTweens::Color(imgPattern.Get(), c, 0.3f);
-  }
-  if (imgGra) UiTweens::Color(imgGra.Get(), collectionui::Hex(row->graColor()), 0.3f);
+  TintBackdrop(imgStageBg.Get(), imgPattern.Get(), imgGra.Get(), row->bgColor(), row->patternColor(), row->graColor());
   collectionui::SetText(txtName.Get(), ModuleText::Get(row->name()));
   UpdateDifficulty();
   collectionui::SetText(txtLevel.Get(),
@@ -286,35 +230,19 @@ void PopupEventStage::UpdateRuleVisualEffect() {
   }
 }
 
-UIEffect* PopupEventStage::TakeVfx(bool first) {
-  auto& pool = first ? poolFirst_ : poolLast_;
-  while (!pool.empty()) {
-    UIEffect* e = pool.back().Get();
-    pool.pop_back();
-    if (e) return e;
-  }
-  engine::GameObject* go = uibuild::Node(first ? "_firstVFX" : "_lastVFX", transform(), {120, 120});
-  auto* effect = go->AddComponent<UIEffect>();
-  effect->_images.emplace_back(uibuild::AddImage(go, engine::Color(1, 1, 1, 0.35f)));
-  if (!first) {
-    engine::GameObject* particles = uibuild::Node("particles", go->transform(), {10, 10});
-    auto* ps = particles->AddComponent<engine::ParticleSystem>();
-    ps->loop = true;
-    effect->_particles.emplace_back(ps);
-    effect->_scales.emplace_back(particles->transform());
-  }
-  return effect;
-}
-
 void PopupEventStage::SpawnVFX(int32_t slot, const engine::Gradient& gradient, engine::Color color, engine::Vector3 scale,
                                engine::Vector3 localPosition, float gravity) {
   if (slot < 0 || slot >= static_cast<int32_t>(blockList.size()) || !blockList[static_cast<size_t>(slot)]) return;
   engine::Transform* parent = blockList[static_cast<size_t>(slot)]->transform();
-  UIEffect* first = TakeVfx(true);
-  UIEffect* last = TakeVfx(false);
+  UIEffect* first = engine::Pool::Spawn<UIEffect>(_firstVFX, parent);
+  UIEffect* last = engine::Pool::Spawn<UIEffect>(_lastVFX, parent);
+  if (!first || !last) {
+    engine::Debug::LogError("PopupEventStage.SpawnVFX: no rule effect template");
+    for (UIEffect* e : {first, last})
+      if (e) engine::Pool::Despawn(e->gameObject());
+    return;
+  }
   for (UIEffect* e : {first, last}) {
-    e->transform()->SetParent(parent, false);
-    e->gameObject()->SetActive(true);
     e->SetColor(color);
     spawned_.emplace_back(e);
   }
@@ -327,15 +255,43 @@ void PopupEventStage::SpawnVFX(int32_t slot, const engine::Gradient& gradient, e
 }
 
 void PopupEventStage::DespawnAllVFX() {
-  for (auto& ref : spawned_) {
-    UIEffect* e = ref.Get();
-    if (!e) continue;
-    e->gameObject()->SetActive(false);
-    e->transform()->SetParent(transform(), false);
-    (e->gameObject()->name() == "_firstVFX" ? poolFirst_ : poolLast_).emplace_back(e);
-  }
+  for (auto& ref : spawned_)
+    if (UIEffect* e = ref.Get()) engine::Pool::Despawn(e->gameObject());
   spawned_.clear();
 }
+
+namespace {
+
+// The glow drawn behind a marked block.
+engine::GameObject* BuildRuleGlow(engine::Transform* parent) {
+  engine::GameObject* go = uibuild::Node("_firstVFX", parent, {150, 190});
+  auto* effect = go->AddComponent<UIEffect>();
+  effect->_images.emplace_back(uibuild::AddImage(go, engine::Color(1, 1, 1, 0.35f)));
+  return go;
+}
+
+// The marker over a strengthened block (mirrored under a weakened one) and its particles, which
+// rise or fall by their gravity.
+engine::GameObject* BuildRuleMarker(engine::Transform* parent) {
+  engine::GameObject* go = uibuild::Node("_lastVFX", parent, {150, 190});
+  auto* effect = go->AddComponent<UIEffect>();
+  engine::GameObject* mark = uibuild::Node("mark", go->transform(), {36, 36}, {55, 75});
+  effect->_images.emplace_back(uibuild::AddImage(mark, engine::Color(1, 1, 1, 1)));
+  engine::GameObject* particles = uibuild::Node("particles", go->transform(), {10, 10});
+  auto* ps = particles->AddComponent<engine::ParticleSystem>();
+  ps->loop = true;
+  effect->_particles.emplace_back(ps);
+  effect->_scales.emplace_back(go->transform());
+  return go;
+}
+
+engine::Gradient FadeOf(engine::Color c) {
+  engine::Color clear = c;
+  clear.a = 0;
+  return engine::Gradient{{{0.0f, c}, {1.0f, clear}}};
+}
+
+}  // namespace
 
 engine::Routine PopupEventStage::CoOpenProcess() {
   UserEventStageData* stage = cachedData;
@@ -433,20 +389,6 @@ void PopupEventStage::StepStage(int32_t delta) {
   SetInfo(StageAt(selectIndex));
 }
 
-namespace {
-void PopArrow(ui::RectTransform* rt, float sign) {
-  if (!rt) return;
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  rt->SetLocalScale({1.5f * sign, 1.5f, 1});
-  Tweens::Scale(rt, engine::Vector3{sign, 1, 1}, 0.6f).SetEase(Ease::OutElastic);
-}
-void GrowArrow(ui::RectTransform* rt, float sign) {
-  if (!rt) return;
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  Tweens::Scale(rt, engine::Vector3{1.5f * sign, 1.5f, 1}, 0.3f).SetEase(Ease::OutCirc);
-}
-}  // namespace
-
 void PopupEventStage::OnClick_NextStage() {
   uibuild::PlaySfx("sfx_touch");
   StepStage(1);
@@ -472,36 +414,42 @@ PopupEventStage* PopupEventStage::Build(engine::Transform* parent) {
   engine::GameObject* root = uibuild::Fill("PopupEventStage", parent);
   auto* p = root->AddComponent<PopupEventStage>();
   p->canvasGroup = root->AddComponent<ui::CanvasGroup>();
+  p->_firstVFX = engine::Template("UI/EventStageRuleGlow", BuildRuleGlow);
+  p->_lastVFX = engine::Template("UI/EventStageRuleMarker", BuildRuleMarker);
+  p->_vfxUpGradient = FadeOf(p->_vfxUpColor);
+  p->_vfxDownGradient = FadeOf(p->_vfxDownColor);
   engine::Transform* top = root->transform();
-  p->imgStageBg = uibuild::AddImage(uibuild::Fill("imgStageBg", top), engine::Color(0.4f, 0.3f, 0.5f, 1), true);
-  p->imgPattern = uibuild::AddImage(uibuild::Fill("imgPattern", top), engine::Color(0.3f, 0.2f, 0.4f, 0.25f));
-  p->imgGra = collectionui::Img(top, "imgGra", {720, 400}, {0, -440}, engine::Color(0.6f, 0.5f, 0.7f, 1));
+  BuildBackdrop(top, engine::Color(0.4f, 0.3f, 0.5f, 1), engine::Color(0.3f, 0.2f, 0.4f, 0.25f), engine::Color(0.6f, 0.5f, 0.7f, 1),
+                p->imgStageBg, p->imgPattern, p->imgGra);
 
-  engine::GameObject* info = uibuild::Node("rtInfo", top, {680, 640}, {0, 250});
+  // The info panel, from the top: the title, the stage art between the arrows, the rule icons,
+  // the difficulty and description, the level selector and the rewards.
+  engine::GameObject* info = uibuild::Node("rtInfo", top, {680, 700}, {0, 250});
   p->rtInfo = uibuild::RectOf(info);
   engine::Transform* in = info->transform();
   p->imgTitleBg = collectionui::Img(in, "imgTitleBg", {460, 70}, {0, 270}, engine::Color(0.3f, 0.2f, 0.35f, 1));
   p->txtName = collectionui::Label(in, "txtName", {0, 270}, {440, 60}, 36);
-  p->imgMain = collectionui::Img(in, "imgMain", {260, 260}, {0, 110});
-  p->txtDesc = collectionui::Label(in, "txtDesc", {0, -60}, {620, 90}, 24);
-  p->txtLevel = collectionui::Label(in, "txtLevel", {0, -140}, {200, 50}, 30);
-  ui::Button* down = collectionui::TextButton(in, "btnLevelDown", {-150, -140}, {70, 60}, "<",
+  p->imgMain = collectionui::Img(in, "imgMain", {220, 220}, {0, 110});
+  engine::GameObject* rules = uibuild::Node("goRuleIconGroup", in, {240, 90}, {0, -50});
+  uibuild::AddImage(rules, engine::Color(0, 0, 0, 0.2f), true);
+  uibuild::AddButton(rules, engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Rule));
+  p->goRuleIconGroup = rules;
+  p->txtDesc = collectionui::Label(in, "txtDesc", {0, -140}, {620, 80}, 24);
+  p->txtLevel = collectionui::Label(in, "txtLevel", {0, -210}, {200, 50}, 30);
+  ui::Button* down = collectionui::TextButton(in, "btnLevelDown", {-150, -210}, {70, 60}, "<",
                                               engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_LevelIndexDown));
   p->goLevelDown = down->gameObject();
-  ui::Button* up = collectionui::TextButton(in, "btnLevelUp", {150, -140}, {70, 60}, ">",
+  ui::Button* up = collectionui::TextButton(in, "btnLevelUp", {150, -210}, {70, 60}, ">",
                                             engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_LevelIndexUp));
   p->goLevelUp = up->gameObject();
   p->imgLevelUp = up->GetComponent<ui::Image>();
   for (int32_t i = 0; i < 3; ++i) {
     engine::GameObject* cell = UIItemRewardEventStage::Build(in, "reward" + std::to_string(i));
-    if (ui::RectTransform* rt = uibuild::RectOf(cell)) rt->SetAnchoredPosition({-130.0f + 130.0f * static_cast<float>(i), -240});
+    if (ui::RectTransform* rt = uibuild::RectOf(cell)) rt->SetAnchoredPosition({-130.0f + 130.0f * static_cast<float>(i), -305});
     p->rewardList.emplace_back(cell->GetComponent<UIItemRewardEventStage>());
   }
-  engine::GameObject* rules = uibuild::Node("goRuleIconGroup", in, {240, 70}, {220, 110});
-  uibuild::AddImage(rules, engine::Color(0, 0, 0, 0.2f), true);
-  uibuild::AddButton(rules, engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Rule));
-  p->goRuleIconGroup = rules;
-  engine::GameObject* speach = uibuild::Node("goRuleSpeach", in, {600, 200}, {0, 30});
+  // The rule bubble opens over the stage art.
+  engine::GameObject* speach = uibuild::Node("goRuleSpeach", in, {600, 200}, {0, 110});
   uibuild::AddImage(speach, engine::Color(0.1f, 0.1f, 0.12f, 0.9f));
   p->goRuleSpeach = speach;
   for (int32_t k = 0; k < 3; ++k) {
@@ -516,30 +464,27 @@ PopupEventStage* PopupEventStage::Build(engine::Transform* parent) {
 
   ui::Button* next = collectionui::TextButton(top, "btnNextStage", {310, 360}, {80, 110}, ">",
                                               engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_NextStage));
-  ui::Button* prev = collectionui::TextButton(top, "btnPrevStage", {-310, 360}, {80, 110}, ">",
+  ui::Button* prev = collectionui::TextButton(top, "btnPrevStage", {-310, 360}, {80, 110}, "<",
                                               engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_PrevStage));
   p->rtArrowNext = uibuild::RectOf(next->gameObject());
   p->rtArrowPrev = uibuild::RectOf(prev->gameObject());
   p->rtArrowPrev->SetLocalScale({-1, 1, 1});
+  // The previous arrow is the next one mirrored; its label is mirrored back so that it reads "<".
+  if (engine::Transform* label = prev->transform()->Find("txt")) label->SetLocalScale({-1, 1, 1});
+  UIPointerPress::Bind(next->gameObject(), p, &PopupEventStage::OnPointerDown_NextStage, &PopupEventStage::OnPointerUp_NextStage);
+  UIPointerPress::Bind(prev->gameObject(), p, &PopupEventStage::OnPointerDown_PrevStage, &PopupEventStage::OnPointerUp_PrevStage);
 
-  engine::Ref<PopupEventStage> self(p);
-  entryframe::DeckRow deck = entryframe::BuildDeckRow(top, -300, [self](int32_t i) {
-    if (PopupEventStage* q = self.Get()) q->OnClick_Preset(i);
-  });
-  p->imgPreset = deck.presets;
-  p->itemCommander = deck.commander;
-  p->blockList = deck.slots;
-
-  ui::Button* start = collectionui::TextButton(top, "btnStart", {0, -520}, {320, 100}, "START",
-                                               engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Start));
-  p->imgEnterBtn = start->GetComponent<ui::Image>();
-  p->txtEnterBtn = start->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
-  p->txtTime = collectionui::Label(top, "txtTime", {0, -590}, {300, 40}, 24);
-  engine::GameObject* closed = uibuild::Node("goClose", top, {600, 60}, {0, -440});
+  p->BuildDeckRow(top, -255);
+  engine::GameObject* closed = uibuild::Node("goClose", top, {600, 60}, {0, -430});
   uibuild::AddImage(closed, engine::Color(0.15f, 0.15f, 0.18f, 0.9f));
   p->goClose = closed;
   p->txtClose = collectionui::Label(closed->transform(), "txtClose", {0, 0}, {580, 56}, 24);
   closed->SetActive(false);
+  ui::Button* start = collectionui::TextButton(top, "btnStart", {0, -520}, {320, 100}, "START",
+                                               engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Start));
+  p->imgEnterBtn = start->GetComponent<ui::Image>();
+  p->txtEnterBtn = start->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
+  p->txtTime = collectionui::Label(top, "txtTime", {0, -595}, {300, 40}, 24);
   collectionui::TextButton(top, "btnClose", {310, 590}, {80, 80}, "X",
                            engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Close));
   root->SetActive(false);

@@ -10,15 +10,14 @@
 #include "engine/object.h"
 #include "engine/record_time.h"
 #include "engine/routine.h"
+#include "engine/template.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "game/ui_kit/popup_base.h"
+#include "game/lobby/entry_popup_frame.h"
 
 class EventStageRuleDataRow;
 class RewardDataRow;
 class UIEffect;
-class UIItemCommanderSlot;
-class UIItemDeckSlotBattlefield;
 class UIItemRewardEventStage;
 class UIItemRuleIcon;
 class UserEventStageData;
@@ -31,7 +30,7 @@ engine::DateTime OpenCountdownTarget(engine::DateTime now, bool openToday, int32
 bool HasAnyOpenDay(int32_t eventStageId);
 }  // namespace eventstage
 
-class PopupEventStage : public PopupBase {
+class PopupEventStage : public EntryPopupFrame {
  public:
   engine::Ref<engine::ui::RectTransform> rtInfo;
   engine::Ref<engine::ui::RectTransform> rtArrowNext;
@@ -52,16 +51,16 @@ class PopupEventStage : public PopupBase {
   std::vector<engine::Ref<UIItemRewardEventStage>> rewardList;
   std::vector<engine::Ref<UIItemRuleIcon>> ruleIconList;
   std::vector<engine::Ref<UIItemRuleIcon>> ruleDescList;
-  engine::Ref<UIItemCommanderSlot> itemCommander;
-  std::vector<engine::Ref<engine::ui::Image>> imgPreset;
-  std::vector<engine::Ref<UIItemDeckSlotBattlefield>> blockList;
-  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
   engine::Ref<engine::GameObject> goClose;
   engine::Ref<engine::GameObject> goRuleSpeach;
   engine::Ref<engine::GameObject> goRuleIconGroup;
   engine::Ref<engine::GameObject> goLevelDown;
   engine::Ref<engine::GameObject> goLevelUp;
 
+  // The two effects spawned per marked slot (from the object-pool library): a glow behind the
+  // block and a marker with its particles, mirrored for a weakening rule.
+  engine::Template _firstVFX;
+  engine::Template _lastVFX;
   engine::Color _vfxUpColor{1, 0, 0, 1};
   engine::Color _vfxDownColor{0, 0, 1, 1};
   engine::Gradient _vfxUpGradient;
@@ -74,16 +73,13 @@ class PopupEventStage : public PopupBase {
   UserEventStageData* cachedData = nullptr;
   std::vector<const EventStageRuleDataRow*> cachedRules;
   int32_t selectIndex = 0;
-  bool mInit = false;
   engine::RoutineHandle openProcess;
 
-  void Show(Callback completeEvent, float duration) override;
-  void Hide(Callback completeEvent, float duration) override;
-  void Init();
-  void SetPreset(int32_t idx);
-  void SetDeck();
-  void OnClick_Preset(int32_t idx);
-  void OnClick_Close();
+  void Init() override;
+  // The deck's slots, then the difficulty, which depends on the deck.
+  void SetDeck() override;
+  // The preset, then the rule particles of the new deck.
+  void OnClick_Preset(int32_t idx) override;
   void OnClick_Start();
   void SetInfo(UserEventStageData* stage);
   void SetReward(const RewardDataRow* row, int32_t count);
@@ -112,9 +108,6 @@ class PopupEventStage : public PopupBase {
 
  private:
   engine::Routine CoOpenProcess();
-  UIEffect* TakeVfx(bool first);
   void StepStage(int32_t delta);
   std::vector<engine::Ref<UIEffect>> spawned_;
-  std::vector<engine::Ref<UIEffect>> poolFirst_;
-  std::vector<engine::Ref<UIEffect>> poolLast_;
 };

@@ -330,7 +330,7 @@ engine::Routine UIItemStageInfo::CoBlockJumpProcess(engine::Ref<ui::RectTransfor
 // ---- the card built by code ----
 
 engine::GameObject* UIItemStageReward::Build(engine::Transform* parent) {
-  engine::GameObject* root = uibuild::Node("UIItemStageReward", parent, {150, 150}, {0, 230});
+  engine::GameObject* root = uibuild::Node("UIItemStageReward", parent, {150, 150}, {0, 200});
   auto* badge = root->AddComponent<UIItemStageReward>();
   badge->canvasGroup = root->AddComponent<ui::CanvasGroup>();
   badge->canvasGroup->SetAlpha(0);
@@ -357,20 +357,22 @@ engine::GameObject* UIItemStageReward::Build(engine::Transform* parent) {
 }
 
 engine::GameObject* UIItemStageInfo::Build(engine::Transform* parent) {
-  constexpr engine::Vector2 kBody{720, 640};
+  // One card a screen wide; the picture stands 10 units above the card's centre, so that in the
+  // carousel (centred 10 below the screen's centre) the focused picture is at the screen's centre.
+  constexpr engine::Vector2 kBody{720, 480};
   engine::GameObject* root = uibuild::Node("UIItemStageInfo", parent, kBody);
   auto* card = root->AddComponent<UIItemStageInfo>();
   card->rtBody = uibuild::RectOf(root);
   card->rtBody->SetAnchors({0, 0.5f}, {0, 0.5f});
   card->rtBody->SetPivot({0, 0.5f});
-  engine::GameObject* pivot = uibuild::Node("rtPivot", root->transform(), {480, 480});
+  engine::GameObject* pivot = uibuild::Node("rtPivot", root->transform(), {480, 480}, {0, -40});
   card->rtPivot = uibuild::RectOf(pivot);
   engine::GameObject* stagePivot = uibuild::Node("btnStage", pivot->transform(), {480, 480});
   card->rtStagePivot = uibuild::RectOf(stagePivot);
   uibuild::AddImage(stagePivot, engine::Color(0, 0, 0, 0), true);
   uibuild::AddButton(stagePivot, engine::Delegate<>::Bind(card, &UIItemStageInfo::OnClick_Stage));
   card->imgGround = collectionui::Img(stagePivot->transform(), "imgGround", {440, 160}, {0, -70});
-  card->imgStage = collectionui::Img(stagePivot->transform(), "imgStage", {300, 300}, {0, 60});
+  card->imgStage = collectionui::Img(stagePivot->transform(), "imgStage", {300, 300}, {0, 50});
   engine::GameObject* blocks = uibuild::Node("rtBlocks", stagePivot->transform(), {440, 120}, {0, -90});
   for (size_t k = 0; k < 4; ++k) {
     engine::GameObject* slot = uibuild::Node("rtBlock" + std::to_string(k), blocks->transform(), {90, 90});

@@ -223,23 +223,6 @@ void UIStageSliderDrag::OnEndDrag(ui::PointerEventData&) {
 
 // ---- PopupBattlefield ----
 
-void PopupBattlefield::Show(Callback, float duration) {
-  if (isShow()) return;
-  SetIsShow(true);
-  gameObject()->SetActive(true);
-  Init();
-  engine::Ref<PopupBattlefield> self(this);
-  entryframe::FadeIn(this, canvasGroup.Get(), duration, [self] {
-    if (PopupBattlefield* p = self.Get()) p->SetDeck();
-  });
-}
-
-void PopupBattlefield::Hide(Callback completeEvent, float duration) {
-  if (!isShow()) return;
-  SetIsShow(false);
-  entryframe::FadeOut(this, canvasGroup.Get(), duration, std::move(completeEvent));
-}
-
 void PopupBattlefield::Init() {
   UserData* u = UserDataManager::userData();
   SetPreset(u ? u->currentDeckIndex : 0);
@@ -258,48 +241,28 @@ void PopupBattlefield::Init() {
   if (slider) slider->Init(start);
   SetInfo(nullptr);
   CheckUnlockStage();
-  engine::Ref<PopupBattlefield> self(this);
-  entryframe::PointHooks([self] {
-    PopupBattlefield* p = self.Get();
-    UserData* user = UserDataManager::userData();
-    if (p && user) p->SetPreset(user->currentDeckIndex);
-  });
-}
-
-void PopupBattlefield::SetPreset(int32_t idx) {
-  if (!isShow()) return;
-  UserData* u = UserDataManager::userData();
-  if (!u) return;
-  u->currentDeckIndex = std::clamp(idx, 0, 2);
-  entryframe::MarkPreset(imgPreset, u->currentDeckIndex);
-  SetDeck();
+  PointHooks();
 }
 
 void PopupBattlefield::SetDeck() {
-  entryframe::DrawDeck(itemCommander.Get(), blockList);
+  EntryPopupFrame::SetDeck();
   SetInfo(cachedData);
 }
 
 void PopupBattlefield::SetInfo(UserStageData* stage) {
   cachedData = stage;
   if (!stage || unlockRunning_) return;
+  DrawInfo(stage);
+}
+
+void PopupBattlefield::DrawInfo(UserStageData* stage) {
   const StageDataRow* row = stage->infoData();
   if (!row) {
     engine::Debug::LogError("PopupBattlefield.SetInfo: no stage row " + std::to_string(stage->id));
     return;
   }
-  if (ui::RectTransform* rt = rtInfo.Get()) {
-    Tweens::Kill(static_cast<engine::Transform*>(rt));
-    rt->SetLocalScale({1.1f, 0.9f, 1});
-    Tweens::Scale(rt, 1.0f, 0.6f).SetEase(Ease::OutElastic);
-  }
-  if (imgStageBg) UiTweens::Color(imgStageBg.Get(), collectionui::Hex(row->bgColor()), 0.3f);
-  if (imgPattern) {
-    engine::Color c = collectionui::Hex(row->patternColor());
-    c.a = 0.25f;
-    UiTweens::Color(imgPattern.Get(), c, 0.3f);
-  }
-  if (imgGra) UiTweens::Color(imgGra.Get(), collectionui::Hex(row->graColor()), 0.3f);
+  PopInfo(rtInfo.Get(), {1.1f, 0.9f, 1});
+  TintBackdrop(imgStageBg.Get(), imgPattern.Get(), imgGra.Get(), row->bgColor(), row->patternColor(), row->graColor());
   const UserData* u = UserDataManager::userData();
   const StageDifficulty difficulty = stage->GetDifficulty(u ? u->GetCurrentDeckPower() : 0.0f);
   collectionui::SetText(txtDifficulty.Get(), ModuleText::GetDifficultyName(difficulty));
@@ -351,8 +314,11 @@ engine::Routine PopupBattlefield::CoCheckUnlockStageProcess() {
       UserStageData* stage = u->stageList[i].get();
       const StageDataRow* row = stage ? stage->infoData() : nullptr;
       if (!stage || !stage->isLock() || !row || row->stageUnlockType != StageUnlockType::StageClear) continue;
-      const UserStageData* required = UserDataManager::GetUserStageData(row->unlockValue());
+      UserStageData* required = UserDataManager::GetUserStageData(row->unlockValue());
       if (!required || !required->isClear()) continue;
+      // The info panel shows the stage whose clear opens this one while the carousel moves on.
+      cachedData = required;
+      DrawInfo(required);
       UIStageSlider* slider = stageSlider.Get();
       if (slider) slider->Move(static_cast<int32_t>(i));
       co_await engine::WaitForSeconds(0.2f);
@@ -412,48 +378,22 @@ void PopupBattlefield::UpdateArrowButtons(int32_t index) {
   SetShown(goRewardNotiRight, SearchRewardStage(false) >= 0);
 }
 
-namespace {
-void PopArrow(ui::RectTransform* rt, float sign, engine::Vector3 from, float duration, Ease ease, engine::Vector3 to) {
-  if (!rt) return;
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  rt->SetLocalScale({from.x * sign, from.y, from.z});
-  Tweens::Scale(rt, engine::Vector3{to.x * sign, to.y, to.z}, duration).SetEase(ease);
-}
-}  // namespace
-
 void PopupBattlefield::OnClick_NextStage() {
   uibuild::PlaySfx("sfx_touch");
   if (UIStageSlider* s = stageSlider.Get()) s->Move(s->currentItemIndex() + 1);
-  PopArrow(rtArrowNext.Get(), 1, {1.5f, 1.5f, 1}, 0.6f, Ease::OutElastic, {1, 1, 1});
+  PopArrow(rtArrowNext.Get(), 1);
 }
 
 void PopupBattlefield::OnClick_PrevStage() {
   uibuild::PlaySfx("sfx_touch");
   if (UIStageSlider* s = stageSlider.Get()) s->Move(s->currentItemIndex() - 1);
-  PopArrow(rtArrowPrev.Get(), -1, {1.5f, 1.5f, 1}, 0.6f, Ease::OutElastic, {1, 1, 1});
+  PopArrow(rtArrowPrev.Get(), -1);
 }
 
-void PopupBattlefield::OnPointerDown_NextStage() {
-  if (ui::RectTransform* rt = rtArrowNext.Get()) {
-    Tweens::Kill(static_cast<engine::Transform*>(rt));
-    Tweens::Scale(rt, engine::Vector3{1.5f, 1.5f, 1}, 0.3f).SetEase(Ease::OutCirc);
-  }
-}
-
-void PopupBattlefield::OnPointerDown_PrevStage() {
-  if (ui::RectTransform* rt = rtArrowPrev.Get()) {
-    Tweens::Kill(static_cast<engine::Transform*>(rt));
-    Tweens::Scale(rt, engine::Vector3{-1.5f, 1.5f, 1}, 0.3f).SetEase(Ease::OutCirc);
-  }
-}
-
-void PopupBattlefield::OnPointerUp_NextStage() {
-  PopArrow(rtArrowNext.Get(), 1, {1.5f, 1.5f, 1}, 0.6f, Ease::OutElastic, {1, 1, 1});
-}
-
-void PopupBattlefield::OnPointerUp_PrevStage() {
-  PopArrow(rtArrowPrev.Get(), -1, {1.5f, 1.5f, 1}, 0.6f, Ease::OutElastic, {1, 1, 1});
-}
+void PopupBattlefield::OnPointerDown_NextStage() { GrowArrow(rtArrowNext.Get(), 1); }
+void PopupBattlefield::OnPointerDown_PrevStage() { GrowArrow(rtArrowPrev.Get(), -1); }
+void PopupBattlefield::OnPointerUp_NextStage() { PopArrow(rtArrowNext.Get(), 1); }
+void PopupBattlefield::OnPointerUp_PrevStage() { PopArrow(rtArrowPrev.Get(), -1); }
 
 void PopupBattlefield::OnClick_Start() {
   if (!cachedData || cachedData->isLock() || unlockRunning_) {
@@ -476,14 +416,6 @@ void PopupBattlefield::OnClick_Start() {
   home->GameStart(cachedData);
 }
 
-void PopupBattlefield::OnClick_Close() {
-  CommandManager::Pop();
-  uibuild::PlaySfx("sfx_select_btn");
-  Hide([] {
-    if (UIManager_Outgame* m = UIManager_Outgame::instance()) m->UpdateCurrentPanel();
-  }, 0.2f);
-}
-
 void PopupBattlefield::OnClick_LeftReward() {
   const int32_t i = SearchRewardStage(true);
   if (i >= 0 && stageSlider) stageSlider->Move(i);
@@ -494,21 +426,19 @@ void PopupBattlefield::OnClick_RightReward() {
   if (i >= 0 && stageSlider) stageSlider->Move(i);
 }
 
-void PopupBattlefield::OnClick_Preset(int32_t idx) {
-  uibuild::PlaySfx("sfx_touch");
-  SetPreset(idx);
-}
-
 // ---- the popup built by code ----
 
 namespace {
 
 engine::GameObject* Arrow(engine::Transform* parent, const std::string& name, float x, ui::CanvasGroup** group) {
-  engine::GameObject* root = uibuild::Node(name + "Group", parent, {90, 120}, {x, -60});
+  engine::GameObject* root = uibuild::Node(name + "Group", parent, {90, 120}, {x, 0});
   *group = root->AddComponent<ui::CanvasGroup>();
   engine::GameObject* btn = uibuild::Node(name, root->transform(), {80, 110});
   uibuild::AddImage(btn, engine::Color(1, 0.85f, 0.3f, 1), true);
-  uibuild::AddText(uibuild::Fill("txt", btn->transform()), 50)->SetText(">");
+  // The previous arrow is the next one mirrored; its label is mirrored back so that it reads "<".
+  ui::Text* label = uibuild::AddText(uibuild::Fill("txt", btn->transform()), 50);
+  label->SetText(x < 0 ? "<" : ">");
+  if (x < 0) label->transform()->SetLocalScale({-1, 1, 1});
   return btn;
 }
 
@@ -519,35 +449,35 @@ PopupBattlefield* PopupBattlefield::Build(engine::Transform* parent) {
   auto* p = root->AddComponent<PopupBattlefield>();
   p->canvasGroup = root->AddComponent<ui::CanvasGroup>();
   engine::Transform* top = root->transform();
-  p->imgStageBg = uibuild::AddImage(uibuild::Fill("imgStageBg", top), engine::Color(0.5f, 0.75f, 0.35f, 1), true);
-  p->imgPattern = uibuild::AddImage(uibuild::Fill("imgPattern", top), engine::Color(0.3f, 0.5f, 0.2f, 0.25f));
-  p->imgGra = collectionui::Img(top, "imgGra", {720, 400}, {0, -440}, engine::Color(0.7f, 0.9f, 0.55f, 1));
+  BuildBackdrop(top, engine::Color(0.5f, 0.75f, 0.35f, 1), engine::Color(0.3f, 0.5f, 0.2f, 0.25f), engine::Color(0.7f, 0.9f, 0.55f, 1),
+                p->imgStageBg, p->imgPattern, p->imgGra);
 
-  // The info panel.
-  engine::GameObject* info = uibuild::Node("rtInfo", top, {680, 300}, {0, 430});
+  // From the top: the info panel (title, description, then waves, level and difficulty), the
+  // carousel with the arrows at its sides, the presets over the commander and deck, and Start.
+  engine::GameObject* info = uibuild::Node("rtInfo", top, {680, 260}, {0, 470});
   p->rtInfo = uibuild::RectOf(info);
-  p->imgTitleBg = collectionui::Img(info->transform(), "imgTitleBg", {460, 70}, {0, 110}, engine::Color(0.35f, 0.25f, 0.2f, 1));
-  p->txtName = collectionui::Label(info->transform(), "txtName", {0, 110}, {440, 60}, 36);
-  p->txtDesc = collectionui::Label(info->transform(), "txtDesc", {0, 30}, {620, 90}, 24);
-  p->txtWave = collectionui::Label(info->transform(), "txtWave", {-220, -60}, {200, 40}, 26);
-  engine::GameObject* level = uibuild::Node("levelGroup", info->transform(), {160, 60}, {0, -60});
+  p->imgTitleBg = collectionui::Img(info->transform(), "imgTitleBg", {460, 70}, {0, 90}, engine::Color(0.35f, 0.25f, 0.2f, 1));
+  p->txtName = collectionui::Label(info->transform(), "txtName", {0, 90}, {440, 60}, 36);
+  p->txtDesc = collectionui::Label(info->transform(), "txtDesc", {0, 0}, {620, 70}, 24);
+  p->txtWave = collectionui::Label(info->transform(), "txtWave", {-220, -90}, {200, 40}, 26);
+  engine::GameObject* level = uibuild::Node("levelGroup", info->transform(), {160, 60}, {0, -90});
   p->goLevelBadge = collectionui::Label(level->transform(), "goLevelBadge", {-50, 0}, {60, 40}, 24)->gameObject();
   p->goLevelBadge->GetComponent<ui::Text>()->SetText("Lv");
   p->goLevelBadgeMax = collectionui::Label(level->transform(), "goLevelBadgeMax", {-50, 0}, {70, 40}, 24)->gameObject();
   p->goLevelBadgeMax->GetComponent<ui::Text>()->SetText("MAX");
   p->goLevelBadgeMax->SetActive(false);
   p->txtLevel = collectionui::Label(level->transform(), "txtLevel", {20, 0}, {60, 40}, 30);
-  p->txtDifficulty = collectionui::Label(info->transform(), "txtDifficulty", {220, -60}, {200, 40}, 26);
+  p->txtDifficulty = collectionui::Label(info->transform(), "txtDifficulty", {220, -90}, {200, 40}, 26);
 
   // The carousel: one card per stage across the view; the focused card's picture at the centre.
-  engine::GameObject* view = uibuild::Node("stageSlider", top, {720, 640}, {0, -60});
+  engine::GameObject* view = uibuild::Node("stageSlider", top, {720, 480}, {0, -10});
   uibuild::AddImage(view, engine::Color(0, 0, 0, 0), true);
   view->AddComponent<ui::RectMask2D>();
   auto* scroll = view->AddComponent<ui::ScrollRect>();
   scroll->SetHorizontal(true);
   scroll->SetVertical(false);
   scroll->SetMovementType(ui::ScrollRect::MovementType::Elastic);
-  engine::GameObject* content = uibuild::Node("content", view->transform(), {720, 640});
+  engine::GameObject* content = uibuild::Node("content", view->transform(), {720, 480});
   ui::RectTransform* contentRect = uibuild::RectOf(content);
   contentRect->SetAnchors({0, 0.5f}, {0, 0.5f});
   contentRect->SetPivot({0, 0.5f});
@@ -572,31 +502,27 @@ PopupBattlefield* PopupBattlefield::Build(engine::Transform* parent) {
   engine::GameObject* prevBtn = Arrow(top, "btnPrevStage", -310, &prev);
   uibuild::AddButton(nextBtn, engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_NextStage));
   uibuild::AddButton(prevBtn, engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_PrevStage));
+  UIPointerPress::Bind(nextBtn, p, &PopupBattlefield::OnPointerDown_NextStage, &PopupBattlefield::OnPointerUp_NextStage);
+  UIPointerPress::Bind(prevBtn, p, &PopupBattlefield::OnPointerDown_PrevStage, &PopupBattlefield::OnPointerUp_PrevStage);
   p->rtArrowNext = uibuild::RectOf(nextBtn);
   p->rtArrowPrev = uibuild::RectOf(prevBtn);
   p->rtArrowPrev->SetLocalScale({-1, 1, 1});
   p->nextStageGroup = next;
   p->prevStageGroup = prev;
-  engine::GameObject* left = uibuild::Node("goRewardNotiLeft", top, {60, 60}, {-310, 60});
+  engine::GameObject* left = uibuild::Node("goRewardNotiLeft", top, {60, 60}, {-310, 120});
   uibuild::AddImage(left, engine::Color(0.9f, 0.25f, 0.2f, 1), true);
   uibuild::AddButton(left, engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_LeftReward));
   uibuild::AddText(uibuild::Fill("txt", left->transform()), 30)->SetText("!");
   left->SetActive(false);
   p->goRewardNotiLeft = left;
-  engine::GameObject* right = uibuild::Node("goRewardNotiRight", top, {60, 60}, {310, 60});
+  engine::GameObject* right = uibuild::Node("goRewardNotiRight", top, {60, 60}, {310, 120});
   uibuild::AddImage(right, engine::Color(0.9f, 0.25f, 0.2f, 1), true);
   uibuild::AddButton(right, engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_RightReward));
   uibuild::AddText(uibuild::Fill("txt", right->transform()), 30)->SetText("!");
   right->SetActive(false);
   p->goRewardNotiRight = right;
 
-  engine::Ref<PopupBattlefield> self(p);
-  entryframe::DeckRow deck = entryframe::BuildDeckRow(top, -440, [self](int32_t i) {
-    if (PopupBattlefield* q = self.Get()) q->OnClick_Preset(i);
-  });
-  p->imgPreset = deck.presets;
-  p->itemCommander = deck.commander;
-  p->blockList = deck.slots;
+  p->BuildDeckRow(top, -390);
 
   collectionui::TextButton(top, "btnStart", {0, -585}, {300, 90}, "START",
                            engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_Start));

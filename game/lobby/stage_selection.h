@@ -15,11 +15,9 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_rect.h"
-#include "game/ui_kit/popup_base.h"
+#include "game/lobby/entry_popup_frame.h"
 
 class UIItemStageInfo;
-class UIItemCommanderSlot;
-class UIItemDeckSlotBattlefield;
 class UserStageData;
 
 namespace stageselect {
@@ -78,7 +76,7 @@ class UIStageSliderDrag : public engine::Behaviour,
   void OnEndDrag(engine::ui::PointerEventData& e) override;
 };
 
-class PopupBattlefield : public PopupBase {
+class PopupBattlefield : public EntryPopupFrame {
  public:
   engine::Ref<engine::ui::RectTransform> rtInfo;
   engine::Ref<engine::ui::RectTransform> rtArrowNext;
@@ -97,25 +95,19 @@ class PopupBattlefield : public PopupBase {
   engine::Ref<engine::GameObject> goLevelBadgeMax;
   engine::Ref<engine::ui::CanvasGroup> nextStageGroup;
   engine::Ref<engine::ui::CanvasGroup> prevStageGroup;
-  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
-  engine::Ref<UIItemCommanderSlot> itemCommander;
-  std::vector<engine::Ref<engine::ui::Image>> imgPreset;
-  std::vector<engine::Ref<UIItemDeckSlotBattlefield>> blockList;
   engine::Ref<engine::GameObject> goRewardNotiLeft;
   engine::Ref<engine::GameObject> goRewardNotiRight;
 
   UserStageData* cachedData = nullptr;
   int32_t targetFocusStage = -1;
   bool isFocusRewardStage = false;
-  bool mInit = false;
   engine::RoutineHandle descUpdate;
   engine::RoutineHandle checkUnlockStageProcess;
 
-  void Show(Callback completeEvent, float duration) override;
-  void Hide(Callback completeEvent, float duration) override;
-  void Init();
-  void SetPreset(int32_t idx);
-  void SetDeck();
+  // `mInit` (the frame's) tells that the carousel's events are wired.
+  void Init() override;
+  // The deck's slots, then the focused stage, whose difficulty depends on the deck.
+  void SetDeck() override;
   void SetInfo(UserStageData* stage);
   void CheckUnlockStage();
   void StartStageDescUpdate();
@@ -130,16 +122,16 @@ class PopupBattlefield : public PopupBase {
   void OnPointerUp_NextStage();
   void OnPointerUp_PrevStage();
   void OnClick_Start();
-  void OnClick_Close();
   void OnClick_LeftReward();
   void OnClick_RightReward();
-  void OnClick_Preset(int32_t idx);
 
   bool isUnlockRunning() const { return unlockRunning_; }
 
   static PopupBattlefield* Build(engine::Transform* parent);
 
  private:
+  // Draws the stage into the info panel (SetInfo without its guards).
+  void DrawInfo(UserStageData* stage);
   engine::Routine CoCheckUnlockStageProcess();
   engine::Routine CoDescUpdate(std::string description);
   // The unlock routine runs (until it hands the focus back).

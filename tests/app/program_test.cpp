@@ -17,6 +17,7 @@
 
 #include "engine/fileio.h"
 #include "game/player/user_data_manager.h"
+#include "support/program_runner.h"
 
 namespace {
 
@@ -27,32 +28,13 @@ struct Outcome {
   std::string output;  // stdout and stderr together
 };
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ProgramRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("bh_program_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the program in the test's folder with arguments already quoted for the shell.
   Outcome Start(const std::string& args) {
-    const std::string command =
-        "cd '" + dir_.string() + "' && '" BLOCKHOLD_PROGRAM "' --resources '" BLOCKHOLD_RESOURCE_DIR "' " + args +
-        " </dev/null 2>&1";
-    Outcome run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    auto [code, output] = Run(args);
+    return Outcome{code, std::move(output)};
   }
-  fs::path dir_;
 };
 
 TEST_F(ProgramTest, NumbersAndPathsAreParsedStrictly) {

@@ -15,37 +15,18 @@
 
 #include "engine/fileio.h"
 #include "game/player/user_data_manager.h"
+#include "support/program_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramEconomyTest : public ::testing::Test {
+class ProgramEconomyTest : public ProgramRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("bh_economy_program_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::pair<int, std::string> Run(const std::string& args) {
-    const std::string command = "cd '" + dir_.string() + "' && '" BLOCKHOLD_PROGRAM "' --resources '" BLOCKHOLD_RESOURCE_DIR
-                                "' " + args + " </dev/null 2>&1";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, out};
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-  }
   nlohmann::json Read(const fs::path& save) {
     std::ifstream in(save);
     return nlohmann::json::parse(in);
   }
-  fs::path dir_;
 };
 
 TEST_F(ProgramEconomyTest, TheTourClaimsSignInAndAQuestAndTheSaveKeepsThem) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/pool.h"
 #include "game/app/ad_wrapper.h"
 #include "game/app/infra.h"
 #include "game/app/pelorin_reporter.h"
@@ -23,6 +24,7 @@
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/static_canvas_manager.h"
 #include "game/ui_kit/toast_popup.h"
+#include "game/ui_kit/ui_effects.h"
 #include "lobby/lobby_fixture.h"
 
 namespace {
@@ -314,8 +316,21 @@ TEST_F(EntryPopupTest, ARuleMarksTheMatchingDeckSlotsUntilThePresetChanges) {
   Lobby()->ShowPopupEventStage();
   engine::Engine::StepSeconds(0.3);
   EXPECT_EQ(Event()->spawnedVfxCount(), 4) << "two effects for each of the two melee slots";
+  // Slot 0 holds them, the glow drawn first (behind the block), both in the rising colour.
+  engine::Transform* slot = Event()->blockList[0]->transform();
+  ASSERT_GE(slot->childCount(), 3);
+  UIEffect* glow = slot->GetChild(0)->gameObject()->GetComponent<UIEffect>();
+  ASSERT_NE(glow, nullptr);
+  EXPECT_EQ(glow->_images[0]->color(), Event()->_vfxUpColor);
+  EXPECT_EQ(Event()->blockList[1]->transform()->GetChild(0)->gameObject()->GetComponent<UIEffect>(), nullptr);
   Event()->OnClick_Preset(1);
   EXPECT_EQ(Event()->spawnedVfxCount(), 0);
+  // Back in the pool, and taken again for the next marks.
+  EXPECT_EQ(engine::Pool::IdleCount(Event()->_firstVFX), 2);
+  EXPECT_EQ(engine::Pool::IdleCount(Event()->_lastVFX), 2);
+  Event()->OnClick_Preset(0);
+  EXPECT_EQ(Event()->spawnedVfxCount(), 4);
+  EXPECT_EQ(engine::Pool::IdleCount(Event()->_firstVFX), 0);
 }
 
 }  // namespace

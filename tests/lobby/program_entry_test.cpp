@@ -17,34 +17,14 @@
 
 #include "engine/fileio.h"
 #include "game/player/user_data_manager.h"
+#include "support/program_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramEntryTest : public ::testing::Test {
+class ProgramEntryTest : public ProgramRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("bh_lobby_entry_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::pair<int, std::string> Run(const std::string& args) {
-    const std::string command = "cd '" + dir_.string() + "' && '" BLOCKHOLD_PROGRAM "' --resources '" BLOCKHOLD_RESOURCE_DIR
-                                "' " + args + " </dev/null 2>&1";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, out};
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-  }
-
   // A profile a player who has played that far would have: the tutorial done, the sword at its
   // top level, block 4 owned, and the rewards of the levels reached taken.
   void PrepareProfile() {
@@ -76,7 +56,6 @@ class ProgramEntryTest : public ::testing::Test {
       at = found;
     }
   }
-  fs::path dir_;
 };
 
 TEST_F(ProgramEntryTest, AStageChosenWithANewDeckIsWonAndItsNextLevelOffered) {

@@ -17,35 +17,13 @@
 
 #include "engine/fileio.h"
 #include "game/player/user_data_manager.h"
+#include "support/program_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramLobbyTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("bh_lobby_program_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // The program's exit code and its output (stdout and stderr together).
-  std::pair<int, std::string> Run(const std::string& args) {
-    const std::string command = "cd '" + dir_.string() + "' && '" BLOCKHOLD_PROGRAM "' --resources '" BLOCKHOLD_RESOURCE_DIR
-                                "' " + args + " </dev/null 2>&1";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, out};
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-  }
-  fs::path dir_;
-};
+class ProgramLobbyTest : public ProgramRunTest {};
 
 TEST_F(ProgramLobbyTest, FromTheTitleIntoABattleFromHomeAndBackWithTheFlyIns) {
   auto boot = Run("--data base --seed 5 --frames 300");

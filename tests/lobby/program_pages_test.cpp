@@ -16,6 +16,7 @@
 
 #include "engine/fileio.h"
 #include "game/player/user_data_manager.h"
+#include "support/program_runner.h"
 
 namespace {
 
@@ -23,27 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr int32_t kSword = 111;  // a tier-1 sword
 
-class ProgramPagesTest : public ::testing::Test {
+class ProgramPagesTest : public ProgramRunTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("bh_pages_program_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::pair<int, std::string> Run(const std::string& args) {
-    const std::string command = "cd '" + dir_.string() + "' && '" BLOCKHOLD_PROGRAM "' --resources '" BLOCKHOLD_RESOURCE_DIR
-                                "' " + args + " </dev/null 2>&1";
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {-1, out};
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-  }
   nlohmann::json Load() {
     std::ifstream in(dir_ / "data" / "save.json");
     return nlohmann::json::parse(in);
@@ -59,7 +41,6 @@ class ProgramPagesTest : public ::testing::Test {
       if (e.value("id", 0) / 100 == 2) n += e.value("count", 0);  // ids read tier, type, number
     return n;
   }
-  fs::path dir_;
 };
 
 TEST_F(ProgramPagesTest, AShopBuyATripAChestALevelAndACompositionLastAcrossARestart) {

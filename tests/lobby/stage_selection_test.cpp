@@ -288,12 +288,14 @@ TEST_F(StageSelectionTest, TheUnlockRoutineUnlocksClearedStagesInOrderAndKeepsTh
   Lobby()->ShowPopupBattlefield();
   engine::Engine::StepSeconds(0.1);
   EXPECT_TRUE(Popup()->isUnlockRunning());
-  const std::string shown = Popup()->txtName->text();
+  // The info panel shows the required stage (stage 1) while the carousel moves to the unlocked one.
+  const std::string shown = ModuleText::Get(Stage(0)->infoData()->name());
+  EXPECT_EQ(Popup()->txtName->text(), shown);
   engine::Engine::StepSeconds(1.2);
   EXPECT_EQ(Stage(1)->level, 1) << "the first one unlocked";
   EXPECT_EQ(Stage(2)->level, 0) << "the second waits its turn";
   EXPECT_EQ(Slider()->targetPos, Slider()->itemPoints[1]);
-  EXPECT_EQ(Popup()->txtName->text(), shown) << "the info panel keeps its content while the routine runs";
+  EXPECT_EQ(Popup()->txtName->text(), shown) << "the carousel's focus reports are only stored while the routine runs";
   engine::Engine::StepSeconds(1.5);
   EXPECT_EQ(Slider()->targetPos, Slider()->itemPoints[2]);
   engine::Engine::StepSeconds(2.0);

@@ -8,20 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
+#include "support/program_runner.h"
 
-std::string RunProgram(const std::filesystem::path& dir, const std::string& args) {
-  const std::string command = "cd '" + dir.string() + "' && '" BLOCKHOLD_PROGRAM "' --resources '" BLOCKHOLD_RESOURCE_DIR
-                              "' " + args + " </dev/null 2>&1";
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
+namespace {
 
 TEST(ProgramFirstBattleTest, EveryWaitOfTheOpeningIsNamedAndTheHandLeadsToTheBuyStrip) {
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
@@ -29,7 +18,7 @@ TEST(ProgramFirstBattleTest, EveryWaitOfTheOpeningIsNamedAndTheHandLeadsToTheBuy
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::string out = RunProgram(dir, "--data new --seed 5 --lang eng --script '" BLOCKHOLD_SOURCE_DIR
-                                          "/tests/tutorial/scripts/first_battle_opening.txt'");
+                                          "/tests/tutorial/scripts/first_battle_opening.txt'").second;
   std::filesystem::remove_all(dir);
   // In order: the guide, the talk box over the strip, the hand and its count, the merge talk box.
   size_t at = 0;

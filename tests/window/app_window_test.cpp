@@ -22,7 +22,7 @@
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/static_canvas_manager.h"
 #include "game/ui_kit/toast_popup.h"
-#include "support/engine_fixture.h"
+#include "support/offscreen_window_fixture.h"
 #include "support/scene_steps.h"
 #include "window/mouse_events.h"
 
@@ -32,26 +32,9 @@ using engine::Vector2;
 namespace ui = engine::ui;
 namespace win = engine::window;
 
-class AppWindowTest : public EngineTest {
+class AppWindowTest : public OffscreenWindowTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::Input::Reset();
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    dataDir = ::testing::TempDir() + "/blockhold_window_" + std::to_string(::getpid());
-    std::filesystem::remove_all(dataDir);
-    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
-  }
-  void TearDown() override {
-    window.reset();
-    EngineTest::TearDown();
-    std::filesystem::remove_all(dataDir);
-  }
-  void OpenWindow() {
-    std::string error;
-    window = win::Window::Open(win::WindowOptions{}, &error);
-    ASSERT_NE(window, nullptr) << error;
-  }
+  AppWindowTest() { openWindowAtSetUp = false; }
   void Boot() {
     Boot::Options opt;
     opt.dataDir = dataDir;
@@ -63,30 +46,7 @@ class AppWindowTest : public EngineTest {
     Boot::Start(opt);
   }
   // One frame as the window runs it.
-  void Frame() {
-    window->PumpEvents();
-    engine::Engine::Step(engine::Engine::kFixedFrame);
-  }
-  void Render() {
-    window->Render();
-    frame = window->ReadFrame();
-  }
-  std::array<int, 3> At(Vector2 p) const {
-    const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
-    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
-  }
-  void Click(Vector2 screen) {
-    const Vector2 w = window->ScreenToWindow(screen);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e = MouseEvent(window->windowId(), type, w);
-      SDL_PushEvent(&e);
-    }
-  }
-
-  std::string dataDir;
-  std::unique_ptr<win::Window> window;
-  win::Pixels frame;
+  void Frame() { Frames(1); }
 };
 
 TEST_F(AppWindowTest, TheTitleFillsTheWindowAndItsCurtainCoversEveryPixel) {

@@ -16,7 +16,7 @@
 #include "game/framework/assets.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
-#include "support/engine_fixture.h"
+#include "support/offscreen_window_fixture.h"
 #include "support/scene_steps.h"
 #include "window/mouse_events.h"
 
@@ -26,86 +26,20 @@ using engine::Vector2;
 namespace ui = engine::ui;
 namespace win = engine::window;
 
-class EconomyWindowTest : public EngineTest {
+class EconomyWindowTest : public OffscreenWindowTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::Input::Reset();
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    dataDir = ::testing::TempDir() + "/blockhold_economy_window_" + std::to_string(::getpid());
-    std::filesystem::remove_all(dataDir);
-    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
-    std::string error;
-    window = win::Window::Open(win::WindowOptions{}, &error);
-    ASSERT_NE(window, nullptr) << error;
-    Boot::Options opt;
-    opt.dataDir = dataDir;
-    opt.titleSeconds = 0.0f;
-    // A returning player, past the tutorial: the title routes to Home.
-    opt.afterProfile = [] {
-      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-    };
-    Boot::Start(opt);
-    ASSERT_TRUE(RunUntilScene(SceneType::Home));
-    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-    Frames(120);
-    engine::GameObject* intro = ui::UiQuery::FindByName("btnScreen");
-    ASSERT_NE(intro, nullptr);
-    Click(*ui::UiQuery::ScreenCenterOf(intro));
-    Frames(90);
+    OffscreenWindowTest::SetUp();
+    BootToLobby();
     lobby = UIManager_Outgame::instance();
     ASSERT_NE(lobby, nullptr);
   }
   void TearDown() override {
-    window.reset();
-    EngineTest::TearDown();
-    engine::Input::Reset();
+    OffscreenWindowTest::TearDown();
     // The rewards the reveal was given are static: the next test's lobby would show them.
     UserDataManager::ResetForTests();
-    std::filesystem::remove_all(dataDir);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      window->PumpEvents();
-      engine::Engine::Step(engine::Engine::kFixedFrame);
-    }
-  }
-  void Render() {
-    window->Render();
-    frame = window->ReadFrame();
-  }
-  std::array<int, 3> At(Vector2 p) const {
-    const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
-    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
-  }
-  static std::array<int, 3> Rgb(engine::Color c) {
-    auto b = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
-    return {b(c.r), b(c.g), b(c.b)};
-  }
-  static bool Near(std::array<int, 3> a, std::array<int, 3> b) {
-    for (int i = 0; i < 3; ++i)
-      if (std::abs(a[static_cast<size_t>(i)] - b[static_cast<size_t>(i)]) > 6) return false;
-    return true;
-  }
-  void Click(Vector2 screen) {
-    const Vector2 w = window->ScreenToWindow(screen);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e = MouseEvent(window->windowId(), type, w);
-      SDL_PushEvent(&e);
-    }
-  }
-  static Vector2 CenterOf(const char* name) {
-    engine::GameObject* go = ui::UiQuery::FindByName(name);
-    EXPECT_NE(go, nullptr) << name;
-    auto c = go ? ui::UiQuery::ScreenCenterOf(go) : std::nullopt;
-    return c ? *c : Vector2{};
-  }
-  std::string dataDir;
-  std::unique_ptr<win::Window> window;
-  win::Pixels frame;
+  static bool Near(std::array<int, 3> a, std::array<int, 3> b) { return OffscreenWindowTest::Near(a, b, 6); }
   UIManager_Outgame* lobby = nullptr;
 };
 

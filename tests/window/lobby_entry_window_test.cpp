@@ -1,18 +1,16 @@
 // Stage selection and the deck editor in the window, drawn offscreen: the focused stage card's
 // picture at the screen's centre and drawn there, a neighbour card moving in after the next arrow,
-// and the deck editor's slots and inventory cells drawn over the page.
-#include <sys/wait.h>
-
+// the deck editor's slots and inventory cells drawn over the page, and the pieces of the deck
+// editor and of the three entry popups each on screen and apart.
 #include <array>
-#include <cstdlib>
-#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "engine/input.h"
-#include "engine/resources.h"
 #include "engine/ui/ui_query.h"
-#include "engine/window/window.h"
-#include "game/app/boot.h"
 #include "game/collection_ui/block_cells.h"
+#include "game/collection_ui/commander_card.h"
+#include "game/economy_ui/ui_item_reward_event_stage.h"
 #include "game/lobby/entry_popups.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/stage_card.h"
@@ -20,59 +18,15 @@
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/ui_build.h"
-#include "support/engine_fixture.h"
-#include "support/scene_steps.h"
-#include "window/mouse_events.h"
+#include "support/offscreen_window_fixture.h"
 
 namespace {
 
 using engine::Vector2;
 namespace ui = engine::ui;
-namespace win = engine::window;
 
-class LobbyEntryWindowTest : public EngineTest {
+class LobbyEntryWindowTest : public OffscreenWindowTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::Input::Reset();
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    dataDir = ::testing::TempDir() + "/blockhold_lobby_entry_window_" + std::to_string(::getpid());
-    std::filesystem::remove_all(dataDir);
-    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
-    std::string error;
-    window = win::Window::Open(win::WindowOptions{}, &error);
-    ASSERT_NE(window, nullptr) << error;
-  }
-  void TearDown() override {
-    window.reset();
-    EngineTest::TearDown();
-    engine::Input::Reset();
-    std::filesystem::remove_all(dataDir);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      window->PumpEvents();
-      engine::Engine::Step(engine::Engine::kFixedFrame);
-    }
-  }
-  void Render() {
-    window->Render();
-    frame = window->ReadFrame();
-  }
-  std::array<int, 3> At(Vector2 p) const {
-    const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
-    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
-  }
-  static std::array<int, 3> Rgb(engine::Color c) {
-    auto b = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
-    return {b(c.r), b(c.g), b(c.b)};
-  }
-  static bool Near(std::array<int, 3> a, std::array<int, 3> b) {
-    for (int i = 0; i < 3; ++i)
-      if (std::abs(a[static_cast<size_t>(i)] - b[static_cast<size_t>(i)]) > 4) return false;
-    return true;
-  }
   // Whether anything but the colour is drawn in the rectangle's middle third.
   bool DrawsOver(const engine::Rect& r, std::array<int, 3> under) const {
     for (int dy = -1; dy <= 1; ++dy)
@@ -82,38 +36,40 @@ class LobbyEntryWindowTest : public EngineTest {
       }
     return false;
   }
-  void Click(Vector2 screen) {
-    const Vector2 w = window->ScreenToWindow(screen);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e = MouseEvent(window->windowId(), type, w);
-      SDL_PushEvent(&e);
+  static engine::Rect RectOf(const engine::GameObject* go) {
+    return static_cast<const ui::RectTransform*>(go->transform())->screenRect();
+  }
+  // Every shown piece lies wholly on screen and no two of them overlap.
+  void ExpectApart(const std::vector<std::pair<std::string, engine::GameObject*>>& pieces) {
+    std::vector<std::pair<std::string, engine::Rect>> shown;
+    for (const auto& [name, go] : pieces) {
+      ASSERT_NE(go, nullptr) << name;
+      if (!ui::UiQuery::IsVisible(go)) continue;
+      const engine::Rect r = RectOf(go);
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= 720 && r.yMax() <= 1280 && r.width > 0 && r.height > 0)
+          << name << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+      shown.emplace_back(name, r);
     }
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j) {
+        const engine::Rect& a = shown[i].second;
+        const engine::Rect& b = shown[j].second;
+        const bool apart = a.xMax() <= b.x + 0.5f || b.xMax() <= a.x + 0.5f || a.yMax() <= b.y + 0.5f || b.yMax() <= a.y + 0.5f;
+        EXPECT_TRUE(apart) << shown[i].first << " overlaps " << shown[j].first;
+      }
   }
-  void ClickNamed(const char* name) {
-    engine::GameObject* go = ui::UiQuery::FindByName(name);
-    ASSERT_NE(go, nullptr) << name;
-    Click(*ui::UiQuery::ScreenCenterOf(go));
+  // The frame's pieces: the preset buttons, the commander and the four deck slots.
+  static void AddDeckRow(EntryPopupFrame* popup, std::vector<std::pair<std::string, engine::GameObject*>>& pieces) {
+    for (size_t i = 0; i < popup->imgPreset.size(); ++i)
+      pieces.emplace_back("preset " + std::to_string(i), popup->imgPreset[i]->gameObject());
+    pieces.emplace_back("commander", popup->itemCommander->gameObject());
+    for (size_t k = 0; k < popup->blockList.size(); ++k)
+      pieces.emplace_back("deck slot " + std::to_string(k), popup->blockList[k]->gameObject());
   }
-  void BootToLobby() {
-    Boot::Options opt;
-    opt.dataDir = dataDir;
-    opt.titleSeconds = 0.0f;
-    // A returning player, past the tutorial: the title routes to Home.
-    opt.afterProfile = [] {
-      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-    };
-    Boot::Start(opt);
-    ASSERT_TRUE(RunUntilScene(SceneType::Home));
-    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-    Frames(120);
-    ClickNamed("btnScreen");
-    Frames(90);
+  static engine::GameObject* Child(PopupBase* popup, const std::string& path) {
+    engine::Transform* t = popup->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
   }
-  std::string dataDir;
-  std::unique_ptr<win::Window> window;
-  win::Pixels frame;
 };
 
 TEST_F(LobbyEntryWindowTest, TheFocusedStagePictureStandsAtTheScreensCentre) {
@@ -170,6 +126,80 @@ TEST_F(LobbyEntryWindowTest, TheDeckEditorDrawsItsSlotsAndInventory) {
   const engine::Rect listRect = uibuild::RectOf(page->scrollRect.Get())->screenRect();
   EXPECT_TRUE(listRect.Contains(cellRect.center()));
   EXPECT_TRUE(DrawsOver(cellRect, pageColor));
+  // The page's pieces each on screen and apart.
+  std::vector<std::pair<std::string, engine::GameObject*>> pieces{
+      {"commander", page->commanderSlot->gameObject()}, {"count", page->txtInvenCount->gameObject()},
+      {"sort", page->txtSort->transform()->parent()->gameObject()}, {"inventory", page->invenGroup->gameObject()}};
+  for (size_t i = 0; i < page->imgPreset.size(); ++i) pieces.emplace_back("preset " + std::to_string(i), page->imgPreset[i]->gameObject());
+  for (size_t k = 0; k < page->deckSlotList.size(); ++k)
+    pieces.emplace_back("deck slot " + std::to_string(k), page->deckSlotList[k]->gameObject());
+  ExpectApart(pieces);
+}
+
+TEST_F(LobbyEntryWindowTest, TheEntryPopupsLayTheirPiecesOnScreenAndApart) {
+  BootToLobby();
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  ASSERT_NE(lobby, nullptr);
+
+  ClickNamed("btnBattle");
+  Frames(240);
+  PopupBattlefield* battle = lobby->popupBattlefield.Get();
+  ASSERT_TRUE(battle->isShow());
+  {
+    SCOPED_TRACE("stage selection");
+    std::vector<std::pair<std::string, engine::GameObject*>> pieces{
+        {"title", battle->imgTitleBg->gameObject()},   {"description", battle->txtDesc->gameObject()},
+        {"waves", battle->txtWave->gameObject()},      {"level", battle->txtLevel->transform()->parent()->gameObject()},
+        {"difficulty", battle->txtDifficulty->gameObject()}, {"close", Child(battle, "btnClose")},
+        {"start", Child(battle, "btnStart")}};
+    AddDeckRow(battle, pieces);
+    auto withView = pieces;
+    withView.emplace_back("carousel", battle->stageSlider->gameObject());
+    ExpectApart(withView);
+    // The arrows stand at the carousel's sides, clear of everything else.
+    pieces.emplace_back("next arrow", battle->nextStageGroup->gameObject());
+    pieces.emplace_back("previous arrow", battle->prevStageGroup->gameObject());
+    pieces.emplace_back("focused picture", battle->stageSlider->GetCurrentItem()->imgStage->gameObject());
+    ExpectApart(pieces);
+  }
+  battle->OnClick_Close();
+  Frames(60);
+
+  lobby->ShowPopupEndlessMode();
+  Frames(120);
+  PopupEndlessMode* endless = lobby->popupEndlessMode.Get();
+  ASSERT_TRUE(endless->isShow());
+  {
+    SCOPED_TRACE("endless entry");
+    std::vector<std::pair<std::string, engine::GameObject*>> pieces{
+        {"title", Child(endless, "rtBody/txtTitle")}, {"close", Child(endless, "rtBody/btnClose")},
+        {"castle", endless->imgCastle->gameObject()}, {"ground", endless->rtGround->gameObject()},
+        {"best score", endless->txtBestScore->gameObject()}, {"start", Child(endless, "rtBody/btnStart")}};
+    AddDeckRow(endless, pieces);
+    ExpectApart(pieces);
+  }
+  endless->OnClick_Close();
+  Frames(60);
+
+  lobby->ShowPopupEventStage();
+  Frames(120);
+  PopupEventStage* event = lobby->popupEventStage.Get();
+  ASSERT_TRUE(event->isShow());
+  {
+    SCOPED_TRACE("event-stage entry");
+    std::vector<std::pair<std::string, engine::GameObject*>> pieces{
+        {"title", event->imgTitleBg->gameObject()},       {"art", event->imgMain->gameObject()},
+        {"next arrow", event->rtArrowNext->gameObject()}, {"previous arrow", event->rtArrowPrev->gameObject()},
+        {"rules", event->goRuleIconGroup.Get()},          {"description", event->txtDesc->gameObject()},
+        {"level", event->txtLevel->gameObject()},         {"level down", event->goLevelDown.Get()},
+        {"level up", event->goLevelUp.Get()},             {"closed banner", event->goClose.Get()},
+        {"start", Child(event, "btnStart")},              {"time", event->txtTime->gameObject()},
+        {"close", Child(event, "btnClose")}};
+    for (size_t i = 0; i < event->rewardList.size(); ++i)
+      pieces.emplace_back("reward " + std::to_string(i), event->rewardList[i]->gameObject());
+    AddDeckRow(event, pieces);
+    ExpectApart(pieces);
+  }
 }
 
 }  // namespace

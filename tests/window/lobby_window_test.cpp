@@ -17,7 +17,7 @@
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
 #include "game/player/user_data_manager.h"
-#include "support/engine_fixture.h"
+#include "support/offscreen_window_fixture.h"
 #include "support/scene_steps.h"
 #include "window/mouse_events.h"
 
@@ -27,60 +27,7 @@ using engine::Vector2;
 namespace ui = engine::ui;
 namespace win = engine::window;
 
-class LobbyWindowTest : public EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::Input::Reset();
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    dataDir = ::testing::TempDir() + "/blockhold_lobby_window_" + std::to_string(::getpid());
-    std::filesystem::remove_all(dataDir);
-    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
-    std::string error;
-    window = win::Window::Open(win::WindowOptions{}, &error);
-    ASSERT_NE(window, nullptr) << error;
-  }
-  void TearDown() override {
-    window.reset();
-    EngineTest::TearDown();
-    engine::Input::Reset();
-    std::filesystem::remove_all(dataDir);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      window->PumpEvents();
-      engine::Engine::Step(engine::Engine::kFixedFrame);
-    }
-  }
-  void Render() {
-    window->Render();
-    frame = window->ReadFrame();
-  }
-  std::array<int, 3> At(Vector2 p) const {
-    const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
-    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
-  }
-  static std::array<int, 3> Rgb(engine::Color c) {
-    auto b = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
-    return {b(c.r), b(c.g), b(c.b)};
-  }
-  static bool Near(std::array<int, 3> a, std::array<int, 3> b) {
-    for (int i = 0; i < 3; ++i)
-      if (std::abs(a[static_cast<size_t>(i)] - b[static_cast<size_t>(i)]) > 4) return false;
-    return true;
-  }
-  void Click(Vector2 screen) {
-    const Vector2 w = window->ScreenToWindow(screen);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e = MouseEvent(window->windowId(), type, w);
-      SDL_PushEvent(&e);
-    }
-  }
-  std::string dataDir;
-  std::unique_ptr<win::Window> window;
-  win::Pixels frame;
-};
+class LobbyWindowTest : public OffscreenWindowTest {};
 
 TEST_F(LobbyWindowTest, HomeDrawsItsPagesAndTabsAndATabClickChangesThePage) {
   Boot::Options opt;

@@ -20,7 +20,7 @@
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/sui_loop_scroll.h"
-#include "support/engine_fixture.h"
+#include "support/offscreen_window_fixture.h"
 #include "support/scene_steps.h"
 
 namespace {
@@ -29,40 +29,11 @@ using engine::Vector2;
 namespace ui = engine::ui;
 namespace win = engine::window;
 
-class PagesWindowTest : public EngineTest {
+class PagesWindowTest : public OffscreenWindowTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::Input::Reset();
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    dataDir = ::testing::TempDir() + "/blockhold_pages_window_" + std::to_string(::getpid());
-    std::filesystem::remove_all(dataDir);
-    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
-    std::string error;
-    window = win::Window::Open(win::WindowOptions{}, &error);
-    ASSERT_NE(window, nullptr) << error;
-  }
   void TearDown() override {
-    window.reset();
     PanelForge::isForgeOpen = false;
-    EngineTest::TearDown();
-    engine::Input::Reset();
-    std::filesystem::remove_all(dataDir);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      window->PumpEvents();
-      engine::Engine::Step(engine::Engine::kFixedFrame);
-    }
-  }
-  void Render() {
-    window->Render();
-    frame = window->ReadFrame();
-  }
-  std::array<int, 3> At(Vector2 p) const {
-    const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
-    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
+    OffscreenWindowTest::TearDown();
   }
   // Wholly on screen, give or take the few pixels the pager rests off a page's edge.
   bool OnScreen(const engine::Rect& r) const {
@@ -97,9 +68,6 @@ class PagesWindowTest : public EngineTest {
     auto* rt = dynamic_cast<ui::RectTransform*>(go->transform());
     return rt ? rt->screenRect() : engine::Rect{};
   }
-  std::string dataDir;
-  std::unique_ptr<win::Window> window;
-  win::Pixels frame;
 };
 
 TEST_F(PagesWindowTest, EachPageDrawsItsListOrBoardWithItsButtonsOnScreen) {
