@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/audio.h"
+#include "engine/input.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/lobby/entry_popups.h"
@@ -61,11 +62,15 @@ TEST_F(TownPageTest, TaxOfficePaysForTheHoursAwayUpToItsCapWithAFlyIn) {
   PopupIdleRewardBonus* bonus = Lobby()->popupIdleRewardBonus.Get();
   ASSERT_TRUE(bonus->isShow());
   EXPECT_EQ(User()->Coin(), start + 50);
-  ASSERT_TRUE(bonus->onClickOk);
-  bonus->onClickOk();  // closed without its ad
+  // Closed by the back key without its ad: the plain amount, flown in from the bubble.
+  engine::Engine::StepSeconds(1.0);  // past its show sequence
+  engine::AudioLog::Clear();
+  engine::Input::PressKey(engine::KeyCode::Escape);
+  engine::Engine::StepFrames(2);
+  EXPECT_FALSE(bonus->isShow());
   EXPECT_EQ(User()->Coin(), start + 150);
+  EXPECT_EQ(engine::AudioLog::CountOf("sfx_tax_office"), 0) << "the bonus path has no tax-office sound";
   EXPECT_EQ(Flying(), 11) << "lerp(3, 20, 100 / 200)";
-  UIManager_Outgame::CloseAll();
   LetFragmentsLand();
 
   // Ten hours: the cap.
@@ -73,6 +78,42 @@ TEST_F(TownPageTest, TaxOfficePaysForTheHoursAwayUpToItsCapWithAFlyIn) {
   Page()->CollectIdleReward(CurrencyType::Coin, {0, 0, 0});
   EXPECT_EQ(User()->Coin(), start + 350);
   EXPECT_EQ(Flying(), 20);
+}
+
+TEST_F(TownPageTest, BonusOfferPaysOnceWhetherClosedByItsButtonOrTakenWithItsAd) {
+  BuildNow(B::TaxOffice);  // 200 coins filling in 14400 s
+  LetFragmentsLand();
+  HudBuilding* hud = Hud(B::TaxOffice);
+  PopupIdleRewardBonus* bonus = Lobby()->popupIdleRewardBonus.Get();
+  const int32_t start = User()->Coin();
+  // A third of the fill: the bubble shows and its tap opens the offer; the close button pays.
+  Advance(4800);
+  hud->UpdateSpeech();
+  ASSERT_TRUE(hud->goSpeech->activeSelf());
+  EXPECT_EQ(Tap("btnCollectTaxOffice"), engine::ui::TapOutcome::Hit);
+  ASSERT_TRUE(bonus->isShow());
+  EXPECT_EQ(User()->Coin(), start);
+  engine::Engine::StepSeconds(1.0);
+  EXPECT_EQ(Tap("btnIdleClose"), engine::ui::TapOutcome::Hit);
+  EXPECT_FALSE(bonus->isShow());
+  EXPECT_EQ(User()->Coin(), start + 67);
+  EXPECT_FALSE(hud->goSpeech->activeSelf()) << "emptied";
+  LetFragmentsLand();
+
+  // The ad triples the waiting coins; closing afterwards grants nothing more.
+  Advance(7200);
+  Page()->CollectIdleReward(B::TaxOffice, {});
+  ASSERT_TRUE(bonus->isShow());
+  engine::Engine::StepSeconds(1.0);
+  ads.answers = {true};
+  EXPECT_EQ(Tap("btnIdleAd"), engine::ui::TapOutcome::Hit);
+  EXPECT_EQ(User()->Coin(), start + 67 + 300);
+  engine::Engine::StepSeconds(1.1);
+  EXPECT_FALSE(hud->goSpeech->activeSelf()) << "emptied";
+  engine::Engine::StepSeconds(2.0);
+  EXPECT_EQ(Tap("btnIdleOk"), engine::ui::TapOutcome::Hit);
+  EXPECT_FALSE(bonus->isShow());
+  EXPECT_EQ(User()->Coin(), start + 67 + 300);
 }
 
 TEST_F(TownPageTest, GemMineBubbleShowsOnlyWhenFullAndPaysWithAFlyIn) {

@@ -16,6 +16,7 @@
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
+#include "game/ui_kit/keyword_tooltip.h"
 #include "game/framework/sound_manager.h"
 #include "game/lobby/town/town_rules.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -154,6 +155,14 @@ std::string UIItemBuildingMenu::DescText(const UserBuildingData* data) {
   return textfmt::Format(pattern, current);
 }
 
+KeywordProcessor* UIItemBuildingMenu::DescKeyword() {
+  if (!descSearched_) {
+    descSearched_ = true;
+    if (engine::ui::Text* t = txtDesc.Get()) descKeyword_ = t->GetComponent<KeywordProcessor>();
+  }
+  return descKeyword_.Get();
+}
+
 void UIItemBuildingMenu::SetInfo() {
   UserBuildingData* data = cachedData;
   if (!data) return;
@@ -166,7 +175,10 @@ void UIItemBuildingMenu::SetInfo() {
   const std::string name = info ? ModuleText::Get(info->name()) : std::string();
   SetText(txtTitle, L != 0 ? textfmt::Format("Lv{0} {1}", L, name) : name);
   if (engine::ui::Image* icon = imgBuildingIcon.Get()) icon->SetSprite(Assets::GetTownBuildingIconSprite(static_cast<BuildingType>(id), false));
-  SetText(txtDesc, DescText(data));
+  if (KeywordProcessor* k = DescKeyword())
+    k->SetText(DescText(data));  // a keyword tail becomes the page's tags
+  else
+    SetText(txtDesc, DescText(data));
   SetShown(goUpgradeInfo, !data->isBuildProcess);
   SetShown(goBuildProcess, data->isBuildProcess);
   if (buildHandle_.IsRunning()) StopCoroutine(buildHandle_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
@@ -17,7 +18,9 @@
 #include "game/framework/sound_manager.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/town/building_menu.h"
+#include "game/lobby/town/town_daily_reward.h"
 #include "game/lobby/town/town_hud.h"
+#include "game/ui_kit/keyword_tooltip.h"
 #include "game/lobby/town/town_random.h"
 #include "game/lobby/town/town_rules.h"
 #include "game/lobby/town/town_world.h"
@@ -121,6 +124,17 @@ void PanelTown::Init() {
       hud->UpdateUiLocalPosFromTargetPos();
     }
   }
+  if (TownDailyRewardCitizen* npc = town ? town->dailyRewardCitizen.Get() : nullptr) {
+    townDailyRewardCitizen = npc;
+    if (engine::ui::RectTransform* rt = hudDailyRewardCitizen.Get()) {
+      if (HudObject* h = rt->GetComponent<HudObject>()) {
+        h->Init();
+        h->targetTrans = npc->rtBody;
+        h->offset = {0, 0.25f, 0};
+      }
+      uibuild::AddButton(rt->gameObject(), engine::Delegate<>::Bind(npc, &TownDailyRewardCitizen::OnClick));
+    }
+  }
   HudBuilding::onClickBuilding = [self = engine::Ref<PanelTown>(this)](UserBuildingData* d) {
     if (PanelTown* p = self.Get()) p->OnClickBuilding(d);
   };
@@ -145,10 +159,18 @@ void PanelTown::Init() {
 }
 
 void PanelTown::UpdateInfo() {
+  engine::ui::RectTransform* under = rtUnderBtnGroup.Get();
+  if (under) Tweens::Kill(static_cast<engine::Transform*>(under));
   UpdateModeButtons();
+  UpdateSeasonPath();
+  if (UIDailyRewardChecker* c = dailyRewardChecker.Get()) c->SetDailyObject();
+  if (TownDailyRewardCitizen* npc = townDailyRewardCitizen.Get()) npc->SetDailyRewardCitizen();
+  RemoveKeywords();
+  if (KeywordBehavior* k = Keyword()) k->ClearTags();
   UIItemBuildingMenu* menu = buildingMenu.Get();
   if (selected_ && menu) {
     menu->Show(selected_);
+    ShowDescriptionButton();
     float target = 0;
     if (HudBuilding* hud = GetHudBuilding(selected_->id); hud && rtBody && menu->rtBody) {
       // The building is lifted to sit above the menu's top edge.
@@ -158,8 +180,11 @@ void PanelTown::UpdateInfo() {
       target = std::max(0.0f, menuTop + 110.0f - hudY);
     }
     MoveScrollRect(target);
+    if (under) UiTweens::AnchorPosY(under, -300.0f, 0.25f).SetEase(Ease::OutCubic);
   } else {
     if (menu && menu->isOpen()) menu->Hide();
+    if (under) UiTweens::AnchorPosY(under, 110.0f, 0.25f).SetEase(Ease::OutBack);
+    CheckStageReward();
     MoveScrollRect(0);
   }
 }
@@ -177,6 +202,16 @@ void PanelTown::UpdateBuildingHudPos() {
   for (size_t i = 0; i < n; ++i)
     if (HudBuilding* h = hudList[i].Get()) h->UpdateUiLocalPosFromTargetPos();
   if (HudCitizen* c = hudCitizen.Get(); c && c->isShowing()) c->UpdateUiLocalPosFromTargetPos();
+  // The NPC's touch surface is there while the NPC is.
+  if (engine::ui::RectTransform* rt = hudDailyRewardCitizen.Get()) {
+    TownDailyRewardCitizen* npc = townDailyRewardCitizen.Get();
+    const bool shown = npc && npc->gameObject()->activeInHierarchy();
+    if (rt->gameObject()->activeSelf() != shown) rt->gameObject()->SetActive(shown);
+    if (HudObject* h = rt->GetComponent<HudObject>(); h && shown) {
+      if (!h->worldCamera) h->worldCamera = engine::Camera::main();
+      h->UpdateUiLocalPosFromTargetPos();
+    }
+  }
 }
 
 void PanelTown::UpdateAllBuildingHud() {

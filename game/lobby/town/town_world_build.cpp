@@ -4,6 +4,7 @@
 
 #include "engine/anim/sprite_renderer.h"
 #include "engine/physics2d.h"
+#include "game/lobby/town/town_daily_reward.h"
 #include "game/lobby/town/town_random.h"
 #include "game/lobby/town/town_world.h"
 
@@ -126,5 +127,12 @@ TownManager* TownManager::Build(engine::Transform* root) {
   m->trnRoadHorizontal = roadH->transform();
   for (const Placement& p : kPlacements) m->buildingList.emplace_back(MakeBuilding(town, p));
   for (int32_t i = 0; i < 8; ++i) m->citizenList.emplace_back(MakeCitizen(town, i));
+  // The daily-reward NPC by the road at the town's foot.
+  engine::GameObject* npc = Group(town, "DailyRewardCitizen", {-3.05f, -2.45f, -0.0245f});
+  engine::GameObject* body = Group(npc->transform(), "body");
+  Picture(body->transform(), "sprite", "Town/Citizen/cha_citizen_00", {}, 6)->transform()->SetLocalScale({0.6f, 0.6f, 1});
+  auto* citizen = npc->AddComponent<TownDailyRewardCitizen>();
+  citizen->rtBody = body->transform();
+  m->dailyRewardCitizen = citizen;
   return m;
 }
