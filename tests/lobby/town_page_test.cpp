@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/input.h"
+#include "game/data/rows.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/lobby/entry_popups.h"
@@ -273,11 +274,36 @@ TEST_F(TownPageTest, BuildingsShowTheirStateAndLevelInTheScene) {
   EXPECT_TRUE(tax->goLight->activeSelf());
   EXPECT_EQ(tax->sprBuilding->sprite().name(), "Town/town_build_02");
   EXPECT_FALSE(Hud(B::TaxOffice)->buildProgress->gameObject()->activeSelf());
-  // Built at level 12 of 15: its town sprite, two white digits.
+  // Built at level 12 of 15: the tier model of its level row instead of the construction sprite,
+  // two white digits.
   Building(B::TaxOffice)->isBuildProcess = false;
   Building(B::TaxOffice)->level = 12;
   Hud(B::TaxOffice)->UpdateInfo();
-  EXPECT_EQ(tax->sprBuilding->sprite().name(), "Town/town_taxoffice");
+  TownBuildingLevel* tiers = tax->buildingLevel.Get();
+  ASSERT_NE(tiers, nullptr);
+  const int32_t tier = Building(B::TaxOffice)->levelData()->tier();
+  EXPECT_FALSE(tax->sprBuilding->gameObject()->activeSelf());
+  ASSERT_NE(tiers->Tier(tier), nullptr);
+  EXPECT_EQ(tiers->currentBuilding.Get(), tiers->Tier(tier));
+  for (int32_t t = 1; t <= 3; ++t) EXPECT_EQ(tiers->Tier(t)->activeSelf(), t == tier) << t;
+  // Its copy for a popup: one UI image per sprite of the model.
+  engine::GameObject* copy = tiers->GetUICurrentBuilding(tier);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->transform()->childCount(), tier == 3 ? 3 : tier == 2 ? 2 : 1);
+  engine::Object::DestroyImmediate(copy);
+  // A lower level switches the model; a finished upgrade shows the construction light instead.
+  Building(B::TaxOffice)->level = 1;
+  Hud(B::TaxOffice)->UpdateInfo();
+  EXPECT_EQ(tiers->currentBuilding.Get(), tiers->Tier(1));
+  EXPECT_FALSE(tiers->Tier(tier)->activeSelf());
+  Building(B::TaxOffice)->isBuildProcess = true;
+  Building(B::TaxOffice)->upgradeCompleteTime = Infra::serverTime();
+  Hud(B::TaxOffice)->UpdateInfo();
+  EXPECT_FALSE(tiers->Tier(1)->activeSelf());
+  EXPECT_TRUE(tax->sprBuilding->gameObject()->activeSelf());
+  Building(B::TaxOffice)->isBuildProcess = false;
+  Building(B::TaxOffice)->level = 12;
+  Hud(B::TaxOffice)->UpdateInfo();
   EXPECT_TRUE(tax->goLevelGroup->activeSelf());
   EXPECT_TRUE(tax->sprNum10->gameObject()->activeSelf());
   EXPECT_EQ(tax->sprNum1->sprite().name(), "UI/NumberText/ui_text_num2_2");

@@ -45,6 +45,29 @@ constexpr Placement kPlacements[] = {
 
 constexpr float kBuildingScale = 1.6f;
 
+// A building's three tier models, each hidden until its level row names it: the building grows
+// with each tier and puts up flags (the gem mine starts as its humble dig).
+TownBuildingLevel* MakeTiers(engine::GameObject* building, engine::Transform* pivot, BuildingType type) {
+  auto* tiers = building->AddComponent<TownBuildingLevel>();
+  engine::GameObject* group = Group(pivot, "tiers");
+  constexpr float kScale[] = {0.42f, 0.5f, 0.56f};
+  for (int32_t t = 1; t <= 3; ++t) {
+    engine::GameObject* tier = Group(group->transform(), "tier" + std::to_string(t));
+    const float scale = kScale[t - 1];
+    Picture(tier->transform(), "model", Assets::TownBuildingSpriteKey(static_cast<int32_t>(type), t == 1 ? 1 : 10))
+        ->transform()->SetLocalScale({scale, scale, 1});
+    if (t >= 2) {
+      const char* flag = t == 3 ? "Town/town_flag_02" : "Town/town_flag_01";
+      Picture(tier->transform(), "flag", flag, {0.26f, 0.28f, -0.0001f}, 1)->transform()->SetLocalScale({0.1f, 0.16f, 1});
+      if (t == 3)
+        Picture(tier->transform(), "flag2", flag, {-0.26f, 0.28f, -0.0001f}, 1)->transform()->SetLocalScale({-0.1f, 0.16f, 1});
+    }
+    tier->SetActive(false);
+    tiers->goTierArr.emplace_back(tier);
+  }
+  return tiers;
+}
+
 TownBuilding* MakeBuilding(engine::Transform* parent, const Placement& p) {
   engine::GameObject* go = engine::GameObject::Create(std::string(EnumName(p.type)), parent);
   go->transform()->SetLocalPosition({p.x, 0, 0});
@@ -60,6 +83,7 @@ TownBuilding* MakeBuilding(engine::Transform* parent, const Placement& p) {
   b->trnPivot = pivot->transform();
   b->sprBuilding = Picture(pivot->transform(), "sprite", "Town/town_build_00");
   b->trnSprite = b->sprBuilding->transform();
+  if (p.type != BuildingType::Castle) b->buildingLevel = MakeTiers(go, pivot->transform(), p.type);
 
   engine::GameObject* level = Group(go->transform(), "level", {-0.55f, 0.1f, -0.0005f});
   b->goLevelGroup = level;
