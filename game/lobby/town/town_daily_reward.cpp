@@ -1,9 +1,8 @@
 #include "game/lobby/town/town_daily_reward.h"
 
-#include <cmath>
-
 #include "engine/ui/ui_tweens.h"
 #include "game/economy_ui/daily_rewards.h"
+#include "game/lobby/town/town_jump.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
 
@@ -24,17 +23,7 @@ void OpenGift() {
 
 engine::Tween TownDailyRewardCitizen::LocalJump(engine::Transform* t, Vector3 end, float height, int32_t jumps,
                                                 float seconds, engine::Ease e) {
-  const Vector3 start = t->localPosition();
-  const float n = static_cast<float>(jumps < 1 ? 1 : jumps);
-  return Tweens::Virtual(t, 0.0f, 1.0f, seconds,
-                         [t, start, end, height, n](float k) {
-                           const float f = k * n - std::floor(k * n);
-                           const float arc = k >= 1.0f ? 0.0f : height * 4.0f * f * (1.0f - f);
-                           t->SetLocalPosition({start.x + (end.x - start.x) * k, start.y + (end.y - start.y) * k + arc,
-                                                start.z + (end.z - start.z) * k});
-                         })
-      .SetEase(e)
-      .SetTarget(static_cast<const engine::Object*>(t));
+  return TownLocalJump(t, end, height, jumps, seconds, e);
 }
 
 void TownDailyRewardCitizen::Start() {
