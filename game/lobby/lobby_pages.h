@@ -27,6 +27,7 @@ class TownDailyRewardCitizen;
 class UIItemSeasonPathIcon;
 class SimplePanel;
 class KeywordBehavior;
+class PopupBuildingStatInfo;
 
 class PanelTown : public PanelBase {
  public:
@@ -97,6 +98,9 @@ class PanelTown : public PanelBase {
   engine::Ref<engine::GameObject> goBtnDescription;
   // The description button shows while the menu's description names keywords.
   void ShowDescriptionButton();
+  // The town's battle-bonus overview, opened by the page's bonus button.
+  engine::Ref<PopupBuildingStatInfo> popupBuildingStatInfo;
+  void OnClick_StatInfo();
   // The town's widgets on the page: the town content, one element per building, the citizen's
   // bubble and the building menu.
   static void BuildTown(PanelTown* page);

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "engine/input.h"
+#include "game/lobby/town/building_menu.h"
+#include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/keyword_tooltip.h"
 #include "lobby/town_fixture.h"
 
@@ -90,6 +93,52 @@ TEST_F(TownPageExtrasTest, DescriptionKeywordsShowTheirCardsOnTheButtonAndGoWith
   EXPECT_TRUE(keywords->tags.empty());
   EXPECT_FALSE(Page()->goBtnDescription->activeSelf());
   EXPECT_TRUE(keywords->spawnds.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using B = BuildingType;
+
+class TownStatTest : public TownFixture {};
+
+TEST_F(TownStatTest, BonusButtonOpensTheOverviewWhoseBubbleClosesOnTheNextPress) {
+  Building(B::Barracks)->level = 3;
+  EXPECT_EQ(Tap("btnTownStat"), engine::ui::TapOutcome::Hit);
+  PopupBuildingStatInfo* p = Page()->popupBuildingStatInfo.Get();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->infoList.size(), 7u);
+  ASSERT_TRUE(p->isShow());
+  EXPECT_EQ(p->infoList[0]->cachedData, Building(B::Castle));
+  EXPECT_EQ(p->infoList[1]->cachedData, Building(B::Barracks));
+  EXPECT_EQ(p->infoList[1]->txtLevel->text(), "Lv.3");
+  EXPECT_EQ(p->infoList[2]->txtLevel->text(), "-");
+  engine::Engine::StepSeconds(0.5);
+  // The bubble opens on its button and closes on the next press anywhere.
+  {
+    auto r = engine::ui::UiQuery::Tap("btnStatDesc");
+    engine::Engine::StepFrames(2);
+    ASSERT_EQ(r.outcome, engine::ui::TapOutcome::Hit) << r.hitPath;
+  }
+  EXPECT_TRUE(p->goTalkBox->activeSelf());
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_TRUE(p->goTalkBox->activeSelf()) << "open until a press";
+  engine::Input::SetMousePosition({10, 10});
+  engine::Input::SetMouseButton(0, true);
+  engine::Engine::StepFrames(1);
+  engine::Input::SetMouseButton(0, false);
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(p->goTalkBox->activeSelf());
+  // The back key closes the overview.
+  engine::Input::PressKey(engine::KeyCode::Escape);
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(p->isShow());
+  EXPECT_EQ(CommandManager::GetLength(), 0);
+  // Opened again, it shows the levels of now.
+  Building(B::Hospital)->level = 1;
+  EXPECT_EQ(Tap("btnTownStat"), engine::ui::TapOutcome::Hit);
+  EXPECT_EQ(p->infoList[2]->cachedData, Building(B::Hospital));
 }
 
 }  // namespace

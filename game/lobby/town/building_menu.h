@@ -99,4 +99,16 @@ class PopupBuildingStatInfo : public PopupBase {
   void Show(std::function<void()> onComplete, float duration) override;
   // Fills the rows from the profile; run at every opening.
   void Init();
+  // The explanation bubble: opens it; the next press anywhere closes it.
+  void OnClick_Desc();
+  void CloseTalkBox();
+  // Opens the overview with its back-key entry; Close takes both away.
+  void Open();
+  void Close();
+  // The popup with its seven rows, the level lines and the bubble, under the parent.
+  static PopupBuildingStatInfo* Build(engine::Transform* parent);
+
+ private:
+  engine::Routine CoTalkBox();
+  engine::RoutineHandle talkHandle_;
 };

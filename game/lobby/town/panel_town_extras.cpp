@@ -9,7 +9,11 @@
 #include "game/player/shop_records.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/lobby/entry_popups.h"
+#include "game/lobby/ui_manager_outgame.h"
 #include "game/ui_kit/keyword_tooltip.h"
+#include "game/ui_kit/module_blur_panel.h"
+#include "game/ui_kit/ui_build.h"
 
 void PanelTown::CheckStageReward() {
   engine::GameObject* badge = goReward.Get();
@@ -77,4 +81,25 @@ void PanelTown::OnClickDescription() {
 void PanelTown::ShowDescriptionButton() {
   KeywordBehavior* k = Keyword();
   if (engine::GameObject* b = goBtnDescription.Get()) b->SetActive(k && !k->tags.empty());
+}
+
+void PanelTown::OnClick_StatInfo() {
+  uibuild::PlaySfx("sfx_select_btn");
+  UIManager_Outgame* m = UIManager_Outgame::instance();
+  if (!popupBuildingStatInfo && m) {
+    // Built with the lobby's other popups on first use, so it opens over their backdrop.
+    PopupBase* sibling = m->popupBuildingLevelUp.Get();
+    engine::Transform* layer = sibling ? sibling->transform()->parent() : m->transform();
+    popupBuildingStatInfo = PopupBuildingStatInfo::Build(layer);
+  }
+  PopupBuildingStatInfo* p = popupBuildingStatInfo.Get();
+  if (!p) return;
+  p->transform()->SetAsLastSibling();
+  p->Open();
+  if (ModuleBlurPanel* b = m ? m->blur.Get() : nullptr) {
+    engine::Ref<PopupBuildingStatInfo> ref(p);
+    b->SetAction([ref] {
+      if (PopupBuildingStatInfo* q = ref.Get()) q->Close();
+    });
+  }
 }
