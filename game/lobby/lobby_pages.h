@@ -114,6 +114,8 @@ class PanelTown : public PanelBase {
   static UserStageData* CurrentStage();
 
  private:
+  // The element named for a building id, preferring entry `index` of hudList; null when none is.
+  HudBuilding* ElementFor(int32_t id, size_t index) const;
   UserBuildingData* selected_ = nullptr;
   engine::Ref<KeywordBehavior> m_keyword;
 };

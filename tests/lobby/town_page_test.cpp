@@ -3,7 +3,10 @@
 // in the scene, and the faults the page guards against.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/input.h"
@@ -347,14 +350,42 @@ TEST_F(TownPageTest, BadIdsTiersAndShortElementListsLogAndGiveNothing) {
   EXPECT_EQ(copy->transform()->childCount(), 1);
   engine::Object::Destroy(copy);
 
-  // A page with fewer elements than buildings fills what it has.
+  // A page with fewer elements than buildings fills what it has, each element with its own
+  // building even when the saved list is out of order, repeats an id or names one the town lacks.
+  auto& list = User()->buildingList;
+  std::swap(list[0], list[2]);  // the inn first
+  list.push_back(std::make_shared<UserBuildingData>(*list[1]));  // the goddess statue again
+  auto stray = std::make_shared<UserBuildingData>(*list[1]);
+  stray->id = 99;
+  list.insert(list.begin(), stray);
   engine::GameObject* pageGo = engine::ui::CreateUIObject("ShortPage", Page()->transform()->parent());
   auto* page = pageGo->AddComponent<PanelTown>();
-  for (int i = 0; i < 2; ++i)
-    page->hudList.emplace_back(engine::ui::CreateUIObject("hud" + std::to_string(i), pageGo->transform())->AddComponent<HudBuilding>());
+  for (const char* name : {"hudCastle", "hudGoddessStatue", "hudInn"})
+    page->hudList.emplace_back(engine::ui::CreateUIObject(name, pageGo->transform())->AddComponent<HudBuilding>());
   page->Init();
-  EXPECT_EQ(page->hudDic.size(), 2u);
-  EXPECT_EQ(page->buildingIdList.size(), 2u);
+  EXPECT_EQ(page->hudDic.size(), 3u);
+  EXPECT_EQ(page->buildingIdList, (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(page->hudDic[1]->gameObject()->name(), "hudCastle");
+  EXPECT_EQ(page->hudDic[3]->gameObject()->name(), "hudInn");
+  EXPECT_EQ(page->hudDic[3]->cachedData->id, 3);
+  EXPECT_EQ(page->hudDic[2]->cachedData, list[2].get()) << "the first goddess statue";
+}
+
+TEST_F(TownPageTest, AnUpgradeSavedPastTheTopLevelIsDroppedOnTheTap) {
+  UserBuildingData* tax = Building(B::TaxOffice);
+  tax->level = 15;
+  tax->isBuildProcess = true;
+  tax->upgradeCompleteTime = Infra::serverTime().AddSeconds(-10);
+  Hud(B::TaxOffice)->UpdateInfo();
+  EXPECT_EQ(Hud(B::TaxOffice)->state, BuildingState::BuildComplete);
+  EXPECT_EQ(Tap("hudTaxOffice"), engine::ui::TapOutcome::Hit);
+  EXPECT_FALSE(tax->isBuildProcess);
+  EXPECT_EQ(tax->level, 15);
+  EXPECT_FALSE(Lobby()->popupBuildingLevelUp->isShow());
+  EXPECT_EQ(Hud(B::TaxOffice)->state, BuildingState::None);
+  // The next tap opens its menu.
+  EXPECT_EQ(Tap("hudTaxOffice"), engine::ui::TapOutcome::Hit);
+  EXPECT_EQ(Page()->selectedBuildingData(), tax);
 }
 
 TEST_F(TownPageTest, InnBoostNeedsTheCoolDownOverAndFewerThanFiveBoostsToday) {

@@ -88,6 +88,15 @@ void PanelTown::SetSelectedBuildingData(UserBuildingData* value) {
     if (HudBuilding* h = GetHudBuilding(value->id)) h->CheckSelect(true);
 }
 
+HudBuilding* PanelTown::ElementFor(int32_t id, size_t index) const {
+  const std::string name = "hud" + std::string(EnumName(static_cast<BuildingType>(id)));
+  if (index < hudList.size())
+    if (HudBuilding* h = hudList[index].Get(); h && h->gameObject()->name() == name) return h;
+  for (const auto& ref : hudList)
+    if (HudBuilding* h = ref.Get(); h && h->gameObject()->name() == name) return h;
+  return nullptr;
+}
+
 HudBuilding* PanelTown::GetHudBuilding(int32_t id) const {
   auto it = hudDic.find(id);
   if (it == hudDic.end() || !it->second) {
@@ -110,14 +119,14 @@ void PanelTown::Init() {
     for (size_t i = 0; i < u->buildingList.size(); ++i) {
       UserBuildingData* data = u->buildingList[i].get();
       if (!data) continue;
-      // One element per building of the profile; a profile with more buildings than elements
-      // leaves the rest without one.
-      if (i >= hudList.size() || !hudList[i]) {
-        engine::Debug::LogError("PanelTown: no element for building " + std::to_string(data->id));
-        break;
-      }
-      HudBuilding* hud = hudList[i].Get();
+      // One element per building of the scene: a saved list out of order still gives each
+      // building its own element, and an id the town does not have, or one met twice, none.
       TownBuilding* building = town->GetBuilding(data->id);
+      HudBuilding* hud = building && !hudDic.count(data->id) ? ElementFor(data->id, i) : nullptr;
+      if (!hud) {
+        engine::Debug::LogError("PanelTown: no element for building " + std::to_string(data->id));
+        continue;
+      }
       hud->SetInfo(data, building);
       hudDic[data->id] = hud;
       buildingIdList.push_back(data->id);
@@ -254,8 +263,14 @@ void PanelTown::OnClickBuilding(UserBuildingData* data) {
   if (!data) return;
   uibuild::PlaySfx("sfx_select_btn");
   if (data->isBuildProcess && data->currentRemainTime() <= 0) {
-    if (UserDataManager::BuildingLevelUp(data->id))
+    if (UserDataManager::BuildingLevelUp(data->id)) {
       if (UIManager_Outgame* m = Lobby()) m->ShowPopupBuildingLevelUp(data);
+    } else if (!data->targetLevelData()) {
+      // An upgrade saved past the top level can never complete: it is dropped, so the building
+      // is not shown as ready for ever and its menu opens again.
+      engine::Debug::LogWarning("PanelTown: upgrade past the top level dropped " + std::to_string(data->id));
+      data->isBuildProcess = false;
+    }
     UpdateInfo();
     if (HudBuilding* h = GetHudBuilding(data->id)) h->UpdateInfo();
     UserDataManager::SaveUserData(true);
