@@ -263,8 +263,8 @@ void PanelTown::BuildTown(PanelTown* page) {
   npcHud->AddComponent<HudObject>();
   npcHud->SetActive(false);
   page->hudDailyRewardCitizen = uibuild::RectOf(npcHud);
-  // The battle-bonus overview's button below the season-path slot.
-  engine::GameObject* stat = uibuild::Node("btnTownStat", list, {90, 60}, {slot.x, slot.y - 290});
+  // The battle-bonus overview's button, at the top right under the side menu.
+  engine::GameObject* stat = uibuild::Node("btnTownStat", list, {120, 60}, {270, 310});
   uibuild::AddImage(stat, Color(0.45f, 0.6f, 0.85f, 1), true);
   uibuild::AddButton(stat, engine::Delegate<>::Bind(page, &PanelTown::OnClick_StatInfo));
   Label(stat->transform(), "txt", {90, 60}, {0, 0}, 20)->SetText(ModuleText::Get(95004));
