@@ -3,6 +3,8 @@
 // plain popup frame with its title until its own screen is built.
 #include <cstdint>
 
+#include "engine/anim/animator.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/lobby/popup_endless_mode.h"
 #include "game/lobby/popup_event_stage.h"
@@ -19,7 +21,12 @@ class PopupBuildingLevelUp : public PopupBase {
   engine::Ref<engine::ui::Text> txtBuildingEffect;
   engine::Ref<engine::Transform> trnBuildingParent;
   engine::Ref<engine::GameObject> currentBuilding;
+  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+  engine::Ref<engine::Animator> anim;
+  static constexpr const char* kAppearState = "CastleLevelUp_Appear";
   void SetInfo(UserBuildingData* b);
+  // Fades in on real time and plays its appear animation.
+  void Show(Callback completeEvent, float duration) override;
   // Hides, then drops the model copy.
   void Hide(Callback completeEvent, float duration) override;
   void OnClick_Ok();

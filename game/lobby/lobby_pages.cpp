@@ -8,6 +8,7 @@
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/module_text.h"
+#include "game/ui_kit/ui_build.h"
 #include "game/data/rows.h"
 
 UserStageData* PanelTown::CurrentStage() {
@@ -40,6 +41,8 @@ void PanelTown::UpdateInactive() {
 }
 
 void PanelTown::OnClick_Battle() {
+  uibuild::PlaySfx("sfx_select_btn");
+  uibuild::PlaySfx("sfx_btn_battle");
   UIManager_Outgame* lobby = UIManager_Outgame::instance();
   if (!lobby) {
     engine::Debug::LogError("PanelTown: UIManager_Outgame is null");

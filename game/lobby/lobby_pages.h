@@ -22,6 +22,12 @@ class UserBuildingData;
 class HudBuilding;
 class HudCitizen;
 class UIItemBuildingMenu;
+class UIDailyRewardChecker;
+class TownDailyRewardCitizen;
+class UIItemSeasonPathIcon;
+class SimplePanel;
+class KeywordBehavior;
+class PopupBuildingStatInfo;
 
 class PanelTown : public PanelBase {
  public:
@@ -73,6 +79,28 @@ class PanelTown : public PanelBase {
   };
   ModeButton endlessBtn, questBtn, eventStageBtn;
   void UpdateModeButtons();
+  // The bottom button group (battle, endless and event-stage buttons), which slides away under the
+  // building menu, and the battle button's stage-reward badge.
+  engine::Ref<engine::ui::RectTransform> rtUnderBtnGroup;
+  engine::Ref<engine::GameObject> goReward;
+  void CheckStageReward();
+  // The daily-reward entry and NPC, and the season-path icon (found under rtSeasonPath).
+  engine::Ref<UIDailyRewardChecker> dailyRewardChecker;
+  engine::Ref<TownDailyRewardCitizen> townDailyRewardCitizen;
+  engine::Ref<engine::ui::RectTransform> hudDailyRewardCitizen;
+  engine::Ref<UIItemSeasonPathIcon> seasonPathIcon;
+  void UpdateSeasonPath();
+  // The description card and the keyword panels its button attaches.
+  engine::Ref<SimplePanel> description;
+  KeywordBehavior* Keyword();
+  void RemoveKeywords();
+  void OnClickDescription();
+  engine::Ref<engine::GameObject> goBtnDescription;
+  // The description button shows while the menu's description names keywords.
+  void ShowDescriptionButton();
+  // The town's battle-bonus overview, opened by the page's bonus button.
+  engine::Ref<PopupBuildingStatInfo> popupBuildingStatInfo;
+  void OnClick_StatInfo();
   // The town's widgets on the page: the town content, one element per building, the citizen's
   // bubble and the building menu.
   static void BuildTown(PanelTown* page);
@@ -86,6 +114,9 @@ class PanelTown : public PanelBase {
   static UserStageData* CurrentStage();
 
  private:
+  // The element named for a building id, preferring entry `index` of hudList; null when none is.
+  HudBuilding* ElementFor(int32_t id, size_t index) const;
   UserBuildingData* selected_ = nullptr;
+  engine::Ref<KeywordBehavior> m_keyword;
 };
 

@@ -304,11 +304,30 @@ TEST_F(TownLevelUpTest, TheCeremonyShowsTheNewLevelItsEffectAndClosesWithOk) {
   EXPECT_EQ(p->imgLevelTitle->sprite().name(), "UI/Text/ui_text_level_00");
   EXPECT_EQ(p->txtBuildingEffect->text(), textfmt::Format(ModuleText::Get(4200), "8900"));
   EXPECT_EQ(p->imgBuilding->sprite().name(), "Town/town_castle_03");
+  // It fades in over 0.15 s of real time, playing its appear animation.
+  EXPECT_TRUE(p->anim->GetCurrentAnimatorStateInfo(0).IsName(PopupBuildingLevelUp::kAppearState));
+  engine::Engine::StepSeconds(0.2);
+  EXPECT_FLOAT_EQ(p->canvasGroup->alpha(), 1.0f);
   p->OnClick_Ok();
+  EXPECT_TRUE(p->gameObject()->activeSelf()) << "fading out";
   engine::Engine::StepSeconds(0.5);
   EXPECT_FALSE(p->isShow());
+  EXPECT_FALSE(p->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(p->canvasGroup->alpha(), 0.0f);
   EXPECT_EQ(CommandManager::GetLength(), 0);
   EXPECT_TRUE(Lobby()->currency->isShow) << "the top bar is back";
+  // A building with tier models shows a copy of its current tier, dropped when the popup closes.
+  UserBuildingData* tax = Building(BuildingType::TaxOffice);
+  tax->level = 7;
+  World(BuildingType::TaxOffice)->OnPress();
+  Lobby()->ShowPopupBuildingLevelUp(tax);
+  engine::Ref<engine::GameObject> copy = p->currentBuilding;
+  ASSERT_TRUE(copy);
+  EXPECT_FALSE(p->imgBuilding->gameObject()->activeSelf());
+  EXPECT_EQ(copy->transform()->parent(), p->trnBuildingParent.Get());
+  p->OnClick_Ok();
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(copy) << "destroyed with the fade";
   // Level 9 shows one digit; the top level its own title.
   castle->level = 9;
   p->SetInfo(castle);

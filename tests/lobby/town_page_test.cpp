@@ -3,9 +3,14 @@
 // in the scene, and the faults the page guards against.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/input.h"
+#include "game/data/rows.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/lobby/entry_popups.h"
@@ -61,11 +66,15 @@ TEST_F(TownPageTest, TaxOfficePaysForTheHoursAwayUpToItsCapWithAFlyIn) {
   PopupIdleRewardBonus* bonus = Lobby()->popupIdleRewardBonus.Get();
   ASSERT_TRUE(bonus->isShow());
   EXPECT_EQ(User()->Coin(), start + 50);
-  ASSERT_TRUE(bonus->onClickOk);
-  bonus->onClickOk();  // closed without its ad
+  // Closed by the back key without its ad: the plain amount, flown in from the bubble.
+  engine::Engine::StepSeconds(1.0);  // past its show sequence
+  engine::AudioLog::Clear();
+  engine::Input::PressKey(engine::KeyCode::Escape);
+  engine::Engine::StepFrames(2);
+  EXPECT_FALSE(bonus->isShow());
   EXPECT_EQ(User()->Coin(), start + 150);
+  EXPECT_EQ(engine::AudioLog::CountOf("sfx_tax_office"), 0) << "the bonus path has no tax-office sound";
   EXPECT_EQ(Flying(), 11) << "lerp(3, 20, 100 / 200)";
-  UIManager_Outgame::CloseAll();
   LetFragmentsLand();
 
   // Ten hours: the cap.
@@ -73,6 +82,42 @@ TEST_F(TownPageTest, TaxOfficePaysForTheHoursAwayUpToItsCapWithAFlyIn) {
   Page()->CollectIdleReward(CurrencyType::Coin, {0, 0, 0});
   EXPECT_EQ(User()->Coin(), start + 350);
   EXPECT_EQ(Flying(), 20);
+}
+
+TEST_F(TownPageTest, BonusOfferPaysOnceWhetherClosedByItsButtonOrTakenWithItsAd) {
+  BuildNow(B::TaxOffice);  // 200 coins filling in 14400 s
+  LetFragmentsLand();
+  HudBuilding* hud = Hud(B::TaxOffice);
+  PopupIdleRewardBonus* bonus = Lobby()->popupIdleRewardBonus.Get();
+  const int32_t start = User()->Coin();
+  // A third of the fill: the bubble shows and its tap opens the offer; the close button pays.
+  Advance(4800);
+  hud->UpdateSpeech();
+  ASSERT_TRUE(hud->goSpeech->activeSelf());
+  EXPECT_EQ(Tap("btnCollectTaxOffice"), engine::ui::TapOutcome::Hit);
+  ASSERT_TRUE(bonus->isShow());
+  EXPECT_EQ(User()->Coin(), start);
+  engine::Engine::StepSeconds(1.0);
+  EXPECT_EQ(Tap("btnIdleClose"), engine::ui::TapOutcome::Hit);
+  EXPECT_FALSE(bonus->isShow());
+  EXPECT_EQ(User()->Coin(), start + 67);
+  EXPECT_FALSE(hud->goSpeech->activeSelf()) << "emptied";
+  LetFragmentsLand();
+
+  // The ad triples the waiting coins; closing afterwards grants nothing more.
+  Advance(7200);
+  Page()->CollectIdleReward(B::TaxOffice, {});
+  ASSERT_TRUE(bonus->isShow());
+  engine::Engine::StepSeconds(1.0);
+  ads.answers = {true};
+  EXPECT_EQ(Tap("btnIdleAd"), engine::ui::TapOutcome::Hit);
+  EXPECT_EQ(User()->Coin(), start + 67 + 300);
+  engine::Engine::StepSeconds(1.1);
+  EXPECT_FALSE(hud->goSpeech->activeSelf()) << "emptied";
+  engine::Engine::StepSeconds(2.0);
+  EXPECT_EQ(Tap("btnIdleOk"), engine::ui::TapOutcome::Hit);
+  EXPECT_FALSE(bonus->isShow());
+  EXPECT_EQ(User()->Coin(), start + 67 + 300);
 }
 
 TEST_F(TownPageTest, GemMineBubbleShowsOnlyWhenFullAndPaysWithAFlyIn) {
@@ -232,11 +277,36 @@ TEST_F(TownPageTest, BuildingsShowTheirStateAndLevelInTheScene) {
   EXPECT_TRUE(tax->goLight->activeSelf());
   EXPECT_EQ(tax->sprBuilding->sprite().name(), "Town/town_build_02");
   EXPECT_FALSE(Hud(B::TaxOffice)->buildProgress->gameObject()->activeSelf());
-  // Built at level 12 of 15: its town sprite, two white digits.
+  // Built at level 12 of 15: the tier model of its level row instead of the construction sprite,
+  // two white digits.
   Building(B::TaxOffice)->isBuildProcess = false;
   Building(B::TaxOffice)->level = 12;
   Hud(B::TaxOffice)->UpdateInfo();
-  EXPECT_EQ(tax->sprBuilding->sprite().name(), "Town/town_taxoffice");
+  TownBuildingLevel* tiers = tax->buildingLevel.Get();
+  ASSERT_NE(tiers, nullptr);
+  const int32_t tier = Building(B::TaxOffice)->levelData()->tier();
+  EXPECT_FALSE(tax->sprBuilding->gameObject()->activeSelf());
+  ASSERT_NE(tiers->Tier(tier), nullptr);
+  EXPECT_EQ(tiers->currentBuilding.Get(), tiers->Tier(tier));
+  for (int32_t t = 1; t <= 3; ++t) EXPECT_EQ(tiers->Tier(t)->activeSelf(), t == tier) << t;
+  // Its copy for a popup: one UI image per sprite of the model.
+  engine::GameObject* copy = tiers->GetUICurrentBuilding(tier);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->transform()->childCount(), tier == 3 ? 3 : tier == 2 ? 2 : 1);
+  engine::Object::DestroyImmediate(copy);
+  // A lower level switches the model; a finished upgrade shows the construction light instead.
+  Building(B::TaxOffice)->level = 1;
+  Hud(B::TaxOffice)->UpdateInfo();
+  EXPECT_EQ(tiers->currentBuilding.Get(), tiers->Tier(1));
+  EXPECT_FALSE(tiers->Tier(tier)->activeSelf());
+  Building(B::TaxOffice)->isBuildProcess = true;
+  Building(B::TaxOffice)->upgradeCompleteTime = Infra::serverTime();
+  Hud(B::TaxOffice)->UpdateInfo();
+  EXPECT_FALSE(tiers->Tier(1)->activeSelf());
+  EXPECT_TRUE(tax->sprBuilding->gameObject()->activeSelf());
+  Building(B::TaxOffice)->isBuildProcess = false;
+  Building(B::TaxOffice)->level = 12;
+  Hud(B::TaxOffice)->UpdateInfo();
   EXPECT_TRUE(tax->goLevelGroup->activeSelf());
   EXPECT_TRUE(tax->sprNum10->gameObject()->activeSelf());
   EXPECT_EQ(tax->sprNum1->sprite().name(), "UI/NumberText/ui_text_num2_2");
@@ -280,14 +350,42 @@ TEST_F(TownPageTest, BadIdsTiersAndShortElementListsLogAndGiveNothing) {
   EXPECT_EQ(copy->transform()->childCount(), 1);
   engine::Object::Destroy(copy);
 
-  // A page with fewer elements than buildings fills what it has.
+  // A page with fewer elements than buildings fills what it has, each element with its own
+  // building even when the saved list is out of order, repeats an id or names one the town lacks.
+  auto& list = User()->buildingList;
+  std::swap(list[0], list[2]);  // the inn first
+  list.push_back(std::make_shared<UserBuildingData>(*list[1]));  // the goddess statue again
+  auto stray = std::make_shared<UserBuildingData>(*list[1]);
+  stray->id = 99;
+  list.insert(list.begin(), stray);
   engine::GameObject* pageGo = engine::ui::CreateUIObject("ShortPage", Page()->transform()->parent());
   auto* page = pageGo->AddComponent<PanelTown>();
-  for (int i = 0; i < 2; ++i)
-    page->hudList.emplace_back(engine::ui::CreateUIObject("hud" + std::to_string(i), pageGo->transform())->AddComponent<HudBuilding>());
+  for (const char* name : {"hudCastle", "hudGoddessStatue", "hudInn"})
+    page->hudList.emplace_back(engine::ui::CreateUIObject(name, pageGo->transform())->AddComponent<HudBuilding>());
   page->Init();
-  EXPECT_EQ(page->hudDic.size(), 2u);
-  EXPECT_EQ(page->buildingIdList.size(), 2u);
+  EXPECT_EQ(page->hudDic.size(), 3u);
+  EXPECT_EQ(page->buildingIdList, (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(page->hudDic[1]->gameObject()->name(), "hudCastle");
+  EXPECT_EQ(page->hudDic[3]->gameObject()->name(), "hudInn");
+  EXPECT_EQ(page->hudDic[3]->cachedData->id, 3);
+  EXPECT_EQ(page->hudDic[2]->cachedData, list[2].get()) << "the first goddess statue";
+}
+
+TEST_F(TownPageTest, AnUpgradeSavedPastTheTopLevelIsDroppedOnTheTap) {
+  UserBuildingData* tax = Building(B::TaxOffice);
+  tax->level = 15;
+  tax->isBuildProcess = true;
+  tax->upgradeCompleteTime = Infra::serverTime().AddSeconds(-10);
+  Hud(B::TaxOffice)->UpdateInfo();
+  EXPECT_EQ(Hud(B::TaxOffice)->state, BuildingState::BuildComplete);
+  EXPECT_EQ(Tap("hudTaxOffice"), engine::ui::TapOutcome::Hit);
+  EXPECT_FALSE(tax->isBuildProcess);
+  EXPECT_EQ(tax->level, 15);
+  EXPECT_FALSE(Lobby()->popupBuildingLevelUp->isShow());
+  EXPECT_EQ(Hud(B::TaxOffice)->state, BuildingState::None);
+  // The next tap opens its menu.
+  EXPECT_EQ(Tap("hudTaxOffice"), engine::ui::TapOutcome::Hit);
+  EXPECT_EQ(Page()->selectedBuildingData(), tax);
 }
 
 TEST_F(TownPageTest, InnBoostNeedsTheCoolDownOverAndFewerThanFiveBoostsToday) {

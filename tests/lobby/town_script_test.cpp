@@ -77,8 +77,10 @@ TEST_F(TownScriptTest, UpgradeTheCastleWaitCompleteCollectAndBattle) {
   EXPECT_NE(out.find("[hudCastle] Lv1 " + name + " (" + ModuleText::Get(51100) + ")"), std::string::npos) << out;
   EXPECT_NE(out.find("[hudCastle] Lv1 " + name + " (" + ModuleText::Get(51101) + ")"), std::string::npos) << out;
   EXPECT_NE(out.find("[hudCastle] Lv2 " + name), std::string::npos) << out;
-  // An hour of a tax office filling 200 in four: 50 coins, flown in as fragments.
-  const int32_t idle = 50;
+  // An hour and a half of a tax office filling 200 in four: past a third, so the bonus offer
+  // opened; closed by the back key, it paid the plain 75 coins, flown in as fragments.
+  EXPECT_NE(out.find("[btnIdleAd]"), std::string::npos) << out;
+  const int32_t idle = 75;
   EXPECT_EQ(User()->Coin(), 2000 - price + idle) << out;
   EXPECT_NE(out.find("flying: UI/Icon/ui_icon_coin_00"), std::string::npos) << out;
   // The battle carries the castle's new level.

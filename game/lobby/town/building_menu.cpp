@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
@@ -21,7 +22,10 @@
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/ui_kit/command_manager.h"
+#include "game/ui_kit/keyword_tooltip.h"
 #include "game/ui_kit/module_text.h"
+#include "game/ui_kit/popup_frame.h"
 #include "game/ui_kit/static_canvas_manager.h"
 #include "game/ui_kit/ui_build.h"
 
@@ -154,6 +158,14 @@ std::string UIItemBuildingMenu::DescText(const UserBuildingData* data) {
   return textfmt::Format(pattern, current);
 }
 
+KeywordProcessor* UIItemBuildingMenu::DescKeyword() {
+  if (!descSearched_) {
+    descSearched_ = true;
+    if (engine::ui::Text* t = txtDesc.Get()) descKeyword_ = t->GetComponent<KeywordProcessor>();
+  }
+  return descKeyword_.Get();
+}
+
 void UIItemBuildingMenu::SetInfo() {
   UserBuildingData* data = cachedData;
   if (!data) return;
@@ -166,7 +178,10 @@ void UIItemBuildingMenu::SetInfo() {
   const std::string name = info ? ModuleText::Get(info->name()) : std::string();
   SetText(txtTitle, L != 0 ? textfmt::Format("Lv{0} {1}", L, name) : name);
   if (engine::ui::Image* icon = imgBuildingIcon.Get()) icon->SetSprite(Assets::GetTownBuildingIconSprite(static_cast<BuildingType>(id), false));
-  SetText(txtDesc, DescText(data));
+  if (KeywordProcessor* k = DescKeyword())
+    k->SetText(DescText(data));  // a keyword tail becomes the page's tags
+  else
+    SetText(txtDesc, DescText(data));
   SetShown(goUpgradeInfo, !data->isBuildProcess);
   SetShown(goBuildProcess, data->isBuildProcess);
   if (buildHandle_.IsRunning()) StopCoroutine(buildHandle_);
@@ -589,4 +604,96 @@ void PopupBuildingStatInfo::Init() {
   SetText(txtLevel, std::to_string(level));
   const PlayerLevelDataRow* lr = DataManager::playerLevelData() ? DataManager::playerLevelData()->Get(level) : nullptr;
   SetText(txtMergeLevel, textfmt::Format(ModuleText::Get(1284), textfmt::FloatToString((lr ? lr->blockHpBonus() : 0.0f) * 100.0f)));
+}
+
+void PopupBuildingStatInfo::OnClick_Desc() {
+  engine::GameObject* box = goTalkBox.Get();
+  if (!box || box->activeSelf()) return;
+  box->SetActive(true);
+  if (engine::ui::RectTransform* rt = rtTalkBox.Get()) {
+    engine::Transform* t = rt;
+    Tweens::Kill(t);
+    t->SetLocalScale({0.1f, 0.2f, 1});
+    Tweens::Scale(t, 1.0f, 0.25f).SetEase(engine::Ease::OutBack).SetUpdate(true);
+  }
+  if (talkHandle_.IsRunning()) StopCoroutine(talkHandle_);
+  talkHandle_ = StartCoroutine(CoTalkBox());
+}
+
+engine::Routine PopupBuildingStatInfo::CoTalkBox() {
+  co_await engine::NextFrame{};  // not the press that opened it
+  for (;;) {
+    if (engine::Input::GetMouseButtonDown(0)) break;
+    co_await engine::NextFrame{};
+  }
+  talkHandle_.Reset();
+  CloseTalkBox();
+}
+
+void PopupBuildingStatInfo::CloseTalkBox() {
+  if (talkHandle_.IsRunning()) StopCoroutine(talkHandle_);
+  talkHandle_.Reset();
+  engine::GameObject* box = goTalkBox.Get();
+  engine::ui::RectTransform* rt = rtTalkBox.Get();
+  if (!box || !rt) return;
+  engine::Transform* t = rt;
+  Tweens::Kill(t);
+  engine::Ref<engine::GameObject> ref(box);
+  Tweens::Scale(t, engine::Vector3{0, 0, 1}, 0.125f).SetEase(engine::Ease::InBack).SetUpdate(true).OnComplete([ref] {
+    if (engine::GameObject* g = ref.Get()) g->SetActive(false);
+  });
+}
+
+void PopupBuildingStatInfo::Open() {
+  if (isShow()) return;
+  Show(nullptr, 0.3f);
+  CommandManager::Push(engine::Delegate<>::Bind(this, &PopupBuildingStatInfo::Close));
+}
+
+void PopupBuildingStatInfo::Close() {
+  if (!isShow()) return;
+  CommandManager::Remove(engine::Delegate<>::Bind(this, &PopupBuildingStatInfo::Close));
+  if (goTalkBox && goTalkBox->activeSelf()) goTalkBox->SetActive(false);
+  Hide(
+      [] {
+        if (UIManager_Outgame* m = UIManager_Outgame::instance()) m->UpdateCurrentPanel();
+      },
+      0.2f);
+}
+
+PopupBuildingStatInfo* PopupBuildingStatInfo::Build(engine::Transform* parent) {
+  auto* p = popupframe::Build<PopupBuildingStatInfo>(parent, "PopupBuildingStatInfo", ModuleText::Get(95002));
+  if (engine::ui::Button* close = popupframe::CloseButton(p))
+    close->onClick += engine::Delegate<>::Bind(p, &PopupBuildingStatInfo::Close);
+  engine::Transform* body = p->rtBody->transform();
+  auto label = [](engine::Transform* parent, const std::string& name, engine::Vector2 size, engine::Vector2 pos, int32_t font) {
+    return uibuild::AddText(uibuild::Node(name, parent, size, pos), font);
+  };
+  p->txtLevel = label(body, "txtLevel", {120, 40}, {-200, 250}, 28);
+  p->txtMergeLevel = label(body, "txtMergeLevel", {360, 40}, {60, 250}, 22);
+  for (int32_t i = 0; i < 7; ++i) {
+    engine::GameObject* row = uibuild::Node("row" + std::to_string(i), body, {540, 64}, {0, 180.0f - 70.0f * static_cast<float>(i)});
+    auto* item = row->AddComponent<ItemBuildingStatInfo>();
+    item->imgIconBg = uibuild::AddImage(uibuild::Node("imgIconBg", row->transform(), {60, 60}, {-235, 0}));
+    engine::GameObject* icon = uibuild::Node("goIcon", row->transform(), {56, 56}, {-235, 0});
+    item->goIcon = icon;
+    item->imgIcon = uibuild::AddImage(uibuild::Node("imgIcon", icon->transform(), {56, 56}));
+    item->imgIcon->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    item->goEmpty = uibuild::Node("goEmpty", row->transform(), {56, 56}, {-235, 0});
+    item->txtLevel = label(row->transform(), "txtLevel", {80, 30}, {-160, 0}, 20);
+    item->txtName = label(row->transform(), "txtName", {160, 30}, {-40, 12}, 20);
+    item->txtDesc = label(row->transform(), "txtDesc", {300, 28}, {110, -14}, 18);
+    p->infoList.emplace_back(item);
+  }
+  engine::GameObject* desc = uibuild::Node("btnStatDesc", body, {56, 56}, {230, 250});
+  uibuild::AddImage(desc, engine::Color(0.35f, 0.55f, 0.85f, 1), true);
+  uibuild::AddButton(desc, engine::Delegate<>::Bind(p, &PopupBuildingStatInfo::OnClick_Desc));
+  label(desc->transform(), "txt", {56, 56}, {0, 0}, 28)->SetText("?");
+  engine::GameObject* box = uibuild::Node("goTalkBox", body, {420, 120}, {0, 140});
+  uibuild::AddImage(box, engine::Color(1, 1, 0.9f, 0.97f));
+  label(box->transform(), "txtTalk", {400, 110}, {0, 0}, 20)->SetText(ModuleText::Get(95003));
+  box->SetActive(false);
+  p->goTalkBox = box;
+  p->rtTalkBox = uibuild::RectOf(box);
+  return p;
 }

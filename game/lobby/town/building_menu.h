@@ -18,6 +18,7 @@
 #include "game/ui_kit/popup_base.h"
 
 class UserBuildingData;
+class KeywordProcessor;
 
 class UIItemBuildProgress : public engine::Behaviour {
  public:
@@ -61,8 +62,12 @@ class UIItemBuildingMenu : public engine::Behaviour {
   // The description text of a building: its desc formatted with the current effect and, for the
   // tax office and gem mine, the hourly income.
   static std::string DescText(const UserBuildingData* data);
+  // The description's keyword processor, looked up once and kept; null when it has none.
+  KeywordProcessor* DescKeyword();
 
  private:
+  engine::Ref<KeywordProcessor> descKeyword_;
+  bool descSearched_ = false;
   engine::Routine CoBuildProcess(int32_t total);
   void Shake();
   void RushAnswer(bool earned);
@@ -94,4 +99,16 @@ class PopupBuildingStatInfo : public PopupBase {
   void Show(std::function<void()> onComplete, float duration) override;
   // Fills the rows from the profile; run at every opening.
   void Init();
+  // The explanation bubble: opens it; the next press anywhere closes it.
+  void OnClick_Desc();
+  void CloseTalkBox();
+  // Opens the overview with its back-key entry; Close takes both away.
+  void Open();
+  void Close();
+  // The popup with its seven rows, the level lines and the bubble, under the parent.
+  static PopupBuildingStatInfo* Build(engine::Transform* parent);
+
+ private:
+  engine::Routine CoTalkBox();
+  engine::RoutineHandle talkHandle_;
 };

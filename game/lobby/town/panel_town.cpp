@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
@@ -17,7 +18,9 @@
 #include "game/framework/sound_manager.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/town/building_menu.h"
+#include "game/lobby/town/town_daily_reward.h"
 #include "game/lobby/town/town_hud.h"
+#include "game/ui_kit/keyword_tooltip.h"
 #include "game/lobby/town/town_random.h"
 #include "game/lobby/town/town_rules.h"
 #include "game/lobby/town/town_world.h"
@@ -85,6 +88,15 @@ void PanelTown::SetSelectedBuildingData(UserBuildingData* value) {
     if (HudBuilding* h = GetHudBuilding(value->id)) h->CheckSelect(true);
 }
 
+HudBuilding* PanelTown::ElementFor(int32_t id, size_t index) const {
+  const std::string name = "hud" + std::string(EnumName(static_cast<BuildingType>(id)));
+  if (index < hudList.size())
+    if (HudBuilding* h = hudList[index].Get(); h && h->gameObject()->name() == name) return h;
+  for (const auto& ref : hudList)
+    if (HudBuilding* h = ref.Get(); h && h->gameObject()->name() == name) return h;
+  return nullptr;
+}
+
 HudBuilding* PanelTown::GetHudBuilding(int32_t id) const {
   auto it = hudDic.find(id);
   if (it == hudDic.end() || !it->second) {
@@ -107,18 +119,29 @@ void PanelTown::Init() {
     for (size_t i = 0; i < u->buildingList.size(); ++i) {
       UserBuildingData* data = u->buildingList[i].get();
       if (!data) continue;
-      // One element per building of the profile; a profile with more buildings than elements
-      // leaves the rest without one.
-      if (i >= hudList.size() || !hudList[i]) {
-        engine::Debug::LogError("PanelTown: no element for building " + std::to_string(data->id));
-        break;
-      }
-      HudBuilding* hud = hudList[i].Get();
+      // One element per building of the scene: a saved list out of order still gives each
+      // building its own element, and an id the town does not have, or one met twice, none.
       TownBuilding* building = town->GetBuilding(data->id);
+      HudBuilding* hud = building && !hudDic.count(data->id) ? ElementFor(data->id, i) : nullptr;
+      if (!hud) {
+        engine::Debug::LogError("PanelTown: no element for building " + std::to_string(data->id));
+        continue;
+      }
       hud->SetInfo(data, building);
       hudDic[data->id] = hud;
       buildingIdList.push_back(data->id);
       hud->UpdateUiLocalPosFromTargetPos();
+    }
+  }
+  if (TownDailyRewardCitizen* npc = town ? town->dailyRewardCitizen.Get() : nullptr) {
+    townDailyRewardCitizen = npc;
+    if (engine::ui::RectTransform* rt = hudDailyRewardCitizen.Get()) {
+      if (HudObject* h = rt->GetComponent<HudObject>()) {
+        h->Init();
+        h->targetTrans = npc->rtBody;
+        h->offset = {0, 0.25f, 0};
+      }
+      uibuild::AddButton(rt->gameObject(), engine::Delegate<>::Bind(npc, &TownDailyRewardCitizen::OnClick));
     }
   }
   HudBuilding::onClickBuilding = [self = engine::Ref<PanelTown>(this)](UserBuildingData* d) {
@@ -145,10 +168,18 @@ void PanelTown::Init() {
 }
 
 void PanelTown::UpdateInfo() {
+  engine::ui::RectTransform* under = rtUnderBtnGroup.Get();
+  if (under) Tweens::Kill(static_cast<engine::Transform*>(under));
   UpdateModeButtons();
+  UpdateSeasonPath();
+  if (UIDailyRewardChecker* c = dailyRewardChecker.Get()) c->SetDailyObject();
+  if (TownDailyRewardCitizen* npc = townDailyRewardCitizen.Get()) npc->SetDailyRewardCitizen();
+  RemoveKeywords();
+  if (KeywordBehavior* k = Keyword()) k->ClearTags();
   UIItemBuildingMenu* menu = buildingMenu.Get();
   if (selected_ && menu) {
     menu->Show(selected_);
+    ShowDescriptionButton();
     float target = 0;
     if (HudBuilding* hud = GetHudBuilding(selected_->id); hud && rtBody && menu->rtBody) {
       // The building is lifted to sit above the menu's top edge.
@@ -158,8 +189,11 @@ void PanelTown::UpdateInfo() {
       target = std::max(0.0f, menuTop + 110.0f - hudY);
     }
     MoveScrollRect(target);
+    if (under) UiTweens::AnchorPosY(under, -300.0f, 0.25f).SetEase(Ease::OutCubic);
   } else {
     if (menu && menu->isOpen()) menu->Hide();
+    if (under) UiTweens::AnchorPosY(under, 110.0f, 0.25f).SetEase(Ease::OutBack);
+    CheckStageReward();
     MoveScrollRect(0);
   }
 }
@@ -177,6 +211,16 @@ void PanelTown::UpdateBuildingHudPos() {
   for (size_t i = 0; i < n; ++i)
     if (HudBuilding* h = hudList[i].Get()) h->UpdateUiLocalPosFromTargetPos();
   if (HudCitizen* c = hudCitizen.Get(); c && c->isShowing()) c->UpdateUiLocalPosFromTargetPos();
+  // The NPC's touch surface is there while the NPC is.
+  if (engine::ui::RectTransform* rt = hudDailyRewardCitizen.Get()) {
+    TownDailyRewardCitizen* npc = townDailyRewardCitizen.Get();
+    const bool shown = npc && npc->gameObject()->activeInHierarchy();
+    if (rt->gameObject()->activeSelf() != shown) rt->gameObject()->SetActive(shown);
+    if (HudObject* h = rt->GetComponent<HudObject>(); h && shown) {
+      if (!h->worldCamera) h->worldCamera = engine::Camera::main();
+      h->UpdateUiLocalPosFromTargetPos();
+    }
+  }
 }
 
 void PanelTown::UpdateAllBuildingHud() {
@@ -219,8 +263,14 @@ void PanelTown::OnClickBuilding(UserBuildingData* data) {
   if (!data) return;
   uibuild::PlaySfx("sfx_select_btn");
   if (data->isBuildProcess && data->currentRemainTime() <= 0) {
-    if (UserDataManager::BuildingLevelUp(data->id))
+    if (UserDataManager::BuildingLevelUp(data->id)) {
       if (UIManager_Outgame* m = Lobby()) m->ShowPopupBuildingLevelUp(data);
+    } else if (!data->targetLevelData()) {
+      // An upgrade saved past the top level can never complete: it is dropped, so the building
+      // is not shown as ready for ever and its menu opens again.
+      engine::Debug::LogWarning("PanelTown: upgrade past the top level dropped " + std::to_string(data->id));
+      data->isBuildProcess = false;
+    }
     UpdateInfo();
     if (HudBuilding* h = GetHudBuilding(data->id)) h->UpdateInfo();
     UserDataManager::SaveUserData(true);

@@ -9,7 +9,10 @@
 #include "game/framework/assets.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/town/building_menu.h"
+#include "game/lobby/town/town_daily_reward.h"
 #include "game/lobby/town/town_hud.h"
+#include "game/ui_kit/item_clock.h"
+#include "game/ui_kit/keyword_tooltip.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_build.h"
 
@@ -64,6 +67,12 @@ HudBuilding* MakeHud(engine::Transform* parent, BuildingType type) {
   hud->goCursor = cursor;
   hud->buildProgress = Progress(go->transform(), "buildProgress", {120, 18}, {0, 62});
   hud->buildProgress->gameObject()->SetActive(false);
+  if (engine::GameObject* clock = ItemClock::Build(hud->buildProgress->transform())) {
+    ui::RectTransform* rt = uibuild::RectOf(clock);
+    rt->SetAnchoredPosition({-78, 0});
+    rt->SetLocalScale({0.4f, 0.4f, 1});
+    hud->itemClock = clock->GetComponent<ItemClock>();
+  }
   engine::GameObject* speech = uibuild::Node("btnCollect" + name, go->transform(), {70, 70}, {45, 75});
   uibuild::AddImage(speech, Color(1, 1, 1, 0.9f), true);
   uibuild::AddButton(speech, engine::Delegate<>::Bind(hud, &HudBuilding::OnClick_Speech));
@@ -80,6 +89,7 @@ engine::GameObject* Group(engine::Transform* parent, const std::string& name, Ve
 }
 
 void BuildMenu(PanelTown* page) {
+  if (!page->GetComponent<KeywordBehavior>()) page->gameObject()->AddComponent<KeywordBehavior>();
   engine::Transform* pageRoot = page->transform();
   engine::GameObject* root = uibuild::Fill("UIItemBuildingMenu", pageRoot);
   auto* menu = root->AddComponent<UIItemBuildingMenu>();
@@ -90,6 +100,27 @@ void BuildMenu(PanelTown* page) {
   menu->imgBuildingIcon = uibuild::AddImage(Group(b, "imgBuildingIcon", {90, 90}, {-290, 170}));
   menu->txtTitle = Label(b, "txtTitle", {480, 50}, {-10, 190}, 32);
   menu->txtDesc = Label(b, "txtDesc", {640, 90}, {0, 110}, 22);
+  auto* keywords = menu->txtDesc->gameObject()->AddComponent<KeywordProcessor>();
+  keywords->m_text = menu->txtDesc;
+  keywords->holder = page->GetComponent<KeywordBehavior>();
+  engine::GameObject* descBtn = Group(b, "btnDescription", {56, 56}, {320, 170});
+  uibuild::AddImage(descBtn, Color(0.35f, 0.55f, 0.85f, 1), true);
+  uibuild::AddButton(descBtn, engine::Delegate<>::Bind(page, &PanelTown::OnClickDescription));
+  Label(descBtn->transform(), "txt", {56, 56}, {0, 0}, 28)->SetText("?");
+  descBtn->SetActive(false);
+  page->goBtnDescription = descBtn;
+  // The card the keyword cards stack on, above the menu.
+  if (engine::GameObject* card = SimplePanel::Build(b)) {
+    card->SetName("description");
+    ui::RectTransform* rt = uibuild::RectOf(card);
+    rt->SetAnchors({1, 1}, {1, 1});
+    rt->SetPivot({1, 0});
+    rt->SetAnchoredPosition({-10, 10});
+    auto* panel = card->GetComponent<SimplePanel>();
+    panel->SetTitleAndDescription(ModuleText::Get(95000), ModuleText::Get(95001));
+    card->SetActive(false);
+    page->description = panel;
+  }
   engine::GameObject* info = Group(b, "goUpgradeInfo", {640, 80}, {0, 30});
   menu->goUpgradeInfo = info;
   menu->txtNextLevel = Label(info->transform(), "txtNextLevel", {640, 36}, {0, 18}, 24);
@@ -191,5 +222,51 @@ void PanelTown::BuildTown(PanelTown* page) {
                                     engine::Delegate<>::Bind(page, &PanelTown::OnClick_Quest));
     page->questBtn.imgIcon->SetColor(Color(1, 1, 1, 0));
   }
+  // The bottom group: the battle button between the endless and event-stage buttons.
+  engine::GameObject* under = uibuild::Node("rtUnderBtnGroup", list, {720, 140});
+  page->rtUnderBtnGroup = Anchor(under, {0.5f, 0}, {0.5f, 0.5f}, {0, 110});
+  const float restY = -uibuild::RectOf(list->gameObject())->rect().height * 0.5f + 110.0f;
+  for (const char* name : {"btnBattle", "btnEndless", "btnEventStage"}) {
+    engine::Transform* t = list->Find(name);
+    if (!t) continue;
+    ui::RectTransform* rt = uibuild::RectOf(t->gameObject());
+    const Vector2 p = rt->anchoredPosition();
+    t->SetParent(under->transform(), false);
+    rt->SetAnchoredPosition({p.x, p.y - restY});
+    if (std::string(name) == "btnBattle") {
+      engine::GameObject* badge = uibuild::Node("goReward", t, {34, 34}, {165, 45});
+      uibuild::AddImage(badge, Color(0.9f, 0.2f, 0.2f, 1));
+      badge->SetActive(false);
+      page->goReward = badge;
+    }
+  }
+  // The daily-reward entry, at the season-path icon's place while no season path runs.
+  engine::Transform* seasonSlot = page->rtSeasonPath ? page->rtSeasonPath->transform() : nullptr;
+  const Vector2 slot = page->rtSeasonPath ? page->rtSeasonPath->anchoredPosition() : Vector2{-280, 180};
+  engine::GameObject* anchor = uibuild::Node("dailyRewardAnchor", list, {90, 90}, {slot.x, slot.y - 4});
+  (void)seasonSlot;
+  engine::GameObject* checkerGo = uibuild::Node("dailyRewardChecker", anchor->transform(), {90, 90}, {0, 4});
+  auto* checker = checkerGo->AddComponent<UIDailyRewardChecker>();
+  checker->rtBody = uibuild::RectOf(checkerGo);
+  engine::GameObject* pivot = uibuild::Node("btnDailyReward", checkerGo->transform(), {90, 90}, {-200, 0});
+  uibuild::AddImage(pivot, Color(0.95f, 0.75f, 0.9f, 1), true);
+  uibuild::AddButton(pivot, engine::Delegate<>::Bind(checker, &UIDailyRewardChecker::OnClick_Reward));
+  checker->rtPivot = uibuild::RectOf(pivot);
+  engine::GameObject* npc = uibuild::Node("rtDailyNpc", pivot->transform(), {64, 64});
+  uibuild::AddImage(npc)->SetSprite(Assets::GetSprite("Town/Citizen/cha_citizen_00"));
+  checker->rtDailyNpc = uibuild::RectOf(npc);
+  pivot->SetActive(false);
+  page->dailyRewardChecker = checker;
+  // The NPC's touch surface, bound to it by the page's first Init.
+  engine::GameObject* npcHud = uibuild::Node("btnDailyRewardCitizen", hud->transform(), {80, 110});
+  uibuild::AddImage(npcHud, Color(1, 1, 1, 0), true);
+  npcHud->AddComponent<HudObject>();
+  npcHud->SetActive(false);
+  page->hudDailyRewardCitizen = uibuild::RectOf(npcHud);
+  // The battle-bonus overview's button, at the top right under the side menu.
+  engine::GameObject* stat = uibuild::Node("btnTownStat", list, {120, 60}, {270, 310});
+  uibuild::AddImage(stat, Color(0.45f, 0.6f, 0.85f, 1), true);
+  uibuild::AddButton(stat, engine::Delegate<>::Bind(page, &PanelTown::OnClick_StatInfo));
+  Label(stat->transform(), "txt", {90, 60}, {0, 0}, 20)->SetText(ModuleText::Get(95004));
   BuildMenu(page);
 }

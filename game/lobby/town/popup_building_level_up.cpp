@@ -1,4 +1,8 @@
+#include <memory>
 #include <string>
+
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
 
 #include "game/data/rows.h"
 #include "game/data/text_format.h"
@@ -56,7 +60,30 @@ void PopupBuildingLevelUp::SetInfo(UserBuildingData* b) {
   }
 }
 
-void PopupBuildingLevelUp::Hide(Callback completeEvent, float duration) {
+void PopupBuildingLevelUp::Show(Callback completeEvent, float) {
+  if (isShow()) return;
+  SetIsShow(true);
+  if (onShow) onShow();
+  gameObject()->SetActive(true);
+  if (engine::ui::Image* bg = imgBg.Get()) bg->SetColor(engine::Color(0, 0, 0, 0.75f));
+  if (engine::ui::RectTransform* body = rtBody.Get()) body->SetLocalScale({1, 1, 1});
+  if (engine::ui::CanvasGroup* g = canvasGroup.Get()) {
+    engine::Tweens::Kill(g);
+    g->SetAlpha(0);
+    g->SetBlocksRaycasts(true);
+    engine::ui::UiTweens::Fade(g, 1.0f, 0.15f).SetUpdate(true).OnComplete([completeEvent] {
+      if (completeEvent) completeEvent();
+    });
+  } else if (completeEvent) {
+    completeEvent();
+  }
+  if (engine::Animator* a = anim.Get()) a->Play(kAppearState, -1, 0.0f);
+}
+
+void PopupBuildingLevelUp::Hide(Callback completeEvent, float) {
+  if (!isShow()) return;
+  SetIsShow(false);
+  if (onHide) onHide();
   engine::Ref<engine::GameObject> model = currentBuilding;
   currentBuilding.Reset();
   // The top bar the opener hid comes back.
@@ -64,12 +91,20 @@ void PopupBuildingLevelUp::Hide(Callback completeEvent, float duration) {
     if (UIItemCurrency* c = m->currency.Get()) c->Show();
     if (UIItemPlayerLevel* l = m->playerLevel.Get()) l->Show();
   }
-  PopupBase::Hide(
-      [model, completeEvent] {
-        if (engine::GameObject* g = model.Get()) engine::Object::Destroy(g);
-        if (completeEvent) completeEvent();
-      },
-      duration);
+  engine::Ref<PopupBuildingLevelUp> self(this);
+  auto done = [self, model, completeEvent] {
+    if (engine::GameObject* g = model.Get()) engine::Object::Destroy(g);
+    if (PopupBuildingLevelUp* p = self.Get()) p->PutAway();
+    if (completeEvent) completeEvent();
+  };
+  engine::ui::CanvasGroup* g = canvasGroup.Get();
+  if (!g) {
+    done();
+    return;
+  }
+  engine::Tweens::Kill(g);
+  g->SetBlocksRaycasts(false);
+  engine::ui::UiTweens::Fade(g, 0.0f, 0.3f).SetUpdate(true).OnComplete(done);
 }
 
 void PopupBuildingLevelUp::OnClick_Ok() {
@@ -86,6 +121,14 @@ void PopupBuildingLevelUp::OnClick_Ok() {
 
 void PopupBuildingLevelUp::BuildContent(PopupBuildingLevelUp* p) {
   if (!p || !p->rtBody) return;
+  p->canvasGroup = p->gameObject()->AddComponent<engine::ui::CanvasGroup>();
+  p->canvasGroup->SetAlpha(0);
+  p->canvasGroup->SetBlocksRaycasts(false);
+  auto* animator = p->gameObject()->AddComponent<engine::Animator>();
+  auto controller = std::make_shared<engine::AnimatorController>("PopupBuildingLevelUp");
+  controller->AddState(kAppearState, 0.6f);
+  animator->SetController(controller);
+  p->anim = animator;
   engine::Transform* body = p->rtBody->transform();
   engine::GameObject* parent = uibuild::Node("trnBuildingParent", body, {200, 200}, {0, 120});
   p->trnBuildingParent = parent->transform();

@@ -8,6 +8,7 @@
 #include "game/framework/assets.h"
 #include "game/lobby/town/building_menu.h"
 #include "game/lobby/town/town_world.h"
+#include "game/ui_kit/item_clock.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/module_text.h"
@@ -90,6 +91,7 @@ engine::Routine HudBuilding::CoBuildProcess(int32_t maxTime) {
         co_return;
       }
       if (p) p->Set(remain, maxTime);
+      if (ItemClock* clock = itemClock.Get()) clock->UpdateInfo();
     }
     co_await engine::NextFrame{};
   }

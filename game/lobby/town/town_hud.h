@@ -18,6 +18,7 @@ class UserBuildingData;
 class TownBuilding;
 class TownCitizen;
 class UIItemBuildProgress;
+class ItemClock;
 
 class HudBuilding : public HudObject, public engine::ui::IPointerUpHandler, public engine::ui::IPointerDownHandler {
  public:
@@ -29,6 +30,7 @@ class HudBuilding : public HudObject, public engine::ui::IPointerUpHandler, publ
   engine::Ref<engine::ui::Image> imgIcon;
   engine::Ref<engine::ui::RectTransform> rtSpeechPivot;
   engine::Ref<engine::ui::Text> txtName;  // the building's name and level on the touch surface
+  engine::Ref<ItemClock> itemClock;
   UserBuildingData* cachedData = nullptr;
   engine::Ref<TownBuilding> targetBuilding;
   // The state last handed to the building.

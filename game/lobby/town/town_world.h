@@ -22,6 +22,7 @@
 
 class UserBuildingData;
 class HudCitizen;
+class TownDailyRewardCitizen;
 
 // A building's tier models (tier 1 first) and the copy of one into UI images for popups.
 class TownBuildingLevel : public engine::Behaviour {
@@ -111,6 +112,8 @@ class TownManager : public SceneSingleton<TownManager> {
   engine::Ref<HudCitizen> hudCitizen;
   engine::Ref<engine::Transform> trnRoadVertical, trnRoadHorizontal, trnBottom;
   engine::Ref<engine::SpriteRenderer> sprRoadVertical;
+  // The daily-reward NPC standing in the town (the town page binds it).
+  engine::Ref<TownDailyRewardCitizen> dailyRewardCitizen;
   bool mInit = false;
 
   void Init();
