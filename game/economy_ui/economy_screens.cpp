@@ -4,6 +4,7 @@
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/lobby_popups.h"
+#include "game/economy_ui/ui_item_loot_box_gain_effect.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
@@ -37,6 +38,8 @@ void Build(UIManager_Outgame* s) {
   if (!s) return;
   if (PopupLootBoxOpen* p = s->popupLootBoxOpen.Get()) p->BuildContent();
   if (PopupProductInfo* p = s->popupProductInfo.Get()) p->BuildContent();
+  if (PopupLootBoxDetailInfo* p = s->popupLootboxDetailInfo.Get()) p->BuildContent();
+  if (PopupLootBoxDesc* p = s->popupLootboxDesc.Get()) p->BuildContent();
   if (PopupDailyProductInfo* p = s->popupDailyProductInfo.Get()) p->BuildContent();
   if (PopupGemMinePackage* p = s->popupGemMinePackage.Get()) p->BuildContent();
   if (PopupQuest* p = s->popupQuest.Get()) p->BuildContent();
@@ -53,6 +56,7 @@ void Build(UIManager_Outgame* s) {
     uibuild::AddImage(tap, engine::Color(0, 0, 0, 0), true);
     uibuild::AddButton(tap, engine::Delegate<>::Bind(p, &PopupGetNewBlock::OnClick_Screen));
   }
+  if (!s->lootboxGain) s->lootboxGain = UIItemLootBoxGainEffect::Build(s->transform());
   BuildTownEntries(s->panelTown.Get());
 }
 

@@ -45,4 +45,3 @@ void PopupGetNewBlock::OnClick_Screen() {
   Close();
 }
 
-void PopupLootBoxDesc::Close() { Hide(nullptr, 0.2f); }

@@ -10,6 +10,8 @@
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
+#include "game/economy_ui/ui_item_content_desc.h"
+#include "engine/ui/ui_tweens.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
@@ -273,10 +275,117 @@ engine::Routine UIItemPathProgress::CoAnim() {
 
 // ---- premium pass button ----
 
-void UIItemPremiumPassBtn::UpdateInfo(bool isPremium, bool) {
+void UIItemPremiumPassBtn::UpdateInfo(bool isPremium, bool showArrow) {
+  SetActive(goPremiumPathArrow, showArrow);
   SetActive(goPremiumPurchase, !isPremium);
   SetActive(goPremiumActive, isPremium);
 }
+
+void UIItemPremiumPassBtn::Effect() {
+  StopCoroutine(effectProcess_);
+  ++shines;
+  shining_ = true;
+  effectProcess_ = StartCoroutine(CoEffect());
+}
+
+engine::Routine UIItemPremiumPassBtn::CoEffect() {
+  SetActive(goEffectGroup, true);
+  engine::ui::RectTransform* line = rtLineLight.Get();
+  engine::ui::RectTransform* star = rtStartLight.Get();
+  if (line) {
+    engine::Tweens::Kill(static_cast<engine::Transform*>(line));
+    line->SetAnchoredPosition({-250, line->anchoredPosition().y});
+  }
+  if (star) {
+    engine::Tweens::Kill(static_cast<engine::Transform*>(star));
+    star->SetLocalScale({0, 0, 1});
+  }
+  if (line) engine::ui::UiTweens::AnchorPosX(line, 250, lineMoveDuration).SetEase(engine::Ease::InOutSine);
+  co_await engine::WaitForSeconds(lineMoveDuration);
+  if (star) engine::Tweens::Scale(star, crossScale, crossScaleDuration).SetEase(engine::Ease::OutSine);
+  co_await engine::WaitForSeconds(crossScaleDuration);
+  if (star) engine::Tweens::Scale(star, 0.0f, crossScaleDuration).SetEase(engine::Ease::InSine);
+  co_await engine::WaitForSeconds(crossScaleDuration);
+  SetActive(goEffectGroup, false);
+  shining_ = false;
+}
+
+// ---- tab buttons and the next-reward bubble ----
+
+void UIItemPathBtn::On() {
+  isOn = true;
+  if (imgBg) imgBg->SetEnabled(true);
+  if (imgFill) imgFill->SetAlpha(1);
+}
+
+void UIItemPathBtn::Off() {
+  isOn = false;
+  if (imgBg) imgBg->SetEnabled(false);
+  if (imgFill) imgFill->SetAlpha(0.5f);
+}
+
+void UIItemPathBtn::OnPress() {
+  if (engine::ui::RectTransform* p = rtPivot.Get())
+    engine::ui::UiTweens::AnchorPosY(p, -5, 0.1f).SetEase(engine::Ease::OutBack);
+}
+
+void UIItemPathBtn::OnRelease() {
+  if (engine::ui::RectTransform* p = rtPivot.Get())
+    engine::ui::UiTweens::AnchorPosY(p, 0, 0.1f).SetEase(engine::Ease::OutBack);
+}
+
+void UIItemPathBtn::SetNoti(int32_t count) {
+  SetActive(goNoti, count > 0);
+  if (count > 0) SetText(txtNotiCount, std::to_string(count));
+}
+
+void UIItemSeasonEventPathNextReward::SetRewardInfo(const RewardDataRow* row) {
+  if (!row) return;
+  if (engine::ui::Image* img = imgReward.Get()) {
+    img->SetSprite(Assets::GetRewardImage(row));
+    img->SetNativeSize();
+    const float k = ConfigData::rewardChestIdSet.count(row->id()) ? chestSize : defaultSize;
+    img->transform()->SetLocalScale({k, k, 1});
+  }
+  SetText(txtName, ModuleText::GetRewardName(row->id()));
+}
+
+void UIItemSeasonEventPathNextReward::Show(const RewardDataRow* row) {
+  if (!row || (cachedData && cachedData->id() == row->id())) return;
+  cachedData = row;
+  SetRewardInfo(row);
+  ++entrances;
+  SetActive(goSpeach, true);
+  engine::ui::RectTransform* pivot = rtPivot.Get();
+  if (!pivot) return;
+  engine::Tweens::Kill(static_cast<engine::Transform*>(pivot));
+  pivot->SetLocalScale({1.2f, 0.2f, 1});
+  engine::Ref<engine::ui::RectTransform> ref(pivot);
+  engine::Tweens::Scale(pivot, engine::Vector3{0.97f, 1.03f, 1}, 0.85f).SetEase(engine::Ease::OutElastic).OnComplete([ref] {
+    if (engine::ui::RectTransform* p = ref.Get())
+      engine::Tweens::Scale(p, engine::Vector3{1.03f, 0.97f, 1}, 0.5f)
+          .SetEase(engine::Ease::InOutSine)
+          .SetLoops(-1, engine::LoopType::Yoyo);
+  });
+}
+
+void UIItemSeasonEventPathNextReward::Hide() {
+  if (!cachedData) return;
+  cachedData = nullptr;
+  engine::ui::RectTransform* pivot = rtPivot.Get();
+  if (!pivot) {
+    SetActive(goSpeach, false);
+    return;
+  }
+  engine::Tweens::Kill(static_cast<engine::Transform*>(pivot));
+  engine::GameObject* speech = goSpeach;
+  engine::Ref<UIItemSeasonEventPathNextReward> self(this);
+  engine::Tweens::Scale(pivot, 0.0f, 0.3f).SetEase(engine::Ease::InBack).OnComplete([self, speech] {
+    if (self && !self->cachedData) SetActive(speech, false);
+  });
+}
+
+void UIItemSeasonEventPathNextReward::SetVisible(bool isShow) { SetActive(goSpeach, isShow); }
 
 void UIItemPremiumPassBtn::SetPrice(const std::string& text) { SetText(txtPrice, text); }
 
@@ -307,11 +416,17 @@ void PopupSeasonEventPath::Show(Callback completeEvent, float duration) {
     CellPathMission::onMissionComplete = [self](engine::Vector3 pos) {
       if (PopupSeasonEventPath* p = self.Get()) p->MissionCompleteCallback(pos);
     };
+    CellPathReward::onClickReward = [self](engine::Vector3 pos, const RewardDataRow* row) {
+      if (PopupSeasonEventPath* p = self.Get()) p->ShowContent(pos, row);
+    };
   }
   currentMenu = Menu::Reward;
   StopCoroutine(process_);
   process_ = StartCoroutine(CoCountdown());
-  if (premiumBtn) premiumBtn->SetPrice(ModuleText::Get(1497));
+  if (premiumBtn) {
+    premiumBtn->Effect();
+    premiumBtn->SetPrice(ModuleText::Get(1497));
+  }
   if (progress) progress->Set(false);
   UpdateMission();
   UpdateInfo();
@@ -331,10 +446,25 @@ void PopupSeasonEventPath::UpdateInfo() {
   SetActive(goRewardMenu, currentMenu == Menu::Reward);
   SetActive(goMissionMenu, currentMenu == Menu::Mission);
   if (premiumBtn) premiumBtn->UpdateInfo(p && p->isPremium(), currentMenu == Menu::Reward);
-  if (currentMenu == Menu::Reward)
+  const bool reward = currentMenu == Menu::Reward;
+  if (reward)
     UpdateReward();
   else
     UpdateMission();
+  if (UIItemPathBtn* b = btnReward.Get()) {
+    if (reward)
+      b->On();
+    else
+      b->Off();
+    b->SetNoti(p ? p->GetRewardCount() : 0);
+  }
+  if (UIItemPathBtn* b = btnMission.Get()) {
+    if (reward)
+      b->Off();
+    else
+      b->On();
+    b->SetNoti(p ? p->GetCompleteMissionCount() : 0);
+  }
 }
 
 void PopupSeasonEventPath::UpdateReward() {
@@ -388,6 +518,21 @@ void PopupSeasonEventPath::UpdateNextReward(float viewBottom) {
   const UserSeasonEventPathData* p = Path();
   const SeasonEventPathDataRow* row = p && nextRewardLevel > 0 ? p->GetPathData(nextRewardLevel) : nullptr;
   SetText(txtNextReward, row ? ModuleText::GetRewardName(row->premiumRewardId()) : std::string());
+  if (UIItemSeasonEventPathNextReward* b = nextReward.Get()) {
+    if (row)
+      b->Show(RewardRow(row->premiumRewardId()));
+    else
+      b->Hide();
+  }
+}
+
+void PopupSeasonEventPath::ShowContent(engine::Vector3 pos, const RewardDataRow* row) {
+  if (UIItemContentDesc* c = contentDesc.Get()) c->Show(pos, row);
+}
+
+void PopupSeasonEventPath::OnClick_NextReward() {
+  uibuild::PlaySfx("sfx_bubble");
+  UpdateInfo();
 }
 
 void PopupSeasonEventPath::MissionCompleteCallback(engine::Vector3 pos) {
@@ -507,10 +652,26 @@ void PopupSeasonEventPath::BuildContent() {
   pb->txtPrice = econbuild::ButtonText(prem);
   pb->goPremiumActive = econbuild::Label(prem->transform(), "goPremiumActive", {160, 20}, {0, -40}, 16, "PASS")->gameObject();
   premiumBtn = pb;
-  econbuild::Button(body, "btnRewardMenu", "Rewards", {160, 50}, {-200, 200},
-                    engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_RewardMenu));
-  econbuild::Button(body, "btnMissionMenu", "Missions", {160, 50}, {-20, 200},
-                    engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_MissionMenu));
+  pb->goEffectGroup = uibuild::Node("goEffectGroup", prem->transform(), {160, 60});
+  pb->rtLineLight = uibuild::RectOf(uibuild::Node("rtLineLight", pb->goEffectGroup->transform(), {20, 60}, {-250, 0}));
+  pb->rtStartLight = uibuild::RectOf(uibuild::Node("rtStartLight", pb->goEffectGroup->transform(), {60, 60}));
+  pb->goEffectGroup->SetActive(false);
+  pb->goPremiumPathArrow = econbuild::Label(prem->transform(), "goPremiumPathArrow", {40, 30}, {-100, 0}, 20, ">")->gameObject();
+  auto tab = [](engine::GameObject* b) {
+    auto* t = b->AddComponent<UIItemPathBtn>();
+    t->rtPivot = uibuild::RectOf(b);
+    t->imgBg = b->GetComponent<engine::ui::Image>();
+    t->imgFill = t->imgBg;
+    t->goNoti = uibuild::Node("goNoti", b->transform(), {30, 30}, {70, 20});
+    uibuild::AddImage(t->goNoti, engine::Color(0.9f, 0.2f, 0.2f, 1));
+    t->txtNotiCount = econbuild::Label(t->goNoti->transform(), "txtNotiCount", {30, 30}, {0, 0}, 18);
+    t->goNoti->SetActive(false);
+    return t;
+  };
+  btnReward = tab(econbuild::Button(body, "btnRewardMenu", "Rewards", {160, 50}, {-200, 200},
+                                    engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_RewardMenu)));
+  btnMission = tab(econbuild::Button(body, "btnMissionMenu", "Missions", {160, 50}, {-20, 200},
+                                     engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_MissionMenu)));
   goRewardMenu = uibuild::Node("goRewardMenu", body, {580, 420}, {0, -40});
   goMissionMenu = uibuild::Node("goMissionMenu", body, {580, 420}, {0, -40});
   goSkip = econbuild::Button(goRewardMenu->transform(), "btnPathQuickComp", "", {160, 50}, {200, 190},
@@ -555,6 +716,16 @@ void PopupSeasonEventPath::BuildContent() {
     missionCells.emplace_back(cell);
   }
   goMissionMenu->SetActive(false);
+  engine::GameObject* bubble = econbuild::Button(goRewardMenu->transform(), "btnNextReward", "", {120, 60}, {-120, 150},
+                                                 engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_NextReward),
+                                                 engine::Color(1, 1, 1, 0));
+  auto* nr = bubble->AddComponent<UIItemSeasonEventPathNextReward>();
+  nr->goSpeach = uibuild::Node("goSpeach", bubble->transform(), {120, 60});
+  nr->rtPivot = uibuild::RectOf(uibuild::Node("rtPivot", nr->goSpeach->transform(), {120, 60}));
+  nr->imgReward = uibuild::AddImage(uibuild::Node("imgReward", nr->rtPivot->transform(), {100, 100}));
+  nr->goSpeach->SetActive(false);
+  nextReward = nr;
+  contentDesc = UIItemContentDesc::Build(body);
   econbuild::Button(body, "btnPathClose", "X", {70, 70}, {255, 305},
                     engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_Close), engine::Color(0.55f, 0.25f, 0.2f, 1));
 }

@@ -16,6 +16,7 @@ class ShopDataRow;
 class UserDailyShopData;
 class UserSaleShopData;
 class UserTradeData;
+class ItemBlock;
 
 // One drop-rate row.
 class UIItemRewardProb : public engine::Behaviour {
@@ -115,6 +116,10 @@ class UIItemShopProductDaily : public engine::Behaviour {
   engine::Ref<engine::ui::Text> txtUnlockCond;
   engine::Ref<engine::ui::Image> imgBg;
   engine::GameObject* goSoldOut = nullptr;
+  engine::GameObject* goPriceGroup = nullptr;
+  engine::Ref<engine::ui::Image> imgProduct;
+  engine::Ref<ItemBlock> itemBlock;
+  engine::GameObject* xpGague = nullptr;
   UserDailyShopData* cachedData = nullptr;
   bool isLock = false;
   economy_rules::DailyCellState state = economy_rules::DailyCellState::Empty;
@@ -136,6 +141,13 @@ class UIItemShopProductSale : public engine::Behaviour {
   engine::Ref<engine::ui::Text> txtBeforePrice;
   engine::Ref<engine::ui::Text> txtAfterPrice;
   engine::GameObject* goSoldOut = nullptr;
+  engine::GameObject* goPriceGroup = nullptr;
+  engine::GameObject* goTwinkle = nullptr;
+  engine::GameObject* xpGague = nullptr;
+  engine::Ref<engine::ui::Image> imgProduct;
+  engine::Ref<ItemBlock> itemBlock;
+  // The images greyed when sold out.
+  std::vector<engine::Ref<engine::ui::Image>> imgList;
   UserSaleShopData* cachedData = nullptr;
 
   void SetInfo(UserSaleShopData* sale);
@@ -151,6 +163,16 @@ class UIItemShopProductSpecial : public engine::Behaviour {
   engine::Ref<engine::ui::Text> txtValue;
   engine::Ref<engine::ui::Text> txtPrice;
   engine::Ref<engine::ui::Text> txtRemainTime;
+  engine::Ref<engine::ui::Text> txtChest;
+  engine::Ref<engine::ui::Text> txtReward1;
+  engine::Ref<engine::ui::Text> txtReward2;
+  engine::Ref<engine::ui::Text> txtReward3;
+  engine::Ref<engine::ui::Text> txtReward4;
+  engine::Ref<engine::ui::Text> txtChestCount;
+  engine::Ref<engine::ui::Text> txtBeforePrice;
+  engine::Ref<engine::ui::Text> txtAfterPrice;
+  std::vector<engine::Ref<engine::ui::Image>> imgBlocks;  // tiers 0 to 3
+  engine::Ref<engine::ui::Image> imgCommander;
   const ShopDataRow* cachedPackageData = nullptr;
   UserSaleShopData* cachedSaleData = nullptr;
   std::string animationState;

@@ -211,7 +211,12 @@ void UIManager_Outgame::ShowLootBoxGain(int32_t chestId, float, float, float) {
   if (UIItemLootBoxGainEffect::gainChestIdQ.size() < kQueued) UIItemLootBoxGainEffect::gainChestIdQ.push_back(chestId);
 }
 
-void UIManager_Outgame::ShowLootboxGain(engine::ui::RectTransform*) { UIItemLootBoxGainEffect::gainChestIdQ.clear(); }
+void UIManager_Outgame::ShowLootboxGain(engine::ui::RectTransform* target) {
+  if (UIItemLootBoxGainEffect* e = lootboxGain.Get())
+    e->StartProcess(target);
+  else
+    UIItemLootBoxGainEffect::gainChestIdQ.clear();
+}
 
 // ---- the post-popup hook ----
 

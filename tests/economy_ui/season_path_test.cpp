@@ -165,3 +165,40 @@ TEST_F(SeasonPathTest, ThePremiumPassBuysOnceAndNotAfterTheEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeasonPathTest, TheTabsCarryTheirBadgesAndTheBubbleAndShinePlay) {
+  path->pathLevel = 3;
+  Lobby()->playerLevel->UpdateInfo();  // the level the fixture set is no level-up
+  Lobby()->ShowPopupSeasonEventPath();
+  ASSERT_TRUE(popup->isShow());
+  ASSERT_NE(popup->btnReward, nullptr);
+  EXPECT_TRUE(popup->btnReward->isOn);
+  EXPECT_FALSE(popup->btnMission->isOn);
+  const int32_t claimable = path->GetRewardCount();
+  ASSERT_GT(claimable, 0);
+  EXPECT_TRUE(popup->btnReward->goNoti->activeSelf());
+  EXPECT_EQ(popup->btnReward->txtNotiCount->text(), std::to_string(claimable));
+  EXPECT_EQ(popup->btnMission->goNoti->activeSelf(), path->GetCompleteMissionCount() > 0);
+  // The shine sweeps once per show and hides its group at the end.
+  EXPECT_TRUE(popup->premiumBtn->shining());
+  EXPECT_TRUE(popup->premiumBtn->goEffectGroup->activeSelf());
+  engine::Engine::StepSeconds(1.6);
+  ASSERT_TRUE(popup->isShow());
+  EXPECT_EQ(popup->premiumBtn->shines, 1);
+  EXPECT_FALSE(popup->premiumBtn->shining());
+  EXPECT_FALSE(popup->premiumBtn->goEffectGroup->activeSelf());
+  // The bubble enters once for the milestone it shows.
+  ASSERT_EQ(popup->nextRewardLevel, 10);
+  const int32_t entrances = popup->nextReward->entrances;
+  EXPECT_GE(entrances, 1);
+  EXPECT_TRUE(popup->nextReward->goSpeach->activeSelf());
+  popup->UpdateInfo();
+  EXPECT_EQ(popup->nextReward->entrances, entrances) << "the same reward does not enter again";
+  // A claim takes one off the reward tab's badge.
+  popup->rewardCells[0]->OnClick_GetRewardNormal();
+  EXPECT_EQ(popup->btnReward->txtNotiCount->text(), std::to_string(claimable - 1));
+}
+
+}  // namespace
