@@ -254,6 +254,9 @@ void UIManager_Outgame::UpdateCurrentPanel() {
     if (ScenarioManager* s = ScenarioManager::instance()) s->SetBlock(true);
     return;
   }
+  // The level's reward opens after the level-up popup's OK, not over it (a popup closing under it
+  // runs this hook too).
+  if (popupPlayerLevelUp && popupPlayerLevelUp->isShow()) return;
   while (!u->cachedPackageDataList.empty()) {
     std::shared_ptr<CachedPackagedData> package = u->cachedPackageDataList.front();
     u->cachedPackageDataList.erase(u->cachedPackageDataList.begin());
