@@ -371,6 +371,20 @@ PackageContents PackageContentsOf(int32_t itemId) {
   return c;
 }
 
+const char* TraderStateForDraw(int32_t draw) {
+  switch (draw) {
+    case 0: return "Trader_Brattle";
+    case 1: return "Trader_Whip";
+    default: return "Trader_Default";
+  }
+}
+
+float ScrollStrip(float x, float step, float width) {
+  x += step;
+  if (x > 0) x -= width;
+  return x;
+}
+
 // ---- play log ----
 
 std::string RankText(int32_t rank) {

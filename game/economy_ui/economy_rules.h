@@ -55,6 +55,12 @@ WagonSummary WagonChestSummary(int32_t coin, int32_t token, int32_t stars);
 // The speed-up's price: 0 below 6 s (a free completion), else 1 up to an hour, else hours up.
 int32_t TraderTargetPrice(bool travelling, int32_t remainSeconds);
 
+// The trader's next animation state for a draw from 0 to 6: 0 brandishes, 1 whips, any other
+// walks on.
+const char* TraderStateForDraw(int32_t draw);
+// One frame of a scrolling strip: moved by `step`; past 0 it jumps back by its repeat width.
+float ScrollStrip(float x, float step, float width);
+
 // ---- drop rates ----
 
 // Rows Token .. LegendBlock of a block chest; a bucket counts only while `counts[i]` holds. A total

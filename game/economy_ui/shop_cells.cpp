@@ -95,7 +95,50 @@ void CellLootBox::UpdateInfo() {
   SetText(txtLootBoxReward2, textfmt::Format("x{0}", s.tokens));
 }
 
+engine::Routine CellLootBox::CoTraderAnim() {
+  // Each state plays through before the next is drawn; a state the animator lacks lasts 1 s.
+  auto playThrough = [this](const char* name) -> float {
+    traderState = name;
+    engine::Animator* a = animTrader.Get();
+    const int32_t hash = engine::Animator::StringToHash(name);
+    if (!a || !a->HasState(0, hash)) return 1.0f;
+    a->Play(hash, 0, 0.0f);
+    const engine::AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+    return info.length > 0 ? info.length / std::max(0.01f, info.speed) : 1.0f;
+  };
+  float length = playThrough("Trader_Default");
+  StartBackground(2.5f);
+  co_await engine::WaitForSeconds(length);
+  while (true) {
+    length = playThrough(economy_rules::TraderStateForDraw(traderRandom_.Next(0, 7)));
+    co_await engine::WaitForSeconds(length);
+  }
+}
+
+void CellLootBox::StartBackground(float speed) {
+  StopCoroutine(backgroundProcess);
+  backgroundSpeed = speed;
+  backgroundProcess = StartCoroutine(CoBackground(speed));
+}
+
+engine::Routine CellLootBox::CoBackground(float speed) {
+  // A fixed step per frame, whatever the time scale.
+  while (true) {
+    if (engine::ui::RectTransform* sky = rtSky.Get()) {
+      const engine::Vector2 p = sky->anchoredPosition();
+      sky->SetAnchoredPosition({economy_rules::ScrollStrip(p.x, 0.3f * speed, WIDTH_SKY), p.y});
+    }
+    if (engine::ui::RectTransform* ground = rtGround.Get()) {
+      const engine::Vector2 p = ground->anchoredPosition();
+      ground->SetAnchoredPosition({economy_rules::ScrollStrip(p.x, speed, WIDTH_GROUND), p.y});
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
 engine::Routine CellLootBox::CoCountdown() {
+  StopCoroutine(traderAnimProcess);
+  traderAnimProcess = StartCoroutine(CoTraderAnim());
   while (cachedData) {
     const int32_t r = cachedData->currentRemainTime();
     if (r <= 0) {
@@ -189,6 +232,14 @@ engine::GameObject* CellLootBox::Build(engine::Transform* parent, const std::str
   econbuild::Button(wait, name + "Start", ModuleText::Get(1158), {180, 70}, {200, 0},
                     engine::Delegate<>::Bind(c, &CellLootBox::OnClick_StartTrade));
   engine::Transform* travel = c->objGroups[2]->transform();
+  c->rtSky = uibuild::RectOf(uibuild::Node("rtSky", travel, {WIDTH_SKY * 2, 60}, {0, 50}));
+  c->rtGround = uibuild::RectOf(uibuild::Node("rtGround", travel, {WIDTH_GROUND * 3, 30}, {0, -60}));
+  engine::GameObject* trader = uibuild::Node("animTrader", travel, {120, 120}, {-200, 0});
+  auto* animator = trader->AddComponent<engine::Animator>();
+  auto controller = std::make_shared<engine::AnimatorController>("CellLootBoxTrader");
+  for (const char* state : {"Trader_Default", "Trader_Brattle", "Trader_Whip", "Trader_Boost"}) controller->AddState(state, 1.0f);
+  animator->SetController(controller);
+  c->animTrader = animator;
   c->txtTransportTime = econbuild::Label(travel, "txtTransportTime", {300, 40}, {-100, 0}, 24);
   engine::GameObject* speed = econbuild::Button(travel, name + "SpeedUp", "", {180, 70}, {200, 0},
                                                 engine::Delegate<>::Bind(c, &CellLootBox::OnClick_QuickComplete));

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/object.h"
+#include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/economy_ui/economy_rules.h"
 
 class ShopDataRow;
@@ -55,6 +58,14 @@ class CellLootBox : public engine::Behaviour {
   engine::Ref<engine::ui::Text> txtTransportPrice;
   UserTradeData* cachedData = nullptr;
   int32_t state = 0;
+  // The travelling group: the trader's animator and the two scrolling strips.
+  static constexpr float WIDTH_SKY = 526;
+  static constexpr float WIDTH_GROUND = 223;
+  engine::Ref<engine::Animator> animTrader;
+  engine::Ref<engine::ui::RectTransform> rtSky;
+  engine::Ref<engine::ui::RectTransform> rtGround;
+  std::string traderState;    // the state the trader last played
+  float backgroundSpeed = 0;  // the strips' speed; 0 while they stand
 
   int32_t targetPrice() const;
   int32_t dailyAdAccelerateTradeRemainCount() const;
@@ -73,7 +84,14 @@ class CellLootBox : public engine::Behaviour {
 
  private:
   engine::Routine CoCountdown();
+  engine::Routine CoTraderAnim();
+  engine::Routine CoBackground(float speed);
+  void StartBackground(float speed);
   engine::RoutineHandle tradeProcess;
+  engine::RoutineHandle traderAnimProcess;
+  engine::RoutineHandle backgroundProcess;
+  // The trader's own draws, so its idle play leaves the game's random sequence alone.
+  engine::SystemRandom traderRandom_{0x7ade};
 };
 
 // One fixed shop product.

@@ -300,3 +300,38 @@ TEST_F(WidgetsTest, TheCitizenSwaysEachWayInTurnUntilTheGiftIsAccepted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetsTest, ATravellingWagonsTraderPlaysItsStatesOverScrollingStrips) {
+  EXPECT_STREQ(economy_rules::TraderStateForDraw(0), "Trader_Brattle");
+  EXPECT_STREQ(economy_rules::TraderStateForDraw(1), "Trader_Whip");
+  for (int32_t d = 2; d <= 6; ++d) EXPECT_STREQ(economy_rules::TraderStateForDraw(d), "Trader_Default");
+  struct Case {
+    float x, step, width, expected;
+  } cases[] = {{-10, 2.5f, 223, -7.5f}, {-1, 2.5f, 223, 1.5f - 223}, {0, 0.75f, 526, 0.75f - 526}, {-526, 0.75f, 526, -525.25f}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(economy_rules::ScrollStrip(c.x, c.step, c.width), c.expected) << c.x;
+
+  auto trade = std::make_shared<UserTradeData>();
+  trade->id = 1;
+  trade->isTradeProcess = true;
+  trade->tradeCompleteTime = Infra::serverTime().AddSeconds(3600);
+  u->tradeList.push_back(trade);
+  CellLootBox* cell = CellLootBox::Build(Lobby()->transform(), "cellTravel")->GetComponent<CellLootBox>();
+  const float sky0 = cell->rtSky->anchoredPosition().x;
+  cell->DisplayItem(trade.get());
+  EXPECT_EQ(cell->traderState, "Trader_Default");
+  EXPECT_FLOAT_EQ(cell->backgroundSpeed, 2.5f);
+  engine::Engine::StepFrames(4);
+  EXPECT_NE(cell->rtSky->anchoredPosition().x, sky0);
+  for (int32_t f = 0; f < 600; ++f) {
+    engine::Engine::StepFrames(1);
+    const float sky = cell->rtSky->anchoredPosition().x, ground = cell->rtGround->anchoredPosition().x;
+    ASSERT_LE(sky, 0.0f) << "a strip past 0 jumps back";
+    ASSERT_GT(sky, -CellLootBox::WIDTH_SKY * 2);
+    ASSERT_LE(ground, 0.0f);
+  }
+  EXPECT_NE(cell->traderState, "") << "a state is drawn after each play";
+}
+
+}  // namespace
