@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "game/app/infra.h"
 #include "game/data/text_format.h"
+#include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/shop_cells.h"
 #include "game/economy_ui/shop_quick_btn.h"
 #include "game/economy_ui/ui_item_content_desc.h"
@@ -332,6 +333,34 @@ TEST_F(WidgetsTest, ATravellingWagonsTraderPlaysItsStatesOverScrollingStrips) {
     ASSERT_LE(ground, 0.0f);
   }
   EXPECT_NE(cell->traderState, "") << "a state is drawn after each play";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WidgetsTest, TheBuyAgainButtonPopsInOnlyWhenPayableAndNoTicketStandsIn) {
+  PopupLootBoxOpen* p = Lobby()->popupLootBoxOpen.Get();
+  p->shopData = DataManager::shopData()->Get(3);
+  ASSERT_NE(p->shopData, nullptr);
+  p->gameObject()->SetActive(true);
+  p->itemButton2->SetActive(false);
+  p->SetButtonsUtill(60, false);
+  engine::Engine::StepSeconds(0.3);
+  EXPECT_FALSE(p->itemButton2->activeSelf()) << "not payable: nothing shows";
+  p->SetButtonsUtill(60, true);
+  engine::Engine::StepSeconds(0.05);
+  EXPECT_FALSE(p->itemButton2->activeSelf()) << "it waits 0.14 s";
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_TRUE(p->itemButton2->activeSelf());
+  EXPECT_NE(econbuild::ButtonText(p->itemButton2)->text().find("60"), std::string::npos);
+  int32_t count = -1;
+  CurrencyType ticket = CurrencyType::Coin;
+  EXPECT_FALSE(p->TicketAvaliable(count, ticket)) << "no product has a ticket that stands in";
+  EXPECT_EQ(ticket, CurrencyType::None);
+  EXPECT_EQ(count, 0);
+  p->shopData = nullptr;
+  p->gameObject()->SetActive(false);
 }
 
 }  // namespace
