@@ -25,6 +25,9 @@ void BuildTownEntries(PanelTown* town) {
     if (engine::ui::Button* btn = b->GetComponent<engine::ui::Button>())
       btn->onClick += engine::Delegate<>::Bind(icon, &UIItemSeasonPathIcon::OnClick);
     icon->txtEventTime = econbuild::Label(b->transform(), "txtSeasonTime", {160, 26}, {0, -58}, 18);
+    icon->rtPivot = uibuild::RectOf(b);
+    icon->isShow = true;
+    icon->mInit = true;
     icon->goNoti = uibuild::Node("goNoti", b->transform(), {30, 30}, {35, 35});
     uibuild::AddImage(icon->goNoti, engine::Color(0.9f, 0.2f, 0.2f, 1));
     icon->txtNotiCount = econbuild::Label(icon->goNoti->transform(), "txtNotiCount", {30, 30}, {0, 0}, 18);

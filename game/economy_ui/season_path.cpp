@@ -831,9 +831,62 @@ void UIItemSeasonPathIcon::SetInfo() {
   SetNoti(p ? numeric::SaturatingAdd(p->GetCompleteMissionCount(), p->GetRewardCount()) : 0);
 }
 
+void UIItemSeasonPathIcon::Init() {
+  if (mInit) return;
+  mInit = true;
+  if (engine::ui::RectTransform* p = rtPivot.Get()) p->SetLocalScale({0, 0, 1});
+}
+
+void UIItemSeasonPathIcon::Show() {
+  isShow = true;
+  Init();
+  gameObject()->SetActive(true);
+  ended_ = false;
+  checked_ = false;
+  if (engine::ui::RectTransform* p = rtPivot.Get()) {
+    engine::Tweens::Kill(static_cast<engine::Transform*>(p));
+    engine::Tweens::Scale(p, 1.0f, 0.3f).SetEase(engine::Ease::OutBack).SetUpdate(true);
+  }
+  Tick();
+}
+
+void UIItemSeasonPathIcon::Hide(bool isAnim) {
+  isShow = false;
+  engine::ui::RectTransform* p = rtPivot.Get();
+  if (p) engine::Tweens::Kill(static_cast<engine::Transform*>(p));
+  if (isAnim && p) {
+    engine::Ref<UIItemSeasonPathIcon> self(this);
+    engine::Tweens::Scale(p, 0.0f, 0.3f).SetEase(engine::Ease::OutBack).SetUpdate(true).OnComplete([self] {
+      if (UIItemSeasonPathIcon* i = self.Get(); i && !i->isShow) i->gameObject()->SetActive(false);
+    });
+    return;
+  }
+  if (p) p->SetLocalScale({0, 0, 1});
+  gameObject()->SetActive(false);
+}
+
+void UIItemSeasonPathIcon::Impact() {
+  engine::ui::RectTransform* p = rtPivot.Get();
+  if (!isShow || !p) return;
+  engine::Tweens::Kill(static_cast<engine::Transform*>(p));
+  p->SetLocalScale({0.75f, 0.75f, 1});
+  engine::Tweens::Scale(p, 1.0f, 0.6f).SetEase(engine::Ease::OutElastic).SetUpdate(true);
+}
+
 void UIItemSeasonPathIcon::Tick() {
   if (!Infra::isSync() || !Infra::isSyncEventSchedule()) {
     SetText(txtEventTime, ModuleText::Get(1518));
+    return;
+  }
+  if (ended_) return;
+  // The entry is taken once, when the clock and the schedule have been read.
+  const SeasonEventScheduleData* entry = checked_ ? nullptr : Infra::GetCurrentSeasonPathEventScheduleData();
+  checked_ = true;
+  if (entry && !entry->isSync) {
+    // Not delivered by the server: the path ends and the text stays.
+    ended_ = true;
+    SetText(txtEventTime, ModuleText::Get(1518));
+    UserDataManager::UpdateSeasonEvent();
     return;
   }
   int32_t remain = 0;
@@ -844,7 +897,16 @@ void UIItemSeasonPathIcon::Tick() {
       break;
     case SeasonPhase::Event:
     case SeasonPhase::Reward: SetText(txtEventTime, MyUtill::GetTimeStr(remain)); break;
-    case SeasonPhase::Over: SetText(txtEventTime, ModuleText::Get(1518)); break;
+    case SeasonPhase::Over:
+      SetText(txtEventTime, ModuleText::Get(1518));
+      // The reward window is over: the icon leaves and the path ends, once. An event that never
+      // ran (no path entry at all) only waits.
+      if (PathSchedule()) {
+        ended_ = true;
+        Hide(true);
+        UserDataManager::UpdateSeasonEvent();
+      }
+      break;
   }
 }
 

@@ -244,13 +244,26 @@ class UIItemSeasonPathIcon : public engine::Behaviour {
   engine::GameObject* goLight = nullptr;
   engine::Ref<engine::ui::Text> txtNotiCount;
   engine::Ref<engine::ui::Text> txtEventTime;
+  engine::Ref<engine::ui::RectTransform> rtPivot;
   bool isShow = false;
+  bool mInit = false;
 
   void SetInfo();
   void SetNoti(int32_t count);
   void OnClick();
+  // The pivot grows from 0 to 1 over 0.3 s; the countdown restarts.
+  void Show();
+  // Animated: shrinks over 0.3 s, then deactivates; otherwise at once.
+  void Hide(bool isAnim);
+  // A season token landing on the icon: a bounce, while shown.
+  void Impact();
+  void Init();
   void Tick();
   void Update() override;
+
+ private:
+  bool ended_ = false;    // the path was ended from here
+  bool checked_ = false;  // the current entry was checked for delivery
 };
 
 // The phase of a schedule entry at the server clock, with its seconds left.

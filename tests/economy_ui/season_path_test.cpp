@@ -202,3 +202,39 @@ TEST_F(SeasonPathTest, TheTabsCarryTheirBadgesAndTheBubbleAndShinePlay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeasonPathTest, TheIconBouncesWhileShownAndLeavesWithThePathWhenTheRewardWindowEnds) {
+  Lobby()->playerLevel->UpdateInfo();
+  engine::GameObject* go = engine::ui::UiQuery::FindByName("btnSeasonPath");
+  ASSERT_NE(go, nullptr);
+  UIItemSeasonPathIcon* icon = go->GetComponent<UIItemSeasonPathIcon>();
+  ASSERT_NE(icon, nullptr);
+  engine::Engine::StepSeconds(0.2);
+  EXPECT_EQ(icon->txtEventTime->text(), MyUtill::GetTimeStr(economy_rules::SecondsUntil(Infra::serverTime(), now.AddDays(9))));
+  icon->Impact();
+  EXPECT_FLOAT_EQ(icon->rtPivot->localScale().x, 0.75f);
+  engine::Engine::StepSeconds(0.7);
+  EXPECT_FLOAT_EQ(icon->rtPivot->localScale().x, 1.0f);
+  // During the reward window it counts the reward time; after it, it leaves and the path ends.
+  Infra::SetServerTime(now.AddDays(10));
+  engine::Engine::StepSeconds(0.2);
+  EXPECT_TRUE(icon->isShow);
+  EXPECT_EQ(icon->txtEventTime->text(), MyUtill::GetTimeStr(economy_rules::SecondsUntil(Infra::serverTime(), now.AddDays(12))));
+  Infra::SetServerTime(now.AddDays(12).AddSeconds(1));
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(icon->isShow);
+  EXPECT_FALSE(go->activeSelf()) << "it shrinks away, then deactivates";
+  EXPECT_FALSE(path->isStart) << "the icon ended the path";
+  icon->Impact();
+  EXPECT_FLOAT_EQ(icon->rtPivot->localScale().x, 0.0f) << "no bounce while hidden";
+  icon->Show();
+  EXPECT_TRUE(go->activeSelf());
+  engine::Engine::StepSeconds(0.4);
+  EXPECT_FLOAT_EQ(icon->rtPivot->localScale().x, 1.0f);
+  icon->Hide(false);
+  EXPECT_FALSE(go->activeSelf());
+}
+
+}  // namespace
