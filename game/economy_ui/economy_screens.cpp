@@ -55,6 +55,10 @@ void Build(UIManager_Outgame* s) {
   if (PopupPremiumPath* p = s->popupPremiumPath.Get()) p->BuildContent();
   if (PopupGetNewBlock* p = s->popupGetNewBlock.Get(); p && p->rtBody) {
     econbuild::HideFrameClose(p);
+    engine::Transform* body = p->rtBody->transform();
+    p->imgLight = uibuild::AddImage(uibuild::Node("imgLight", body, {300, 300}, {0, 60}), engine::Color(1, 1, 1, 0.5f));
+    p->imgBlock = uibuild::AddImage(uibuild::Node("imgBlock", body, {200, 200}, {0, 60}));
+    p->txtBlockName = econbuild::Label(body, "txtNewBlockName", {400, 50}, {0, -120}, 32);
     engine::GameObject* tap = uibuild::Fill("btnGetNewBlock", p->rtBody->transform());
     uibuild::AddImage(tap, engine::Color(0, 0, 0, 0), true);
     uibuild::AddButton(tap, engine::Delegate<>::Bind(p, &PopupGetNewBlock::OnClick_Screen));

@@ -54,6 +54,9 @@ class PopupLootBoxDetailInfo : public PopupBase {
 class PopupGetNewBlock : public PopupBase {
  public:
   static constexpr float kOpenSeconds = 0.5f;
+  engine::Ref<engine::ui::Image> imgBlock;  // the big picture: it shows the chest
+  engine::Ref<engine::ui::Image> imgLight;
+  engine::Ref<engine::ui::Text> txtBlockName;
   engine::Sprite picture;
   std::vector<CachedRewardData> rewards;
   bool isOpen = false;
