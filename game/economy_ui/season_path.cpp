@@ -90,6 +90,23 @@ void UIItemPathRewardBtn::SetState(State s) {
   const UserSeasonEventPathData* path = Path();
   SetActive(goLock, s != State::Rewarded && isPremiumReward && !(path && path->isPremium()));
   SetActive(goCheck, s == State::Rewarded);
+  SetActive(goLight, s == State::Rewardable);
+  if (txtValue) txtValue->SetColor(s == State::Rewarded ? engine::Color(1, 1, 1, 0.5f) : engine::Color(1, 1, 1, 1));
+  engine::ui::RectTransform* r = rtReward.Get();
+  if (s == State::Rewardable) {
+    // The pulse is not restarted while it runs.
+    if (r && !pulsing) {
+      pulsing = true;
+      r->SetLocalScale({1, 1, 1});
+      engine::Tweens::Scale(r, 1.1f, 0.3f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+    }
+  } else {
+    pulsing = false;
+    if (r) {
+      engine::Tweens::Kill(static_cast<engine::Transform*>(r));
+      r->SetLocalScale({1, 1, 1});
+    }
+  }
 }
 
 int32_t CellPathReward::level() const { return cachedData ? cachedData->id() : 0; }
@@ -693,6 +710,10 @@ void PopupSeasonEventPath::BuildContent() {
       auto* btn = b->AddComponent<UIItemPathRewardBtn>();
       btn->isPremiumReward = premium;
       btn->txtValue = econbuild::ButtonText(b);
+      btn->rtReward = uibuild::RectOf(uibuild::Node("rtReward", b->transform(), {34, 34}, {-80, 0}));
+      btn->goLight = uibuild::Node("goLight", b->transform(), {200, 34});
+      uibuild::AddImage(btn->goLight, engine::Color(1, 0.9f, 0.4f, 0.3f));
+      btn->goLight->SetActive(false);
       (premium ? cell->rewardPremium : cell->rewardNormal) = btn;
     }
     // Eight rows show at a time: the rest wait below the view.

@@ -27,10 +27,13 @@ class UIItemPathRewardBtn : public engine::Behaviour {
  public:
   enum class State : int32_t { Lock = 0, Rewardable = 1, Rewarded = 2 };
   engine::Ref<engine::ui::Text> txtValue;
+  engine::Ref<engine::ui::RectTransform> rtReward;  // the picture's part that pulses
   engine::GameObject* goLock = nullptr;
   engine::GameObject* goCheck = nullptr;
+  engine::GameObject* goLight = nullptr;
   bool isPremiumReward = false;
   State state = State::Lock;
+  bool pulsing = false;
 
   void SetRewardInfo(int32_t rewardId, int32_t value);
   void SetState(State s);

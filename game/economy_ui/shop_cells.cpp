@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
+
 #include "game/app/ad_wrapper.h"
 #include "game/app/infra.h"
 #include "game/app/pelorin_reporter.h"
@@ -45,10 +48,20 @@ float UIItemLootBoxProgress::GetAlpha(int32_t curVal, int32_t maxVal) {
   return maxVal <= 0 ? 0.0f : static_cast<float>(curVal) / static_cast<float>(maxVal);
 }
 
-void UIItemLootBoxProgress::Set(int32_t curVal, int32_t maxVal, bool) {
+void UIItemLootBoxProgress::Set(int32_t curVal, int32_t maxVal, bool isAnim) {
   SetText(txtValue, textfmt::Format("{0} / {1}", curVal, maxVal));
-  fillWidth = std::clamp(width * GetAlpha(curVal, maxVal), 0.0f, width);
-  if (engine::ui::RectTransform* f = rtFill.Get()) f->SetSizeDelta({fillWidth, f->sizeDelta().y});
+  auto widthOf = [this, maxVal](int32_t v) { return std::clamp(width * GetAlpha(v, maxVal), 0.0f, width); };
+  fillWidth = widthOf(curVal);
+  engine::ui::RectTransform* f = rtFill.Get();
+  if (!f) return;
+  engine::Tweens::Kill(static_cast<engine::Transform*>(f));
+  if (!isAnim) {
+    f->SetSizeDelta({fillWidth, f->sizeDelta().y});
+    return;
+  }
+  // Animated: from the width of one point less to the new width over 0.1 s.
+  f->SetSizeDelta({widthOf(curVal - 1), f->sizeDelta().y});
+  engine::ui::UiTweens::SizeDelta(f, {fillWidth, f->sizeDelta().y}, 0.1f).SetEase(engine::Ease::Linear);
 }
 
 // ---- trade wagon ----

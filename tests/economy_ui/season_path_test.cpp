@@ -238,3 +238,28 @@ TEST_F(SeasonPathTest, TheIconBouncesWhileShownAndLeavesWithThePathWhenTheReward
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeasonPathTest, AClaimableRewardPulsesUntilItIsTaken) {
+  path->pathLevel = 2;
+  Lobby()->playerLevel->UpdateInfo();
+  Lobby()->ShowPopupSeasonEventPath();
+  UIItemPathRewardBtn* normal = popup->rewardCells[0]->rewardNormal.Get();
+  ASSERT_EQ(normal->state, UIItemPathRewardBtn::State::Rewardable);
+  EXPECT_TRUE(normal->goLight->activeSelf());
+  engine::Engine::StepSeconds(0.15);
+  const float mid = normal->rtReward->localScale().x;
+  EXPECT_GT(mid, 1.0f);
+  popup->UpdateInfo();  // a redraw does not restart the pulse
+  engine::Engine::StepSeconds(0.01);
+  EXPECT_GE(normal->rtReward->localScale().x, mid);
+  popup->rewardCells[0]->OnClick_GetRewardNormal();
+  EXPECT_EQ(normal->state, UIItemPathRewardBtn::State::Rewarded);
+  EXPECT_FLOAT_EQ(normal->rtReward->localScale().x, 1.0f);
+  EXPECT_FALSE(normal->goLight->activeSelf());
+  EXPECT_TRUE(normal->goCheck == nullptr || normal->goCheck->activeSelf());
+  EXPECT_FLOAT_EQ(normal->txtValue->color().a, 0.5f);
+}
+
+}  // namespace

@@ -364,3 +364,25 @@ TEST_F(WidgetsTest, TheBuyAgainButtonPopsInOnlyWhenPayableAndNoTicketStandsIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetsTest, TheLootScoreBarFillsOnePointOverATenthOfASecondWhenAnimated) {
+  engine::GameObject* go = uibuild::Node("UIItemLootBoxProgress", Lobby()->transform(), {400, 30});
+  auto* bar = go->AddComponent<UIItemLootBoxProgress>();
+  bar->rtFill = uibuild::RectOf(uibuild::Node("rtFill", go->transform(), {0, 30}));
+  bar->txtValue = econbuild::Label(go->transform(), "txtValue", {200, 30}, {0, 0}, 18);
+  bar->Set(5, 10, false);
+  EXPECT_FLOAT_EQ(bar->rtFill->sizeDelta().x, 200);
+  EXPECT_EQ(bar->txtValue->text(), "5 / 10");
+  bar->Set(6, 10, true);
+  EXPECT_FLOAT_EQ(bar->rtFill->sizeDelta().x, 200) << "it starts at the width of one point less";
+  engine::Engine::StepSeconds(0.2);
+  EXPECT_FLOAT_EQ(bar->rtFill->sizeDelta().x, 240);
+  bar->Set(3, 0, false);
+  EXPECT_FLOAT_EQ(bar->rtFill->sizeDelta().x, 0) << "no goal: an empty bar";
+  bar->Set(30, 10, false);
+  EXPECT_FLOAT_EQ(bar->rtFill->sizeDelta().x, 400) << "clamped to the background";
+}
+
+}  // namespace
