@@ -1,5 +1,7 @@
 #include "game/economy_ui/daily_rewards.h"
 
+#include <algorithm>
+
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/app/ad_wrapper.h"
@@ -200,12 +202,45 @@ void PopupDailyReward::Show(Callback completeEvent, float duration) {
   SetText(content, ModuleText::Get(1316));
   TopBar(false);
   isAccepted = false;
+  if (engine::ui::RectTransform* body = rtBody.Get()) body->SetLocalScale({1, 1, 1});
+  SetActive(rtRewardCalimNpcBody ? rtRewardCalimNpcBody->gameObject() : nullptr, false);
+  StopAnim();
+  idle_ = true;
+  idleProcess = StartCoroutine(CoIdle());
+}
+
+engine::Routine PopupDailyReward::CoIdle() {
+  using engine::Ease;
+  using engine::Tweens;
+  while (true) {
+    const float d = std::max(0.05f, fAnimDuration);
+    if (engine::ui::RectTransform* npc = rtNpcBody.Get()) {
+      Tweens::Kill(static_cast<engine::Transform*>(npc));
+      npc->SetLocalScale({1, 1, 1});
+      Tweens::LocalRotate(npc, {0, 0, movementSet ? -7.0f : 7.0f}, d).SetEase(Ease::InOutCirc);
+      engine::Ref<PopupDailyReward> self(this);
+      Tweens::Scale(npc, engine::Vector3{1, 1.05f, 1}, d / 2).SetEase(Ease::InOutCirc).OnComplete([self, d] {
+        PopupDailyReward* p = self.Get();
+        if (p && p->idle_ && p->rtBody) Tweens::Scale(p->rtBody.Get(), 1.0f, d / 2).SetEase(Ease::InOutCirc);
+      });
+    }
+    ++swings;
+    movementSet = !movementSet;
+    co_await engine::WaitForSeconds(d);
+  }
+}
+
+void PopupDailyReward::StopAnim() {
+  StopCoroutine(idleProcess);
+  idle_ = false;
+  if (engine::ui::RectTransform* npc = rtNpcBody.Get()) engine::Tweens::Kill(static_cast<engine::Transform*>(npc));
 }
 
 void PopupDailyReward::Hide(Callback completeEvent, float duration) {
   if (!isShow()) return;
   PopupBase::Hide(std::move(completeEvent), duration);
   TopBar(true);
+  StopAnim();
   if (CheckAcceptEvent && isAccepted) CheckAcceptEvent(isAccepted);
   if (isAccepted) {
     if (UIManager_Outgame* ui = UIManager_Outgame::instance())
@@ -250,6 +285,35 @@ void PopupDailyReward::Accept() {
   SetActive(goRewardClaim, true);
   isAccepted = true;
   SetText(content, ModuleText::Get(1317));
+  StopAnim();
+  using engine::Ease;
+  using engine::Tweens;
+  if (engine::ui::RectTransform* body = rtBody.Get()) {
+    Tweens::Kill(static_cast<engine::Transform*>(body));
+    body->SetLocalScale({1.15f, 0.85f, 1});
+    engine::Ref<engine::ui::RectTransform> ref(body);
+    Tweens::Scale(body, engine::Vector3{0.85f, 1.15f, 1}, 0.15f).SetEase(Ease::InOutSine).OnComplete([ref] {
+      if (engine::ui::RectTransform* b = ref.Get()) Tweens::Scale(b, 1.0f, 0.15f).SetEase(Ease::InOutSine);
+    });
+  }
+  if (engine::ui::RectTransform* claimed = rtRewardCalimNpcBody.Get()) {
+    claimed->gameObject()->SetActive(true);
+    // Two hops in place, 15 high, 0.45 s each.
+    const float y = claimed->anchoredPosition().y;
+    engine::Ref<engine::ui::RectTransform> ref(claimed);
+    auto hop = [ref, y](std::function<void()> then) {
+      engine::ui::RectTransform* c = ref.Get();
+      if (!c) return;
+      engine::Tweens::Kill(static_cast<engine::Transform*>(c));
+      engine::ui::UiTweens::AnchorPosY(c, y + 15, 0.225f).OnComplete([ref, y, then] {
+        if (engine::ui::RectTransform* d = ref.Get())
+          engine::ui::UiTweens::AnchorPosY(d, y, 0.225f).OnComplete([then] {
+            if (then) then();
+          });
+      });
+    };
+    hop([hop] { hop(nullptr); });
+  }
 }
 
 void PopupDailyReward::BuildContent() {
@@ -260,6 +324,13 @@ void PopupDailyReward::BuildContent() {
   goIdle = uibuild::Node("goIdle", body, {400, 100}, {0, 40});
   txtRewardQuantity = econbuild::Label(goIdle->transform(), "txtRewardQuantity", {200, 50}, {0, 0}, 30);
   goRewardClaim = econbuild::Label(body, "goRewardClaim", {300, 50}, {0, 40}, 30, "+")->gameObject();
+  engine::GameObject* npc = uibuild::Node("rtNpcBody", goIdle->transform(), {120, 160}, {0, 120});
+  uibuild::AddImage(npc, engine::Color(0.8f, 0.7f, 0.5f, 1));
+  rtNpcBody = uibuild::RectOf(npc);
+  engine::GameObject* claimedNpc = uibuild::Node("rtRewardCalimNpcBody", body, {120, 160}, {0, 120});
+  uibuild::AddImage(claimedNpc, engine::Color(0.8f, 0.7f, 0.5f, 1));
+  rtRewardCalimNpcBody = uibuild::RectOf(claimedNpc);
+  claimedNpc->SetActive(false);
   goBtnNo = econbuild::Button(body, "btnGiftNo", "No", {180, 80}, {-120, -220},
                               engine::Delegate<>::Bind(this, &PopupDailyReward::OnClick_Hide), engine::Color(0.4f, 0.4f, 0.4f, 1));
   goBtnAccept = econbuild::Button(body, "btnGiftAccept", ModuleText::Get(1013), {180, 80}, {120, -220},

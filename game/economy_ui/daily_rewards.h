@@ -10,6 +10,7 @@
 #include "engine/routine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/ui_kit/popup_base.h"
 
 class DailyRewardRow;
@@ -71,8 +72,15 @@ class PopupDailyReward : public PopupBase {
   engine::GameObject* goRewardClaim = nullptr;
   engine::Ref<engine::ui::Text> txtRewardQuantity;
   engine::Ref<engine::ui::Text> content;
+  engine::Ref<engine::ui::RectTransform> rtNpcBody;
+  engine::Ref<engine::ui::RectTransform> rtRewardCalimNpcBody;
+  // Seconds of one idle sway (a scene setting).
+  float fAnimDuration = 0.8f;
   int32_t itemQuantity = 0;
+  // Which way the next sway goes; kept across openings.
+  bool movementSet = false;
   bool isAccepted = false;
+  int32_t swings = 0;  // sways started (for the screen and tests)
 
   void Show(Callback completeEvent, float duration) override;
   void Hide(Callback completeEvent, float duration) override;
@@ -80,7 +88,15 @@ class PopupDailyReward : public PopupBase {
   void OnClick_Hide();
   void OnClick_Accept();
   void Accept();
+  // Stops the citizen's idle sway.
+  void StopAnim();
+  bool idleRunning() const { return idle_; }
   void BuildContent();
+
+ private:
+  engine::Routine CoIdle();
+  engine::RoutineHandle idleProcess;
+  bool idle_ = false;
 };
 
 class PopupIdleRewardBonus : public PopupBase {

@@ -315,6 +315,76 @@ std::string PackageCountdownText(engine::DateTime now, engine::DateTime target) 
   return r <= 0 ? std::string("END") : MyUtill::GetTimeStr(r);
 }
 
+PackageContents PackageContentsOf(int32_t itemId) {
+  PackageContents c;
+  auto base = [&c](const char* state, int32_t count) {
+    c.filled = true;
+    c.valueText = 1216;
+    c.valueCount = count;
+    c.state = state;
+  };
+  auto chest = [&c](int32_t text, int32_t times, const char* reward2, const char* count) {
+    c.chestText = text;
+    c.chestTimes = times;
+    c.rewards[1] = reward2;
+    c.chestCount = count;
+  };
+  switch (itemId) {
+    case 1:
+      base("PackageProduct_StarterPack", 5);
+      chest(5003, 0, "100", "1");
+      c.rewards[0] = "500";
+      break;
+    case 2: base("PackageProduct_SpecialPack", 3); chest(5003, 2, "150", "2"); break;
+    case 3: base("PackageProduct_SpecialPack", 3); chest(5003, 4, "300", "4"); break;
+    case 4:
+      base("PackageProduct_GemMine", 0);
+      c.valueText = 1217;
+      c.rewards[2] = "150";
+      break;
+    case 5: base("PackageProduct_Bizarre", 3); chest(5004, 2, "300", "2"); break;
+    case 6:
+      base("PackageProduct_Coffer", 3);
+      c.rewards[0] = "5000";
+      c.rewards[1] = "1000";
+      break;
+    case 7: case 8: case 9: case 10: {
+      static const int32_t kBlocks[] = {18, 11, 21, 28};
+      base("PackageProduct_Block", 3);
+      c.blockId = kBlocks[itemId - 7];
+      break;
+    }
+    case 11: case 12: case 13: case 14: case 19: {
+      base("PackageProduct_Commander", 3);
+      c.rewards[3] = itemId == 11 ? "2000" : "1000";
+      c.commanderId = itemId == 19 ? 7 : itemId - 9;
+      break;
+    }
+    case 15: base("PackageProduct_Honor", 3); break;
+    case 16: base("PackageProduct_Equipment", 3); chest(5007, 3, "50", "3"); break;
+    case 18:
+      base("PackageProduct_Block", 3);
+      c.blockId = 38;
+      break;
+    default: break;  // 17 and any other: nothing further
+  }
+  return c;
+}
+
+const char* TraderStateForDraw(int32_t draw) {
+  switch (draw) {
+    case 0: return "Trader_Brattle";
+    case 1: return "Trader_Whip";
+    default: return "Trader_Default";
+  }
+}
+
+float ScrollStrip(float x, float step, float width) {
+  x += step;
+  if (x > 0) x -= width;
+  return x;
+}
+
 // ---- play log ----
 
 std::string RankText(int32_t rank) {

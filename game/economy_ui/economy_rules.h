@@ -55,6 +55,12 @@ WagonSummary WagonChestSummary(int32_t coin, int32_t token, int32_t stars);
 // The speed-up's price: 0 below 6 s (a free completion), else 1 up to an hour, else hours up.
 int32_t TraderTargetPrice(bool travelling, int32_t remainSeconds);
 
+// The trader's next animation state for a draw from 0 to 6: 0 brandishes, 1 whips, any other
+// walks on.
+const char* TraderStateForDraw(int32_t draw);
+// One frame of a scrolling strip: moved by `step`; past 0 it jumps back by its repeat width.
+float ScrollStrip(float x, float step, float width);
+
 // ---- drop rates ----
 
 // Rows Token .. LegendBlock of a block chest; a bucket counts only while `counts[i]` holds. A total
@@ -181,6 +187,23 @@ std::string SaleDiscountPercent(float discountWeight);
 // The package's daily countdown: the seconds left to the target midnight, "END" at 0 or below.
 std::string PackageCountdownText(engine::DateTime now, engine::DateTime target);
 engine::DateTime PackageCountdownTarget(engine::DateTime now);
+
+// What a package cell writes for its reward's item id: the value line (text 1216 with a count, or
+// text 1217 alone), the chest line (a text id, with " x{n}" when `chestTimes` is above 0), the four
+// reward figures, the chest count, the block or commander its figures show and its animation.
+struct PackageContents {
+  bool filled = false;  // false: only the title, the price and the countdown
+  int32_t valueText = 0;
+  int32_t valueCount = 0;  // 0: the text alone
+  int32_t chestText = 0;   // 0: no chest line
+  int32_t chestTimes = 0;
+  std::array<std::string, 4> rewards;  // reward1 .. reward4; empty ones stay as placed
+  std::string chestCount;
+  int32_t blockId = 0;      // the four block figures, tiers 0 to 3
+  int32_t commanderId = 0;  // the commander figure at tier 1
+  std::string state;        // the animation state
+};
+PackageContents PackageContentsOf(int32_t itemId);
 
 // ---- play log ----
 

@@ -1,8 +1,11 @@
 #include "game/economy_ui/lobby_popups.h"
 
+#include "game/data/data_manager.h"
+#include "game/framework/assets.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/command_manager.h"
+#include "game/ui_kit/module_text.h"
 
 namespace {
 void PostPopupHook() {
@@ -13,6 +16,17 @@ void PostPopupHook() {
 void PopupGetNewBlock::SetInfo(const engine::Sprite& chest, const std::vector<CachedRewardData>& list) {
   picture = chest;
   rewards = list;
+  if (engine::ui::Image* img = imgBlock.Get()) {
+    img->SetSprite(chest);
+    img->SetNativeSize();
+  }
+  // A first entry that is a block names it; another type fills only the picture.
+  if (!list.empty() && list.front().rewardType == RewardType::Block) {
+    const BlockInfoDataRow* row =
+        DataManager::blockInfoData() ? DataManager::blockInfoData()->Get(list.front().rewardId) : nullptr;
+    if (txtBlockName) txtBlockName->SetText(row ? ModuleText::Get(row->name()) : std::string());
+    if (imgLight && row) imgLight->SetColor(Assets::GetRarityLightColor(row->blockRarityType));
+  }
   isOpen = false;
   opening_ = false;
   StopCoroutine(openProcess);
@@ -45,4 +59,3 @@ void PopupGetNewBlock::OnClick_Screen() {
   Close();
 }
 
-void PopupLootBoxDesc::Close() { Hide(nullptr, 0.2f); }

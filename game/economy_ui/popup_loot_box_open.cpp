@@ -10,6 +10,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
+#include "game/data/rows.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/economy_rules.h"
@@ -379,6 +380,44 @@ void PopupLootBoxOpen::OnClick_Purchase() {
 }
 
 void PopupLootBoxOpen::SetButtons() { ButtonEnableWithAnim(itemButton1); }
+
+void PopupLootBoxOpen::SetButtonsUtill(int32_t price, bool isPayable) {
+  if (!isPayable) return;
+  const CurrencyType type = shopData ? shopData->productPriceType : CurrencyType::Gem;
+  const std::string text = textfmt::Format("{0} {1} {2}", ModuleText::Get(1306), std::string(EnumName(type)), price);
+  engine::Ref<PopupLootBoxOpen> self(this);
+  Tweens::DelayedCall(this, 0.14f, [self, text] {
+    PopupLootBoxOpen* p = self.Get();
+    if (!p || !p->itemButton2) return;
+    p->ButtonEnableWithAnim(p->itemButton2);
+    if (engine::ui::Text* t = econbuild::ButtonText(p->itemButton2)) t->SetText(text);
+  });
+}
+
+void PopupLootBoxOpen::SetButtonsUtill(const std::string& price, CurrencyType ticketType) {
+  const std::string text = textfmt::Format("{0} {1} {2}", ModuleText::Get(1306), std::string(EnumName(ticketType)), price);
+  engine::Ref<PopupLootBoxOpen> self(this);
+  Tweens::DelayedCall(this, 0.14f, [self, text] {
+    PopupLootBoxOpen* p = self.Get();
+    if (!p || !p->itemButton2) return;
+    p->ButtonEnableWithAnim(p->itemButton2);
+    if (engine::ui::Text* t = econbuild::ButtonText(p->itemButton2)) t->SetText(text);
+  });
+}
+
+bool PopupLootBoxOpen::TicketAvaliable(int32_t& currentUserTicketCount, CurrencyType& ticketType) const {
+  currentUserTicketCount = 0;
+  ticketType = shopData ? ConfigData::GetCurrencyTypeByProductType(shopData->id()) : CurrencyType::None;
+  const UserData* u = UserDataManager::userData();
+  switch (ticketType) {
+    case CurrencyType::LootBoxTicket1:
+    case CurrencyType::LootBoxTicket2:
+    case CurrencyType::LootBoxTicket3:
+    case CurrencyType::LootBoxTicket4: currentUserTicketCount = u ? u->GetCurrency(ticketType) : 0; break;
+    default: return false;
+  }
+  return currentUserTicketCount > 0;
+}
 
 void PopupLootBoxOpen::ButtonEnableWithAnim(engine::GameObject* button) {
   if (!button) return;

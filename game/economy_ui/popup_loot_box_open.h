@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "game/data/enums.h"
 #include "engine/routine.h"
 #include "engine/sprite.h"
 #include "engine/ui/canvas.h"
@@ -130,6 +131,12 @@ class PopupLootBoxOpen : public PopupBase {
   void PlayAppearSfx();
   void SetContinuous(bool enable) { continuous = enable; }
   void SetButtons();
+  // The buy-again button (no step shows it): after 0.14 s it pops in with the product's price in
+  // its currency, only when payable; or with a price text and a ticket's icon.
+  void SetButtonsUtill(int32_t price, bool isPayable);
+  void SetButtonsUtill(const std::string& price, CurrencyType ticketType);
+  // The loot-box ticket that stands in for the product's price, and how many the player holds.
+  bool TicketAvaliable(int32_t& currentUserTicketCount, CurrencyType& ticketType) const;
 
   int32_t rewardCount() const { return cachedRewardDataList ? static_cast<int32_t>(cachedRewardDataList->size()) : 0; }
   // Fills the popup's own layout under the frame's body.

@@ -10,6 +10,8 @@
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
+#include "game/economy_ui/ui_item_content_desc.h"
+#include "engine/ui/ui_tweens.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
@@ -88,6 +90,23 @@ void UIItemPathRewardBtn::SetState(State s) {
   const UserSeasonEventPathData* path = Path();
   SetActive(goLock, s != State::Rewarded && isPremiumReward && !(path && path->isPremium()));
   SetActive(goCheck, s == State::Rewarded);
+  SetActive(goLight, s == State::Rewardable);
+  if (txtValue) txtValue->SetColor(s == State::Rewarded ? engine::Color(1, 1, 1, 0.5f) : engine::Color(1, 1, 1, 1));
+  engine::ui::RectTransform* r = rtReward.Get();
+  if (s == State::Rewardable) {
+    // The pulse is not restarted while it runs.
+    if (r && !pulsing) {
+      pulsing = true;
+      r->SetLocalScale({1, 1, 1});
+      engine::Tweens::Scale(r, 1.1f, 0.3f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+    }
+  } else {
+    pulsing = false;
+    if (r) {
+      engine::Tweens::Kill(static_cast<engine::Transform*>(r));
+      r->SetLocalScale({1, 1, 1});
+    }
+  }
 }
 
 int32_t CellPathReward::level() const { return cachedData ? cachedData->id() : 0; }
@@ -273,10 +292,117 @@ engine::Routine UIItemPathProgress::CoAnim() {
 
 // ---- premium pass button ----
 
-void UIItemPremiumPassBtn::UpdateInfo(bool isPremium, bool) {
+void UIItemPremiumPassBtn::UpdateInfo(bool isPremium, bool showArrow) {
+  SetActive(goPremiumPathArrow, showArrow);
   SetActive(goPremiumPurchase, !isPremium);
   SetActive(goPremiumActive, isPremium);
 }
+
+void UIItemPremiumPassBtn::Effect() {
+  StopCoroutine(effectProcess_);
+  ++shines;
+  shining_ = true;
+  effectProcess_ = StartCoroutine(CoEffect());
+}
+
+engine::Routine UIItemPremiumPassBtn::CoEffect() {
+  SetActive(goEffectGroup, true);
+  engine::ui::RectTransform* line = rtLineLight.Get();
+  engine::ui::RectTransform* star = rtStartLight.Get();
+  if (line) {
+    engine::Tweens::Kill(static_cast<engine::Transform*>(line));
+    line->SetAnchoredPosition({-250, line->anchoredPosition().y});
+  }
+  if (star) {
+    engine::Tweens::Kill(static_cast<engine::Transform*>(star));
+    star->SetLocalScale({0, 0, 1});
+  }
+  if (line) engine::ui::UiTweens::AnchorPosX(line, 250, lineMoveDuration).SetEase(engine::Ease::InOutSine);
+  co_await engine::WaitForSeconds(lineMoveDuration);
+  if (star) engine::Tweens::Scale(star, crossScale, crossScaleDuration).SetEase(engine::Ease::OutSine);
+  co_await engine::WaitForSeconds(crossScaleDuration);
+  if (star) engine::Tweens::Scale(star, 0.0f, crossScaleDuration).SetEase(engine::Ease::InSine);
+  co_await engine::WaitForSeconds(crossScaleDuration);
+  SetActive(goEffectGroup, false);
+  shining_ = false;
+}
+
+// ---- tab buttons and the next-reward bubble ----
+
+void UIItemPathBtn::On() {
+  isOn = true;
+  if (imgBg) imgBg->SetEnabled(true);
+  if (imgFill) imgFill->SetAlpha(1);
+}
+
+void UIItemPathBtn::Off() {
+  isOn = false;
+  if (imgBg) imgBg->SetEnabled(false);
+  if (imgFill) imgFill->SetAlpha(0.5f);
+}
+
+void UIItemPathBtn::OnPress() {
+  if (engine::ui::RectTransform* p = rtPivot.Get())
+    engine::ui::UiTweens::AnchorPosY(p, -5, 0.1f).SetEase(engine::Ease::OutBack);
+}
+
+void UIItemPathBtn::OnRelease() {
+  if (engine::ui::RectTransform* p = rtPivot.Get())
+    engine::ui::UiTweens::AnchorPosY(p, 0, 0.1f).SetEase(engine::Ease::OutBack);
+}
+
+void UIItemPathBtn::SetNoti(int32_t count) {
+  SetActive(goNoti, count > 0);
+  if (count > 0) SetText(txtNotiCount, std::to_string(count));
+}
+
+void UIItemSeasonEventPathNextReward::SetRewardInfo(const RewardDataRow* row) {
+  if (!row) return;
+  if (engine::ui::Image* img = imgReward.Get()) {
+    img->SetSprite(Assets::GetRewardImage(row));
+    img->SetNativeSize();
+    const float k = ConfigData::rewardChestIdSet.count(row->id()) ? chestSize : defaultSize;
+    img->transform()->SetLocalScale({k, k, 1});
+  }
+  SetText(txtName, ModuleText::GetRewardName(row->id()));
+}
+
+void UIItemSeasonEventPathNextReward::Show(const RewardDataRow* row) {
+  if (!row || (cachedData && cachedData->id() == row->id())) return;
+  cachedData = row;
+  SetRewardInfo(row);
+  ++entrances;
+  SetActive(goSpeach, true);
+  engine::ui::RectTransform* pivot = rtPivot.Get();
+  if (!pivot) return;
+  engine::Tweens::Kill(static_cast<engine::Transform*>(pivot));
+  pivot->SetLocalScale({1.2f, 0.2f, 1});
+  engine::Ref<engine::ui::RectTransform> ref(pivot);
+  engine::Tweens::Scale(pivot, engine::Vector3{0.97f, 1.03f, 1}, 0.85f).SetEase(engine::Ease::OutElastic).OnComplete([ref] {
+    if (engine::ui::RectTransform* p = ref.Get())
+      engine::Tweens::Scale(p, engine::Vector3{1.03f, 0.97f, 1}, 0.5f)
+          .SetEase(engine::Ease::InOutSine)
+          .SetLoops(-1, engine::LoopType::Yoyo);
+  });
+}
+
+void UIItemSeasonEventPathNextReward::Hide() {
+  if (!cachedData) return;
+  cachedData = nullptr;
+  engine::ui::RectTransform* pivot = rtPivot.Get();
+  if (!pivot) {
+    SetActive(goSpeach, false);
+    return;
+  }
+  engine::Tweens::Kill(static_cast<engine::Transform*>(pivot));
+  engine::GameObject* speech = goSpeach;
+  engine::Ref<UIItemSeasonEventPathNextReward> self(this);
+  engine::Tweens::Scale(pivot, 0.0f, 0.3f).SetEase(engine::Ease::InBack).OnComplete([self, speech] {
+    if (self && !self->cachedData) SetActive(speech, false);
+  });
+}
+
+void UIItemSeasonEventPathNextReward::SetVisible(bool isShow) { SetActive(goSpeach, isShow); }
 
 void UIItemPremiumPassBtn::SetPrice(const std::string& text) { SetText(txtPrice, text); }
 
@@ -307,11 +433,17 @@ void PopupSeasonEventPath::Show(Callback completeEvent, float duration) {
     CellPathMission::onMissionComplete = [self](engine::Vector3 pos) {
       if (PopupSeasonEventPath* p = self.Get()) p->MissionCompleteCallback(pos);
     };
+    CellPathReward::onClickReward = [self](engine::Vector3 pos, const RewardDataRow* row) {
+      if (PopupSeasonEventPath* p = self.Get()) p->ShowContent(pos, row);
+    };
   }
   currentMenu = Menu::Reward;
   StopCoroutine(process_);
   process_ = StartCoroutine(CoCountdown());
-  if (premiumBtn) premiumBtn->SetPrice(ModuleText::Get(1497));
+  if (premiumBtn) {
+    premiumBtn->Effect();
+    premiumBtn->SetPrice(ModuleText::Get(1497));
+  }
   if (progress) progress->Set(false);
   UpdateMission();
   UpdateInfo();
@@ -331,10 +463,25 @@ void PopupSeasonEventPath::UpdateInfo() {
   SetActive(goRewardMenu, currentMenu == Menu::Reward);
   SetActive(goMissionMenu, currentMenu == Menu::Mission);
   if (premiumBtn) premiumBtn->UpdateInfo(p && p->isPremium(), currentMenu == Menu::Reward);
-  if (currentMenu == Menu::Reward)
+  const bool reward = currentMenu == Menu::Reward;
+  if (reward)
     UpdateReward();
   else
     UpdateMission();
+  if (UIItemPathBtn* b = btnReward.Get()) {
+    if (reward)
+      b->On();
+    else
+      b->Off();
+    b->SetNoti(p ? p->GetRewardCount() : 0);
+  }
+  if (UIItemPathBtn* b = btnMission.Get()) {
+    if (reward)
+      b->Off();
+    else
+      b->On();
+    b->SetNoti(p ? p->GetCompleteMissionCount() : 0);
+  }
 }
 
 void PopupSeasonEventPath::UpdateReward() {
@@ -388,6 +535,21 @@ void PopupSeasonEventPath::UpdateNextReward(float viewBottom) {
   const UserSeasonEventPathData* p = Path();
   const SeasonEventPathDataRow* row = p && nextRewardLevel > 0 ? p->GetPathData(nextRewardLevel) : nullptr;
   SetText(txtNextReward, row ? ModuleText::GetRewardName(row->premiumRewardId()) : std::string());
+  if (UIItemSeasonEventPathNextReward* b = nextReward.Get()) {
+    if (row)
+      b->Show(RewardRow(row->premiumRewardId()));
+    else
+      b->Hide();
+  }
+}
+
+void PopupSeasonEventPath::ShowContent(engine::Vector3 pos, const RewardDataRow* row) {
+  if (UIItemContentDesc* c = contentDesc.Get()) c->Show(pos, row);
+}
+
+void PopupSeasonEventPath::OnClick_NextReward() {
+  uibuild::PlaySfx("sfx_bubble");
+  UpdateInfo();
 }
 
 void PopupSeasonEventPath::MissionCompleteCallback(engine::Vector3 pos) {
@@ -507,10 +669,26 @@ void PopupSeasonEventPath::BuildContent() {
   pb->txtPrice = econbuild::ButtonText(prem);
   pb->goPremiumActive = econbuild::Label(prem->transform(), "goPremiumActive", {160, 20}, {0, -40}, 16, "PASS")->gameObject();
   premiumBtn = pb;
-  econbuild::Button(body, "btnRewardMenu", "Rewards", {160, 50}, {-200, 200},
-                    engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_RewardMenu));
-  econbuild::Button(body, "btnMissionMenu", "Missions", {160, 50}, {-20, 200},
-                    engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_MissionMenu));
+  pb->goEffectGroup = uibuild::Node("goEffectGroup", prem->transform(), {160, 60});
+  pb->rtLineLight = uibuild::RectOf(uibuild::Node("rtLineLight", pb->goEffectGroup->transform(), {20, 60}, {-250, 0}));
+  pb->rtStartLight = uibuild::RectOf(uibuild::Node("rtStartLight", pb->goEffectGroup->transform(), {60, 60}));
+  pb->goEffectGroup->SetActive(false);
+  pb->goPremiumPathArrow = econbuild::Label(prem->transform(), "goPremiumPathArrow", {40, 30}, {-100, 0}, 20, ">")->gameObject();
+  auto tab = [](engine::GameObject* b) {
+    auto* t = b->AddComponent<UIItemPathBtn>();
+    t->rtPivot = uibuild::RectOf(b);
+    t->imgBg = b->GetComponent<engine::ui::Image>();
+    t->imgFill = t->imgBg;
+    t->goNoti = uibuild::Node("goNoti", b->transform(), {30, 30}, {70, 20});
+    uibuild::AddImage(t->goNoti, engine::Color(0.9f, 0.2f, 0.2f, 1));
+    t->txtNotiCount = econbuild::Label(t->goNoti->transform(), "txtNotiCount", {30, 30}, {0, 0}, 18);
+    t->goNoti->SetActive(false);
+    return t;
+  };
+  btnReward = tab(econbuild::Button(body, "btnRewardMenu", "Rewards", {160, 50}, {-200, 200},
+                                    engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_RewardMenu)));
+  btnMission = tab(econbuild::Button(body, "btnMissionMenu", "Missions", {160, 50}, {-20, 200},
+                                     engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_MissionMenu)));
   goRewardMenu = uibuild::Node("goRewardMenu", body, {580, 420}, {0, -40});
   goMissionMenu = uibuild::Node("goMissionMenu", body, {580, 420}, {0, -40});
   goSkip = econbuild::Button(goRewardMenu->transform(), "btnPathQuickComp", "", {160, 50}, {200, 190},
@@ -532,6 +710,10 @@ void PopupSeasonEventPath::BuildContent() {
       auto* btn = b->AddComponent<UIItemPathRewardBtn>();
       btn->isPremiumReward = premium;
       btn->txtValue = econbuild::ButtonText(b);
+      btn->rtReward = uibuild::RectOf(uibuild::Node("rtReward", b->transform(), {34, 34}, {-80, 0}));
+      btn->goLight = uibuild::Node("goLight", b->transform(), {200, 34});
+      uibuild::AddImage(btn->goLight, engine::Color(1, 0.9f, 0.4f, 0.3f));
+      btn->goLight->SetActive(false);
       (premium ? cell->rewardPremium : cell->rewardNormal) = btn;
     }
     // Eight rows show at a time: the rest wait below the view.
@@ -555,6 +737,16 @@ void PopupSeasonEventPath::BuildContent() {
     missionCells.emplace_back(cell);
   }
   goMissionMenu->SetActive(false);
+  engine::GameObject* bubble = econbuild::Button(goRewardMenu->transform(), "btnNextReward", "", {120, 60}, {-120, 150},
+                                                 engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_NextReward),
+                                                 engine::Color(1, 1, 1, 0));
+  auto* nr = bubble->AddComponent<UIItemSeasonEventPathNextReward>();
+  nr->goSpeach = uibuild::Node("goSpeach", bubble->transform(), {120, 60});
+  nr->rtPivot = uibuild::RectOf(uibuild::Node("rtPivot", nr->goSpeach->transform(), {120, 60}));
+  nr->imgReward = uibuild::AddImage(uibuild::Node("imgReward", nr->rtPivot->transform(), {100, 100}));
+  nr->goSpeach->SetActive(false);
+  nextReward = nr;
+  contentDesc = UIItemContentDesc::Build(body);
   econbuild::Button(body, "btnPathClose", "X", {70, 70}, {255, 305},
                     engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_Close), engine::Color(0.55f, 0.25f, 0.2f, 1));
 }
@@ -660,9 +852,62 @@ void UIItemSeasonPathIcon::SetInfo() {
   SetNoti(p ? numeric::SaturatingAdd(p->GetCompleteMissionCount(), p->GetRewardCount()) : 0);
 }
 
+void UIItemSeasonPathIcon::Init() {
+  if (mInit) return;
+  mInit = true;
+  if (engine::ui::RectTransform* p = rtPivot.Get()) p->SetLocalScale({0, 0, 1});
+}
+
+void UIItemSeasonPathIcon::Show() {
+  isShow = true;
+  Init();
+  gameObject()->SetActive(true);
+  ended_ = false;
+  checked_ = false;
+  if (engine::ui::RectTransform* p = rtPivot.Get()) {
+    engine::Tweens::Kill(static_cast<engine::Transform*>(p));
+    engine::Tweens::Scale(p, 1.0f, 0.3f).SetEase(engine::Ease::OutBack).SetUpdate(true);
+  }
+  Tick();
+}
+
+void UIItemSeasonPathIcon::Hide(bool isAnim) {
+  isShow = false;
+  engine::ui::RectTransform* p = rtPivot.Get();
+  if (p) engine::Tweens::Kill(static_cast<engine::Transform*>(p));
+  if (isAnim && p) {
+    engine::Ref<UIItemSeasonPathIcon> self(this);
+    engine::Tweens::Scale(p, 0.0f, 0.3f).SetEase(engine::Ease::OutBack).SetUpdate(true).OnComplete([self] {
+      if (UIItemSeasonPathIcon* i = self.Get(); i && !i->isShow) i->gameObject()->SetActive(false);
+    });
+    return;
+  }
+  if (p) p->SetLocalScale({0, 0, 1});
+  gameObject()->SetActive(false);
+}
+
+void UIItemSeasonPathIcon::Impact() {
+  engine::ui::RectTransform* p = rtPivot.Get();
+  if (!isShow || !p) return;
+  engine::Tweens::Kill(static_cast<engine::Transform*>(p));
+  p->SetLocalScale({0.75f, 0.75f, 1});
+  engine::Tweens::Scale(p, 1.0f, 0.6f).SetEase(engine::Ease::OutElastic).SetUpdate(true);
+}
+
 void UIItemSeasonPathIcon::Tick() {
   if (!Infra::isSync() || !Infra::isSyncEventSchedule()) {
     SetText(txtEventTime, ModuleText::Get(1518));
+    return;
+  }
+  if (ended_) return;
+  // The entry is taken once, when the clock and the schedule have been read.
+  const SeasonEventScheduleData* entry = checked_ ? nullptr : Infra::GetCurrentSeasonPathEventScheduleData();
+  checked_ = true;
+  if (entry && !entry->isSync) {
+    // Not delivered by the server: the path ends and the text stays.
+    ended_ = true;
+    SetText(txtEventTime, ModuleText::Get(1518));
+    UserDataManager::UpdateSeasonEvent();
     return;
   }
   int32_t remain = 0;
@@ -673,7 +918,16 @@ void UIItemSeasonPathIcon::Tick() {
       break;
     case SeasonPhase::Event:
     case SeasonPhase::Reward: SetText(txtEventTime, MyUtill::GetTimeStr(remain)); break;
-    case SeasonPhase::Over: SetText(txtEventTime, ModuleText::Get(1518)); break;
+    case SeasonPhase::Over:
+      SetText(txtEventTime, ModuleText::Get(1518));
+      // The reward window is over: the icon leaves and the path ends, once. An event that never
+      // ran (no path entry at all) only waits.
+      if (PathSchedule()) {
+        ended_ = true;
+        Hide(true);
+        UserDataManager::UpdateSeasonEvent();
+      }
+      break;
   }
 }
 

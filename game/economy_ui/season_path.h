@@ -10,11 +10,13 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/data/enums.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/ui_kit/popup_base.h"
 
 class RewardDataRow;
+class UIItemContentDesc;
 class SeasonEventPathDataRow;
 class SeasonEventScheduleData;
 class ShopDataRow;
@@ -25,10 +27,13 @@ class UIItemPathRewardBtn : public engine::Behaviour {
  public:
   enum class State : int32_t { Lock = 0, Rewardable = 1, Rewarded = 2 };
   engine::Ref<engine::ui::Text> txtValue;
+  engine::Ref<engine::ui::RectTransform> rtReward;  // the picture's part that pulses
   engine::GameObject* goLock = nullptr;
   engine::GameObject* goCheck = nullptr;
+  engine::GameObject* goLight = nullptr;
   bool isPremiumReward = false;
   State state = State::Lock;
+  bool pulsing = false;
 
   void SetRewardInfo(int32_t rewardId, int32_t value);
   void SetState(State s);
@@ -99,11 +104,67 @@ class UIItemPathProgress : public engine::Behaviour {
 
 class UIItemPremiumPassBtn : public engine::Behaviour {
  public:
+  engine::GameObject* goPremiumPathArrow = nullptr;
   engine::GameObject* goPremiumPurchase = nullptr;
   engine::GameObject* goPremiumActive = nullptr;
+  engine::GameObject* goEffectGroup = nullptr;
+  engine::Ref<engine::ui::RectTransform> rtLineLight;
+  engine::Ref<engine::ui::RectTransform> rtStartLight;
   engine::Ref<engine::ui::Text> txtPrice;
+  float startPos = -250;
+  float endPos = -250;
+  float crossScale = 0.3f;
+  float lineMoveDuration = 0.5f;
+  float crossScaleDuration = 0.5f;
+  int32_t shines = 0;  // shines started (for the screen and tests)
+
   void UpdateInfo(bool isPremium, bool showArrow);
   void SetPrice(const std::string& text);
+  // Restarts the shine: the line light sweeps across, then the star light swells and shrinks.
+  void Effect();
+  bool shining() const { return shining_; }
+
+ private:
+  engine::Routine CoEffect();
+  engine::RoutineHandle effectProcess_;
+  bool shining_ = false;
+};
+
+// A tab button of the season path popup, with its badge.
+class UIItemPathBtn : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::RectTransform> rtPivot;
+  engine::Ref<engine::ui::Image> imgBg;
+  engine::Ref<engine::ui::Image> imgFill;
+  engine::GameObject* goNoti = nullptr;
+  engine::Ref<engine::ui::Text> txtNotiCount;
+  bool isOn = false;
+
+  void On();
+  void Off();
+  void OnPress();
+  void OnRelease();
+  void SetNoti(int32_t count);
+};
+
+// The bubble pointing at the premium reward of the next milestone level.
+class UIItemSeasonEventPathNextReward : public engine::Behaviour {
+ public:
+  static constexpr float defaultSize = 0.5f;
+  static constexpr float chestSize = 0.25f;
+  engine::GameObject* goSpeach = nullptr;
+  engine::Ref<engine::ui::RectTransform> rtPivot;
+  engine::Ref<engine::ui::Image> imgReward;
+  engine::Ref<engine::ui::Text> txtName;
+  const RewardDataRow* cachedData = nullptr;
+  int32_t entrances = 0;  // entrances played (for the screen and tests)
+
+  // Plays the entrance for a reward it does not show yet.
+  void Show(const RewardDataRow* row);
+  // Plays the exit when it shows a reward.
+  void Hide();
+  void SetRewardInfo(const RewardDataRow* row);
+  void SetVisible(bool isShow);
 };
 
 class PopupSeasonEventPath : public PopupBase {
@@ -119,6 +180,10 @@ class PopupSeasonEventPath : public PopupBase {
   engine::GameObject* goSkip = nullptr;
   engine::Ref<UIItemPathProgress> progress;
   engine::Ref<UIItemPremiumPassBtn> premiumBtn;
+  engine::Ref<UIItemPathBtn> btnReward;
+  engine::Ref<UIItemPathBtn> btnMission;
+  engine::Ref<UIItemSeasonEventPathNextReward> nextReward;
+  engine::Ref<UIItemContentDesc> contentDesc;
   std::vector<engine::Ref<CellPathReward>> rewardCells;
   std::vector<engine::Ref<CellPathMission>> missionCells;
   Menu currentMenu = Menu::Reward;
@@ -140,6 +205,9 @@ class PopupSeasonEventPath : public PopupBase {
   void UpdateNextReward(float viewBottom);
   int32_t GetNextRewardId(float viewBottom) const;
   void MissionCompleteCallback(engine::Vector3 pos);
+  // The chest contents bubble at a world position.
+  void ShowContent(engine::Vector3 pos, const RewardDataRow* row);
+  void OnClick_NextReward();
   void OnClick_PremiumPath();
   void OnClick_RewardMenu();
   void OnClick_MissionMenu();
@@ -181,13 +249,26 @@ class UIItemSeasonPathIcon : public engine::Behaviour {
   engine::GameObject* goLight = nullptr;
   engine::Ref<engine::ui::Text> txtNotiCount;
   engine::Ref<engine::ui::Text> txtEventTime;
+  engine::Ref<engine::ui::RectTransform> rtPivot;
   bool isShow = false;
+  bool mInit = false;
 
   void SetInfo();
   void SetNoti(int32_t count);
   void OnClick();
+  // The pivot grows from 0 to 1 over 0.3 s; the countdown restarts.
+  void Show();
+  // Animated: shrinks over 0.3 s, then deactivates; otherwise at once.
+  void Hide(bool isAnim);
+  // A season token landing on the icon: a bounce, while shown.
+  void Impact();
+  void Init();
   void Tick();
   void Update() override;
+
+ private:
+  bool ended_ = false;    // the path was ended from here
+  bool checked_ = false;  // the current entry was checked for delivery
 };
 
 // The phase of a schedule entry at the server clock, with its seconds left.

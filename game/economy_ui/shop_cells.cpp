@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
+
 #include "game/app/ad_wrapper.h"
 #include "game/app/infra.h"
 #include "game/app/pelorin_reporter.h"
@@ -15,6 +18,7 @@
 #include "game/player/purchase_manager.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data_manager.h"
+#include "game/ui_kit/item_block.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/static_canvas_manager.h"
 
@@ -44,10 +48,20 @@ float UIItemLootBoxProgress::GetAlpha(int32_t curVal, int32_t maxVal) {
   return maxVal <= 0 ? 0.0f : static_cast<float>(curVal) / static_cast<float>(maxVal);
 }
 
-void UIItemLootBoxProgress::Set(int32_t curVal, int32_t maxVal, bool) {
+void UIItemLootBoxProgress::Set(int32_t curVal, int32_t maxVal, bool isAnim) {
   SetText(txtValue, textfmt::Format("{0} / {1}", curVal, maxVal));
-  fillWidth = std::clamp(width * GetAlpha(curVal, maxVal), 0.0f, width);
-  if (engine::ui::RectTransform* f = rtFill.Get()) f->SetSizeDelta({fillWidth, f->sizeDelta().y});
+  auto widthOf = [this, maxVal](int32_t v) { return std::clamp(width * GetAlpha(v, maxVal), 0.0f, width); };
+  fillWidth = widthOf(curVal);
+  engine::ui::RectTransform* f = rtFill.Get();
+  if (!f) return;
+  engine::Tweens::Kill(static_cast<engine::Transform*>(f));
+  if (!isAnim) {
+    f->SetSizeDelta({fillWidth, f->sizeDelta().y});
+    return;
+  }
+  // Animated: from the width of one point less to the new width over 0.1 s.
+  f->SetSizeDelta({widthOf(curVal - 1), f->sizeDelta().y});
+  engine::ui::UiTweens::SizeDelta(f, {fillWidth, f->sizeDelta().y}, 0.1f).SetEase(engine::Ease::Linear);
 }
 
 // ---- trade wagon ----
@@ -99,7 +113,50 @@ void CellLootBox::UpdateInfo() {
   SetText(txtLootBoxReward2, textfmt::Format("x{0}", s.tokens));
 }
 
+engine::Routine CellLootBox::CoTraderAnim() {
+  // Each state plays through before the next is drawn; a state the animator lacks lasts 1 s.
+  auto playThrough = [this](const char* name) -> float {
+    traderState = name;
+    engine::Animator* a = animTrader.Get();
+    const int32_t hash = engine::Animator::StringToHash(name);
+    if (!a || !a->HasState(0, hash)) return 1.0f;
+    a->Play(hash, 0, 0.0f);
+    const engine::AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+    return info.length > 0 ? info.length / std::max(0.01f, info.speed) : 1.0f;
+  };
+  float length = playThrough("Trader_Default");
+  StartBackground(2.5f);
+  co_await engine::WaitForSeconds(length);
+  while (true) {
+    length = playThrough(economy_rules::TraderStateForDraw(traderRandom_.Next(0, 7)));
+    co_await engine::WaitForSeconds(length);
+  }
+}
+
+void CellLootBox::StartBackground(float speed) {
+  StopCoroutine(backgroundProcess);
+  backgroundSpeed = speed;
+  backgroundProcess = StartCoroutine(CoBackground(speed));
+}
+
+engine::Routine CellLootBox::CoBackground(float speed) {
+  // A fixed step per frame, whatever the time scale.
+  while (true) {
+    if (engine::ui::RectTransform* sky = rtSky.Get()) {
+      const engine::Vector2 p = sky->anchoredPosition();
+      sky->SetAnchoredPosition({economy_rules::ScrollStrip(p.x, 0.3f * speed, WIDTH_SKY), p.y});
+    }
+    if (engine::ui::RectTransform* ground = rtGround.Get()) {
+      const engine::Vector2 p = ground->anchoredPosition();
+      ground->SetAnchoredPosition({economy_rules::ScrollStrip(p.x, speed, WIDTH_GROUND), p.y});
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
 engine::Routine CellLootBox::CoCountdown() {
+  StopCoroutine(traderAnimProcess);
+  traderAnimProcess = StartCoroutine(CoTraderAnim());
   while (cachedData) {
     const int32_t r = cachedData->currentRemainTime();
     if (r <= 0) {
@@ -193,6 +250,14 @@ engine::GameObject* CellLootBox::Build(engine::Transform* parent, const std::str
   econbuild::Button(wait, name + "Start", ModuleText::Get(1158), {180, 70}, {200, 0},
                     engine::Delegate<>::Bind(c, &CellLootBox::OnClick_StartTrade));
   engine::Transform* travel = c->objGroups[2]->transform();
+  c->rtSky = uibuild::RectOf(uibuild::Node("rtSky", travel, {WIDTH_SKY * 2, 60}, {0, 50}));
+  c->rtGround = uibuild::RectOf(uibuild::Node("rtGround", travel, {WIDTH_GROUND * 3, 30}, {0, -60}));
+  engine::GameObject* trader = uibuild::Node("animTrader", travel, {120, 120}, {-200, 0});
+  auto* animator = trader->AddComponent<engine::Animator>();
+  auto controller = std::make_shared<engine::AnimatorController>("CellLootBoxTrader");
+  for (const char* state : {"Trader_Default", "Trader_Brattle", "Trader_Whip", "Trader_Boost"}) controller->AddState(state, 1.0f);
+  animator->SetController(controller);
+  c->animTrader = animator;
   c->txtTransportTime = econbuild::Label(travel, "txtTransportTime", {300, 40}, {-100, 0}, 24);
   engine::GameObject* speed = econbuild::Button(travel, name + "SpeedUp", "", {180, 70}, {200, 0},
                                                 engine::Delegate<>::Bind(c, &CellLootBox::OnClick_QuickComplete));
@@ -319,13 +384,21 @@ void UIItemShopProductDaily::UpdateInfo() {
     rarity = info ? static_cast<int32_t>(info->blockRarityType) : 0;
     SetText(txtValue, textfmt::Format("x{0}", s->count));
   }
-  if (state == economy_rules::DailyCellState::Available) {
+  const bool available = state == economy_rules::DailyCellState::Available;
+  SetActive(goPriceGroup, available);
+  SetActive(xpGague, available);
+  if (available) {
     const DailyShopDataRow* row = s->infoData();
     SetText(txtPrice, textfmt::Format("{0} {1}", row ? std::string(EnumName(row->productPriceType)) : std::string(), s->price()));
     background = textfmt::Format("UI/BG/ui_daily_bg_0{0}", rarity);
+    if (imgProduct) imgProduct->SetMaterial(nullptr);
+    if (itemBlock) itemBlock->SetMaterial(nullptr, true);
   } else {
     SetText(txtPrice, std::string());
     background = "UI/BG/ui_daily_bg_soldout";
+    const engine::MaterialPtr grey = Assets::GetMaterial(MaterialType::GrayscaleUIImage);
+    if (imgProduct) imgProduct->SetMaterial(grey);
+    if (itemBlock) itemBlock->SetMaterial(grey, true);
   }
 }
 
@@ -344,6 +417,7 @@ engine::GameObject* UIItemShopProductDaily::Build(engine::Transform* parent, con
   c->txtUnlockCond = econbuild::Label(go->transform(), "txtUnlockCond", {190, 36}, {0, 0}, 26);
   c->goSoldOut = econbuild::Label(go->transform(), "goSoldOut", {190, 36}, {0, -40}, 22, "售罄")->gameObject();
   c->goSoldOut->SetActive(false);
+  c->imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", go->transform(), {100, 100}, {0, 30}));
   return go;
 }
 
@@ -360,7 +434,19 @@ void UIItemShopProductSale::SetInfo(UserSaleShopData* sale) {
     SetText(txtBeforePrice, std::to_string(row->priceValue()));
     SetText(txtAfterPrice, std::to_string(row->discountPrice()));
   }
-  SetActive(goSoldOut, sale->isSoldOut);
+  const bool available = !sale->isSoldOut;
+  SetActive(goSoldOut, !available);
+  SetActive(goPriceGroup, available);
+  SetActive(xpGague, available);
+  SetActive(goTwinkle, available);
+  if (txtTitle)
+    txtTitle->SetColor(available ? engine::Color(32 / 255.0f, 55 / 255.0f, 101 / 255.0f, 1)
+                                 : engine::Color(94 / 255.0f, 94 / 255.0f, 94 / 255.0f, 1));
+  const engine::MaterialPtr material = available ? nullptr : Assets::GetMaterial(MaterialType::GrayscaleUIImage);
+  if (imgProduct) imgProduct->SetMaterial(material);
+  if (!available && itemBlock) itemBlock->SetMaterial(material, true);
+  for (auto& img : imgList)
+    if (img) img->SetMaterial(material);
 }
 
 void UIItemShopProductSale::OnClick_Item() {
@@ -378,6 +464,8 @@ engine::GameObject* UIItemShopProductSale::Build(engine::Transform* parent, cons
   c->txtAfterPrice = econbuild::Label(go->transform(), "txtAfterPrice", {140, 30}, {70, -90}, 20);
   c->goSoldOut = econbuild::Label(go->transform(), "goSoldOut", {200, 36}, {0, -40}, 22, "售罄")->gameObject();
   c->goSoldOut->SetActive(false);
+  c->imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", go->transform(), {100, 100}, {0, 0}));
+  c->imgList.emplace_back(go->GetComponent<engine::ui::Image>());
   return go;
 }
 
@@ -426,10 +514,26 @@ void UIItemShopProductSpecial::SetInfo(const ShopDataRow* row) {
                                   "PackageProduct_Commander"};
   if (item < 1 || item > 19 || item == 17) return;
   animationState = kStates[item];
-  if (item == 4)
-    SetText(txtValue, ModuleText::Get(1217));
-  else
-    SetText(txtValue, textfmt::Format(ModuleText::Get(1216), item == 1 ? 5 : 3));
+  const economy_rules::PackageContents c = economy_rules::PackageContentsOf(item);
+  SetText(txtValue, c.valueCount > 0 ? textfmt::Format(ModuleText::Get(c.valueText), c.valueCount) : ModuleText::Get(c.valueText));
+  if (c.chestText > 0)
+    SetText(txtChest, c.chestTimes > 0 ? textfmt::Format("{0} x{1}", ModuleText::Get(c.chestText), c.chestTimes)
+                                       : ModuleText::Get(c.chestText));
+  const engine::Ref<engine::ui::Text>* rewards[] = {&txtReward1, &txtReward2, &txtReward3, &txtReward4};
+  for (size_t i = 0; i < c.rewards.size(); ++i)
+    if (!c.rewards[i].empty()) SetText(*rewards[i], c.rewards[i]);
+  if (!c.chestCount.empty()) SetText(txtChestCount, c.chestCount);
+  if (c.blockId > 0)
+    for (size_t tier = 0; tier < imgBlocks.size(); ++tier)
+      if (engine::ui::Image* img = imgBlocks[tier].Get()) {
+        img->SetSprite(Assets::GetBlockUnitSprite(c.blockId, static_cast<int32_t>(tier)));
+        img->SetNativeSize();
+      }
+  if (c.commanderId > 0)
+    if (engine::ui::Image* img = imgCommander.Get()) {
+      img->SetSprite(Assets::GetCommanderUnitSprite(c.commanderId, 1));
+      img->SetNativeSize();
+    }
 }
 
 void UIItemShopProductSpecial::SetInfo(UserSaleShopData* sale) {
@@ -439,8 +543,11 @@ void UIItemShopProductSpecial::SetInfo(UserSaleShopData* sale) {
   animationState = "PackageProduct_Sale";
   if (!sale) return;
   SetText(txtTitle, sale->name());
-  if (const SaleShopDataRow* row = sale->infoData())
+  if (const SaleShopDataRow* row = sale->infoData()) {
     SetText(txtValue, textfmt::Format(ModuleText::Get(1258), economy_rules::SaleDiscountPercent(row->discountWeight())));
+    SetText(txtBeforePrice, std::to_string(row->priceValue()));
+    SetText(txtAfterPrice, std::to_string(row->discountPrice()));
+  }
 }
 
 void UIItemShopProductSpecial::StartTimeProcess() {
@@ -475,5 +582,17 @@ engine::GameObject* UIItemShopProductSpecial::Build(engine::Transform* parent, c
   c->txtValue = econbuild::Label(go->transform(), "txtValue", {400, 30}, {-100, 30}, 20);
   c->txtPrice = econbuild::Label(go->transform(), "txtPrice", {160, 40}, {220, -70}, 24);
   c->txtRemainTime = econbuild::Label(go->transform(), "txtRemainTime", {200, 30}, {200, 80}, 18);
+  c->txtChest = econbuild::Label(go->transform(), "txtChest", {300, 30}, {-150, -10}, 18);
+  c->txtChestCount = econbuild::Label(go->transform(), "txtChestCount", {60, 30}, {40, -10}, 18);
+  c->txtReward1 = econbuild::Label(go->transform(), "txtReward1", {120, 30}, {-250, -50}, 18);
+  c->txtReward2 = econbuild::Label(go->transform(), "txtReward2", {120, 30}, {-130, -50}, 18);
+  c->txtReward3 = econbuild::Label(go->transform(), "txtReward3", {120, 30}, {-10, -50}, 18);
+  c->txtReward4 = econbuild::Label(go->transform(), "txtReward4", {120, 30}, {110, -50}, 18);
+  c->txtBeforePrice = econbuild::Label(go->transform(), "txtBeforePrice", {120, 30}, {160, -30}, 18);
+  c->txtAfterPrice = econbuild::Label(go->transform(), "txtAfterPrice", {120, 30}, {280, -30}, 18);
+  for (int32_t i = 0; i < 4; ++i)
+    c->imgBlocks.emplace_back(
+        uibuild::AddImage(uibuild::Node("imgBlock" + std::to_string(i), go->transform(), {60, 60}, {-270.0f + 70.0f * i, -90})));
+  c->imgCommander = uibuild::AddImage(uibuild::Node("imgCommander", go->transform(), {100, 100}, {0, -60}));
   return go;
 }

@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/object.h"
+#include "engine/random.h"
 #include "engine/routine.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 
@@ -17,6 +20,7 @@ class ShopDataRow;
 class UserDailyShopData;
 class UserSaleShopData;
 class UserTradeData;
+class ItemBlock;
 
 // One drop-rate row.
 class UIItemRewardProb : public engine::Behaviour {
@@ -62,6 +66,14 @@ class CellLootBox : public engine::Behaviour, public ISUIScrollItem {
   engine::Ref<engine::ui::Text> txtTransportPrice;
   UserTradeData* cachedData = nullptr;
   int32_t state = 0;
+  // The travelling group: the trader's animator and the two scrolling strips.
+  static constexpr float WIDTH_SKY = 526;
+  static constexpr float WIDTH_GROUND = 223;
+  engine::Ref<engine::Animator> animTrader;
+  engine::Ref<engine::ui::RectTransform> rtSky;
+  engine::Ref<engine::ui::RectTransform> rtGround;
+  std::string traderState;    // the state the trader last played
+  float backgroundSpeed = 0;  // the strips' speed; 0 while they stand
 
   int32_t targetPrice() const;
   int32_t dailyAdAccelerateTradeRemainCount() const;
@@ -82,7 +94,14 @@ class CellLootBox : public engine::Behaviour, public ISUIScrollItem {
 
  private:
   engine::Routine CoCountdown();
+  engine::Routine CoTraderAnim();
+  engine::Routine CoBackground(float speed);
+  void StartBackground(float speed);
   engine::RoutineHandle tradeProcess;
+  engine::RoutineHandle traderAnimProcess;
+  engine::RoutineHandle backgroundProcess;
+  // The trader's own draws, so its idle play leaves the game's random sequence alone.
+  engine::SystemRandom traderRandom_{0x7ade};
 };
 
 // One fixed shop product.
@@ -125,6 +144,10 @@ class UIItemShopProductDaily : public engine::Behaviour {
   engine::Ref<engine::ui::Text> txtUnlockCond;
   engine::Ref<engine::ui::Image> imgBg;
   engine::GameObject* goSoldOut = nullptr;
+  engine::GameObject* goPriceGroup = nullptr;
+  engine::Ref<engine::ui::Image> imgProduct;
+  engine::Ref<ItemBlock> itemBlock;
+  engine::GameObject* xpGague = nullptr;
   UserDailyShopData* cachedData = nullptr;
   bool isLock = false;
   economy_rules::DailyCellState state = economy_rules::DailyCellState::Empty;
@@ -146,6 +169,13 @@ class UIItemShopProductSale : public engine::Behaviour {
   engine::Ref<engine::ui::Text> txtBeforePrice;
   engine::Ref<engine::ui::Text> txtAfterPrice;
   engine::GameObject* goSoldOut = nullptr;
+  engine::GameObject* goPriceGroup = nullptr;
+  engine::GameObject* goTwinkle = nullptr;
+  engine::GameObject* xpGague = nullptr;
+  engine::Ref<engine::ui::Image> imgProduct;
+  engine::Ref<ItemBlock> itemBlock;
+  // The images greyed when sold out.
+  std::vector<engine::Ref<engine::ui::Image>> imgList;
   UserSaleShopData* cachedData = nullptr;
 
   void SetInfo(UserSaleShopData* sale);
@@ -161,6 +191,16 @@ class UIItemShopProductSpecial : public engine::Behaviour {
   engine::Ref<engine::ui::Text> txtValue;
   engine::Ref<engine::ui::Text> txtPrice;
   engine::Ref<engine::ui::Text> txtRemainTime;
+  engine::Ref<engine::ui::Text> txtChest;
+  engine::Ref<engine::ui::Text> txtReward1;
+  engine::Ref<engine::ui::Text> txtReward2;
+  engine::Ref<engine::ui::Text> txtReward3;
+  engine::Ref<engine::ui::Text> txtReward4;
+  engine::Ref<engine::ui::Text> txtChestCount;
+  engine::Ref<engine::ui::Text> txtBeforePrice;
+  engine::Ref<engine::ui::Text> txtAfterPrice;
+  std::vector<engine::Ref<engine::ui::Image>> imgBlocks;  // tiers 0 to 3
+  engine::Ref<engine::ui::Image> imgCommander;
   const ShopDataRow* cachedPackageData = nullptr;
   UserSaleShopData* cachedSaleData = nullptr;
   std::string animationState;

@@ -1,6 +1,7 @@
 #include "game/economy_ui/ui_item_player_level.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/time.h"
 #include "engine/tween/tween.h"
@@ -270,7 +271,14 @@ void PopupPlayerLevelUp::Hide(Callback completeEvent, float) {
 }
 
 void PopupPlayerLevelUp::OnClick_Ok() {
-  CommandManager::Pop();
+  // Its own entry, wherever it stands: one pushed above it stays with its popup.
+  auto& stack = CommandManager::commandStack();
+  const CommandManager::CloseAction own = UIManager_Outgame::CloseEntry(this);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (*it == own) {
+      stack.erase(std::next(it).base());
+      break;
+    }
   Hide(nullptr, 0.2f);
   PostPopupHook();
   uibuild::PlaySfx("sfx_bubble");

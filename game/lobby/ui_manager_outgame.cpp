@@ -211,7 +211,12 @@ void UIManager_Outgame::ShowLootBoxGain(int32_t chestId, float, float, float) {
   if (UIItemLootBoxGainEffect::gainChestIdQ.size() < kQueued) UIItemLootBoxGainEffect::gainChestIdQ.push_back(chestId);
 }
 
-void UIManager_Outgame::ShowLootboxGain(engine::ui::RectTransform*) { UIItemLootBoxGainEffect::gainChestIdQ.clear(); }
+void UIManager_Outgame::ShowLootboxGain(engine::ui::RectTransform* target) {
+  if (UIItemLootBoxGainEffect* e = lootboxGain.Get())
+    e->StartProcess(target);
+  else
+    UIItemLootBoxGainEffect::gainChestIdQ.clear();
+}
 
 // ---- the post-popup hook ----
 
@@ -249,6 +254,9 @@ void UIManager_Outgame::UpdateCurrentPanel() {
     if (ScenarioManager* s = ScenarioManager::instance()) s->SetBlock(true);
     return;
   }
+  // The level's reward opens after the level-up popup's OK, not over it (a popup closing under it
+  // runs this hook too).
+  if (popupPlayerLevelUp && popupPlayerLevelUp->isShow()) return;
   while (!u->cachedPackageDataList.empty()) {
     std::shared_ptr<CachedPackagedData> package = u->cachedPackageDataList.front();
     u->cachedPackageDataList.erase(u->cachedPackageDataList.begin());

@@ -26,22 +26,16 @@ class EconomyTourTest : public EconLobbyTest {
     CommandManager::Undo();
     engine::Engine::StepSeconds(0.6);
   }
-  // Back steps until nothing of the chain of reward popups is left open.
+  // Back steps until nothing of the chain of reward popups is left open; each popup of the chain
+  // stands on the back-key stack while it shows.
   static void CloseEverything() {
     UIManager_Outgame* l = Lobby();
     for (int32_t i = 0; i < 80; ++i) {
+      const bool open = l->popupGetProduct->isShow() || l->popupLootBoxOpen->isShow() || l->popupGetNewBlock->isShow();
       if (CommandManager::GetLength() > 0) {
         Back();
-      } else if (l->popupGetProduct->isShow()) {
-        l->popupGetProduct->Close();
-        engine::Engine::StepSeconds(0.6);
-      } else if (l->popupLootBoxOpen->isShow()) {
-        l->popupLootBoxOpen->Close();
-        engine::Engine::StepSeconds(0.6);
-      } else if (l->popupGetNewBlock->isShow()) {
-        l->popupGetNewBlock->Close();
-        engine::Engine::StepSeconds(0.6);
       } else {
+        EXPECT_FALSE(open) << "a reward popup open without a back-key entry";
         break;
       }
     }

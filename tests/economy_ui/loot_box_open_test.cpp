@@ -6,6 +6,7 @@
 #include "game/data/data_manager.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/framework/assets.h"
+#include "game/ui_kit/module_text.h"
 #include "lobby/lobby_fixture.h"
 
 namespace {
@@ -119,6 +120,8 @@ TEST_F(LootBoxOpenTest, AChestOfOneNewBlockOpensOnTheFirstTapAndClosesOnTheNext)
   PopupGetNewBlock* p = Lobby()->popupGetNewBlock.Get();
   ASSERT_TRUE(p->isShow());
   EXPECT_FALSE(Popup()->isShow());
+  EXPECT_EQ(p->imgBlock->spriteName(), Assets::GetChestSprite(1).name()) << "the big picture shows the chest";
+  EXPECT_EQ(p->txtBlockName->text(), ModuleText::Get(DataManager::blockInfoData()->Get(fresh)->name()));
   engine::Engine::StepSeconds(0.5);
   ASSERT_TRUE(engine::ui::UiQuery::Tap("btnGetNewBlock").ok());  // plays the opening
   ASSERT_TRUE(engine::ui::UiQuery::Tap("btnGetNewBlock").ok());  // during it: nothing more

@@ -5,6 +5,7 @@
 
 #include "econ_fixture.h"
 #include "game/economy_ui/ui_item_player_level.h"
+#include "game/ui_kit/popup_get_product.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace {
@@ -78,6 +79,51 @@ TEST_F(PlayerLevelTest, TheTracksClaimShowsItsOwnLevelsGrantsAndClaimsOnce) {
   track->OnRewardClick(DataManager::playerLevelData()->dataList()[5]);
   EXPECT_EQ(UserDataManager::cachedRewardDataList.size(), before + 1);
   EXPECT_EQ(track->GetCurretRewardItem(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A popup that closes under the level-up popup runs the post-popup hook; the chain of level
+// rewards still waits for OK, and every reward popup of the chain keeps its own back-key entry.
+TEST_F(PlayerLevelTest, ALevelRewardChainOpensAfterOkAndEachRewardKeepsItsBackKeyEntry) {
+  BootLobby();
+  UserData* u = User();
+  UIManager_Outgame* l = Lobby();
+  u->level = 2;
+  u->xp = 0;
+  u->cachedPackageDataList.clear();
+  l->playerLevel->UpdateInfo();
+  u->SetXp(u->reqXp() * 6);  // two levels or more: one chest package per level
+  const size_t packages = u->cachedPackageDataList.size();
+  ASSERT_GE(packages, 2u);
+  // A popup stands open when the level-up comes; the level-up closes it, and its hide completes
+  // (running the hook) while the level-up popup shows.
+  l->ShowPopupLootBoxDesc(true);
+  l->UpdateCurrentPanel();
+  for (int32_t i = 0; i < 300 && !l->popupPlayerLevelUp->isShow(); ++i) engine::Engine::StepSeconds(1.0 / 60);
+  ASSERT_TRUE(l->popupPlayerLevelUp->isShow());
+  l->UpdateCurrentPanel();
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(l->popupGetProduct->isShow()) << "nothing opens over the level-up popup";
+  EXPECT_EQ(u->cachedPackageDataList.size(), packages);
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnLevelUpOk").ok());
+  engine::Engine::StepSeconds(0.5);
+  // Only the back key from here: it must reach every popup of the chain and leave none open.
+  int32_t rewardsSeen = 0;
+  for (int32_t i = 0; i < 120; ++i) {
+    const bool open = l->popupGetProduct->isShow() || l->popupLootBoxOpen->isShow() || l->popupGetNewBlock->isShow();
+    if (!open) break;
+    ASSERT_GT(CommandManager::GetLength(), 0) << "a reward popup open without a back-key entry at step " << i;
+    if (l->popupGetProduct->isShow()) ++rewardsSeen;
+    CommandManager::Undo();
+    engine::Engine::StepSeconds(0.6);
+  }
+  EXPECT_EQ(rewardsSeen, static_cast<int32_t>(packages));
+  EXPECT_TRUE(u->cachedPackageDataList.empty());
+  EXPECT_EQ(CommandManager::GetLength(), 0);
+  EXPECT_FALSE(l->popupPlayerLevelUp->isShow());
 }
 
 }  // namespace

@@ -165,3 +165,101 @@ TEST_F(SeasonPathTest, ThePremiumPassBuysOnceAndNotAfterTheEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeasonPathTest, TheTabsCarryTheirBadgesAndTheBubbleAndShinePlay) {
+  path->pathLevel = 3;
+  Lobby()->playerLevel->UpdateInfo();  // the level the fixture set is no level-up
+  Lobby()->ShowPopupSeasonEventPath();
+  ASSERT_TRUE(popup->isShow());
+  ASSERT_NE(popup->btnReward, nullptr);
+  EXPECT_TRUE(popup->btnReward->isOn);
+  EXPECT_FALSE(popup->btnMission->isOn);
+  const int32_t claimable = path->GetRewardCount();
+  ASSERT_GT(claimable, 0);
+  EXPECT_TRUE(popup->btnReward->goNoti->activeSelf());
+  EXPECT_EQ(popup->btnReward->txtNotiCount->text(), std::to_string(claimable));
+  EXPECT_EQ(popup->btnMission->goNoti->activeSelf(), path->GetCompleteMissionCount() > 0);
+  // The shine sweeps once per show and hides its group at the end.
+  EXPECT_TRUE(popup->premiumBtn->shining());
+  EXPECT_TRUE(popup->premiumBtn->goEffectGroup->activeSelf());
+  engine::Engine::StepSeconds(1.6);
+  ASSERT_TRUE(popup->isShow());
+  EXPECT_EQ(popup->premiumBtn->shines, 1);
+  EXPECT_FALSE(popup->premiumBtn->shining());
+  EXPECT_FALSE(popup->premiumBtn->goEffectGroup->activeSelf());
+  // The bubble enters once for the milestone it shows.
+  ASSERT_EQ(popup->nextRewardLevel, 10);
+  const int32_t entrances = popup->nextReward->entrances;
+  EXPECT_GE(entrances, 1);
+  EXPECT_TRUE(popup->nextReward->goSpeach->activeSelf());
+  popup->UpdateInfo();
+  EXPECT_EQ(popup->nextReward->entrances, entrances) << "the same reward does not enter again";
+  // A claim takes one off the reward tab's badge.
+  popup->rewardCells[0]->OnClick_GetRewardNormal();
+  EXPECT_EQ(popup->btnReward->txtNotiCount->text(), std::to_string(claimable - 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SeasonPathTest, TheIconBouncesWhileShownAndLeavesWithThePathWhenTheRewardWindowEnds) {
+  Lobby()->playerLevel->UpdateInfo();
+  engine::GameObject* go = engine::ui::UiQuery::FindByName("btnSeasonPath");
+  ASSERT_NE(go, nullptr);
+  UIItemSeasonPathIcon* icon = go->GetComponent<UIItemSeasonPathIcon>();
+  ASSERT_NE(icon, nullptr);
+  engine::Engine::StepSeconds(0.2);
+  EXPECT_EQ(icon->txtEventTime->text(), MyUtill::GetTimeStr(economy_rules::SecondsUntil(Infra::serverTime(), now.AddDays(9))));
+  icon->Impact();
+  EXPECT_FLOAT_EQ(icon->rtPivot->localScale().x, 0.75f);
+  engine::Engine::StepSeconds(0.7);
+  EXPECT_FLOAT_EQ(icon->rtPivot->localScale().x, 1.0f);
+  // During the reward window it counts the reward time; after it, it leaves and the path ends.
+  Infra::SetServerTime(now.AddDays(10));
+  engine::Engine::StepSeconds(0.2);
+  EXPECT_TRUE(icon->isShow);
+  EXPECT_EQ(icon->txtEventTime->text(), MyUtill::GetTimeStr(economy_rules::SecondsUntil(Infra::serverTime(), now.AddDays(12))));
+  Infra::SetServerTime(now.AddDays(12).AddSeconds(1));
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(icon->isShow);
+  EXPECT_FALSE(go->activeSelf()) << "it shrinks away, then deactivates";
+  EXPECT_FALSE(path->isStart) << "the icon ended the path";
+  icon->Impact();
+  EXPECT_FLOAT_EQ(icon->rtPivot->localScale().x, 0.0f) << "no bounce while hidden";
+  icon->Show();
+  EXPECT_TRUE(go->activeSelf());
+  engine::Engine::StepSeconds(0.4);
+  EXPECT_FLOAT_EQ(icon->rtPivot->localScale().x, 1.0f);
+  icon->Hide(false);
+  EXPECT_FALSE(go->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SeasonPathTest, AClaimableRewardPulsesUntilItIsTaken) {
+  path->pathLevel = 2;
+  Lobby()->playerLevel->UpdateInfo();
+  Lobby()->ShowPopupSeasonEventPath();
+  UIItemPathRewardBtn* normal = popup->rewardCells[0]->rewardNormal.Get();
+  ASSERT_EQ(normal->state, UIItemPathRewardBtn::State::Rewardable);
+  EXPECT_TRUE(normal->goLight->activeSelf());
+  engine::Engine::StepSeconds(0.15);
+  const float mid = normal->rtReward->localScale().x;
+  EXPECT_GT(mid, 1.0f);
+  popup->UpdateInfo();  // a redraw does not restart the pulse
+  engine::Engine::StepSeconds(0.01);
+  EXPECT_GE(normal->rtReward->localScale().x, mid);
+  popup->rewardCells[0]->OnClick_GetRewardNormal();
+  EXPECT_EQ(normal->state, UIItemPathRewardBtn::State::Rewarded);
+  EXPECT_FLOAT_EQ(normal->rtReward->localScale().x, 1.0f);
+  EXPECT_FALSE(normal->goLight->activeSelf());
+  EXPECT_TRUE(normal->goCheck == nullptr || normal->goCheck->activeSelf());
+  EXPECT_FLOAT_EQ(normal->txtValue->color().a, 0.5f);
+}
+
+}  // namespace
