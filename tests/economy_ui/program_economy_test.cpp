@@ -142,7 +142,7 @@ TEST_F(ProgramEconomyTest, TheTourClaimsEachGrantAndTheSaveKeepsThem) {
   size_t at = 0;
   for (const char* step :
        {"tap btnSignInGet: Hit", "tap btnReward0: Hit", "tap btnReset1: Hit", "Watch an ad to draw a new quest?",
-        "tap button1: Hit", "tap product2: Hit", "tap btnPurchase: Hit", "PopupLootBoxOpen", "tap btnLootBoxOpen: Hit",
+        "tap button1: Hit", "tap product3: Hit", "tap btnPurchase: Hit", "PopupLootBoxOpen", "tap btnLootBoxOpen: Hit",
         "wait until btnConfirm: btnConfirm shows", "tap btnConfirm: Hit", "tap btnLevelUp: Hit",
         "wait until btnLevelUpOk: btnLevelUpOk shows", "tap btnLevelUpOk: Hit", "PopupLootBoxOpen",
         "tap btnConfirm: Hit", "tap btnSeasonPath: Hit", "PopupSeasonEventPath", "tap btnPathNormal1: Hit",

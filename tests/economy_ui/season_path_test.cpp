@@ -7,6 +7,7 @@
 #include "game/data/config_data.h"
 #include "game/data/text_format.h"
 #include "game/framework/my_util.h"
+#include "game/lobby/lobby_pages.h"
 #include "game/player/shop_records.h"
 #include "game/ui_kit/common_popup.h"
 #include "game/ui_kit/module_text.h"
@@ -211,6 +212,8 @@ TEST_F(SeasonPathTest, TheIconBouncesWhileShownAndLeavesWithThePathWhenTheReward
   ASSERT_NE(go, nullptr);
   UIItemSeasonPathIcon* icon = go->GetComponent<UIItemSeasonPathIcon>();
   ASSERT_NE(icon, nullptr);
+  // The town page shows the icon at its refresh once the path has started.
+  for (PanelTown* town : engine::FindObjectsOfType<PanelTown>()) town->UpdateSeasonPath();
   engine::Engine::StepSeconds(0.2);
   EXPECT_EQ(icon->txtEventTime->text(), MyUtill::GetTimeStr(economy_rules::SecondsUntil(Infra::serverTime(), now.AddDays(9))));
   icon->Impact();

@@ -36,14 +36,10 @@ void PanelTown::UpdateSeasonPath() {
   const UserSeasonEventPathData* path = u ? u->seasonEventPathData.get() : nullptr;
   const bool running = path && path->isStart && u->level >= ConfigData::unlockLevelSeasonPathEvent;
   if (UIItemSeasonPathIcon* icon = seasonPathIcon.Get()) {
-    if (running) {
-      icon->gameObject()->SetActive(true);
-      icon->SetInfo();
-      icon->isShow = true;
-    } else {
-      icon->isShow = false;
-      icon->gameObject()->SetActive(false);  // at once, without its animation
-    }
+    if (running && !icon->isShow)
+      icon->Show();
+    else if (!running && (icon->isShow || icon->gameObject()->activeSelf()))
+      icon->Hide(false);  // at once, without its animation
   }
   if (UIDailyRewardChecker* c = dailyRewardChecker.Get())
     if (engine::ui::RectTransform* body = c->rtBody.Get())
