@@ -203,6 +203,11 @@ class Worker {
     Boot::Options opt;
     opt.dataDir = dir;
     opt.titleSeconds = 0.0f;
+    // A returning player: the title routes to the lobby, not to the intro.
+    opt.afterProfile = [] {
+      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+    };
     Boot::Start(opt);
     if (!StepUntilScene(SceneType::Home)) return false;
     engine::Engine::StepSeconds(1.0);
