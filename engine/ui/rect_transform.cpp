@@ -8,7 +8,7 @@
 namespace engine::ui {
 
 namespace {
-RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
+RectTransform* AsRect(Transform* t) { return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr; }
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
 // Exact equality: a setter given the value it holds changes nothing (tweens step by tiny amounts).
@@ -39,7 +39,7 @@ void RectTransform::SetPivot(Vector2 v) {
 void RectTransform::SetAnchoredPosition(Vector2 v) {
   if (Same(v, anchoredPosition_)) return;
   anchoredPosition_ = v;
-  detail::TouchGeometry();
+  MarkGeometryDirty();
   SyncLocalPosition();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
@@ -98,7 +98,7 @@ void RectTransform::StretchToParent() {
 }
 
 RectTransform::Geometry RectTransform::ComputeGeometry() const {
-  if (geomEpoch_ == detail::UiEpoch::geometry) return geom_;
+  if (!geomDirty_ && geomEpoch_ == detail::UiEpoch::geometry) return geom_;
   Transform* p = parent();
   Geometry above;
   bool haveParentRect = false;
@@ -133,6 +133,7 @@ RectTransform::Geometry RectTransform::ComputeGeometry() const {
   next.cacheable = true;
   geom_ = next;
   geomEpoch_ = detail::UiEpoch::geometry;
+  geomDirty_ = false;
   return next;
 }
 
@@ -154,7 +155,7 @@ RectTransform::Geometry RectTransform::WalkGeometry() const {
   for (size_t k = n; k-- > 0;) {
     const Transform* t = at(k);
     const Vector3 ls = t->localScale();
-    auto* rt = dynamic_cast<const RectTransform*>(t);
+    auto* rt = t->isRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
     if (!rt) {
       // A plain transform: positions and scales in the units of the level above.
       Vector3 lp = t->localPosition();
@@ -227,7 +228,7 @@ void RectTransform::SyncChildren() {
 }
 
 void RectTransform::Changed() {
-  detail::TouchGeometry();
+  MarkGeometryDirty();
   SyncLocalPosition();
   SyncChildren();
   LayoutRebuilder::MarkLayoutForRebuild(this);
@@ -236,24 +237,54 @@ void RectTransform::Changed() {
 void RectTransform::OnTransformChanged() {
   // The sync writes the local position the anchored layout already implies: geometry is as it was.
   if (syncing_) return;
-  detail::TouchGeometry();
+  MarkGeometryDirty();
   Vector3 lp = localPosition();
   // Only a local position set directly moves the anchored position (not a scale or rotation).
   if (lp.x == lastSynced_.x && lp.y == lastSynced_.y) return;
   Vector2 current = LocalPivotPosition();
   anchoredPosition_ += Vector2{lp.x, lp.y} - current;
-  detail::TouchGeometry();  // the geometry read above still had the old anchored position
+  MarkGeometryDirty();  // the geometry read above still had the old anchored position
   lastSynced_ = lp;
 }
 
 void RectTransform::OnParentChanged() {
-  // Children were added, removed or reordered.
-  detail::TouchStructure();
+  // Children were added, removed or reordered: the geometry of each stays as it was (a child that
+  // comes or goes marks its own).
+  MarkPartsDirty();
+  MarkBoundsDirtyUp();
   LayoutRebuilder::MarkLayoutForRebuild(this);
 }
 
+void RectTransform::OnComponentsChanged(const Component* changed) {
+  MarkPartsDirty();
+  // A canvas places everything below it.
+  if (dynamic_cast<const Canvas*>(changed)) MarkGeometryDirty();
+}
+
+void RectTransform::MarkGeometryDirty() {
+  MarkBoundsDirtyUp();
+  MarkSubtreeGeometryDirty();
+}
+
+void RectTransform::MarkSubtreeGeometryDirty() {
+  // Stale here means stale below: nothing further to mark.
+  if (geomDirty_) return;
+  geomDirty_ = true;
+  boundsDirty_ = true;
+  for (RectTransform* c : parts().rectChildren) c->MarkSubtreeGeometryDirty();
+}
+
+void RectTransform::MarkBoundsDirtyUp() {
+  for (RectTransform* t = this; t; t = AsRect(t->parent())) t->boundsDirty_ = true;
+}
+
+void RectTransform::MarkPartsDirty() {
+  partsDirty_ = true;
+  for (RectTransform* t = this; t; t = AsRect(t->parent())) t->subtreeLayoutDirty_ = true;
+}
+
 const UiParts& RectTransform::parts() const {
-  if (partsEpoch_ == detail::UiEpoch::structure) return parts_;
+  if (!partsDirty_ && partsEpoch_ == detail::UiEpoch::structure) return parts_;
   parts_ = UiParts{};
   if (GameObject* go = gameObject()) {
     for (auto& c : go->components()) {
@@ -280,22 +311,25 @@ const UiParts& RectTransform::parts() const {
       parts_.onlyRectChildren = false;
   }
   partsEpoch_ = detail::UiEpoch::structure;
+  partsDirty_ = false;
   return parts_;
 }
 
 bool RectTransform::SubtreeHasLayout() const {
-  if (subtreeLayoutEpoch_ == detail::UiEpoch::structure) return subtreeLayout_;
+  if (!subtreeLayoutDirty_ && subtreeLayoutEpoch_ == detail::UiEpoch::structure) return subtreeLayout_;
   const UiParts& p = parts();
   bool has = !p.layoutGroups.empty() || !p.fitters.empty();
   for (size_t i = 0; !has && i < p.rectChildren.size(); ++i) has = p.rectChildren[i]->SubtreeHasLayout();
   subtreeLayout_ = has;
   subtreeLayoutEpoch_ = detail::UiEpoch::structure;
+  subtreeLayoutDirty_ = false;
   return has;
 }
 
 bool RectTransform::SubtreeScreenBounds(Rect& out) const {
-  if (boundsEpoch_ != detail::UiEpoch::geometry) {
+  if (boundsDirty_ || boundsEpoch_ != detail::UiEpoch::geometry) {
     boundsEpoch_ = detail::UiEpoch::geometry;
+    boundsDirty_ = false;
     Geometry g = ComputeGeometry();
     const UiParts& p = parts();
     bool known = g.cacheable && p.onlyRectChildren;
