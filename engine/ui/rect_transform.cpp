@@ -250,13 +250,13 @@ void RectTransform::OnTransformChanged() {
 void RectTransform::OnParentChanged() {
   // Children were added, removed or reordered: the geometry of each stays as it was (a child that
   // comes or goes marks its own).
-  MarkPartsDirty();
+  MarkPartsDirty(false, true);
   MarkBoundsDirtyUp();
   LayoutRebuilder::MarkLayoutForRebuild(this);
 }
 
 void RectTransform::OnComponentsChanged(const Component* changed) {
-  MarkPartsDirty();
+  MarkPartsDirty(true, false);
   // A canvas places everything below it.
   if (dynamic_cast<const Canvas*>(changed)) MarkGeometryDirty();
 }
@@ -278,40 +278,61 @@ void RectTransform::MarkBoundsDirtyUp() {
   for (RectTransform* t = this; t; t = AsRect(t->parent())) t->boundsDirty_ = true;
 }
 
-void RectTransform::MarkPartsDirty() {
-  partsDirty_ = true;
+void RectTransform::MarkPartsDirty(bool components, bool children) {
+  componentsDirty_ = componentsDirty_ || components;
+  childrenDirty_ = childrenDirty_ || children;
   for (RectTransform* t = this; t; t = AsRect(t->parent())) t->subtreeLayoutDirty_ = true;
 }
 
 const UiParts& RectTransform::parts() const {
-  if (!partsDirty_ && partsEpoch_ == detail::UiEpoch::structure) return parts_;
-  parts_ = UiParts{};
-  if (GameObject* go = gameObject()) {
-    for (auto& c : go->components()) {
-      Component* raw = c.get();
-      if (auto* g = dynamic_cast<Graphic*>(raw)) {
-        parts_.graphics.push_back(g);
-        if (auto* t = dynamic_cast<Text*>(g)) parts_.texts.push_back(t);
-        if (auto* i = dynamic_cast<Image*>(g)) parts_.images.push_back(i);
-        continue;
+  const bool stale = partsEpoch_ != detail::UiEpoch::structure;
+  if (!stale && !componentsDirty_ && !childrenDirty_) return parts_;
+  // The component lists and the child list are built apart: adding children one by one to a
+  // panel does not sort its components again each time.
+  if (stale || componentsDirty_) {
+    parts_.graphics.clear();
+    parts_.texts.clear();
+    parts_.images.clear();
+    parts_.layoutGroups.clear();
+    parts_.fitters.clear();
+    parts_.layoutElements.clear();
+    parts_.canvases.clear();
+    parts_.canvasGroups.clear();
+    parts_.masks.clear();
+    parts_.rectMasks.clear();
+    if (GameObject* go = gameObject()) {
+      for (auto& c : go->components()) {
+        Component* raw = c.get();
+        if (raw == this) continue;
+        if (auto* g = dynamic_cast<Graphic*>(raw)) {
+          parts_.graphics.push_back(g);
+          if (auto* t = dynamic_cast<Text*>(g)) parts_.texts.push_back(t);
+          if (auto* i = dynamic_cast<Image*>(g)) parts_.images.push_back(i);
+          continue;
+        }
+        if (auto* l = dynamic_cast<LayoutGroup*>(raw)) parts_.layoutGroups.push_back(l);
+        else if (auto* f = dynamic_cast<ContentSizeFitter*>(raw)) parts_.fitters.push_back(f);
+        else if (auto* e = dynamic_cast<LayoutElement*>(raw)) parts_.layoutElements.push_back(e);
+        else if (auto* cv = dynamic_cast<Canvas*>(raw)) parts_.canvases.push_back(cv);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(raw)) parts_.canvasGroups.push_back(cg);
+        else if (auto* m = dynamic_cast<Mask*>(raw)) parts_.masks.push_back(m);
+        else if (auto* m2 = dynamic_cast<RectMask2D*>(raw)) parts_.rectMasks.push_back(m2);
       }
-      if (auto* l = dynamic_cast<LayoutGroup*>(raw)) parts_.layoutGroups.push_back(l);
-      else if (auto* f = dynamic_cast<ContentSizeFitter*>(raw)) parts_.fitters.push_back(f);
-      else if (auto* e = dynamic_cast<LayoutElement*>(raw)) parts_.layoutElements.push_back(e);
-      else if (auto* cv = dynamic_cast<Canvas*>(raw)) parts_.canvases.push_back(cv);
-      else if (auto* cg = dynamic_cast<CanvasGroup*>(raw)) parts_.canvasGroups.push_back(cg);
-      else if (auto* m = dynamic_cast<Mask*>(raw)) parts_.masks.push_back(m);
-      else if (auto* m2 = dynamic_cast<RectMask2D*>(raw)) parts_.rectMasks.push_back(m2);
     }
   }
-  for (GameObject* child : childObjects()) {
-    if (RectTransform* r = AsRect(child->transform()))
-      parts_.rectChildren.push_back(r);
-    else
-      parts_.onlyRectChildren = false;
+  if (stale || childrenDirty_) {
+    parts_.rectChildren.clear();
+    parts_.onlyRectChildren = true;
+    for (GameObject* child : childObjects()) {
+      if (RectTransform* r = AsRect(child->transform()))
+        parts_.rectChildren.push_back(r);
+      else
+        parts_.onlyRectChildren = false;
+    }
   }
   partsEpoch_ = detail::UiEpoch::structure;
-  partsDirty_ = false;
+  componentsDirty_ = false;
+  childrenDirty_ = false;
   return parts_;
 }
 

@@ -154,9 +154,9 @@ class RectTransform : public Transform {
   void MarkGeometryDirty();
   void MarkSubtreeGeometryDirty();
   void MarkBoundsDirtyUp();
-  // The parts list of this rectangle is stale, and so are the subtree flags of it and its
-  // ancestors.
-  void MarkPartsDirty();
+  // The component lists or the child list of this rectangle are stale, and so are the subtree
+  // flags of it and its ancestors.
+  void MarkPartsDirty(bool components, bool children);
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};
@@ -172,7 +172,8 @@ class RectTransform : public Transform {
   mutable bool geomDirty_ = true;
   mutable UiParts parts_;
   mutable uint64_t partsEpoch_ = 0;
-  mutable bool partsDirty_ = true;
+  mutable bool componentsDirty_ = true;
+  mutable bool childrenDirty_ = true;
   mutable bool subtreeLayout_ = false;
   mutable uint64_t subtreeLayoutEpoch_ = 0;
   mutable bool subtreeLayoutDirty_ = true;
