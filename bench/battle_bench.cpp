@@ -98,13 +98,18 @@ class BenchApp {
     engine::Engine::ResetAll();
     UserDataManager::ResetForTests();
     Global::ResetBattleEntry();
-    engine::Debug::SetSinkNone();
+    if (!std::getenv("BLOCKHOLD_BENCH_LOG")) engine::Debug::SetSinkNone();
     engine::Random::InitState(kSeed);
     SystemRandom::Reset();
     engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
     Boot::Options opt;
     opt.dataDir = dir_;
     opt.titleSeconds = 0.0f;
+    // A returning player: the title routes to the lobby.
+    opt.afterProfile = [] {
+      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+    };
     Boot::Start(opt);
     if (!StepUntilScene(SceneType::Home)) return;
     engine::Engine::StepSeconds(1.0);

@@ -342,6 +342,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  transform_->OnComponentsChanged(raw);
   if (!SceneManager::deferAwake() && activeInHierarchy() && !destroying_) {
     raw->InternalAwake();
     if (activeInHierarchy() && !raw->IsDestroyPending()) raw->InternalActivated();
@@ -356,7 +357,13 @@ void GameObject::RemoveComponentNow(Component* c) {
   // The callback may have changed the list.
   it = std::find_if(components_.begin(), components_.end(),
                     [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
-  if (it != components_.end()) components_.erase(it);
+  if (it == components_.end()) return;
+  // Off the list first, so that the transform's caches and the component's own destructor see
+  // the list without it.
+  std::unique_ptr<Component> doomed = std::move(*it);
+  components_.erase(it);
+  if (transform_ && doomed.get() != transform_) transform_->OnComponentsChanged(doomed.get());
+  doomed.reset();
 }
 
 void GameObject::SetSceneRecursive(Scene* s) {

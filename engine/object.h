@@ -180,12 +180,22 @@ class Transform : public Component {
 
   const std::vector<GameObject*>& childObjects() const { return children_; }
 
+  // Whether this is a UI rectangle (engine::ui::RectTransform), without a dynamic_cast.
+  bool isRectTransform() const { return isRect_; }
+
+ protected:
+  // Set by the UI rectangle's constructor.
+  bool isRect_ = false;
+
  private:
   friend class GameObject;
   friend class Scene;
-  // Hooks for derived transforms: the local values changed; children were added, removed or moved.
+  // Hooks for derived transforms: the local values changed; children were added, removed or moved;
+  // a component was added to the object or removed from it (`changed` is still alive, no longer
+  // listed when removed).
   virtual void OnTransformChanged() {}
   virtual void OnParentChanged() {}
+  virtual void OnComponentsChanged(const Component* /*changed*/) {}
   Transform* parent_ = nullptr;
   std::vector<GameObject*> children_;  // owned by the GameObject
   Vector3 localPosition_{};

@@ -179,6 +179,7 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Stop(); }
 
 void AudioSource::Update() {
+  if (!playing_ && oneShots_.empty()) return;  // an idle source has nothing to advance
   const double dt = static_cast<double>(Time::unscaledDeltaTime());
   const double rate = std::fabs(static_cast<double>(pitch_));
   if (playing_ && clip_) {

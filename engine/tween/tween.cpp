@@ -42,6 +42,7 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   bool startFired = false;
   bool completing = false;  // jumping to the end for a Kill(true) or Complete()
   SequenceCore* parent = nullptr;
+  bool isSequence = false;  // a SequenceCore (no dynamic_cast on every kill)
   double position = 0;  // seconds since the start, delay included
   int32_t completedLoops = 0;
   uint64_t createdFrame = 0;
@@ -100,6 +101,7 @@ struct TweenAccess {
 
 class SequenceCore : public TweenCore {
  public:
+  SequenceCore() { isSequence = true; }
   struct Item {
     double at = 0;
     std::shared_ptr<TweenCore> tween;  // null for a callback
@@ -447,8 +449,8 @@ void TweenCore::DoKill(bool completeFirst) {
   }
   killed = true;
   playing = false;
-  if (auto* s = dynamic_cast<SequenceCore*>(this))
-    for (auto& it : s->items)
+  if (isSequence)
+    for (auto& it : static_cast<SequenceCore*>(this)->items)
       if (it.tween) it.tween->KillSilently();
   if (onKill) onKill();
 }
@@ -457,8 +459,8 @@ void TweenCore::KillSilently() {
   if (killed) return;
   killed = true;
   playing = false;
-  if (auto* s = dynamic_cast<SequenceCore*>(this))
-    for (auto& it : s->items)
+  if (isSequence)
+    for (auto& it : static_cast<SequenceCore*>(this)->items)
       if (it.tween) it.tween->KillSilently();
 }
 

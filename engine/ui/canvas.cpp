@@ -32,7 +32,7 @@ Vector2 Canvas::canvasSize() const {
   return {Screen::width() / s, Screen::height() / s};
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const { return AsRectTransform(transform()); }
 
 void Canvas::LateUpdate() { LayoutRebuilder::RebuildPending(); }
 
@@ -77,9 +77,14 @@ bool HierarchyPath(const Canvas* c, std::vector<int32_t>& path) {
 }
 }  // namespace
 
-Canvas::Canvas() { AllCanvases().push_back(this); }
+// A canvas decides the geometry of everything below it: every cached rectangle is computed again.
+Canvas::Canvas() {
+  AllCanvases().push_back(this);
+  detail::TouchGeometry();
+}
 
 Canvas::~Canvas() {
+  detail::TouchGeometry();
   auto& all = AllCanvases();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }

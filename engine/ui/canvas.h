@@ -56,7 +56,6 @@ class Canvas : public Behaviour {
   Vector2 referenceResolution_{720, 1280};
   float match_ = 0.0f;
   float fixedScale_ = 0.0f;
-  detail::StructureToken structure_;
 };
 
 // Fades and gates a subtree: alpha multiplies down the tree; interactable and blocksRaycasts are
@@ -82,7 +81,6 @@ class CanvasGroup : public Behaviour {
   bool interactable_ = true;
   bool blocksRaycasts_ = true;
   bool ignoreParentGroups_ = false;
-  detail::StructureToken structure_;
 };
 
 // A new screen-overlay canvas root in the active scene.

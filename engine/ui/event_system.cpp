@@ -41,7 +41,7 @@ bool WalkRect(RectTransform* rt, Vector2 point, Visit& visit);
 template <class Visit>
 bool WalkTopFirst(GameObject* go, Vector2 point, Visit& visit) {
   if (!go->activeSelf() || go->IsDestroyPending()) return false;
-  auto* rt = dynamic_cast<RectTransform*>(go->transform());
+  auto* rt = AsRectTransform(go->transform());
   if (!rt) {
     // A plain transform: no cached parts; fall back to the drawing-order list of the subtree.
     std::vector<Graphic*> order;
@@ -84,7 +84,7 @@ void CollectDrawOrder(GameObject* go, Vector2 point, std::vector<Graphic*>& out)
   if (!go->activeInHierarchy() || go->IsDestroyPending()) return;
   if (Canvas* c = go->GetComponent<Canvas>(); c && !c->enabled()) return;
   for (Graphic* g : go->GetComponents<Graphic>()) out.push_back(g);
-  if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) {
+  if (auto* rt = AsRectTransform(go->transform())) {
     Mask* m = go->GetComponent<Mask>();
     RectMask2D* m2 = go->GetComponent<RectMask2D>();
     if (((m && m->enabled()) || (m2 && m2->enabled())) && !rt->ContainsScreenPoint(point)) return;
@@ -94,7 +94,7 @@ void CollectDrawOrder(GameObject* go, Vector2 point, std::vector<Graphic*>& out)
 
 bool InsideMasks(const GameObject* go, Vector2 p) {
   for (const GameObject* g = go; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
-    auto* rt = dynamic_cast<RectTransform*>(g->transform());
+    auto* rt = AsRectTransform(g->transform());
     if (!rt) continue;
     if (Mask* m = g->GetComponent<Mask>(); m && m->enabled()) {
       if (!rt->ContainsScreenPoint(p)) return false;

@@ -36,7 +36,7 @@ class Graphic : public Behaviour {
   // A component's transform never changes: looked up once.
   RectTransform* rectTransform() const {
     if (!rtLooked_ && gameObject()) {
-      rt_ = dynamic_cast<RectTransform*>(transform());
+      rt_ = AsRectTransform(transform());
       rtLooked_ = true;
     }
     return rt_;
@@ -62,7 +62,6 @@ class Graphic : public Behaviour {
   MaterialPtr material_;
   mutable RectTransform* rt_ = nullptr;
   mutable bool rtLooked_ = false;
-  detail::StructureToken structure_;
 };
 
 class Image : public Graphic {

@@ -17,7 +17,7 @@ RebuildState& R() {
   return r;
 }
 
-RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
+RectTransform* AsRect(Transform* t) { return AsRectTransform(t); }
 
 template <class T>
 bool AnyEnabled(const std::vector<T*>& list) {

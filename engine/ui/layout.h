@@ -31,7 +31,6 @@ class LayoutElement : public Behaviour {
   void Dirty();
   bool ignore_ = false;
   float minW_ = -1, minH_ = -1, prefW_ = -1, prefH_ = -1, flexW_ = -1, flexH_ = -1;
-  detail::StructureToken structure_;
 };
 
 // Sizes of one rectangle along one axis, as layout reads them.
@@ -49,7 +48,7 @@ class LayoutGroup : public Behaviour {
 
   RectTransform* rectTransform() const {
     if (!rtLooked_ && gameObject()) {
-      rt_ = dynamic_cast<RectTransform*>(transform());
+      rt_ = AsRectTransform(transform());
       rtLooked_ = true;
     }
     return rt_;
@@ -74,7 +73,6 @@ class LayoutGroup : public Behaviour {
  private:
   mutable RectTransform* rt_ = nullptr;
   mutable bool rtLooked_ = false;
-  detail::StructureToken structure_;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -160,7 +158,6 @@ class ContentSizeFitter : public Behaviour {
  private:
   void Dirty();
   FitMode h_ = FitMode::Unconstrained, v_ = FitMode::Unconstrained;
-  detail::StructureToken structure_;
 };
 
 class LayoutRebuilder {

@@ -12,16 +12,12 @@ class Mask : public Behaviour {
 
  private:
   bool show_ = true;
-  detail::StructureToken structure_;
 };
 
 // Clips to its rectangle without a graphic.
 class RectMask2D : public Behaviour {
  public:
   RectOffset padding{};  // shrinks the clip rectangle
-
- private:
-  detail::StructureToken structure_;
 };
 
 }  // namespace engine::ui

@@ -8,7 +8,7 @@
 namespace engine::ui {
 
 namespace {
-RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
+RectTransform* AsRect(Transform* t) { return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr; }
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 Vector2 LerpV(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
 // Exact equality: a setter given the value it holds changes nothing (tweens step by tiny amounts).
@@ -39,7 +39,7 @@ void RectTransform::SetPivot(Vector2 v) {
 void RectTransform::SetAnchoredPosition(Vector2 v) {
   if (Same(v, anchoredPosition_)) return;
   anchoredPosition_ = v;
-  detail::TouchGeometry();
+  MarkGeometryDirty();
   SyncLocalPosition();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
@@ -98,7 +98,7 @@ void RectTransform::StretchToParent() {
 }
 
 RectTransform::Geometry RectTransform::ComputeGeometry() const {
-  if (geomEpoch_ == detail::UiEpoch::geometry) return geom_;
+  if (!geomDirty_ && geomEpoch_ == detail::UiEpoch::geometry) return geom_;
   Transform* p = parent();
   Geometry above;
   bool haveParentRect = false;
@@ -133,6 +133,7 @@ RectTransform::Geometry RectTransform::ComputeGeometry() const {
   next.cacheable = true;
   geom_ = next;
   geomEpoch_ = detail::UiEpoch::geometry;
+  geomDirty_ = false;
   return next;
 }
 
@@ -154,7 +155,7 @@ RectTransform::Geometry RectTransform::WalkGeometry() const {
   for (size_t k = n; k-- > 0;) {
     const Transform* t = at(k);
     const Vector3 ls = t->localScale();
-    auto* rt = dynamic_cast<const RectTransform*>(t);
+    auto* rt = t->isRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
     if (!rt) {
       // A plain transform: positions and scales in the units of the level above.
       Vector3 lp = t->localPosition();
@@ -227,7 +228,7 @@ void RectTransform::SyncChildren() {
 }
 
 void RectTransform::Changed() {
-  detail::TouchGeometry();
+  MarkGeometryDirty();
   SyncLocalPosition();
   SyncChildren();
   LayoutRebuilder::MarkLayoutForRebuild(this);
@@ -236,66 +237,120 @@ void RectTransform::Changed() {
 void RectTransform::OnTransformChanged() {
   // The sync writes the local position the anchored layout already implies: geometry is as it was.
   if (syncing_) return;
-  detail::TouchGeometry();
+  MarkGeometryDirty();
   Vector3 lp = localPosition();
   // Only a local position set directly moves the anchored position (not a scale or rotation).
   if (lp.x == lastSynced_.x && lp.y == lastSynced_.y) return;
   Vector2 current = LocalPivotPosition();
   anchoredPosition_ += Vector2{lp.x, lp.y} - current;
-  detail::TouchGeometry();  // the geometry read above still had the old anchored position
+  MarkGeometryDirty();  // the geometry read above still had the old anchored position
   lastSynced_ = lp;
 }
 
 void RectTransform::OnParentChanged() {
-  // Children were added, removed or reordered.
-  detail::TouchStructure();
+  // Children were added, removed or reordered: the geometry of each stays as it was (a child that
+  // comes or goes marks its own).
+  MarkPartsDirty(false, true);
+  MarkBoundsDirtyUp();
   LayoutRebuilder::MarkLayoutForRebuild(this);
 }
 
+void RectTransform::OnComponentsChanged(const Component* changed) {
+  MarkPartsDirty(true, false);
+  // A canvas places everything below it.
+  if (dynamic_cast<const Canvas*>(changed)) MarkGeometryDirty();
+}
+
+void RectTransform::MarkGeometryDirty() {
+  MarkBoundsDirtyUp();
+  MarkSubtreeGeometryDirty();
+}
+
+void RectTransform::MarkSubtreeGeometryDirty() {
+  // Stale here means stale below: nothing further to mark.
+  if (geomDirty_) return;
+  geomDirty_ = true;
+  boundsDirty_ = true;
+  for (RectTransform* c : parts().rectChildren) c->MarkSubtreeGeometryDirty();
+}
+
+void RectTransform::MarkBoundsDirtyUp() {
+  for (RectTransform* t = this; t; t = AsRect(t->parent())) t->boundsDirty_ = true;
+}
+
+void RectTransform::MarkPartsDirty(bool components, bool children) {
+  componentsDirty_ = componentsDirty_ || components;
+  childrenDirty_ = childrenDirty_ || children;
+  for (RectTransform* t = this; t; t = AsRect(t->parent())) t->subtreeLayoutDirty_ = true;
+}
+
 const UiParts& RectTransform::parts() const {
-  if (partsEpoch_ == detail::UiEpoch::structure) return parts_;
-  parts_ = UiParts{};
-  if (GameObject* go = gameObject()) {
-    for (auto& c : go->components()) {
-      Component* raw = c.get();
-      if (auto* g = dynamic_cast<Graphic*>(raw)) {
-        parts_.graphics.push_back(g);
-        if (auto* t = dynamic_cast<Text*>(g)) parts_.texts.push_back(t);
-        if (auto* i = dynamic_cast<Image*>(g)) parts_.images.push_back(i);
-        continue;
+  const bool stale = partsEpoch_ != detail::UiEpoch::structure;
+  if (!stale && !componentsDirty_ && !childrenDirty_) return parts_;
+  // The component lists and the child list are built apart: adding children one by one to a
+  // panel does not sort its components again each time.
+  if (stale || componentsDirty_) {
+    parts_.graphics.clear();
+    parts_.texts.clear();
+    parts_.images.clear();
+    parts_.layoutGroups.clear();
+    parts_.fitters.clear();
+    parts_.layoutElements.clear();
+    parts_.canvases.clear();
+    parts_.canvasGroups.clear();
+    parts_.masks.clear();
+    parts_.rectMasks.clear();
+    if (GameObject* go = gameObject()) {
+      for (auto& c : go->components()) {
+        Component* raw = c.get();
+        if (raw == this) continue;
+        if (auto* g = dynamic_cast<Graphic*>(raw)) {
+          parts_.graphics.push_back(g);
+          if (auto* t = dynamic_cast<Text*>(g)) parts_.texts.push_back(t);
+          if (auto* i = dynamic_cast<Image*>(g)) parts_.images.push_back(i);
+          continue;
+        }
+        if (auto* l = dynamic_cast<LayoutGroup*>(raw)) parts_.layoutGroups.push_back(l);
+        else if (auto* f = dynamic_cast<ContentSizeFitter*>(raw)) parts_.fitters.push_back(f);
+        else if (auto* e = dynamic_cast<LayoutElement*>(raw)) parts_.layoutElements.push_back(e);
+        else if (auto* cv = dynamic_cast<Canvas*>(raw)) parts_.canvases.push_back(cv);
+        else if (auto* cg = dynamic_cast<CanvasGroup*>(raw)) parts_.canvasGroups.push_back(cg);
+        else if (auto* m = dynamic_cast<Mask*>(raw)) parts_.masks.push_back(m);
+        else if (auto* m2 = dynamic_cast<RectMask2D*>(raw)) parts_.rectMasks.push_back(m2);
       }
-      if (auto* l = dynamic_cast<LayoutGroup*>(raw)) parts_.layoutGroups.push_back(l);
-      else if (auto* f = dynamic_cast<ContentSizeFitter*>(raw)) parts_.fitters.push_back(f);
-      else if (auto* e = dynamic_cast<LayoutElement*>(raw)) parts_.layoutElements.push_back(e);
-      else if (auto* cv = dynamic_cast<Canvas*>(raw)) parts_.canvases.push_back(cv);
-      else if (auto* cg = dynamic_cast<CanvasGroup*>(raw)) parts_.canvasGroups.push_back(cg);
-      else if (auto* m = dynamic_cast<Mask*>(raw)) parts_.masks.push_back(m);
-      else if (auto* m2 = dynamic_cast<RectMask2D*>(raw)) parts_.rectMasks.push_back(m2);
     }
   }
-  for (GameObject* child : childObjects()) {
-    if (RectTransform* r = AsRect(child->transform()))
-      parts_.rectChildren.push_back(r);
-    else
-      parts_.onlyRectChildren = false;
+  if (stale || childrenDirty_) {
+    parts_.rectChildren.clear();
+    parts_.onlyRectChildren = true;
+    for (GameObject* child : childObjects()) {
+      if (RectTransform* r = AsRect(child->transform()))
+        parts_.rectChildren.push_back(r);
+      else
+        parts_.onlyRectChildren = false;
+    }
   }
   partsEpoch_ = detail::UiEpoch::structure;
+  componentsDirty_ = false;
+  childrenDirty_ = false;
   return parts_;
 }
 
 bool RectTransform::SubtreeHasLayout() const {
-  if (subtreeLayoutEpoch_ == detail::UiEpoch::structure) return subtreeLayout_;
+  if (!subtreeLayoutDirty_ && subtreeLayoutEpoch_ == detail::UiEpoch::structure) return subtreeLayout_;
   const UiParts& p = parts();
   bool has = !p.layoutGroups.empty() || !p.fitters.empty();
   for (size_t i = 0; !has && i < p.rectChildren.size(); ++i) has = p.rectChildren[i]->SubtreeHasLayout();
   subtreeLayout_ = has;
   subtreeLayoutEpoch_ = detail::UiEpoch::structure;
+  subtreeLayoutDirty_ = false;
   return has;
 }
 
 bool RectTransform::SubtreeScreenBounds(Rect& out) const {
-  if (boundsEpoch_ != detail::UiEpoch::geometry) {
+  if (boundsDirty_ || boundsEpoch_ != detail::UiEpoch::geometry) {
     boundsEpoch_ = detail::UiEpoch::geometry;
+    boundsDirty_ = false;
     Geometry g = ComputeGeometry();
     const UiParts& p = parts();
     bool known = g.cacheable && p.onlyRectChildren;

@@ -70,6 +70,8 @@ struct ScreenMap {
 
 class RectTransform : public Transform {
  public:
+  RectTransform() { isRect_ = true; }
+
   enum class Axis : int32_t { Horizontal = 0, Vertical = 1 };
   enum class Edge : int32_t { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
@@ -128,6 +130,7 @@ class RectTransform : public Transform {
  protected:
   void OnTransformChanged() override;
   void OnParentChanged() override;
+  void OnComponentsChanged(const Component* changed) override;
   void InternalActivated() override;
   void InternalDeactivated() override;
 
@@ -146,6 +149,14 @@ class RectTransform : public Transform {
   Geometry WalkGeometry() const;
   void Changed();
   void SyncChildren();
+  // The geometry of this rectangle and of its rectangle descendants is stale, and so are the
+  // screen bounds of this rectangle and its ancestors.
+  void MarkGeometryDirty();
+  void MarkSubtreeGeometryDirty();
+  void MarkBoundsDirtyUp();
+  // The component lists or the child list of this rectangle are stale, and so are the subtree
+  // flags of it and its ancestors.
+  void MarkPartsDirty(bool components, bool children);
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};
@@ -154,17 +165,31 @@ class RectTransform : public Transform {
   bool syncing_ = false;
   Vector3 lastSynced_{};  // the local position last written from the anchored layout
 
+  // Each cache holds while its flag is clear and the shared counter it was built at is current.
+  // A rectangle with stale geometry has stale geometry below it too (marking stops there).
   mutable Geometry geom_;
   mutable uint64_t geomEpoch_ = 0;
+  mutable bool geomDirty_ = true;
   mutable UiParts parts_;
   mutable uint64_t partsEpoch_ = 0;
+  mutable bool componentsDirty_ = true;
+  mutable bool childrenDirty_ = true;
   mutable bool subtreeLayout_ = false;
   mutable uint64_t subtreeLayoutEpoch_ = 0;
+  mutable bool subtreeLayoutDirty_ = true;
   mutable Rect bounds_;
   mutable bool boundsKnown_ = false;
   mutable uint64_t boundsEpoch_ = 0;
-  detail::StructureToken structure_;
+  mutable bool boundsDirty_ = true;
 };
+
+// The transform as a UI rectangle, or null (a check of a flag, not a dynamic_cast).
+inline RectTransform* AsRectTransform(Transform* t) {
+  return t && t->isRectTransform() ? static_cast<RectTransform*>(t) : nullptr;
+}
+inline const RectTransform* AsRectTransform(const Transform* t) {
+  return t && t->isRectTransform() ? static_cast<const RectTransform*>(t) : nullptr;
+}
 
 // Screen size in pixels (portrait 720 x 1280 unless the host sets it).
 class Screen {

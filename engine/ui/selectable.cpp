@@ -211,9 +211,9 @@ void Slider::UpdateVisuals() {
 
 void Slider::UpdateDrag(Vector2 screen) {
   RectTransform* area = nullptr;
-  if (RectTransform* h = handle_.Get(); h && h->parent()) area = dynamic_cast<RectTransform*>(h->parent());
-  if (!area) if (RectTransform* f = fill_.Get(); f && f->parent()) area = dynamic_cast<RectTransform*>(f->parent());
-  if (!area) area = dynamic_cast<RectTransform*>(transform());
+  if (RectTransform* h = handle_.Get(); h && h->parent()) area = AsRectTransform(h->parent());
+  if (!area) if (RectTransform* f = fill_.Get(); f && f->parent()) area = AsRectTransform(f->parent());
+  if (!area) area = AsRectTransform(transform());
   if (!area) return;
   Rect r = area->screenRect();
   const int axis = (direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom) ? 1 : 0;

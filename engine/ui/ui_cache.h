@@ -1,10 +1,14 @@
 #pragma once
-// Change counters behind the UI toolkit's caches (rectangle geometry, the UI components of an
-// object, its rectangle children and the screen bounds of a subtree). Every cache stores the
-// counter it was built at and is rebuilt on its next use once the counter has moved on.
+// Counters behind the UI toolkit's caches (rectangle geometry, the UI components of an object, its
+// rectangle children and the screen bounds of a subtree).
 //
-// geometry moves whenever a rectangle, a scale, a canvas or the screen changes; structure moves
-// whenever children are added, removed or reordered, or a UI component is made or destroyed.
+// Each rectangle tracks its own changes: a rectangle that moves, is sized or scaled marks its own
+// geometry and its subtree's stale, and the screen bounds of itself and its ancestors; a component
+// added or removed, or a child added, removed or reordered, marks its parts and the subtree flags
+// of itself and its ancestors. Nothing else is recomputed, and only when next read.
+//
+// The counters here are for the changes every rectangle depends on (the screen size, a canvas's
+// scale settings, a canvas made or destroyed): moving one invalidates every cache at once.
 #include <cstdint>
 
 namespace engine::ui::detail {
@@ -19,14 +23,5 @@ inline void TouchStructure() {
   ++UiEpoch::structure;
   ++UiEpoch::geometry;
 }
-
-// Base of the UI components that the caches index: making or destroying one moves the structure
-// counter.
-struct StructureToken {
-  StructureToken() { TouchStructure(); }
-  StructureToken(const StructureToken&) { TouchStructure(); }
-  StructureToken& operator=(const StructureToken&) = default;
-  ~StructureToken() { TouchStructure(); }
-};
 
 }  // namespace engine::ui::detail

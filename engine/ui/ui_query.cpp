@@ -111,11 +111,11 @@ bool UiQuery::IsVisible(const GameObject* go) {
     if (Canvas* cc = a->GetComponent<Canvas>(); cc && !cc->enabled()) return false;
   if (CanvasGroup::EffectiveAlpha(go) <= 0.0f) return false;
   // Wholly clipped away by a mask above (a list row scrolled out of its view).
-  if (auto* own = dynamic_cast<RectTransform*>(go->transform())) {
+  if (auto* own = AsRectTransform(go->transform())) {
     Rect r = own->screenRect();
     for (Transform* p = go->transform()->parent(); p; p = p->parent()) {
       GameObject* pg = p->gameObject();
-      auto* prt = dynamic_cast<RectTransform*>(p);
+      auto* prt = AsRectTransform(p);
       if (!prt) continue;
       Mask* m = pg->GetComponent<Mask>();
       RectMask2D* m2 = pg->GetComponent<RectMask2D>();
@@ -167,7 +167,7 @@ std::vector<VisibleWidget> UiQuery::ListVisible() {
       else if (kind == "Button" || kind == "Toggle" || kind == "InputField")
         w.text = TextOf(g);
       if (Image* img = g->GetComponent<Image>()) w.sprite = img->spriteName();
-      if (auto* rt = dynamic_cast<RectTransform*>(g->transform())) w.screenRect = rt->screenRect();
+      if (auto* rt = AsRectTransform(g->transform())) w.screenRect = rt->screenRect();
       if (Selectable* s = g->GetComponent<Selectable>()) w.interactable = s->IsInteractable();
       out.push_back(std::move(w));
     }
@@ -216,7 +216,7 @@ bool UiQuery::IsTextVisible(const std::string& fragment) {
 
 std::optional<Vector2> UiQuery::ScreenCenterOf(const GameObject* go) {
   if (!go) return std::nullopt;
-  auto* rt = dynamic_cast<RectTransform*>(go->transform());
+  auto* rt = AsRectTransform(go->transform());
   if (!rt) return std::nullopt;
   LayoutRebuilder::RebuildPending();
   return rt->screenCenter();

@@ -1,6 +1,7 @@
 #include "game/battle_ui/hud_tile.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
@@ -88,10 +89,34 @@ engine::GameObject* HudTile::Build(engine::Transform* parent) {
 // ---- HudBlock ----
 
 namespace {
-// Digit pictures sit in world-like units (about 0.4 high); this group scales them to the canvas.
-constexpr float kDigitUnit = 100.0f;
+// The bar covers the block's base tile square (world units) and keeps its marks on the square's
+// corners, half on the tile and half in the gap beside it, clear of the figures in the middle: the
+// level badge on the lower right corner (moved left along the lower edge while the HP bar takes
+// the corner), the max-level badge on the upper left one.
+constexpr float kTileSquare = 0.9f;
+constexpr float kBarSide = 88.0f;  // canvas units, until the bar is sized to its block
+constexpr float kLevelBadge = 22.0f;
+constexpr float kFillReach = 7.0f;  // how far the HP bar reaches past the tile's right edge
+constexpr float kMaxBadge = 16.0f;
+// The HP bar (the 60 x 15 fill in its frame) is drawn at half size.
+constexpr float kFillFrameScale = 0.5f;
+// Digit pictures sit in world-like units (about 0.4 high); this group scales them to the badge.
+constexpr float kDigitUnit = 80.0f;
 const engine::Color kFillGreen(133 / 255.0f, 1.0f, 51 / 255.0f, 1.0f);
 const engine::Color kFillRed(202 / 255.0f, 12 / 255.0f, 48 / 255.0f, 1.0f);
+const engine::Color kLevelBadgeColor(0.12f, 0.14f, 0.2f, 0.9f);
+const engine::Color kMaxBadgeColor(1.0f, 0.8f, 0.2f, 1.0f);
+
+// Sizes the bar to the base tile square of the block at `world` on the screen.
+void FitToTileSquare(ui::RectTransform* rt, engine::Vector3 world) {
+  if (!rt) return;
+  const float half = kTileSquare * 0.5f;
+  const engine::Vector2 a = battleui::ScreenOf({world.x - half, world.y - half, world.z});
+  const engine::Vector2 b = battleui::ScreenOf({world.x + half, world.y + half, world.z});
+  const float scale = rt->screenMap().scale.x > 0 ? rt->screenMap().scale.x : 1.0f;
+  const engine::Vector2 size{std::abs(b.x - a.x) / scale, std::abs(b.y - a.y) / scale};
+  if (size.x >= 1.0f && size.y >= 1.0f && std::isfinite(size.x) && std::isfinite(size.y)) rt->SetSizeDelta(size);
+}
 }  // namespace
 
 void HudBlock::Init() {
@@ -142,6 +167,7 @@ void HudBlock::UpdateInfo(BlockSystem::BlockActor* block) {
   }
   if (block_.Get() != block) changed = true;
   block_ = block;
+  if (changed) FitToTileSquare(uibuild::RectOf(this), view->position());
   const int64_t maxHp = block->MaxHP();
   const float ratio = maxHp > 0 ? static_cast<float>(block->HP()) / static_cast<float>(maxHp) : 0.0f;
   if (imgFill) imgFill->SetColor(ratio > 0.3f ? kFillGreen : kFillRed);
@@ -157,12 +183,18 @@ void HudBlock::UpdateInfo(BlockSystem::BlockActor* block) {
 }
 
 engine::GameObject* HudBlock::Build(engine::Transform* parent) {
-  engine::GameObject* root = uibuild::Node("HUD_Block", parent, {90, 30});
+  engine::GameObject* root = uibuild::Node("HUD_Block", parent, {kBarSide, kBarSide});
   auto* bar = root->AddComponent<HudBlock>();
   HudObject* hud = root->AddComponent<HudObject>();
-  hud->offset = {0.0f, -0.45f, 0.0f};
+  hud->offset = {0.0f, 0.0f, 0.0f};
   bar->hud = hud;
-  engine::GameObject* fillGroup = uibuild::Node("goFill", root->transform(), {64, 19}, {14, 0});
+  // Lower right corner: the HP bar (shown once the block is damaged).
+  engine::GameObject* fillGroup = uibuild::Node("goFill", root->transform(), {64, 19});
+  ui::RectTransform* fillGroupRt = uibuild::RectOf(fillGroup);
+  fillGroupRt->SetAnchors({1, 0}, {1, 0});
+  fillGroupRt->SetPivot({1, 0.5f});
+  fillGroupRt->SetAnchoredPosition({kFillReach, 0});
+  fillGroupRt->SetLocalScale({kFillFrameScale, kFillFrameScale, 1.0f});
   uibuild::AddImage(fillGroup, engine::Color(0, 0, 0, 0.7f));
   engine::GameObject* fill = uibuild::Node("rtFill", fillGroup->transform(), {fill_width, fill_height});
   ui::RectTransform* fillRt = uibuild::RectOf(fill);
@@ -173,17 +205,25 @@ engine::GameObject* HudBlock::Build(engine::Transform* parent) {
   bar->rtFill = fillRt;
   bar->goFill = fillGroup;
   fillGroup->SetActive(false);
-  engine::GameObject* level = uibuild::Node("rtLevel", root->transform(), {30, 30});
-  bar->rtLevel = uibuild::RectOf(level);
-  bar->imgLevelBg = uibuild::AddImage(level, engine::Color::white());
-  engine::GameObject* unit = uibuild::Node("rtLevelUnit", level->transform(), {1, 1}, {0, -41});
+  // The level badge: on the lower right corner (x 0), or left of the HP bar (x -32).
+  engine::GameObject* level = uibuild::Node("rtLevel", root->transform(), {kLevelBadge, kLevelBadge});
+  ui::RectTransform* levelRt = uibuild::RectOf(level);
+  levelRt->SetAnchors({1, 0}, {1, 0});
+  levelRt->SetAnchoredPosition({0, 0});
+  bar->rtLevel = levelRt;
+  bar->imgLevelBg = uibuild::AddImage(level, kLevelBadgeColor);
+  engine::GameObject* unit = uibuild::Node("rtLevelUnit", level->transform(), {1, 1}, {0, -0.41f * kDigitUnit * 0.8f});
   unit->transform()->SetLocalScale({kDigitUnit, kDigitUnit, 1.0f});
   engine::GameObject* digits = uibuild::Node("rtLevelNumber", unit->transform(), {0.3f, 0.3f});
   bar->rtLevelNumber = uibuild::RectOf(digits);
   bar->imgNum10 = uibuild::AddImage(uibuild::Node("imgNum10", digits->transform(), {0.13f, 0.2f}, {-0.065f, 0.41f}));
   bar->imgNum1 = uibuild::AddImage(uibuild::Node("imgNum1", digits->transform(), {0.13f, 0.2f}, {0.0f, 0.41f}));
-  engine::GameObject* max = uibuild::Node("goMax", root->transform(), {36, 16}, {0, 22});
-  uibuild::AddImage(max, engine::Color(1, 0.8f, 0.2f, 1));
+  // The max-level badge: on the upper left corner.
+  engine::GameObject* max = uibuild::Node("goMax", root->transform(), {kMaxBadge, kMaxBadge});
+  ui::RectTransform* maxRt = uibuild::RectOf(max);
+  maxRt->SetAnchors({0, 1}, {0, 1});
+  maxRt->SetAnchoredPosition({0, 0});
+  uibuild::AddImage(max, kMaxBadgeColor);
   max->SetActive(false);
   bar->goMax = max;
   return root;

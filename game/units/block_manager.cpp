@@ -140,11 +140,14 @@ const BlockSystem::BlockData* BlockManager::GetBlockData(int32_t id) {
   if (_allBlocks) {
     found = _allBlocks->GetBlockData(id);
   } else if (Definitions::loaded()) {
-    for (const BlockSystem::BlockData* d : Definitions::All<BlockSystem::BlockData>())
-      if (d->id == id) {
-        found = d;
-        break;
-      }
+    const defs::Library& library = Definitions::library();
+    if (loadedBlockDatasFrom_ != &library || loadedBlockDatasCount_ != library.shared().size()) {
+      loadedBlockDatas_.clear();
+      for (const BlockSystem::BlockData* d : library.All<BlockSystem::BlockData>()) loadedBlockDatas_.emplace(d->id, d);
+      loadedBlockDatasFrom_ = &library;
+      loadedBlockDatasCount_ = library.shared().size();
+    }
+    if (auto it = loadedBlockDatas_.find(id); it != loadedBlockDatas_.end()) found = it->second;
   }
   if (!found) engine::Debug::LogError("No block definition for id " + std::to_string(id));
   return found;

@@ -206,6 +206,11 @@ class BlockManager : public SceneSingleton<BlockManager> {
   bool mInit = false;
 
  private:
+  // Every loaded BlockData by id, the first of an id in load order (built on first need; the
+  // definitions are loaded once for the run).
+  std::map<int32_t, const BlockSystem::BlockData*> loadedBlockDatas_;
+  const void* loadedBlockDatasFrom_ = nullptr;
+  size_t loadedBlockDatasCount_ = 0;
   bool IsOnBoard(const BlockActor* block) const;
   // Ends a drag whose block left the board, changed side or is being pulled.
   bool HeldBlockGone() const;

@@ -128,3 +128,36 @@ TEST_F(UiTest, RebuildReachesNestedFittersBelowPlainRows) {
   row->SetSizeDelta({300, 60});
   EXPECT_TRUE(LayoutRebuilder::HasPending());
 }
+
+// Each rectangle keeps its own geometry until a change above or on it: moves read in any order
+// (a parent read alone between two moves, a middle rectangle moved after its subtree was read)
+// still reach every rectangle below, and a sibling's move reaches its parent's bounds.
+TEST_F(UiTest, GeometryCachesFollowMovesReadInAnyOrder) {
+  auto* top = Box("Top", root(), {0, 0}, {200, 200});
+  auto* middle = Box("Middle", top, {0, 0}, {100, 100});
+  auto* leaf = Box("Leaf", middle, {0, 0}, {20, 20});
+  auto* sibling = Box("Sibling", top, {0, 0}, {20, 20});
+  const Vector2 start = leaf->screenCenter();
+  EXPECT_EQ(start, (Vector2{360, 640}));
+
+  top->SetAnchoredPosition({10, 0});
+  EXPECT_EQ(top->screenCenter(), (Vector2{370, 640}));  // the top alone read
+  top->SetAnchoredPosition({20, 0});
+  EXPECT_EQ(leaf->screenCenter(), (Vector2{380, 640}));
+
+  middle->SetAnchoredPosition({0, 30});
+  EXPECT_EQ(leaf->screenCenter(), (Vector2{380, 670}));
+  middle->SetLocalScale({2, 2, 1});
+  leaf->SetAnchoredPosition({5, 0});
+  EXPECT_EQ(leaf->screenCenter(), (Vector2{390, 670}));
+  EXPECT_EQ(leaf->screenRect().width, 40);
+
+  Rect bounds;
+  ASSERT_TRUE(top->SubtreeScreenBounds(bounds));
+  sibling->SetAnchoredPosition({0, 400});
+  ASSERT_TRUE(top->SubtreeScreenBounds(bounds));
+  EXPECT_GE(bounds.yMax(), 640 + 400 + 10 - 1);
+  // A canvas added on the top makes it a nested canvas: its children stay where they were.
+  top->gameObject()->AddComponent<Canvas>();
+  EXPECT_EQ(leaf->screenCenter(), (Vector2{390, 670}));
+}

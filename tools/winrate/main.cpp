@@ -5,7 +5,8 @@
 // Accounts, built from the tables as a player of that progress would have them:
 //   new     the tutorial done, the starting deck, every level as a new profile has it;
 //   reach   the progress of a player on reaching the stage played (see Progress below);
-//   strong  every block, building and commander at its top level, the best deck.
+//   strong  every block, building and commander at its top level, the best deck (a melee front
+//           and the strongest ranged or magic attacker).
 // `idle` is the new account played by a player who buys one block and then only starts waves.
 //
 // The battles run in worker processes (--jobs), each booting the app once and playing its share.
@@ -121,22 +122,32 @@ int32_t RarityIndex(RarityType r) {
 
 // The deck a player picks: a front that merges, the two strongest melee blocks it owns (by table
 // stats at their level); merges need two blocks of one kind, so a player who buys across its
-// deck keeps it to the kinds it means to raise.
-void PickDeck(UserData& u) {
-  std::vector<std::pair<float, int32_t>> owned;
+// deck keeps it to the kinds it means to raise. With `mixed` (the best deck of an account that
+// owns everything at its top level) the second kind is the strongest attacker of the back rows,
+// a ranged or magic block, which the later stages' enemies call for.
+void PickDeck(UserData& u, bool mixed = false) {
+  std::vector<std::pair<float, int32_t>> front, back;
   for (const auto& b : u.blockList) {
     if (!b || b->level <= 0) continue;
     const BlockInfoDataRow* info = b->infoData();
     const BlockLevelDataRow* level = b->levelData();
-    if (!info || info->blockStatType != BlockStatType::Attack || info->blockType != BlockType::Melee) continue;
+    if (!info || info->blockStatType != BlockStatType::Attack) continue;
+    const bool melee = info->blockType == BlockType::Melee;
+    const bool behind = info->blockType == BlockType::Range || info->blockType == BlockType::Magic;
+    if (!melee && !behind) continue;
     const float bonus = 1.0f + (level ? level->statusBonus() : 0.0f);
     const float score = std::sqrt(static_cast<float>(info->hp()) * static_cast<float>(info->statValue()) /
                                   std::max(1.0f, static_cast<float>(info->actionInterval()))) * bonus;
-    owned.emplace_back(score, b->id);
+    (melee ? front : back).emplace_back(score, b->id);
   }
-  std::stable_sort(owned.begin(), owned.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  auto strongestFirst = [](std::vector<std::pair<float, int32_t>>& v) {
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  };
+  strongestFirst(front);
+  strongestFirst(back);
   std::vector<int32_t> deck(4, 0);
-  for (size_t i = 0; i < owned.size() && i < 2; ++i) deck[i] = owned[i].second;
+  for (size_t i = 0; i < front.size() && i < 2; ++i) deck[i] = front[i].second;
+  if (mixed && !back.empty()) deck[1] = back.front().second;
   if (deck[0] == 0) return;
   u.currentDeckIndex = 0;
   u.deckList = deck;
@@ -186,7 +197,7 @@ void BuildAccount(UserData& u, const Baseline& base, const std::string& account,
   for (auto& x : u.commanderList)
     if (x->id == u.currentCommander) x->level = std::max(x->level, Along(p.commander, 1, x->maxLevel()));
   u.level = std::max(u.level, Along(p.player, 1, playerTop));
-  PickDeck(u);
+  PickDeck(u, account == "strong");
 }
 
 // ---- one worker ----
@@ -203,6 +214,11 @@ class Worker {
     Boot::Options opt;
     opt.dataDir = dir;
     opt.titleSeconds = 0.0f;
+    // A returning player: the title routes to the lobby, not to the intro.
+    opt.afterProfile = [] {
+      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
+        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
+    };
     Boot::Start(opt);
     if (!StepUntilScene(SceneType::Home)) return false;
     engine::Engine::StepSeconds(1.0);
