@@ -180,6 +180,8 @@ TEST_F(FirstRunTest, AFollowerOfTheHandIsLedThroughTheWholeFirstVisitTour) {
                      40)) << transcript_;
   ASSERT_TRUE(RunUntilScene(SceneType::Ingame));
   ASSERT_TRUE(Follow([] { return !Due(TutorialType::TileBuy) && !Due(TutorialType::DaySkip); }, 1200)) << Tail();
+  // The rest of the battle is won as its last wave would win it (a player who only follows the
+  // hand does not win it: see the first test).
   Follow([] { return GameManager::instance()->gameState == GameState::Wave; }, 60);
   GameManager::instance()->GameClear();
   ASSERT_TRUE(Follow([] { return Global::currentSceneType == SceneType::Home && !engine::SceneManager::loadPending(); },
