@@ -180,8 +180,9 @@ TEST_F(FirstRunTest, AFollowerOfTheHandIsLedThroughTheWholeFirstVisitTour) {
                      40)) << transcript_;
   ASSERT_TRUE(RunUntilScene(SceneType::Ingame));
   ASSERT_TRUE(Follow([] { return !Due(TutorialType::TileBuy) && !Due(TutorialType::DaySkip); }, 1200)) << Tail();
-  // The rest of the battle is won as its last wave would win it (a player who only follows the
-  // hand does not win it: see the first test).
+  // The rest of the battle is won as its last wave would win it: played on by taps and drags it
+  // does not end (enemies that reach the castle in the guided battle stay there, grow stronger
+  // and the wave never ends).
   Follow([] { return GameManager::instance()->gameState == GameState::Wave; }, 60);
   GameManager::instance()->GameClear();
   ASSERT_TRUE(Follow([] { return Global::currentSceneType == SceneType::Home && !engine::SceneManager::loadPending(); },
