@@ -43,7 +43,6 @@ const PopupBase* PopupNamed(const UIManager_Outgame* l, std::string_view name) {
     if (name == "blockLevelUp" && c->popupBlockLevelUp) return c->popupBlockLevelUp.Get();
     if (name == "commanderInfo" && c->popupCommanderInfo) return c->popupCommanderInfo.Get();
     if (name == "encyclopedia" && c->popupEncyclopedia) return c->popupEncyclopedia.Get();
-    if (name == "getProduct" && c->popupGetProduct) return c->popupGetProduct.Get();
   }
   if (!l) return nullptr;
   if (name == "buildingLevelUp") return l->popupBuildingLevelUp.Get();

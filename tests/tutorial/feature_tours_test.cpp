@@ -42,6 +42,10 @@ class FeatureToursTest : public LobbyTest {
       const std::string target = s.substr(from, s.find('\n', from) - from);
       if (target.rfind("(", 0) != 0) return tap(target);
     }
+    // A popup's own button where nothing else is named: a reward's OK, a loot box's opening and
+    // its summary.
+    for (const char* button : {"btnOk", "btnLootBoxOpen", "btnConfirm"})
+      if (s.find("[" + std::string(button) + "]") != std::string::npos) return tap(button);
     return false;
   }
   bool Follow(const std::function<bool()>& done, int32_t maxRounds) {
@@ -87,6 +91,15 @@ TEST_F(FeatureToursTest, EachTourRunsToItsEndThroughTheRealWidgets) {
          l->UpdateUIState(static_cast<int32_t>(MenuType::Commander));
          engine::Engine::StepSeconds(1.0);
          l->panelCommander->OnClick_Forge();
+       }},
+      {TutorialType::Defeat1, 3, 0, "tap btnBattle: Hit", [] {
+         UserDataManager::userData()->totalDefeatStage = 1;
+         UserDataManager::LoadTutorial()[static_cast<size_t>(TutorialType::Defeat5)] = 0;
+         OutgameTutorialManager::StartTutorialProcess(TutorialType::Defeat1);
+       }},
+      {TutorialType::BattleField, 3, 0, "", [] {
+         UserDataManager::LoadTutorial()[static_cast<size_t>(TutorialType::End)] = 0;
+         UIManager_Outgame::instance()->ShowPopupBattlefield();
        }},
   };
   for (const Case& c : cases) {
