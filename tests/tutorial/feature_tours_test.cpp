@@ -1,6 +1,7 @@
-// The feature tours on the real lobby: with the profile state that unlocks a feature, the tour
-// runs to its end through the screens' own widgets, a player tapping only what the terminal view
-// names (the guide's next line, where the hand points), and no step gives up.
+// The feature tours on the real lobby: with the profile state that unlocks a feature, the tour's
+// own starter starts it, and it runs to its end through the screens' own widgets with a player
+// who taps only what the terminal view names (the guide's next line, where the hand points, a
+// popup's own button); no step gives up.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -75,7 +76,7 @@ TEST_F(FeatureToursTest, EachTourRunsToItsEndThroughTheRealWidgets) {
     int32_t level;
     int32_t honor;
     const char* tapped;  // a widget the hand must have led to ("" for a tour of talk only)
-    // How the tour starts: its own starter, else StartTutorialProcess.
+    // How the tour starts: its own starter, else the lobby's post-popup hook.
     std::function<void()> start = nullptr;
   };
   const Case cases[] = {
@@ -84,7 +85,7 @@ TEST_F(FeatureToursTest, EachTourRunsToItsEndThroughTheRealWidgets) {
       {TutorialType::EndlessMode1, 5, 0, "tap btnEndless: Hit"},
       {TutorialType::PlayerLevelUp_1, 2, 0, ""},
       {TutorialType::Honor1, 3, 1, "tap tabCommander: Hit"},
-      {TutorialType::LootBoxStar, 3, 0, ""},
+      {TutorialType::LootBoxStar, 3, 0, "", [] { OutgameTutorialManager::StartTutorialProcess(TutorialType::LootBoxStar); }},
       {TutorialType::Encyclopedia_1, 3, 0, "tap btnArtifact: Hit", [] { UIManager_Outgame::instance()->ShowPopupEncyclopedia(); }},
       {TutorialType::Forge1, 3, 1, "tap btnDisassemble: Hit", [] {
          UIManager_Outgame* l = UIManager_Outgame::instance();
@@ -95,7 +96,7 @@ TEST_F(FeatureToursTest, EachTourRunsToItsEndThroughTheRealWidgets) {
       {TutorialType::Defeat1, 3, 0, "tap btnBattle: Hit", [] {
          UserDataManager::userData()->totalDefeatStage = 1;
          UserDataManager::LoadTutorial()[static_cast<size_t>(TutorialType::Defeat5)] = 0;
-         OutgameTutorialManager::StartTutorialProcess(TutorialType::Defeat1);
+         UIManager_Outgame::instance()->UpdateCurrentPanel();
        }},
       {TutorialType::BattleField, 3, 0, "", [] {
          UserDataManager::LoadTutorial()[static_cast<size_t>(TutorialType::End)] = 0;
@@ -114,10 +115,13 @@ TEST_F(FeatureToursTest, EachTourRunsToItsEndThroughTheRealWidgets) {
     if (UIItemPlayerLevel* badge = Lobby()->playerLevel.Get()) badge->UpdateInfo();
     if (PanelTown* town = Lobby()->panelTown.Get()) town->UpdateModeButtons();
     UserDataManager::LoadTutorial()[static_cast<size_t>(c.entry)] = 0;
+    OutgameTutorialManager::started().clear();
     if (c.start)
       c.start();
     else
-      OutgameTutorialManager::StartTutorialProcess(c.entry);
+      Lobby()->UpdateCurrentPanel();
+    ASSERT_FALSE(OutgameTutorialManager::started().empty());
+    EXPECT_EQ(OutgameTutorialManager::started().front(), c.entry);
     EXPECT_TRUE(Follow([&c] { return TourOver(c.entry); }, 120)) << Tail();
     if (std::getenv("TOURS_LOOK")) std::cerr << transcript_;
     if (*c.tapped) {
