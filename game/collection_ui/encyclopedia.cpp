@@ -24,6 +24,7 @@
 #include "game/ui_kit/keyword_tooltip.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/star_layout_group.h"
+#include "game/tutorial/outgame_tutorial_manager.h"
 
 namespace ui = engine::ui;
 using collectionui::Rgba;
@@ -121,7 +122,9 @@ void LeavePage(Adapter*& selected) {
 // ---- PopupEncyclopedia ----
 
 void PopupEncyclopedia::Show(Callback completeEvent, float duration) {
-  // The encyclopedia tutorial (Encyclopedia_1) starts from the tutorial presenter when it is built.
+  // The encyclopedia's tour starts before the popup fills and shows itself.
+  if (UserDataManager::CheckNeedTutorial(TutorialType::Encyclopedia_1))
+    OutgameTutorialManager::StartTutorialProcess(TutorialType::Encyclopedia_1);
   SetInfo();
   screenCount = 0;
   PopupBase::Show(std::move(completeEvent), duration);

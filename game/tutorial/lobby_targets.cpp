@@ -6,11 +6,16 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_query.h"
 #include "game/battle_ui/battle_ui_util.h"
+#include "game/collection_ui/block_card.h"
+#include "game/collection_ui/collection_popups.h"
+#include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/encyclopedia.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/lobby/entry_popups.h"
 #include "game/lobby/panel_base.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
+#include "game/tutorial/screen_targets.h"
 #include "game/tutorial/tutorial_targets.h"
 #include "game/ui_kit/panel_slider.h"
 #include "game/ui_kit/popup_base.h"
@@ -29,8 +34,16 @@ std::optional<TutorialSpot> SpotOf(const engine::ui::RectTransform* rt) {
   return TutorialSpot{battleui::WorldOf(rt), rt->rect().size()};
 }
 
-// The popups the tours watch, by the name they use.
+}  // namespace
+
 const PopupBase* PopupNamed(const UIManager_Outgame* l, std::string_view name) {
+  // The collection's popups stand in their own host; the lobby's fields then hold placeholders.
+  if (const CollectionPopups* c = CollectionPopups::instance()) {
+    if (name == "blockDetailInfo" && c->popupBlockDetailInfo) return c->popupBlockDetailInfo.Get();
+    if (name == "blockLevelUp" && c->popupBlockLevelUp) return c->popupBlockLevelUp.Get();
+    if (name == "commanderInfo" && c->popupCommanderInfo) return c->popupCommanderInfo.Get();
+    if (name == "encyclopedia" && c->popupEncyclopedia) return c->popupEncyclopedia.Get();
+  }
   if (!l) return nullptr;
   if (name == "buildingLevelUp") return l->popupBuildingLevelUp.Get();
   if (name == "blockDetailInfo") return l->popupBlockDetailInfo.Get();
@@ -46,8 +59,6 @@ const PopupBase* PopupNamed(const UIManager_Outgame* l, std::string_view name) {
   if (name == "lootBoxOpen") return l->popupLootBoxOpen.Get();
   return nullptr;
 }
-
-}  // namespace
 
 void Register(const engine::Object* owner) {
   TargetRegistry& r = TargetRegistry::Get();
@@ -115,6 +126,7 @@ void Register(const engine::Object* owner) {
     const auto* cg = p->gameObject()->GetComponent<engine::ui::CanvasGroup>();
     return p->gameObject()->activeInHierarchy() && (!cg || cg->blocksRaycasts());
   });
+  ScreenTargets::Register(owner);
 }
 
 }  // namespace LobbyTargets

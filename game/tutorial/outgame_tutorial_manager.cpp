@@ -59,6 +59,20 @@ void HandAt(TN name, engine::Vector3 offset, float rot) {
 void HandAbove(TN name) { HandAt(name, {0, 1.2f, 0}, 180.0f); }
 void HandBelow(TN name) { HandAt(name, {0, -1.2f, 0}, 0.0f); }
 
+// Waits (up to a second) until the target stands still: a popup's widget moves while the popup
+// opens, and a spotlight set then would miss it.
+engine::Routine Settled(std::string name) {
+  std::optional<TutorialSpot> last;
+  for (int32_t frame = 0; frame < 60; ++frame) {
+    const std::optional<TutorialSpot> now = Targets().Rect(name);
+    if (now && last && now->world.x == last->world.x && now->world.y == last->world.y && now->size.x == last->size.x &&
+        now->size.y == last->size.y)
+      co_return;
+    last = now;
+    co_await engine::NextFrame{};
+  }
+}
+
 void EndStep(bool blockerOn) {
   if (ScenarioManager* s = P()) s->SetEnd(0.3f).SetBlock(blockerOn).HideCursor().HideMessage();
 }
@@ -105,9 +119,10 @@ void OutgameTutorialManager::OnDestroy() {
 bool OutgameTutorialManager::FirstVisitDue() {
   // The tour's own mark: the first battle's result marks `Start` (so a restart keeps the
   // profile), and the tour marks `Outgame_1` at its end, so a tour left in the middle is offered
-  // again at the next visit.
-  return UserDataManager::CheckNeedTutorial(TutorialType::End) ||
-         (UserDataManager::CheckNeedTutorial(TutorialType::Outgame_1) &&
+  // again at the next visit. A tour ended is not offered again while the battle after it (which
+  // marks `End`) is still to come.
+  return UserDataManager::CheckNeedTutorial(TutorialType::Outgame_1) &&
+         (UserDataManager::CheckNeedTutorial(TutorialType::End) ||
           !UserDataManager::CheckNeedTutorial(TutorialType::Start));
 }
 
@@ -309,7 +324,8 @@ engine::Routine OutgameTutorialManager::CoOutgame1(TourSteps& steps) {
     Pager(false);
     Blocker(false);
     Spot(TargetName::kLootCell0);
-    HandAbove(TargetName::kLootCell0);
+    // The cell opens its chest through its button, so the hand points there.
+    HandAbove(TargetName::kLootCell0Button);
     BackKey(false);
   });
   co_await steps.UntilTrue([trade] { const auto* t = trade(); return !t || t->id == 0; }, "the wagon's chest to be taken");
@@ -398,6 +414,7 @@ engine::Routine OutgameTutorialManager::CoOutgame1(TourSteps& steps) {
   EndStep(true);
   co_await TourSteps::Wait(0.2f);
   // 27. The level-up button of block 1's detail popup.
+  co_await Settled(std::string(TargetName::kBlockDetailLevelUp));
   Blocker(false);
   Spot(TargetName::kBlockDetailLevelUp);
   HandAbove(TargetName::kBlockDetailLevelUp);

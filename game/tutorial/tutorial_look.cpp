@@ -25,6 +25,13 @@ bool UnderPresenter(const engine::GameObject* go, const ScenarioManager* s) {
   return false;
 }
 
+// The widget's name when a tap by that name reaches it, else its path (several widgets share
+// the name, as the cells of a list do).
+std::string TapName(engine::GameObject* go) {
+  if (engine::ui::UiQuery::Resolve(go->name()) == go) return go->name();
+  return engine::ui::UiQuery::PathOf(go);
+}
+
 // The name a script taps for what takes a tap at the screen point, past the presenter's own
 // overlay; empty when nothing does.
 std::string NameAt(engine::Vector2 point, const ScenarioManager* s) {
@@ -41,11 +48,11 @@ std::string NameAt(engine::Vector2 point, const ScenarioManager* s) {
         }
         return "land:" + std::to_string(h->targetTile->indexX) + "," + std::to_string(h->targetTile->indexY);
       }
-      if (g->GetComponent<UIBuyBlock>()) return g->name();
-      if (g->GetComponent<engine::ui::Selectable>()) return g->name();
+      if (g->GetComponent<UIBuyBlock>()) return TapName(g);
+      if (g->GetComponent<engine::ui::Selectable>()) return TapName(g);
     }
     if (hidden) continue;
-    return r.gameObject->name();
+    return TapName(r.gameObject);
   }
   // A board tile under the point.
   const TileManager* board = TileManager::instance();
@@ -76,10 +83,14 @@ std::string HandTarget() {
   engine::Camera* cam = battleui::BattleCamera();
   const float unit = cam && cam->unitsPerPixel() > 0 ? 1.0f / cam->unitsPerPixel() : 100.0f;  // pixels per world unit
   const engine::Vector2 hand = s->CursorScreenPoint();
-  for (float d = 0.6f; d <= 2.0f; d += 0.1f) {
-    const std::string name = NameAt(hand + dir * (d * unit), s);
-    if (!name.empty()) return name;
-  }
+  // The tours place the hand 1.2 units from its target: nearest that distance first.
+  for (int32_t step = 0; step <= 8; ++step)
+    for (const int32_t sign : {1, -1}) {
+      if (step == 0 && sign < 0) continue;
+      const float d = 1.2f + static_cast<float>(sign * step) * 0.1f;
+      const std::string name = NameAt(hand + dir * (d * unit), s);
+      if (!name.empty()) return name;
+    }
   return {};
 }
 

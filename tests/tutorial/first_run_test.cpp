@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/input.h"
@@ -18,13 +20,17 @@
 #include "game/abilities/system_random.h"
 #include "game/app/boot.h"
 #include "game/app/global.h"
+#include "game/app/infra.h"
+#include "game/app/pelorin_reporter.h"
 #include "game/app/terminal_view.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
 #include "game/tutorial/outgame_tutorial_manager.h"
 #include "game/tutorial/scenario_manager.h"
+#include "game/tutorial/tutorial_targets.h"
 #include "game/ui_kit/command_manager.h"
 #include "support/engine_fixture.h"
 #include "support/scene_steps.h"
@@ -76,10 +82,11 @@ class FirstRunTest : public EngineTest {
   bool TapWhatIsNamed() {
     const std::string s = Look();
     if (std::getenv("FIRST_RUN_LOOK")) transcript_ += s;
-    auto tap = [this](const std::string& name) {
+    auto tap = [this, &s](const std::string& name) {
       out_.str("");
       view_.Execute("tap " + name);
       transcript_ += out_.str();
+      if (std::getenv("FIRST_RUN_LOOK")) std::cerr << s << out_.str();
       return true;
     };
     if (s.find("  guide: ") != std::string::npos) return tap("goNpc");
@@ -92,6 +99,9 @@ class FirstRunTest : public EngineTest {
     }
     if (s.find("[btnScreen]") != std::string::npos) return tap("btnScreen");
     if (s.find("[goTouchScreen]") != std::string::npos) return tap("goTouchScreen");
+    // A popup's own button where nothing else is named: the loot box's opening and its summary.
+    for (const char* button : {"btnLootBoxOpen", "btnConfirm"})
+      if (s.find("[" + std::string(button) + "]") != std::string::npos) return tap(button);
     if (battleplay::AnswerPopup()) return true;
     const GameManager* gm = GameManager::instance();
     if (gm && gm->gameState == GameState::Rest && s.find("[rtPivot]") != std::string::npos) return tap("waveSkip");
@@ -107,6 +117,7 @@ class FirstRunTest : public EngineTest {
     return done();
   }
   static bool Due(TutorialType t) { return UserDataManager::CheckNeedTutorial(t); }
+  std::string Tail() const { return transcript_.substr(transcript_.size() > 6000 ? transcript_.size() - 6000 : 0); }
 
   std::string base_;
   std::ostringstream out_;
@@ -160,6 +171,47 @@ TEST_F(FirstRunTest, AFollowerOfTheHandWinsTheGuidedBattleAndIsOfferedTheTourAga
   engine::Engine::StepSeconds(2.0);
   ASSERT_TRUE(Follow([] { return !OutgameTutorialManager::started().empty(); }, 20)) << transcript_;
   EXPECT_EQ(OutgameTutorialManager::started().front(), TutorialType::Start) << "the tour is offered again";
+}
+
+TEST_F(FirstRunTest, AFollowerOfTheHandIsLedThroughTheWholeFirstVisitTour) {
+  engine::LogCapture log;
+  Run(5, SceneType::Intro);
+  ASSERT_TRUE(Follow([] { return Global::currentSceneType == SceneType::Ingame && !engine::SceneManager::loadPending(); },
+                     40)) << transcript_;
+  ASSERT_TRUE(RunUntilScene(SceneType::Ingame));
+  ASSERT_TRUE(Follow([] { return !Due(TutorialType::TileBuy) && !Due(TutorialType::DaySkip); }, 1200)) << Tail();
+  // The rest of the battle is won as its last wave would win it: played on by taps and drags it
+  // does not end (enemies that reach the castle in the guided battle stay there, grow stronger
+  // and the wave never ends).
+  Follow([] { return GameManager::instance()->gameState == GameState::Wave; }, 60);
+  GameManager::instance()->GameClear();
+  ASSERT_TRUE(Follow([] { return Global::currentSceneType == SceneType::Home && !engine::SceneManager::loadPending(); },
+                     200)) << Tail();
+  // The first-visit tour, by taps where the hand points, to its end. The server's clock runs (the
+  // build and the wagon's trip take their time on it).
+  Infra::SetServerTime(Infra::serverTime(), true);
+  transcript_.clear();
+  const int32_t blockLevel = UserDataManager::GetUserBlockData(1)->level;
+  std::vector<int32_t> reports;
+  PelorinReporter::onEvent += engine::Delegate<const AnalyticsEvent&>([&reports](const AnalyticsEvent& e) {
+    if (e.name != "pelorin_game_guide") return;
+    if (const std::string id = e.Param("guideid"); !id.empty()) reports.push_back(std::stoi(id));
+  });
+  ASSERT_TRUE(Follow([] { return !OutgameTutorialManager::FirstVisitDue() && !ScenarioManager::instance()->isScenarioProcess; },
+                     3000)) << Tail();
+  const UserBuildingData* stall = UserDataManager::GetUserBuildingData(BuildingType::Stall);
+  ASSERT_NE(stall, nullptr);
+  EXPECT_GT(stall->level, 0) << "the Stall is built";
+  EXPECT_GT(UserDataManager::GetUserBlockData(1)->level, blockLevel) << "block 1 is levelled";
+  // Every step of the tour was shown and done, the wagon's among them.
+  EXPECT_EQ(reports, (std::vector<int32_t>{601, 602, 603, 604, 605, 701, 702, 703, 704, 705, 706, 801, 802, 803, 804,
+                                           80401, 805, 806, 80601, 807, 808, 809}));
+  EXPECT_NE(transcript_.find("tap btnStart: Hit"), std::string::npos) << "the wagon was sent by its button";
+  EXPECT_FALSE(Due(TutorialType::Outgame_1));
+  EXPECT_TRUE(CommandManager::instance()->isEnable) << "the back key is given back";
+  EXPECT_FALSE(ScenarioManager::instance()->blockOn()) << "input is given back";
+  EXPECT_FALSE(log.Contains("ends early")) << "no step gave up";
+  PelorinReporter::onEvent.Clear();
 }
 
 }  // namespace

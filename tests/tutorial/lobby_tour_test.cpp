@@ -169,7 +169,8 @@ TEST_F(LobbyTourTest, TheFirstVisitTourReportsEachStepAndPointsAtEachTargetInOrd
   const std::vector<std::string> targets = {
       TargetName::Building(11), std::string(TargetName::kBuildingMenuUpgrade),
       TargetName::Tab(3), std::string(TargetName::kLootCell0Button), std::string(TargetName::kLootCell0),
-      TargetName::Tab(1), TargetName::BlockCellAt(1), TargetName::BlockCellAt(1) + ".use", TargetName::DeckSlot(1),
+      // The chest is taken through the cell's button: the hand points there.
+      std::string(TargetName::kLootCell0Button), TargetName::Tab(1), TargetName::BlockCellAt(1), TargetName::BlockCellAt(1) + ".use", TargetName::DeckSlot(1),
       cell2, cell2 + ".info", std::string(TargetName::kBlockDetailLevelUp)};
   EXPECT_EQ(fake.looked, targets);
   EXPECT_FALSE(IsDue(TutorialType::Start));
@@ -232,6 +233,8 @@ TEST_F(LobbyTourTest, AFirstBattleWonKeepsTheTourDueUntilItEnds) {
   Tutorials()[static_cast<size_t>(TutorialType::Outgame_1)] = 1;
   EXPECT_FALSE(OutgameTutorialManager::FirstVisitDue());
   Due(TutorialType::End);
+  EXPECT_FALSE(OutgameTutorialManager::FirstVisitDue()) << "a tour ended waits for the battle that marks End";
+  Due(TutorialType::Outgame_1);
   EXPECT_TRUE(OutgameTutorialManager::FirstVisitDue()) << "the starter's own rule";
 }
 

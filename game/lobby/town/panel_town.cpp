@@ -26,6 +26,7 @@
 #include "game/lobby/town/town_world.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
+#include "game/ui_kit/panel_slider.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/item_resource_frag.h"
@@ -198,7 +199,16 @@ void PanelTown::UpdateInfo() {
   }
 }
 
-void PanelTown::LateUpdate() { UpdateBuildingHudPos(); }
+void PanelTown::LateUpdate() {
+  // The building elements follow the town world, which stays put while the pages move: away from
+  // the Town page they would stand over the page shown and take its taps.
+  if (engine::ui::RectTransform* hud = rtHud.Get()) {
+    UIManager_Outgame* m = Lobby();
+    const bool shown = !m || !m->panelSlider || m->panelSlider->currentItemIndex() == static_cast<int32_t>(MenuType::Town);
+    if (hud->gameObject()->activeSelf() != shown) hud->gameObject()->SetActive(shown);
+  }
+  UpdateBuildingHudPos();
+}
 
 void PanelTown::UpdateBuildingHudPos() {
   TownManager* town = TownManager::instance();
