@@ -278,6 +278,7 @@ void PopupCoupon::Show(Callback completeEvent, float duration) {
   if (isShow()) return;
   SetIsShow(true);
   gameObject()->SetActive(true);
+  transform()->SetAsLastSibling();  // over the settings popup that opens it
   const float d = duration;
   ui::RectTransform* body = rtBody.Get();
   ui::RectTransform* carriage = rtCarriage.Get();
@@ -398,10 +399,11 @@ PopupFriendsInvitation* PopupFriendsInvitation::Build(engine::Transform* parent)
     v.imgRewardBg = uibuild::AddImage(uibuild::Node("imgRewardBg", main->transform(), {82, 82}), RecommenderRewardIcon::kBlue);
     v.txtRewardCount = uibuild::AddText(uibuild::Fill("txtRewardCount", v.imgRewardBg->transform()), 24);
     v.txtRewardCount->SetText(std::to_string(RecommenderRewardIcon::RewardAmount(id)));
-    engine::GameObject* person = uibuild::Node("goPersonIcon", icon->transform(), {34, 34}, {0, -55});
+    uibuild::AddImage(uibuild::Node("imgPersonBg", icon->transform(), {96, 34}, {0, -62}), engine::Color(0.25f, 0.25f, 0.3f, 1));
+    engine::GameObject* person = uibuild::Node("goPersonIcon", icon->transform(), {22, 22}, {-22, -62});
     v.goPersonIcon = person;
     v.imgPersonIcon = uibuild::AddImage(person, engine::Color::white());
-    v.txtPersonCount = Label(icon->transform(), "txtPersonCount", {100, 30}, {0, -70}, 22);
+    v.txtPersonCount = Label(icon->transform(), "txtPersonCount", {50, 30}, {14, -62}, 22);
     v.txtPersonCount->SetText(std::to_string(id));
   }
   ui::Button* code = LabelButton(body, "btnCode", "", {460, 64}, {0, -40}, engine::Delegate<>::Bind(p, &PopupFriendsInvitation::OnClick_Code),
