@@ -330,7 +330,11 @@ void DebugOptions::OnStartup() {
   for (const char* name : {"DailyProcess", "ResetPurchaseCount", "UpdatePackageProducts", "CheckAdNetwork"})
     e.push_back(Nothing("Debug", name));
   e.push_back(Flag("Debug", "CheatPanel", "", 0, &isOnCheatPanel));
-  e.push_back(Flag("Debug", "EventStage", "", 0, &isOnEventStage));
+  // While on, every event stage counts as open on every day.
+  e.push_back(Switch("Debug", "EventStage", "", 0, [] { return isOnEventStage; }, [](bool on) {
+    isOnEventStage = on;
+    UserDataManager::debugOpenAllEventStages = on;
+  }));
 
   e.push_back(Number("活动", "PassLevel", "等级", 0, 1, 30, [] { return Path() ? Path()->pathLevel : 0; }, [](int64_t v) {
     if (Path()) Path()->pathLevel = ToInt(v);

@@ -237,6 +237,12 @@ TEST_F(DevPageTest, TheActionsOverTheProfile) {
   EXPECT_TRUE(DebugConsole::Run("ResetShopAdInfo"));
   EXPECT_FALSE(u->shopAdInfo.has_value());
 
+  // The event-stage switch opens every event stage on every day.
+  ASSERT_TRUE(DebugConsole::Set("EventStage", 1));
+  for (int32_t day = 0; day < 7; ++day) EXPECT_TRUE(UserDataManager::CheckOpenEventStage(day, 1)) << day;
+  ASSERT_TRUE(DebugConsole::Set("EventStage", 0));
+  EXPECT_FALSE(UserDataManager::debugOpenAllEventStages);
+
   // With no season path open, the date entries only say so.
   if (!Infra::GetCurrentSeasonPathEventScheduleData() ||
       Infra::GetCurrentSeasonPathEventScheduleData()->type() != SeasonEventType::Path) {
