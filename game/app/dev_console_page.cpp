@@ -16,13 +16,14 @@ namespace ui = engine::ui;
 namespace {
 
 const engine::Color kButton(0.3f, 0.4f, 0.6f, 1);
+const engine::Color kInk(0.2f, 0.17f, 0.12f, 1);
 
 ui::Button* SmallButton(engine::Transform* parent, const std::string& name, const std::string& label, engine::Vector2 size,
-                        engine::Vector2 pos, engine::Delegate<> onClick) {
+                        engine::Vector2 pos, engine::Delegate<> onClick, int32_t font = 22) {
   engine::GameObject* go = uibuild::Node(name, parent, size, pos);
   uibuild::AddImage(go, kButton, true);
   ui::Button* b = uibuild::AddButton(go, std::move(onClick));
-  uibuild::AddText(uibuild::Fill("txt", go->transform()), 22)->SetText(label);
+  uibuild::AddText(uibuild::Fill("txt", go->transform()), font)->SetText(label);
   return b;
 }
 
@@ -48,6 +49,7 @@ DebugConsolePage* DebugConsolePage::Build(engine::Transform* parent) {
   SmallButton(body, "btnPrev", "<", {70, 60}, {-200, 250}, engine::Delegate<>::Bind(p, &DebugConsolePage::OnClick_Prev));
   SmallButton(body, "btnNext", ">", {70, 60}, {200, 250}, engine::Delegate<>::Bind(p, &DebugConsolePage::OnClick_Next));
   p->txtPage = uibuild::AddText(uibuild::Node("txtPage", body, {300, 60}, {0, 250}), 28);
+  p->txtPage->SetColor(kInk);
   for (int32_t i = 0; i < kRows; ++i) {
     Row r;
     const float y = 175.0f - 62.0f * static_cast<float>(i);
@@ -55,7 +57,9 @@ DebugConsolePage* DebugConsolePage::Build(engine::Transform* parent) {
     r.root = root;
     r.label = uibuild::AddText(uibuild::Node("txtLabel", root->transform(), {230, 50}, {-160, 0}), 20,
                                ui::TextAnchor::MiddleLeft);
+    r.label->SetColor(kInk);
     r.value = uibuild::AddText(uibuild::Node("txtValue", root->transform(), {150, 50}, {50, 0}), 20);
+    r.value->SetColor(kInk);
     const size_t index = static_cast<size_t>(i);
     r.minus = SmallButton(root->transform(), "btnMinus", "-", {56, 50}, {165, 0},
                           engine::Delegate<>::Owned(p, [p, index] { p->Step(index, -1); }))->gameObject();
@@ -85,7 +89,7 @@ DebugConsolePage* DebugConsolePage::Build(engine::Transform* parent) {
     const float x = -185.0f + 185.0f * static_cast<float>(i % 3);
     const float y = 180.0f - 70.0f * static_cast<float>(i / 3);
     ui::Button* b = SmallButton(sdk->transform(), calls[i].name, calls[i].name, {175, 60}, {x, y},
-                                engine::Delegate<>::Bind(ads, calls[i].fn));
+                                engine::Delegate<>::Bind(ads, calls[i].fn), 18);
     if (i == 0) ads->ShowVideoBtn = b;
     if (i == 1) ads->ShowSplashBtn = b;
     if (i == 2) ads->ShowFullScreenBtn = b;

@@ -141,6 +141,7 @@ bool QQGroup::JoinQQGroupAndroidURL() {
 
 ShareButton* ShareButton::Build(engine::Transform* parent, engine::Vector2 size) {
   engine::GameObject* holder = uibuild::Node("btnShare", parent, size);
+  uibuild::AddImage(holder, engine::Color(0.3f, 0.3f, 0.4f, 1));
   auto* b = holder->AddComponent<ShareButton>();
   engine::GameObject* image = uibuild::Node("imgBtn", holder->transform(), size);
   b->imgBtn = uibuild::AddImage(image, engine::Color::white(), true);
