@@ -87,8 +87,18 @@ void UIManager_Intro::Start() { StartCoroutine(CoIntro()); }
 
 void UIManager_Intro::Update() {
   mPos = mPos + speed * engine::Time::deltaTime();
+  if (mat) {
+    mat->SetFloat(TEX_ID + ".x", mPos.x);
+    mat->SetFloat(TEX_ID + ".y", mPos.y);
+  }
   sceneTime_ += engine::Time::deltaTime();
   if (engine::Input::GetKeyDown(engine::KeyCode::A)) engine::SceneManager::LoadScene("Intro");
+}
+
+void UIManager_Intro::OnDestroy() {
+  if (!mat) return;
+  mat->SetFloat(TEX_ID + ".x", 0);
+  mat->SetFloat(TEX_ID + ".y", 0);
 }
 
 float UIManager_Intro::SceneProgress() const {
@@ -173,7 +183,9 @@ engine::GameObject* UIManager_Intro::Build() {
   auto* canvas = root->AddComponent<ui::Canvas>();
   canvas->SetReferenceResolution({720, 1280});
   engine::GameObject* panel = uibuild::Fill("rtPanel", root->transform());
-  uibuild::AddImage(panel, engine::Color(0.05f, 0.05f, 0.1f, 1));
+  ui::Image* backdrop = uibuild::AddImage(panel, engine::Color(0.05f, 0.05f, 0.1f, 1));
+  static const engine::MaterialPtr distortion = std::make_shared<engine::Material>("IntroDistortion");
+  backdrop->SetMaterial(distortion);
   ui::Text* text = uibuild::AddText(uibuild::Node("txtIntro", root->transform(), {640, 300}, {0, -350}), 32);
   engine::GameObject* tap = uibuild::Fill("goTouchScreen", root->transform());
   uibuild::AddImage(tap, engine::Color(0, 0, 0, 0), true);
@@ -182,6 +194,7 @@ engine::GameObject* UIManager_Intro::Build() {
   auto* intro = root->AddComponent<UIManager_Intro>();
   intro->rtPanel = uibuild::RectOf(panel);
   intro->anim = animator;
+  intro->mat = distortion;
   intro->txtIntro = text;
   intro->goTouchScreen = tap;
   uibuild::AddButton(tap, engine::Delegate<>::Bind(intro, &UIManager_Intro::OnClick_Screen))->SetTransition(ui::Transition::None);

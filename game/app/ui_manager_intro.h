@@ -7,6 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/sprite.h"
 #include "engine/ui/graphic.h"
 
 class UIManager_Intro : public engine::Behaviour {
@@ -19,7 +20,10 @@ class UIManager_Intro : public engine::Behaviour {
   engine::Ref<engine::ui::RectTransform> rtPanel;
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::ui::Text> txtIntro;
+  // The backdrop's distortion material (shared): its texture "_DistortTex" scrolls by `speed`.
+  engine::MaterialPtr mat;
   engine::Ref<engine::GameObject> goTouchScreen;
+  static inline const std::string TEX_ID = "_DistortTex";
   engine::Vector2 speed{0.05f, 0.0f};
   engine::Vector2 mPos{0.0f, 0.0f};
   int32_t progress = 0;
@@ -40,6 +44,8 @@ class UIManager_Intro : public engine::Behaviour {
 
   void Start() override;
   void Update() override;
+  // The shared material's offset goes back to (0, 0).
+  void OnDestroy() override;
 
   static engine::GameObject* Build();
 

@@ -209,7 +209,12 @@ TEST_F(StartupTest, TheStoryScenesAreTimedByTheirClips) {
     EXPECT_NEAR(engine::Time::timeAsDouble() - start, clip->clip.length, 0.1);
     ASSERT_TRUE(engine::ui::UiQuery::Tap("goTouchScreen").ok());
   }
+  // The backdrop's distortion scrolled by its speed, and its shared material is put back after.
+  engine::MaterialPtr mat = intro->mat;
+  ASSERT_NE(mat, nullptr);
+  EXPECT_GT(mat->GetFloat(UIManager_Intro::TEX_ID + ".x"), 0.0f);
   ASSERT_TRUE(RunUntilScene(SceneType::Ingame, 600));
+  EXPECT_EQ(mat->GetFloat(UIManager_Intro::TEX_ID + ".x"), 0.0f);
 }
 
 TEST_F(StartupTest, AReturningPlayersProfileRoutesToHome) {
