@@ -15,6 +15,8 @@
 #include "game/app/lobby_popups.h"
 #include "game/app/notification_manager.h"
 #include "game/app/popup_setting.h"
+#include "game/app/tip_panel.h"
+#include "game/ui_kit/ui_localized_text.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/framework/sound_manager.h"
@@ -177,6 +179,27 @@ TEST_F(SettingsTest, TheReviewPromptStoresItsAnswer) {
   EXPECT_FALSE(r->trBtnDeny->activeSelf());
   r->OnClick_Confirm();
   EXPECT_EQ(User()->reviewProcess, -1);
+}
+
+// A language change during a tip's reveal stops the reveal and shows the tip in the new language.
+TEST_F(SettingsTest, ATipRevealedDuringALanguageChangeShowsTheNewLanguage) {
+  BootLobby();
+  PopupSetting* p = OpenSettings();
+  ASSERT_NE(p, nullptr);
+  TipPanel* tip = p->tipPanel.Get();
+  ASSERT_NE(tip, nullptr);
+  tip->OnClick_Tip();
+  engine::Engine::StepFrames(1);
+  ASSERT_TRUE(tip->narration.IsRunning());
+  const int32_t id = tip->localizedDescription->textID;
+  const Country before = ModuleText::country();
+  const Country after = before == Country::US ? Country::SC : Country::US;
+  ModuleText::ChangeCountry(after);
+  UILocalizedText::RefreshAll();
+  engine::Engine::StepFrames(3);
+  EXPECT_FALSE(tip->narration.IsRunning());
+  EXPECT_EQ(tip->description->text(), ModuleText::Get(id));
+  ModuleText::ChangeCountry(before);
 }
 
 // ---- notifications ----
