@@ -296,7 +296,30 @@ FleetplaySDK& FleetplaySDK::Instance() {
   return *Sdk();
 }
 
+void FlpFeedbackService::OpenFeedbackPage() {
+  ++opened;
+  FlpDispatcher::PostTask([] {
+    if (auto open = FlpFeedbackService::OpenSuccess) open();
+    if (auto close = FlpFeedbackService::Close) close(false);
+  });
+}
+
+void FlpRedeemService::InquireRedeemCode(const std::string&) {
+  FlpDispatcher::PostTask([fail = inquireError] {
+    if (fail) fail(404, "unknown code");
+  });
+}
+
+void FlpRedeemService::ConfirmRedeemCode(const std::string&) {
+  FlpDispatcher::PostTask([fail = confirmError] {
+    if (fail) fail(404, "unknown code");
+  });
+}
+
 void FleetplaySDK::Reset() {
+  FlpFeedbackService::OpenSuccess = nullptr;
+  FlpFeedbackService::OpenError = nullptr;
+  FlpFeedbackService::Close = nullptr;
   Sdk().reset();
   V() = VideoState{};
   Events().clear();

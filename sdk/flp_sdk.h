@@ -188,6 +188,29 @@ class FlpAccountService {
   bool listening_ = false;
 };
 
+// The feedback page. The local SDK has none: opening reports success and the page closes at once
+// with no feedback sent, both on the main thread at the next frame.
+class FlpFeedbackService {
+ public:
+  static inline std::function<void()> OpenSuccess;
+  static inline std::function<void(int32_t code, const std::string& message)> OpenError;
+  static inline std::function<void(bool feedbackSuccess)> Close;
+  void OpenFeedbackPage();
+  int32_t opened = 0;
+};
+
+// Code redemption. The local SDK knows no code: every inquiry and confirmation fails with code
+// 404, on the main thread at the next frame.
+class FlpRedeemService {
+ public:
+  std::function<void(const std::string& json)> inquireSuccess;
+  std::function<void(int32_t code, const std::string& message)> inquireError;
+  std::function<void(const std::string& result)> confirmSuccess;
+  std::function<void(int32_t code, const std::string& message)> confirmError;
+  void InquireRedeemCode(const std::string& code);
+  void ConfirmRedeemCode(const std::string& code);
+};
+
 class FlpPushService {
  public:
   void Android_EnableRedBadgeWithDefaultStrategy(bool on) { redBadge = on; }
@@ -367,6 +390,8 @@ class FleetplaySDK {
 
   FlpAccountService& GetAccountService() { return account_; }
   FlpPushService& GetPushService() { return push_; }
+  FlpFeedbackService& GetFeedbackService() { return feedback_; }
+  FlpRedeemService& GetRedeemService() { return redeem_; }
   AbsMediationAdService& GetMediationAdService() { return ads_; }
   // Null: the local SDK serves no splash ad.
   FlpADManager* GetADManager() { return nullptr; }
@@ -404,6 +429,8 @@ class FleetplaySDK {
   std::function<void(int32_t, const std::string&)> realNameFail_;
   FlpAccountService account_;
   FlpPushService push_;
+  FlpFeedbackService feedback_;
+  FlpRedeemService redeem_;
   AbsMediationAdService ads_;
   bool isVisitor_ = true;
 };

@@ -1,6 +1,7 @@
 #include "game/app/battle_scene.h"
 
 #include "engine/object.h"
+#include "game/app/dev_console_page.h"
 #include "game/battle/ingame_scene.h"
 #include "game/battle_ui/ui_manager_ingame.h"
 #include "game/tutorial/ingame_tutorial_manager.h"
@@ -23,7 +24,14 @@ void Build(engine::Scene& scene) {
       root->AddComponent<ScenarioManager>();
     };
     // The battle screen with every control and popup.
-    parts.buildScreen = [] { UIManager_Ingame::Build(); };
+    parts.buildScreen = [] {
+      UIManager_Ingame* screen = UIManager_Ingame::Build();
+#if BLOCKHOLD_DEV_TOOLS
+      if (screen) BuildCheatPanel(screen->transform());
+#else
+      (void)screen;
+#endif
+    };
   }
   IngameScene::Build(scene, parts);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/ui/selectable.h"
 
 // The in-game console's options registry: each entry has a category, a label, a sort number and
 // for numbers a range; the console shows them by category and sort number.
@@ -52,6 +53,14 @@ class DebugOptions {
   static void OnPropertyChanged(const std::string& name);
   static void AddPropertyChanged(std::function<void(const std::string&)> handler);
 
+  // The page's actions that do more than set a value.
+  static bool CheckAppearCondition();
+  static void TryObtainArtifact();
+  static void LvUp();
+  static void LvDown();
+  static void MakeBlock();
+  static void ResetBuildingLevel();
+
  private:
   using Handlers = std::vector<std::function<void(const std::string&)>>;
   static std::atomic<std::shared_ptr<const Handlers>>& handlers();
@@ -60,6 +69,10 @@ class DebugOptions {
 // The SDK test panel: buttons that call the bridge and log the results.
 class TestAds : public engine::Behaviour {
  public:
+  engine::Ref<engine::ui::Button> ShowVideoBtn, ShowSplashBtn, ShowFullScreenBtn;
+
+  // The video and full-screen buttons are touchable only while their ad is available.
+  void Update() override;
   void ShowVideoAd();
   void ShowSplashAd() {}
   void ShowFullScreen();

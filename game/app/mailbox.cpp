@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/log.h"
+#include "engine/ui/scroll_rect.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/framework/my_util.h"
@@ -15,6 +16,8 @@
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/module_text.h"
 #include "game/ui_kit/static_canvas_manager.h"
+
+namespace ui = engine::ui;
 
 namespace {
 
@@ -182,8 +185,10 @@ void PopupMailbox::OnMailboxList(const std::string& raw, const std::vector<std::
 }
 
 void PopupMailbox::RedrawRows() {
-  rows.assign(mailboxDataList.size(), Mailbox{});
+  // Rows are redrawn in place: an opened mail's row stays where the open popup points.
+  rows.resize(mailboxDataList.size());
   for (size_t i = 0; i < mailboxDataList.size(); ++i) rows[i].DisplayItem(mailboxDataList[i]);
+  DrawRows();
 }
 
 void PopupMailbox::OnMailReceived(int32_t id) { idList.erase(std::remove(idList.begin(), idList.end(), id), idList.end()); }
@@ -202,6 +207,7 @@ void PopupMailbox::OnClick_AcceptAll() {
 
 void PopupMailboxOpen::Show(Callback completeEvent, float duration) {
   PopupBase::Show(std::move(completeEvent), duration);
+  if (ui::Image* i = view.imgReward.Get()) i->gameObject()->SetActive(false);
   const MailboxDataWrapper* m = selectedMailbox && selectedMailbox->data ? selectedMailbox->data.get() : nullptr;
   if (!m) return;
   txtItemQuantity = m->item_quantity > 0 ? "x" + std::to_string(m->item_quantity) : std::string();
@@ -209,6 +215,7 @@ void PopupMailboxOpen::Show(Callback completeEvent, float duration) {
   txtContent = Lines(m->description);
   txtDate = DateText(*m);
   txtBtn = ModuleText::Get(m->item_quantity <= 0 || m->isReceived ? 1013 : 1310);
+  DrawView(*m);
 }
 
 void PopupMailboxOpen::OnClick_ReceiveMailbox() {
@@ -224,6 +231,7 @@ void PopupMailboxOpen::OnClick_ReceiveMailbox() {
 }
 
 void PopupCoupon::OnClick_ApplyCoupon() {
+  if (ui::InputField* f = inputField.Get()) inputText = f->text();
   engine::Ref<PopupCoupon> self(this);
   StaticCanvasManager::SetLoading(true);
   Infra::ApplyCoupon(inputText, [self](const CouponRewardData& data) {
@@ -247,15 +255,23 @@ void PopupCoupon::UseCoupon(const CouponRewardData& data) {
 void PopupRecommenderInputOpen::Show(Callback completeEvent, float duration) {
   PopupBase::Show(std::move(completeEvent), duration);
   SetBtnConfirm();
+  PlayParticles();
 }
 
 void PopupRecommenderInputOpen::SetBtnConfirm() {
   const UserData* u = UserDataManager::userData();
   confirmInteractable = u && u->registerReferral == 0;
+  const engine::Color look = confirmInteractable ? engine::Color::white() : engine::Color(0.5f, 0.5f, 0.5f, 1);
+  if (ui::Image* i = imgBtnConfirm.Get()) {
+    i->SetColor(look);
+    if (auto* b = i->gameObject()->GetComponent<ui::Button>()) b->SetInteractable(confirmInteractable);
+  }
+  if (ui::Text* t = txtConfirm.Get()) t->SetColor(confirmInteractable ? engine::Color::black() : look);
 }
 
 void PopupRecommenderInputOpen::OnClick_Confirm() {
   if (!confirmInteractable) return;
+  if (ui::InputField* f = inputField.Get()) inputText = f->text();
   engine::Ref<PopupRecommenderInputOpen> self(this);
   Infra::ReferralUse(inputText, [self] {
     if (PopupRecommenderInputOpen* p = self.Get()) p->SetBtnConfirm();
@@ -280,17 +296,56 @@ bool RecommenderRewardIcon::IsClaimable() const {
 
 void RecommenderRewardIcon::InitRewardIcon(int32_t count) {
   recommendedCount = count;
-  particleOn = IsClaimable();
-  enlarged = false;
+  personColor = engine::Color::white();
+  SetIcon();
   UpdateRewardIcon(count);
+}
+
+void RecommenderRewardIcon::SetIcon() {
+  if (IsClaimable()) {
+    particleOn = true;
+    outlineAlpha = 1;
+    rewardBg = kBlue;
+    lineAlpha = 1;
+    touchable = true;
+  } else {
+    particleOn = false;
+    outlineAlpha = 0;
+    rewardBg = kBlue;
+    lineAlpha = 0.5f;
+    groupAlpha = 0.5f;
+    touchable = recommendedCount < id;
+  }
+  personShown = false;
+  enlarged = false;
+  fontSize = 24;
 }
 
 void RecommenderRewardIcon::UpdateRewardIcon(int32_t count) {
   isCurrent = count == id;
-  if (id >= count && isCurrent && IsClaimable()) {
-    enlarged = true;
-    particleOn = true;
+  if (id >= count) {
+    groupAlpha = 1;
+    personShown = true;
+    const UserData* u = UserDataManager::userData();
+    const bool claimed = u && id >= 1 && static_cast<size_t>(id) <= u->inviteRewardList.size() &&
+                         u->inviteRewardList[static_cast<size_t>(id - 1)] > 0;
+    if (isCurrent && IsClaimable()) {
+      personColor = kGreen;
+      enlarged = true;
+      particleOn = true;
+      outlineAlpha = 1;
+      fontSize = 28;
+      rewardBg = kBlue;
+      lineAlpha = 1;
+      return;
+    }
+    if (!claimed) {
+      rewardBg = kNavy;
+      lineAlpha = 1;
+      return;
+    }
   }
+  SetIcon();
 }
 
 void RecommenderRewardIcon::OnClick_GetReward() {
@@ -302,8 +357,7 @@ void RecommenderRewardIcon::OnClick_GetReward() {
     UserDataManager::GetReward(2, RewardAmount(id), 0.0f);
     if (UIManager_Outgame* lobby = UIManager_Outgame::instance())
       lobby->ShowRewardFrag(RewardType::Gem, RewardAmount(id), engine::Vector3{}, 0);
-    particleOn = false;
-    enlarged = false;
+    SetIcon();
     UserDataManager::SaveUserData();
   } else if (entry == 0) {
     StaticCanvasManager::ShowToast(1359);
@@ -313,6 +367,7 @@ void RecommenderRewardIcon::OnClick_GetReward() {
 void PopupFriendsInvitation::SetInfo(const ReferralData& data) {
   referralObject = data;
   UpdateInfo();
+  if (engine::GameObject* g = goTestButtons.Get()) g->SetActive(false);
 }
 
 bool PopupFriendsInvitation::isRegister() const {
@@ -327,6 +382,11 @@ void PopupFriendsInvitation::UpdateInfo() {
     rewardIcons[i].InitRewardIcon(referralObject.count);
   }
   txtReferralCode = referralObject.code.empty() ? std::string() : textfmt::Format(ModuleText::Get(1403), referralObject.code);
+  if (ui::Text* t = viewReferralCount.Get()) t->SetText(txtReferralCount);
+  if (ui::Text* t = viewReferralCode.Get()) t->SetText(txtReferralCode);
+  // The enter-a-referrer button is grey once a code was accepted.
+  if (ui::Image* i = imgBtnRegister.Get()) i->SetColor(isRegister() ? engine::Color(0.5f, 0.5f, 0.5f, 1) : engine::Color(0.3f, 0.6f, 0.4f, 1));
+  DrawIcons();
 }
 
 void PopupFriendsInvitation::OnClick_InputRecommender() {

@@ -39,6 +39,55 @@ void AccountManager::OnInit() {
   isAvailable = true;
 }
 
+// The handlers outlive no one: they log under the module's name, not through the module.
+void AccountManager::OpenUserFeedback(std::function<void(int32_t, bool)> cb) {
+  auto log = [name = moduleName](const std::string& m) { ModuleLog("#3366FF", name + " : " + m); };
+  if (cb) {
+    Flp::FlpFeedbackService::OpenSuccess = [log, cb] {
+      log("反馈系统打开成功");
+      cb(0, true);
+    };
+    Flp::FlpFeedbackService::OpenError = [log, cb](int32_t code, const std::string& message) {
+      log("反馈系统打开失败: code=" + std::to_string(code) + ",msg=" + message);
+      cb(0, false);
+    };
+    // The platform keeps one orientation: nothing to turn back to automatic rotation.
+    Flp::FlpFeedbackService::Close = [log, cb](bool feedbackSuccess) {
+      log(std::string("反馈系统关闭,用户反馈成功: ") + (feedbackSuccess ? "True" : "False"));
+      cb(1, feedbackSuccess);
+    };
+  }
+  Flp::FleetplaySDK::Instance().GetFeedbackService().OpenFeedbackPage();
+}
+
+void AccountManager::InquireRedeemCode(const std::string& code, std::function<void(bool, const std::string&)> cb) {
+  auto log = [name = moduleName](const std::string& m) { ModuleLog("#3366FF", name + " : " + m); };
+  Flp::FlpRedeemService& r = Flp::FleetplaySDK::Instance().GetRedeemService();
+  r.inquireSuccess = [log, cb](const std::string& json) {
+    log("CheckRedeem isSuc = True, info = " + json);
+    if (cb) cb(true, json);
+  };
+  r.inquireError = [log, cb](int32_t errorCode, const std::string& message) {
+    log("CheckRedeem isSuc = False, code = " + std::to_string(errorCode) + ", message = " + message);
+    if (cb) cb(false, std::to_string(errorCode));
+  };
+  r.InquireRedeemCode(code);
+}
+
+void AccountManager::ConfirmRedeemCode(const std::string& code, std::function<void(bool, const std::string&)> cb) {
+  auto log = [name = moduleName](const std::string& m) { ModuleLog("#3366FF", name + " : " + m); };
+  Flp::FlpRedeemService& r = Flp::FleetplaySDK::Instance().GetRedeemService();
+  r.confirmSuccess = [log, cb](const std::string& result) {
+    log("ConfirmRedeem isSuc = True, result = " + result);
+    if (cb) cb(true, result);
+  };
+  r.confirmError = [log, cb](int32_t errorCode, const std::string& message) {
+    log("ConfirmRedeem isSuc = False, code = " + std::to_string(errorCode) + ", message = " + message);
+    if (cb) cb(false, std::to_string(errorCode));
+  };
+  r.ConfirmRedeemCode(code);
+}
+
 void AccountManager::OnDestroy() {
   Log("OnDestroy");
   Flp::FlpAccountService::Login_Success_Callback -=

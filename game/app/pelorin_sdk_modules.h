@@ -52,6 +52,13 @@ class AccountManager : public IPelorinSDKListener {
   void OnLoginSuc(const Flp::FlpUser& user, Flp::FlpApiLoginType type);
   void OnLoginFail(const Flp::FlpSDKBaseResult& result, Flp::FlpApiLoginType type);
 
+  // The feedback page: a given callback gets (0, opened) when it opens or fails to, and
+  // (1, feedbackSuccess) when it closes; the page opens with or without one.
+  void OpenUserFeedback(std::function<void(int32_t stage, bool flag)> callback);
+  // Asks about or redeems a code: (true, the reply text) or (false, the error code in decimal).
+  void InquireRedeemCode(const std::string& code, std::function<void(bool, const std::string&)> callback);
+  void ConfirmRedeemCode(const std::string& code, std::function<void(bool, const std::string&)> callback);
+
  private:
   void Log(const std::string& message) const;
   bool subscribed_ = false;

@@ -256,6 +256,15 @@ IPelorinSDKListener* PelorinSdkUtils::GetModule(SDKModule type) {
 void PelorinSdkUtils::AccountLogin(LoginCallback callback) {
   if (auto* m = GetModule<Pelorin::SDK::AccountManager>(SDKModule::Login)) m->OnLogin(std::move(callback));
 }
+void PelorinSdkUtils::OpenUserFeedback(std::function<void(int32_t, bool)> callback) {
+  if (auto* m = GetModule<Pelorin::SDK::AccountManager>(SDKModule::Login)) m->OpenUserFeedback(std::move(callback));
+}
+void PelorinSdkUtils::InquireRedeemCode(const std::string& code, std::function<void(bool, const std::string&)> callback) {
+  if (auto* m = GetModule<Pelorin::SDK::AccountManager>(SDKModule::Login)) m->InquireRedeemCode(code, std::move(callback));
+}
+void PelorinSdkUtils::ConfirmRedeemCode(const std::string& code, std::function<void(bool, const std::string&)> callback) {
+  if (auto* m = GetModule<Pelorin::SDK::AccountManager>(SDKModule::Login)) m->ConfirmRedeemCode(code, std::move(callback));
+}
 void PelorinSdkUtils::AccountSwitch(LoginCallback callback) {
   if (auto* m = GetModule<Pelorin::SDK::AccountManager>(SDKModule::Login)) m->OnSwitchAccount(std::move(callback));
 }

@@ -86,6 +86,9 @@ class PelorinSdkUtils : public engine::Behaviour {
   static bool IsVisitor();
   static const Flp::FlpUser* GetUser();
   static bool IsAccoutModuleAvailable();
+  static void OpenUserFeedback(std::function<void(int32_t stage, bool flag)> callback);
+  static void InquireRedeemCode(const std::string& code, std::function<void(bool, const std::string&)> callback);
+  static void ConfirmRedeemCode(const std::string& code, std::function<void(bool, const std::string&)> callback);
   static void RealNameVerified(std::function<void(bool, std::variant<bool, Flp::FlpSDKBaseResult>)> callback);
   static void RealNameCheck(
       std::function<void(bool, std::variant<bool, Flp::FlpSDKBaseResult>, std::optional<bool>)> callback);

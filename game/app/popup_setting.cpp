@@ -9,6 +9,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/app/account_manager.h"
 #include "game/app/app_settings.h"
+#include "game/app/dev_console_page.h"
 #include "game/app/global.h"
 #include "game/app/haptic_wrapper.h"
 #include "game/app/tip_panel.h"
@@ -126,6 +127,13 @@ void PopupSetting::EnsureBuilt() {
   uibuild::RectOf(tip)->SetAnchoredPosition({0, -360});
   tipPanel = tip->GetComponent<TipPanel>();
   if (ui::Button* close = popupframe::CloseButton(this)) close->onClick += engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Close);
+#if BLOCKHOLD_DEV_TOOLS
+  // The developer page, in the corner facing the close button.
+  engine::GameObject* dev = uibuild::Node("btnDevTools", body, {70, 70}, {-popupframe::kBodySize.x / 2 + 45, popupframe::kBodySize.y / 2 - 45});
+  uibuild::AddImage(dev, engine::Color(0.2f, 0.5f, 0.3f, 1), true);
+  uibuild::AddButton(dev, engine::Delegate<>::Owned(this, [this] { DebugConsolePage::Open(transform()->parent()); }));
+  uibuild::AddText(uibuild::Fill("txt", dev->transform()), 22)->SetText("Dev");
+#endif
 }
 
 void PopupSetting::Show(Callback completeEvent, float duration) {

@@ -6,11 +6,14 @@
 #include "engine/fileio.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/ui/selectable.h"
 #include "game/app/app_settings.h"
 #include "game/app/qq_group.h"
 #include "game/framework/assets.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/module_text.h"
+#include "game/ui_kit/ui_build.h"
 
 namespace ShareScreenshot {
 
@@ -47,6 +50,16 @@ void Screenshot::Awake() {
   // The stock invitation pictures are resources of the platform package; this build has none.
   inviteImagePathList.clear();
 }
+
+void Screenshot::OnEnable() {
+  engine::SceneManager::sceneLoaded() += engine::Delegate<engine::Scene*>::Bind(this, &Screenshot::OnSceneLoaded);
+}
+
+void Screenshot::OnDisable() {
+  engine::SceneManager::sceneLoaded() -= engine::Delegate<engine::Scene*>::Bind(this, &Screenshot::OnSceneLoaded);
+}
+
+void Screenshot::OnSceneLoaded(engine::Scene*) { DestroyCaptured(); }
 
 void Screenshot::OnDestroy() {
   if (instance_.Get() == this) instance_.Reset();
@@ -125,6 +138,16 @@ bool QQGroup::JoinQQGroupAndroidURL() {
 }
 
 // ---- the share button ----
+
+ShareButton* ShareButton::Build(engine::Transform* parent, engine::Vector2 size) {
+  engine::GameObject* holder = uibuild::Node("btnShare", parent, size);
+  uibuild::AddImage(holder, engine::Color(0.3f, 0.3f, 0.4f, 1));
+  auto* b = holder->AddComponent<ShareButton>();
+  engine::GameObject* image = uibuild::Node("imgBtn", holder->transform(), size);
+  b->imgBtn = uibuild::AddImage(image, engine::Color::white(), true);
+  uibuild::AddButton(image, engine::Delegate<>::Bind(b, &ShareButton::OnClick_Capture));
+  return b;
+}
 
 void ShareButton::Start() {
   if (UserDataManager::CheckNeedTutorial(TutorialType::End)) gameObject()->SetActive(false);

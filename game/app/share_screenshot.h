@@ -51,12 +51,15 @@ class Screenshot : public engine::Behaviour {
   void DestroyCaptured();
 
   void Awake() override;
+  // Captures do not outlive a scene: while enabled, every scene load destroys the last one.
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
+  void OnSceneLoaded(engine::Scene* scene);
 
  private:
   engine::Routine CoCapture(int32_t decoIndex, std::function<void(const std::string&)> textureCallback, ShareCallback shareCallback);
   static inline engine::Ref<Screenshot> instance_;
-  int32_t sceneHook_ = 0;
 };
 
 }  // namespace ShareScreenshot
@@ -64,6 +67,9 @@ class Screenshot : public engine::Behaviour {
 // The share button: hidden during the opening tutorial; a completed share counts for the quests.
 class ShareButton : public engine::Behaviour {
  public:
+  // The button under `parent`: a holder with this component and its tappable image "imgBtn".
+  static ShareButton* Build(engine::Transform* parent, engine::Vector2 size = {90, 90});
+
   engine::Ref<engine::ui::Image> imgBtn;
   engine::Sprite sprite;
   void Start() override;

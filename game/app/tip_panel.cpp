@@ -19,7 +19,7 @@ void TipPanel::Show(float duration, float delay) {
     cg->SetAlpha(0.0f);
     ui::UiTweens::Fade(cg, 1.0f, duration).SetDelay(delay).SetUpdate(true);
   }
-  NewTip();
+  SetTipText();
 }
 
 void TipPanel::Hide(float duration) {
@@ -29,13 +29,14 @@ void TipPanel::Hide(float duration) {
   }
 }
 
-void TipPanel::OnClick_Tip() { NewTip(); }
+void TipPanel::OnClick_Tip() { SetTipText(); }
 
-void TipPanel::NewTip() {
+void TipPanel::SetTipText() {
   cahcedTipId = UserDataManager::SelectRandomTip(Global::currentSceneType, cahcedTipId, false);
   const TipDataTable* table = DataManager::tipData();
   const TipDataRow* row = table ? table->Get(cahcedTipId) : nullptr;
   tipText = ModuleText::Get(row ? row->desc() : 0);
+  if (UILocalizedText* l = localizedDescription.Get()) l->textID = row ? row->desc() : 0;
   if (narration) StopCoroutine(narration);
   narration.Reset();
   if (isActiveAndEnabled()) {
@@ -72,5 +73,8 @@ engine::GameObject* TipPanel::Build(engine::Transform* parent) {
   uibuild::AddImage(root, engine::Color(0, 0, 0, 0.35f), true);
   uibuild::AddButton(root, engine::Delegate<>::Bind(panel, &TipPanel::OnClick_Tip))->SetTransition(ui::Transition::None);
   panel->description = uibuild::AddText(uibuild::Fill("description", root->transform()), 24);
+  auto* localized = panel->description->gameObject()->AddComponent<UILocalizedText>();
+  localized->txt = panel->description;
+  panel->localizedDescription = localized;
   return root;
 }

@@ -8,12 +8,15 @@
 #include "engine/routine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/ui_kit/ui_localized_text.h"
 
 class TipPanel : public engine::Behaviour {
  public:
   static constexpr float letter_seconds = 0.015f;
 
   engine::Ref<engine::ui::Text> description;
+  // The description bound to the tip's text id: a language change shows the tip in the new language.
+  engine::Ref<UILocalizedText> localizedDescription;
   engine::Ref<engine::ui::CanvasGroup> m_canvasGroup;
   int32_t cahcedTipId = -1;
   engine::RoutineHandle narration;
@@ -24,10 +27,11 @@ class TipPanel : public engine::Behaviour {
   void Show(float duration, float delay);
   void Hide(float duration);
   void OnClick_Tip();
+  // Picks another tip for the scene ahead and reveals it.
+  void SetTipText();
 
   static engine::GameObject* Build(engine::Transform* parent);
 
  private:
-  void NewTip();
   engine::Routine CoNarration();
 };

@@ -87,16 +87,43 @@ void UIManager_Intro::Start() { StartCoroutine(CoIntro()); }
 
 void UIManager_Intro::Update() {
   mPos = mPos + speed * engine::Time::deltaTime();
+  if (mat) {
+    mat->SetFloat(TEX_ID + ".x", mPos.x);
+    mat->SetFloat(TEX_ID + ".y", mPos.y);
+  }
   sceneTime_ += engine::Time::deltaTime();
   if (engine::Input::GetKeyDown(engine::KeyCode::A)) engine::SceneManager::LoadScene("Intro");
 }
 
+void UIManager_Intro::OnDestroy() {
+  if (!mat) return;
+  mat->SetFloat(TEX_ID + ".x", 0);
+  mat->SetFloat(TEX_ID + ".y", 0);
+}
+
+float UIManager_Intro::SceneProgress() const {
+  if (const engine::Animator* a = anim.Get(); a && sceneState_ != 0) {
+    const engine::AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+    if (info.shortNameHash == sceneState_) return info.normalizedTime;
+  }
+  return sceneSeconds > 0 ? sceneTime_ / sceneSeconds : 1.0f;
+}
+
+// Plays the story scene's state on layer 0 from its start, the tap layer hidden, and waits until
+// it has played half.
 engine::Routine UIManager_Intro::CoScene(const char* state) {
-  (void)state;
   sceneTime_ = 0;
+  sceneState_ = 0;
+  if (engine::Animator* a = anim.Get()) {
+    const int32_t hash = engine::Animator::StringToHash(state);
+    if (a->HasState(0, hash)) {
+      a->Play(hash, 0, 0.0f);
+      sceneState_ = hash;
+    }
+  }
   if (engine::GameObject* g = goTouchScreen.Get()) g->SetActive(false);
   co_await engine::NextFrame{};
-  auto half = [this] { return sceneTime_ >= sceneSeconds * 0.5f; };
+  auto half = [this] { return SceneProgress() >= 0.5f; };
   {
     engine::WaitUntil wait_(half);
     co_await wait_;
@@ -110,7 +137,7 @@ engine::Routine UIManager_Intro::CoIntro() {
     const float s = Global::BackdropScale(Global::screenSize);
     rt->transform()->SetLocalScale({s, s, 1});
   }
-  auto ended = [this] { return sceneTime_ >= sceneSeconds; };
+  auto ended = [this] { return SceneProgress() >= 1.0f; };
   auto tapped = [this] { return progress > 0; };
   const int32_t texts[] = {1342, 1343};
   const char* states[] = {"Intro_Scene1", "Intro_Scene2"};
@@ -156,12 +183,18 @@ engine::GameObject* UIManager_Intro::Build() {
   auto* canvas = root->AddComponent<ui::Canvas>();
   canvas->SetReferenceResolution({720, 1280});
   engine::GameObject* panel = uibuild::Fill("rtPanel", root->transform());
-  uibuild::AddImage(panel, engine::Color(0.05f, 0.05f, 0.1f, 1));
+  ui::Image* backdrop = uibuild::AddImage(panel, engine::Color(0.05f, 0.05f, 0.1f, 1));
+  static const engine::MaterialPtr distortion = std::make_shared<engine::Material>("IntroDistortion");
+  backdrop->SetMaterial(distortion);
   ui::Text* text = uibuild::AddText(uibuild::Node("txtIntro", root->transform(), {640, 300}, {0, -350}), 32);
   engine::GameObject* tap = uibuild::Fill("goTouchScreen", root->transform());
   uibuild::AddImage(tap, engine::Color(0, 0, 0, 0), true);
+  auto* animator = root->AddComponent<engine::Animator>();
+  animator->SetController(engine::AnimatorControllers::Get("Intro"));
   auto* intro = root->AddComponent<UIManager_Intro>();
   intro->rtPanel = uibuild::RectOf(panel);
+  intro->anim = animator;
+  intro->mat = distortion;
   intro->txtIntro = text;
   intro->goTouchScreen = tap;
   uibuild::AddButton(tap, engine::Delegate<>::Bind(intro, &UIManager_Intro::OnClick_Screen))->SetTransition(ui::Transition::None);

@@ -8,7 +8,9 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/app/lobby_popups.h"
+#include "game/app/mailbox.h"
 #include "game/app/popup_ad_confirm.h"
+#include "game/app/share_screenshot.h"
 #include "game/app/ui_item_time_sync.h"
 #include "game/economy_ui/economy_screens.h"
 #include "game/economy_ui/lobby_popups.h"
@@ -173,7 +175,7 @@ void BuildSideMenu(PanelTown* town, engine::Transform* parent) {
   menu->goNoti = badge;
   menu->txtNoti = Label(badge->transform(), "txtNoti", "0", {34, 34}, {0, 0}, 20);
   badge->SetActive(false);
-  engine::GameObject* column = uibuild::Node("menuGroup", root->transform(), {100, 640});
+  engine::GameObject* column = uibuild::Node("menuGroup", root->transform(), {100, 745});
   Place(column, {1, 1}, {0.5f, 1}, {-60, -115});
   menu->menuGroup = column->AddComponent<ui::CanvasGroup>();
   menu->menuGroup->SetBlocksRaycasts(false);
@@ -184,7 +186,7 @@ void BuildSideMenu(PanelTown* town, engine::Transform* parent) {
     engine::Ref<UIItemSideMenuIcon> UIItemSubMenuGroup::*field;
     std::function<int32_t()> count;
   } entries[] = {
-      {"btnMailbox", "Mail", &UIItemSubMenuGroup::OnClick_MailBox, &UIItemSubMenuGroup::mailbox, [] { return 0; }},
+      {"btnMailbox", "Mail", &UIItemSubMenuGroup::OnClick_MailBox, &UIItemSubMenuGroup::mailbox, [] { return MailBadges::MailBadgeNumber(); }},
       {"btnInvite", "Invite", &UIItemSubMenuGroup::OnClick_Invite, &UIItemSubMenuGroup::invite,
        [] { return UserDataManager::GetInviteNotiCount(); }},
       {"btnEncyclopedia", "Book", &UIItemSubMenuGroup::OnClick_Encyclopedia, &UIItemSubMenuGroup::encyclopedia,
@@ -212,6 +214,10 @@ void BuildSideMenu(PanelTown* town, engine::Transform* parent) {
     menu->*(e.field) = icon;
     menu->rtMenuList.emplace_back(uibuild::RectOf(b));
   }
+  // The share button closes the column: a capture of the screen handed to the share sheet.
+  engine::GameObject* share = ShareButton::Build(column->transform())->gameObject();
+  Place(share, {0.5f, 1}, {0.5f, 0.5f}, {0, y});
+  menu->rtMenuList.emplace_back(uibuild::RectOf(share));
   column->SetActive(false);
   town->subMenuGroup = menu;
 }
@@ -275,6 +281,8 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   town->rtSeasonPath = uibuild::RectOf(season);
   BuildSideMenu(town, townList);
   PanelTown::BuildTown(town);
+  // The open side menu, its dim and its tap catcher lie over the town.
+  if (town->subMenuGroup) town->subMenuGroup->transform()->SetAsLastSibling();
 
   // The top bar: the player level, the counters and the event-stage tokens.
   engine::GameObject* topBar = uibuild::Node("topBar", top, {kWidth, kTopBar});
@@ -325,16 +333,16 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   s->popupAdConfirm = PopupAdConfirm::Build(top);
   s->popupQuest = Frame<PopupQuest>(top, "PopupQuest");
   s->popupReviewFlow = Frame<PopupReviewFlow>(top, "PopupReviewFlow");
-  s->popupMailbox = Frame<PopupMailbox>(top, "PopupMailbox");
-  s->popupMailboxOpen = Frame<PopupMailboxOpen>(top, "PopupMailboxOpen");
+  s->popupMailbox = PopupMailbox::Build(top);
+  s->popupMailboxOpen = PopupMailboxOpen::Build(top);
   s->popupEventStage = PopupEventStage::Build(top);
-  s->popupCoupon = Frame<PopupCoupon>(top, "PopupCoupon");
+  s->popupCoupon = PopupCoupon::Build(top);
   s->popupDailyReward = Frame<PopupDailyReward>(top, "PopupDailyReward");
   s->popupSetting = Frame<PopupSetting>(top, "PopupSetting");
   s->popupNoticeDetail = Frame<PopupNoticeDetail>(top, "PopupNoticeDetail");
   s->popupSignIn = Frame<PopupSignIn>(top, "PopupSignIn");
-  s->popupFriendsInvitation = Frame<PopupFriendsInvitation>(top, "PopupFriendsInvitation");
-  s->popupRecommenderInputOpen = Frame<PopupRecommenderInputOpen>(top, "PopupRecommenderInputOpen");
+  s->popupFriendsInvitation = PopupFriendsInvitation::Build(top);
+  s->popupRecommenderInputOpen = PopupRecommenderInputOpen::Build(top);
   s->popupCommanderInfo = Frame<PopupBase>(top, "PopupCommanderInfo");
   s->popupCommanderLevelUp = Frame<PopupBase>(top, "PopupCommanderLevelUp");
   s->popupLevelProgress = Frame<PopupLevelProgress>(top, "PopupLevelProgress");

@@ -399,7 +399,18 @@ void UIManager_Outgame::ShowPopupSignIn() {
 
 void UIManager_Outgame::ShowPopupFriendsInvitation() {
   const UserData* u = UserDataManager::userData();
-  if (u && u->level >= ConfigData::unlockLevelInvite) return;
+  if (u && u->level >= ConfigData::unlockLevelInvite) {
+    // Opens with the last referral record fetched, and asks for a fresh one.
+    PopupFriendsInvitation* p = popupFriendsInvitation.Get();
+    if (Missing(p, "popupFriendsInvitation")) return;
+    p->SetInfo(Infra::cachedReferralData.value_or(ReferralData{}));
+    Open(p);
+    engine::Ref<PopupFriendsInvitation> ref(p);
+    Infra::GetReferralCode([ref](bool ok, const ReferralData& data) {
+      if (PopupFriendsInvitation* popup = ref.Get(); ok && popup && popup->isShow()) popup->SetInfo(data);
+    });
+    return;
+  }
   uibuild::PlaySfx("sfx_ui_btn_disable2");
   StaticCanvasManager::ShowToast(textfmt::Format(ModuleText::Get(1267), ConfigData::unlockLevelInvite));
 }

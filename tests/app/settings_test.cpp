@@ -1,7 +1,11 @@
 // The lobby's settings popup and its small popups, and the local notifications scheduled at pause.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/prefs.h"
@@ -11,6 +15,10 @@
 #include "game/app/lobby_popups.h"
 #include "game/app/notification_manager.h"
 #include "game/app/popup_setting.h"
+#include "game/app/tip_panel.h"
+#include "game/ui_kit/ui_localized_text.h"
+#include "game/data/config_data.h"
+#include "game/data/data_manager.h"
 #include "game/framework/sound_manager.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/module_text.h"
@@ -173,6 +181,27 @@ TEST_F(SettingsTest, TheReviewPromptStoresItsAnswer) {
   EXPECT_EQ(User()->reviewProcess, -1);
 }
 
+// A language change during a tip's reveal stops the reveal and shows the tip in the new language.
+TEST_F(SettingsTest, ATipRevealedDuringALanguageChangeShowsTheNewLanguage) {
+  BootLobby();
+  PopupSetting* p = OpenSettings();
+  ASSERT_NE(p, nullptr);
+  TipPanel* tip = p->tipPanel.Get();
+  ASSERT_NE(tip, nullptr);
+  tip->OnClick_Tip();
+  engine::Engine::StepFrames(1);
+  ASSERT_TRUE(tip->narration.IsRunning());
+  const int32_t id = tip->localizedDescription->textID;
+  const Country before = ModuleText::country();
+  const Country after = before == Country::US ? Country::SC : Country::US;
+  ModuleText::ChangeCountry(after);
+  UILocalizedText::RefreshAll();
+  engine::Engine::StepFrames(3);
+  EXPECT_FALSE(tip->narration.IsRunning());
+  EXPECT_EQ(tip->description->text(), ModuleText::Get(id));
+  ModuleText::ChangeCountry(before);
+}
+
 // ---- notifications ----
 
 class RecordingService : public LogNotificationService {};
@@ -241,6 +270,177 @@ TEST_F(SettingsTest, NotificationsPerKindFromTheDeviceClock) {
   for (const LocalNotification& n : service->pending) EXPECT_FALSE(n.id >= 300 && n.id < 500) << n.id;
   m->OnApplicationPause(false);
   EXPECT_TRUE(service->pending.empty());
+}
+
+// SetNotification per kind: with only that kind's switch on, the ids, delays from the device clock
+// and bodies scheduled for a given state of the profile.
+TEST_F(SettingsTest, SetNotificationTablePerKind) {
+  BootLobby();
+  auto service = std::make_shared<RecordingService>();
+  NotificationManager::SetService(service);
+  service->Initialize("0", "Default Game Channel", "Generic notifications");
+  const engine::DateTime device = engine::DateTime::FromUnixMilliseconds(1'800'000'000'000);
+  NotificationManager::deviceClock = [device] { return device; };
+  NotificationManager* m = NotificationManager::instance();
+  ASSERT_NE(m, nullptr);
+  Infra::SetServerTime(UserDataManager::saveTime());
+  UserData* u = User();
+  ASSERT_GE(u->tradeList.size(), 3u);
+  ASSERT_GE(u->buildingList.size(), 3u);
+  ASSERT_GE(u->questList.size(), 3u);
+  auto with = [](int32_t textId, const std::string& v) {
+    std::string t = ModuleText::Get(textId);
+    const size_t at = t.find("{0}");
+    if (at != std::string::npos) t.replace(at, 3, v);
+    return t;
+  };
+  auto buildingName = [](const UserBuildingData& b) {
+    const BuildingInfoDataRow* row = b.infoData();
+    return row ? ModuleText::Get(row->name()) : std::string();
+  };
+  struct Want {
+    int32_t id;
+    int64_t delay;
+    std::string body;
+    bool operator==(const Want&) const = default;
+  };
+  const int32_t fillTime = ConfigData::eventStageTokenFillTime;
+  const int32_t maxTokens = ConfigData::eventStageTokenMaxCount;
+  struct Case {
+    const char* what;
+    LocalNotiType kind;
+    int32_t level;
+    std::function<std::vector<Want>(UserData&, engine::DateTime)> arrange;
+  } cases[] = {
+      {"tax office filling", LocalNotiType::Tax, 10,
+       [&](UserData& d, engine::DateTime now) {
+         d.idleRewardTimeCoin = now.AddSeconds(-100);
+         const int32_t full = UserDataManager::GetIdleRewardCoinTime();
+         return std::vector<Want>{{100, full - 100, ModuleText::Get(1143)}};
+       }},
+      {"tax office full", LocalNotiType::Tax, 10,
+       [&](UserData& d, engine::DateTime now) {
+         d.idleRewardTimeCoin = now.AddSeconds(-UserDataManager::GetIdleRewardCoinTime() - 50.0);
+         return std::vector<Want>{};
+       }},
+      {"gem mine filling", LocalNotiType::Mine, 10,
+       [&](UserData& d, engine::DateTime now) {
+         d.idleRewardTimeGem = now.AddSeconds(-30);
+         const int32_t full = UserDataManager::GetIdleRewardGemTime();
+         return std::vector<Want>{{200, full - 30, ModuleText::Get(1144)}};
+       }},
+      {"gem mine full", LocalNotiType::Mine, 10,
+       [&](UserData& d, engine::DateTime now) {
+         d.idleRewardTimeGem = now.AddSeconds(-UserDataManager::GetIdleRewardGemTime() - 1.0);
+         return std::vector<Want>{};
+       }},
+      {"wagons: travelling, empty, arrived", LocalNotiType::Chest, 10,
+       [&](UserData& d, engine::DateTime now) {
+         for (auto& t : d.tradeList) t->id = 0, t->isTradeProcess = false;
+         UserTradeData& a = *d.tradeList[0];
+         a.id = 1, a.isTradeProcess = true, a.tradeCompleteTime = now.AddSeconds(150);
+         UserTradeData& empty = *d.tradeList[1];
+         empty.id = 0, empty.isTradeProcess = true, empty.tradeCompleteTime = now.AddSeconds(150);
+         UserTradeData& arrived = *d.tradeList[2];
+         arrived.id = 1, arrived.isTradeProcess = true, arrived.tradeCompleteTime = now.AddSeconds(-5);
+         return std::vector<Want>{{300, 150, with(1145, a.name())}};
+       }},
+      {"a wagon waiting with a box while sends remain", LocalNotiType::Chest, 10,
+       [&](UserData& d, engine::DateTime now) {
+         for (auto& t : d.tradeList) t->id = 0, t->isTradeProcess = false;
+         UserTradeData& a = *d.tradeList[1];
+         a.id = 1, a.isTradeProcess = true, a.tradeCompleteTime = now.AddSeconds(40);
+         d.tradeList[2]->id = 1;
+         std::vector<Want> w{{301, 40, with(1145, a.name())}};
+         if (d.currentTradeCount() > 0) w.push_back({400, 60, ModuleText::Get(1148)});
+         return w;
+       }},
+      {"buildings: first construction, upgrade, finished", LocalNotiType::Build, 10,
+       [&](UserData& d, engine::DateTime now) {
+         for (auto& b : d.buildingList) b->isBuildProcess = false;
+         UserBuildingData& first = *d.buildingList[0];
+         first.level = 0, first.isBuildProcess = true, first.upgradeCompleteTime = now.AddSeconds(120);
+         UserBuildingData& up = *d.buildingList[1];
+         up.level = 2, up.isBuildProcess = true, up.upgradeCompleteTime = now.AddSeconds(240);
+         UserBuildingData& done = *d.buildingList[2];
+         done.level = 1, done.isBuildProcess = true, done.upgradeCompleteTime = now.AddSeconds(-1);
+         return std::vector<Want>{{500, 120, with(1146, buildingName(first))}, {501, 240, with(1147, buildingName(up))}};
+       }},
+      {"quest slots: refilling, held, refilled", LocalNotiType::Quest, ConfigData::unlockLevelQuest,
+       [&](UserData& d, engine::DateTime now) {
+         for (auto& q : d.questList) q->id = 0, q->loadingTime = now.AddSeconds(-10);
+         d.questList[0]->id = 1;
+         d.questList[1]->loadingTime = now.AddSeconds(90);
+         return std::vector<Want>{{601, 90, ModuleText::Get(1346)}};
+       }},
+      {"quest slots below the unlock level", LocalNotiType::Quest, ConfigData::unlockLevelQuest - 1,
+       [&](UserData& d, engine::DateTime now) {
+         for (auto& q : d.questList) q->id = 0, q->loadingTime = now.AddSeconds(90);
+         return std::vector<Want>{};
+       }},
+      {"endless entry closed", LocalNotiType::Endless, ConfigData::unlockLevelEndlessMode,
+       [&](UserData& d, engine::DateTime now) {
+         d.endlessModeTime = now.AddSeconds(500);
+         return std::vector<Want>{{700, 500, ModuleText::Get(1347)}};
+       }},
+      {"endless below the unlock level", LocalNotiType::Endless, ConfigData::unlockLevelEndlessMode - 1,
+       [&](UserData& d, engine::DateTime now) {
+         d.endlessModeTime = now.AddSeconds(500);
+         return std::vector<Want>{};
+       }},
+      {"endless entry open", LocalNotiType::Endless, 10,
+       [&](UserData& d, engine::DateTime now) {
+         d.endlessModeTime = now.AddSeconds(-1);
+         return std::vector<Want>{};
+       }},
+      {"event tokens one below full: the next refill", LocalNotiType::Challenge, 10,
+       [&](UserData& d, engine::DateTime now) {
+         d.eventStageToken = maxTokens - 1;
+         d.eventStageTokenFillTime = now.AddSeconds(-600);
+         return std::vector<Want>{{800, fillTime - 600, ModuleText::Get(1406)}};
+       }},
+      {"event tokens three below full: two more periods", LocalNotiType::Challenge, 10,
+       [&](UserData& d, engine::DateTime now) {
+         d.eventStageToken = maxTokens - 3;
+         d.eventStageTokenFillTime = now.AddSeconds(-600);
+         return std::vector<Want>{{800, fillTime - 600 + 2 * fillTime, ModuleText::Get(1406)}};
+       }},
+      {"event tokens with a refill already due", LocalNotiType::Challenge, 10,
+       [&](UserData& d, engine::DateTime now) {
+         d.eventStageToken = maxTokens - 2;
+         d.eventStageTokenFillTime = now.AddSeconds(-(fillTime + 100.0));
+         return std::vector<Want>{{800, fillTime - 100, ModuleText::Get(1406)}};
+       }},
+      {"event tokens full", LocalNotiType::Challenge, 10,
+       [&](UserData& d, engine::DateTime now) {
+         d.eventStageToken = maxTokens;
+         d.eventStageTokenFillTime = now.AddSeconds(-600);
+         return std::vector<Want>{};
+       }},
+      {"event stages below the unlock level", LocalNotiType::Challenge, ConfigData::unlockLevelEventStage - 1,
+       [&](UserData& d, engine::DateTime now) {
+         d.eventStageToken = 0;
+         d.eventStageTokenFillTime = now.AddSeconds(-600);
+         return std::vector<Want>{};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int32_t k = 0; k < 7; ++k) Global::SetLocalNoti(k, k == static_cast<int32_t>(c.kind));
+    u->level = c.level;
+    const std::vector<Want> want = c.arrange(*u, Infra::serverTime());
+    service->pending.clear();
+    m->SetNotification();
+    std::vector<Want> got;
+    for (const LocalNotification& n : service->pending)
+      got.push_back({n.id, static_cast<int64_t>(std::llround(n.fireTime.SecondsSince(device))), n.body});
+    EXPECT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size() && i < want.size(); ++i) {
+      EXPECT_EQ(got[i].id, want[i].id);
+      EXPECT_EQ(got[i].delay, want[i].delay) << got[i].id;
+      EXPECT_EQ(got[i].body, want[i].body) << got[i].id;
+    }
+  }
 }
 
 }  // namespace

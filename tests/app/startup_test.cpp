@@ -9,12 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "engine/anim/animator.h"
 #include "engine/fileio.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/save_store.h"
+#include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui/ui_query.h"
 #include "game/app/account_manager.h"
@@ -180,6 +182,39 @@ TEST_F(StartupTest, ANewPlayersFirstRunGoesThroughTheIntroToTheFirstBattle) {
   EXPECT_EQ(Global::currentGameMode, GameMode::Stage);
   ASSERT_NE(Global::currentStage, nullptr);
   EXPECT_EQ(Global::currentStage->id, 1);
+}
+
+// Each story scene plays its clip: the narration starts at half of it, the tap layer shows at its
+// end, and a tap starts the next scene's clip from its start.
+TEST_F(StartupTest, TheStoryScenesAreTimedByTheirClips) {
+  Boot();
+  ASSERT_TRUE(RunUntilScene(SceneType::Intro, 1200));
+  auto* intro = engine::FindObjectOfType<UIManager_Intro>();
+  ASSERT_NE(intro, nullptr);
+  ASSERT_NE(intro->anim.Get(), nullptr);
+  auto controller = engine::AnimatorControllers::Get("Intro");
+  ASSERT_NE(controller, nullptr);
+  for (const char* state : {"Intro_Scene1", "Intro_Scene2"}) {
+    SCOPED_TRACE(state);
+    const engine::AnimatorState* clip = controller->FindState(engine::Animator::StringToHash(state));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_GT(clip->clip.length, 1.0f);
+    ASSERT_TRUE(Engine::StepUntil([intro, state] {
+      return intro->anim->GetCurrentAnimatorStateInfo(0).IsName(state) && !intro->goTouchScreen->activeSelf();
+    }, 120));
+    const double start = engine::Time::timeAsDouble() - intro->anim->GetCurrentAnimatorStateInfo(0).normalizedTime * clip->clip.length;
+    ASSERT_TRUE(Engine::StepUntil([intro] { return intro->narration.IsRunning(); }, 600));
+    EXPECT_NEAR(engine::Time::timeAsDouble() - start, clip->clip.length * 0.5, 0.1);
+    ASSERT_TRUE(Engine::StepUntil([intro] { return intro->goTouchScreen->activeSelf(); }, 600));
+    EXPECT_NEAR(engine::Time::timeAsDouble() - start, clip->clip.length, 0.1);
+    ASSERT_TRUE(engine::ui::UiQuery::Tap("goTouchScreen").ok());
+  }
+  // The backdrop's distortion scrolled by its speed, and its shared material is put back after.
+  engine::MaterialPtr mat = intro->mat;
+  ASSERT_NE(mat, nullptr);
+  EXPECT_GT(mat->GetFloat(UIManager_Intro::TEX_ID + ".x"), 0.0f);
+  ASSERT_TRUE(RunUntilScene(SceneType::Ingame, 600));
+  EXPECT_EQ(mat->GetFloat(UIManager_Intro::TEX_ID + ".x"), 0.0f);
 }
 
 TEST_F(StartupTest, AReturningPlayersProfileRoutesToHome) {

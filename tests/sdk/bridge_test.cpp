@@ -252,6 +252,28 @@ TEST_F(BridgeTest, LoginAnswersGoOnlyToTheRequestThatWaits) {
   EXPECT_EQ(PelorinSdkUtils::GetUser()->OpenID, "someone");
 }
 
+// The feedback page and code redemption go through the account module: the local SDK's page
+// opens and closes without feedback, and it knows no code.
+TEST_F(BridgeTest, FeedbackAndRedemptionAnswerThroughTheAccountModule) {
+  std::vector<std::string> got;
+  PelorinSdkUtils::OpenUserFeedback([&](int32_t, bool) { got.push_back("no module"); });
+  Bridge([](PelorinSdkUtils& s) { s.Account_Login = true; });
+  Engine::StepFrames(3);
+  PelorinSdkUtils::OpenUserFeedback([&](int32_t stage, bool flag) {
+    got.push_back("feedback " + std::to_string(stage) + (flag ? " true" : " false"));
+  });
+  PelorinSdkUtils::InquireRedeemCode("CODE", [&](bool ok, const std::string& text) {
+    got.push_back(std::string("inquire ") + (ok ? "ok " : "failed ") + text);
+  });
+  PelorinSdkUtils::ConfirmRedeemCode("CODE", [&](bool ok, const std::string& text) {
+    got.push_back(std::string("confirm ") + (ok ? "ok " : "failed ") + text);
+  });
+  EXPECT_TRUE(got.empty()) << "answers come on a later frame";
+  Engine::StepFrames(2);
+  EXPECT_EQ(got, (std::vector<std::string>{"feedback 0 true", "feedback 1 false", "inquire failed 404", "confirm failed 404"}));
+  EXPECT_EQ(Flp::FleetplaySDK::Instance().GetFeedbackService().opened, 1);
+}
+
 TEST_F(BridgeTest, EventsAreAppendedAsJsonLinesAndAbValuesComeFromTheSettings) {
   const std::string dir = ::testing::TempDir() + "/bh_sdk_events_" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
