@@ -206,7 +206,7 @@ TEST_F(FirstRunTest, AFollowerOfTheHandIsLedThroughTheWholeFirstVisitTour) {
   // Every step of the tour was shown and done, the wagon's among them.
   EXPECT_EQ(reports, (std::vector<int32_t>{601, 602, 603, 604, 605, 701, 702, 703, 704, 705, 706, 801, 802, 803, 804,
                                            80401, 805, 806, 80601, 807, 808, 809}));
-  EXPECT_NE(transcript_.find("tap btnStart: Hit"), std::string::npos) << "the wagon was sent by its button";
+  EXPECT_NE(transcript_.find("CellLootBoxStart: Hit"), std::string::npos) << "the wagon was sent by its button";
   EXPECT_FALSE(Due(TutorialType::Outgame_1));
   EXPECT_TRUE(CommandManager::instance()->isEnable) << "the back key is given back";
   EXPECT_FALSE(ScenarioManager::instance()->blockOn()) << "input is given back";
