@@ -1,4 +1,7 @@
 // The turn tick of the run controller, castle damage, defeat and victory.
+#include <algorithm>
+#include <limits>
+
 #include "engine/log.h"
 #include "engine/time.h"
 #include "game/abilities/commander_manager.h"
@@ -98,6 +101,15 @@ void GameManager::EnemyEncounter(BlockActor* enemy) {
     } else if (BattleView* ui = Screen()) {
       ui->Pause(false);
     }
+  }
+  if (UserDataManager::CheckNeedTutorial(TutorialType::End) && !enemy->IsDead()) {
+    // The guided battles cannot be lost, and an enemy left standing at the castle would hold its
+    // wave open for ever while every escalation made it stronger: the castle takes no damage and
+    // the enemy falls.
+    const int64_t hp = std::max<int64_t>(enemy->HP(), 1), shield = std::max<int64_t>(enemy->Shield(), 0);
+    const int64_t whole = hp > std::numeric_limits<int64_t>::max() - shield ? std::numeric_limits<int64_t>::max() : hp + shield;
+    IngameLogic::ApplyDamage(enemy, AttackInfo(whole, AttackType::None));
+    if (!enemy->IsDead()) enemy->Dead(true);
   }
   battle_fx::PlaySFX("sfx_weapon_crash");
   if (unit) {

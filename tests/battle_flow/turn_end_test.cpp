@@ -126,9 +126,12 @@ TEST_F(TurnEndTest, ASecondTutorialBattleSparesTheCastle) {
   Statue(0, 7);
   ASSERT_TRUE(StepToWave(1));
   BlockActor* enemy = PlaceEnemy(2, 0, 6);
+  enemy->SetShield(enemy->MaxHP() * 3);
   Game()->EnemyEncounter(enemy);
   EXPECT_EQ(Game()->life(), Game()->maxLife);
   EXPECT_EQ(Screen()->castleHits, 1);
+  // It falls there, shield and all: left standing it would hold its wave open for ever.
+  EXPECT_TRUE(enemy->IsDead());
 }
 
 TEST_F(TurnEndTest, DefeatHappensOnceAndNeverAfterAVictory) {
