@@ -73,9 +73,13 @@ TEST_F(TurnPassTest, EnemiesNearestTheCastleStepFirstAndWalkToTheCentre) {
   b.manager->MoveAllEnemyBlock();
   EXPECT_EQ(corner->Tile(), b.Tile(2, 0));
   const int32_t hits = b.screen->castleHits;
+  const bool guided = UserDataManager::CheckNeedTutorial(TutorialType::End);
   b.manager->MoveAllEnemyBlock();
   EXPECT_EQ(b.screen->castleHits, hits + 1) << "on the castle tile it arrives";
-  EXPECT_EQ(corner->Tile(), b.Tile(2, 0));
+  if (guided)
+    EXPECT_TRUE(corner->IsDead()) << "in a guided battle it falls at the castle";
+  else
+    EXPECT_EQ(corner->Tile(), b.Tile(2, 0));
 }
 
 TEST_F(TurnPassTest, EqualEnemiesMergeIntoTheOneInFront) {
