@@ -8,7 +8,8 @@
 //    rules-only, each with its save points written to the file or kept in memory;
 //  - player_cpu_share: the player's part of the CPU the battle loop used (not in the figure);
 //  - rss_growth_kb_per_battle (BM_BattleMemoryAcrossBattles): resident memory gained per battle
-//    over 50 battles in one process, after the first battle has warmed every cache.
+//    over 50 battles in one process, from the battle after which the bounded records (the audio
+//    play log) are full, or from the middle of the run if they never fill.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -260,6 +262,7 @@ void BM_BattleMemoryAcrossBattles(benchmark::State& state) {
     return;
   }
   double growth = 0.0, first = 0.0, last = 0.0;
+  int32_t firstBattle = -1;
   for (auto _ : state) {
     for (int32_t i = 0; i < kBattles; ++i) {
       if (!app.Reset() || !PlayBattle(true).finished) {
@@ -270,11 +273,18 @@ void BM_BattleMemoryAcrossBattles(benchmark::State& state) {
       engine::SceneManager::LoadScene("Home");
       StepUntilScene(SceneType::Home);
       engine::Engine::StepFrames(2);
-      if (i == 0) first = RssKb();
+      // The baseline is taken once the bounded records are full: the audio play log keeps the
+      // latest plays up to its capacity and fills over the first battles, which is no growth.
+      const bool logFull = engine::AudioLog::entries().size() >= engine::AudioLog::capacity();
+      if (firstBattle < 0 && (logFull || i == kBattles / 2)) {
+        first = RssKb();
+        firstBattle = i;
+      }
     }
     last = RssKb();
-    growth = (last - first) / static_cast<double>(kBattles - 1);
+    growth = (last - first) / static_cast<double>(std::max(1, kBattles - 1 - firstBattle));
   }
+  state.counters["baseline_after_battle"] = firstBattle + 1;
   state.counters["rss_growth_kb_per_battle"] = growth;
   state.counters["rss_after_first_mb"] = first / 1024.0;
   state.counters["rss_after_last_mb"] = last / 1024.0;
