@@ -30,26 +30,9 @@ namespace win = engine::window;
 class LobbyWindowTest : public OffscreenWindowTest {};
 
 TEST_F(LobbyWindowTest, HomeDrawsItsPagesAndTabsAndATabClickChangesThePage) {
-  Boot::Options opt;
-  opt.dataDir = dataDir;
-  opt.titleSeconds = 0.0f;
-  // A returning player: the title routes to the lobby.
-  opt.afterProfile = [] {
-    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-  };
-  Boot::Start(opt);
-  ASSERT_TRUE(RunUntilScene(SceneType::Home));
-  // A player past the tutorial: a new one's lobby opens with the guided tour over it.
-  for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-    UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-  Frames(120);  // the curtain fades out; the intro overlay is up
+  BootToLobby();
   UIManager_Outgame* lobby = UIManager_Outgame::instance();
   ASSERT_NE(lobby, nullptr);
-  engine::GameObject* intro = ui::UiQuery::FindByName("btnScreen");
-  ASSERT_NE(intro, nullptr);
-  Click(*ui::UiQuery::ScreenCenterOf(intro));
-  Frames(90);
   Render();
   ASSERT_EQ(frame.width, 720);
 

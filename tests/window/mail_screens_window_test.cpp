@@ -26,7 +26,7 @@
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/ui_build.h"
-#include "support/engine_fixture.h"
+#include "support/offscreen_window_fixture.h"
 #include "support/scene_steps.h"
 #include "window/mouse_events.h"
 
@@ -36,82 +36,16 @@ using engine::Vector2;
 namespace ui = engine::ui;
 namespace win = engine::window;
 
-class MailScreensWindowTest : public EngineTest {
+class MailScreensWindowTest : public OffscreenWindowTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    engine::Input::Reset();
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    dataDir = ::testing::TempDir() + "/blockhold_mail_window_" + std::to_string(::getpid());
-    std::filesystem::remove_all(dataDir);
-    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
-    std::string error;
-    window = win::Window::Open(win::WindowOptions{}, &error);
-    ASSERT_NE(window, nullptr) << error;
-  }
   void TearDown() override {
-    window.reset();
     Infra::cachedReferralData.reset();
-    EngineTest::TearDown();
-    engine::Input::Reset();
-    std::filesystem::remove_all(dataDir);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      window->PumpEvents();
-      engine::Engine::Step(engine::Engine::kFixedFrame);
-    }
-  }
-  void Render() {
-    window->Render();
-    frame = window->ReadFrame();
-  }
-  std::array<int, 3> At(Vector2 p) const {
-    const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
-    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
-  }
-  static std::array<int, 3> Rgb(engine::Color c) {
-    auto b = [](float v) { return static_cast<int>(std::lround(v * 255.0f)); };
-    return {b(c.r), b(c.g), b(c.b)};
+    OffscreenWindowTest::TearDown();
   }
   // Whether anything but the colour is drawn at the rectangle's centre.
-  bool DrawsOver(const engine::Rect& r, std::array<int, 3> under) const {
-    const std::array<int, 3> got = At(r.center());
-    for (int i = 0; i < 3; ++i)
-      if (std::abs(got[static_cast<size_t>(i)] - under[static_cast<size_t>(i)]) > 4) return true;
-    return false;
-  }
+  bool DrawsOver(const engine::Rect& r, std::array<int, 3> under) const { return !Near(At(r.center()), under); }
   static bool OnScreen(const engine::Rect& r) {
     return r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= 720.5f && r.y + r.height <= 1280.5f;
-  }
-  void Click(Vector2 screen) {
-    const Vector2 w = window->ScreenToWindow(screen);
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e = MouseEvent(window->windowId(), type, w);
-      SDL_PushEvent(&e);
-    }
-  }
-  void ClickNamed(const char* name) {
-    engine::GameObject* go = ui::UiQuery::FindByName(name);
-    ASSERT_NE(go, nullptr) << name;
-    Click(*ui::UiQuery::ScreenCenterOf(go));
-  }
-  void BootToLobby() {
-    Boot::Options opt;
-    opt.dataDir = dataDir;
-    opt.titleSeconds = 0.0f;
-    opt.afterProfile = [] {
-      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-    };
-    Boot::Start(opt);
-    ASSERT_TRUE(RunUntilScene(SceneType::Home));
-    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-    Frames(120);
-    ClickNamed("btnScreen");
-    Frames(90);
   }
   // Every button of the screen that shows lies inside the screen.
   void ExpectButtonsOnScreen(PopupBase* popup) {
@@ -123,10 +57,6 @@ class MailScreensWindowTest : public EngineTest {
     }
   }
   std::array<int, 3> BodyColor(PopupBase* popup) { return Rgb(popup->rtBody->GetComponent<ui::Image>()->color()); }
-
-  std::string dataDir;
-  std::unique_ptr<win::Window> window;
-  win::Pixels frame;
 };
 
 TEST_F(MailScreensWindowTest, EachScreenDrawsItsContentWithEveryButtonOnScreen) {

@@ -71,24 +71,9 @@ class PagesWindowTest : public OffscreenWindowTest {
 };
 
 TEST_F(PagesWindowTest, EachPageDrawsItsListOrBoardWithItsButtonsOnScreen) {
-  Boot::Options opt;
-  opt.dataDir = dataDir;
-  opt.titleSeconds = 0.0f;
-  // A returning player, past the tutorial: the title routes to Home.
-  opt.afterProfile = [] {
-    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-  };
-  Boot::Start(opt);
-  ASSERT_TRUE(RunUntilScene(SceneType::Home));
-  // A player past the tutorial: a new one's lobby opens with the guided tour over it.
-  for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-    UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-  Frames(120);
+  BootToLobby();
   UIManager_Outgame* lobby = UIManager_Outgame::instance();
   ASSERT_NE(lobby, nullptr);
-  ASSERT_TRUE(ui::UiQuery::Tap("btnScreen").ok());
-  Frames(90);
   UserData* u = UserDataManager::userData();
   u->level = 5;
   lobby->playerLevel->cachedLevel = 5;  // no level-up popup in front

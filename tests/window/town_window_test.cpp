@@ -43,24 +43,8 @@ TEST_F(TownWindowTest, BuildingsStandInTheirRowsAndAClickOpensTheBuildingsMenu) 
   Global::ResetBattleEntry();
   CommandManager::Clear();
   HomeManager::isFirst = true;
-  Boot::Options opt;
-  opt.dataDir = dataDir;
-  opt.titleSeconds = 0.0f;
-  // A returning player, past the tutorial: the title routes to Home.
-  opt.afterProfile = [] {
-    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-  };
-  Boot::Start(opt);
-  ASSERT_TRUE(RunUntilScene(SceneType::Home));
-  for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-    UserDataManager::ClearTutorial(static_cast<TutorialType>(i), false);
-  Frames(120);
-  engine::GameObject* intro = ui::UiQuery::FindByName("btnScreen");
-  ASSERT_NE(intro, nullptr);
-  ASSERT_TRUE(ui::UiQuery::IsVisible(intro));
-  Click(*ui::UiQuery::ScreenCenterOf(intro));
-  Frames(120);  // the intro away, the town glided to its rest
+  BootToLobby();
+  Frames(30);  // the town glided to its rest
   Render();
   ASSERT_EQ(frame.width, 720);
 
