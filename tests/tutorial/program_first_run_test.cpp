@@ -19,6 +19,9 @@ namespace {
 class ProgramFirstRunTest : public ProgramRunTest {};
 
 TEST_F(ProgramFirstRunTest, AFollowerPlaysTheWholeFirstRunAndTheSaveKeepsTheTourDone) {
+#if !BLOCKHOLD_DEV_TOOLS
+  GTEST_SKIP() << "the script moves the server clock with the developer tools";
+#endif
   const std::string args = "--data new --seed 5 --lang eng --script '" BLOCKHOLD_SOURCE_DIR
                            "/tests/tutorial/scripts/first_run_whole.txt'";
   // Two runs side by side, each in its own folder: one seed gives one transcript.
