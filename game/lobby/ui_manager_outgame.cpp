@@ -273,6 +273,9 @@ void UIManager_Outgame::UpdateCurrentPanel() {
     return;
   }
 
+  // The feature tours wait for the first-visit tour: one started now would stop it mid-way (a
+  // first battle played to its end fills the wagons, which unlocks the loot box tour at once).
+  if (OutgameTutorialManager::FirstVisitDue()) return;
   const int32_t level = u->level;
   const bool stackEmpty = CommandManager::GetLength() == 0;
   auto due = [](TutorialType t) { return UserDataManager::CheckNeedTutorial(t); };

@@ -299,18 +299,35 @@ engine::Routine OutgameTutorialManager::CoOutgame1(TourSteps& steps) {
     HandAbove(TargetName::kLootCell0Button);
     BackKey(false);
   });
-  auto trade = [] {
-    UserData* u = User();
-    return u && !u->tradeList.empty() ? u->tradeList.front().get() : nullptr;
-  };
-  co_await steps.UntilTrue([trade] { const auto* t = trade(); return !t || t->isTradeProcess; }, "the first wagon to be sent");
+  // The wagon sent is followed wherever the loot page's sort order moves it: with more loot boxes
+  // than one, its chest taken, it sorts behind the wagons still full. (Held in this frame, and
+  // the waits' predicates capture only its address.)
+  std::weak_ptr<UserTradeData> sentWagon;
+  std::vector<const UserTradeData*> busyBefore;
+  if (UserData* u = User())
+    for (const auto& t : u->tradeList)
+      if (t && t->isTradeProcess) busyBefore.push_back(t.get());
+  std::weak_ptr<UserTradeData>* sent = &sentWagon;
+  const std::vector<const UserTradeData*>* busy = &busyBefore;
+  co_await steps.UntilTrue(
+      [sent, busy] {
+        UserData* u = User();
+        if (!u || u->tradeList.empty()) return true;
+        for (const auto& t : u->tradeList)
+          if (t && t->isTradeProcess && std::find(busy->begin(), busy->end(), t.get()) == busy->end()) {
+            *sent = t;
+            return true;
+          }
+        return false;
+      },
+      "the first wagon to be sent");
   if (steps.stopped) co_return;
   // 11.
   Report(702, "点击运输");
   if (ScenarioManager* s = P()) s->SetEnd(0.3f).SetBlock(false);
   Spot(TargetName::kLootCell0Button, 1, 1, 200, 120, 0.0f);
   if (ScenarioManager* s = P()) s->HideCursor().HideMessage();
-  co_await steps.UntilTrue([trade] { const auto* t = trade(); return !t || t->isComplete(); }, "the first wagon's trip");
+  co_await steps.UntilTrue([sent] { const auto t = sent->lock(); return !t || t->isComplete(); }, "the first wagon's trip");
   if (steps.stopped) co_return;
   // 12.
   Blocker(true);
@@ -328,7 +345,7 @@ engine::Routine OutgameTutorialManager::CoOutgame1(TourSteps& steps) {
     HandAbove(TargetName::kLootCell0Button);
     BackKey(false);
   });
-  co_await steps.UntilTrue([trade] { const auto* t = trade(); return !t || t->id == 0; }, "the wagon's chest to be taken");
+  co_await steps.UntilTrue([sent] { const auto t = sent->lock(); return !t || t->id == 0; }, "the wagon's chest to be taken");
   if (steps.stopped) co_return;
   // 14.
   Report(705, "宝箱内容展示");

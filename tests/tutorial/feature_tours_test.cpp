@@ -8,9 +8,13 @@
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
+#include "game/data/config_data.h"
+#include "game/player/user_entities.h"
 #include "game/app/terminal_view.h"
 #include "game/economy_ui/ui_item_player_level.h"
 #include "game/lobby/lobby_pages.h"
@@ -131,6 +135,33 @@ TEST_F(FeatureToursTest, EachTourRunsToItsEndThroughTheRealWidgets) {
     EXPECT_FALSE(log.Contains("Lobby tutorial: no target")) << Tail();
     StopTours();
   }
+}
+
+TEST_F(FeatureToursTest, AFeatureTourWaitsForTheFirstVisitTour) {
+  BootLobby();
+  // Wagons full after the first battle: the loot box tour is unlocked while the first-visit tour
+  // is still due.
+  User()->tradeList.clear();
+  for (int32_t i = 0; i < ConfigData::tradeMaxCount; ++i) {
+    auto wagon = std::make_shared<UserTradeData>();
+    wagon->id = 1;
+    User()->tradeList.push_back(wagon);
+  }
+  UserDataManager::LoadTutorial()[static_cast<size_t>(TutorialType::Outgame_1)] = 0;
+  UserDataManager::LoadTutorial()[static_cast<size_t>(TutorialType::LootBoxStar)] = 0;
+  ASSERT_TRUE(OutgameTutorialManager::FirstVisitDue());
+  OutgameTutorialManager::started().clear();
+  OutgameTutorialManager::StartTutorialProcess(TutorialType::Start);
+  engine::Engine::StepSeconds(0.5);
+  Lobby()->UpdateCurrentPanel();
+  EXPECT_EQ(OutgameTutorialManager::started(), std::vector<TutorialType>{TutorialType::Start});
+  // Once the first-visit tour is done, the same hook starts the loot box tour.
+  StopTours();
+  UserDataManager::ClearTutorial(TutorialType::Outgame_1, true);
+  Lobby()->UpdateCurrentPanel();
+  ASSERT_FALSE(OutgameTutorialManager::started().empty());
+  EXPECT_EQ(OutgameTutorialManager::started().back(), TutorialType::LootBoxStar);
+  StopTours();
 }
 
 }  // namespace

@@ -38,6 +38,9 @@
 
 namespace {
 
+// Rounds of half a second the follower is given for the guided battle's waves.
+constexpr int32_t kBattleRounds = 4000;
+
 class FirstRunTest : public EngineTest {
  protected:
   void SetUp() override {
@@ -99,8 +102,9 @@ class FirstRunTest : public EngineTest {
     }
     if (s.find("[btnScreen]") != std::string::npos) return tap("btnScreen");
     if (s.find("[goTouchScreen]") != std::string::npos) return tap("goTouchScreen");
-    // A popup's own button where nothing else is named: the loot box's opening and its summary.
-    for (const char* button : {"btnLootBoxOpen", "btnConfirm"})
+    // A popup's own button where nothing else is named: the loot box's opening and its summary,
+    // and the common popup's OK (the next wave started while land could still be opened).
+    for (const char* button : {"btnLootBoxOpen", "btnConfirm", "button1"})
       if (s.find("[" + std::string(button) + "]") != std::string::npos) return tap(button);
     if (battleplay::AnswerPopup()) return true;
     const GameManager* gm = GameManager::instance();
@@ -141,12 +145,10 @@ TEST_F(FirstRunTest, AFollowerOfTheHandWinsTheGuidedBattleAndIsOfferedTheTourAga
   ASSERT_TRUE(Follow([] { return !Due(TutorialType::TileBuy) && !Due(TutorialType::DaySkip); }, 1200))
       << transcript_.substr(transcript_.size() > 3000 ? transcript_.size() - 3000 : 0);
   EXPECT_NE(transcript_.find("tap land:"), std::string::npos) << "the hand led to the land to open";
-  // The remaining waves of a battle that cannot be lost are not played here: the battle is won
-  // as its last wave would win it, and the player taps through the result to the lobby.
-  Follow([] { return GameManager::instance()->gameState == GameState::Wave; }, 60);
-  GameManager::instance()->GameClear();
+  // The remaining waves are played by following and waiting, to the victory and through the
+  // result to the lobby.
   ASSERT_TRUE(Follow([] { return Global::currentSceneType == SceneType::Home && !engine::SceneManager::loadPending(); },
-                     200)) << transcript_.substr(transcript_.size() > 3000 ? transcript_.size() - 3000 : 0);
+                     kBattleRounds)) << transcript_.substr(transcript_.size() > 3000 ? transcript_.size() - 3000 : 0);
   EXPECT_FALSE(Due(TutorialType::Start)) << "the first battle won is marked";
   const int32_t level = UserDataManager::userData()->level;
   const int32_t coin = UserDataManager::userData()->coin;
@@ -163,11 +165,8 @@ TEST_F(FirstRunTest, AFollowerOfTheHandWinsTheGuidedBattleAndIsOfferedTheTourAga
   EXPECT_EQ(UserDataManager::userData()->level, level);
   EXPECT_EQ(UserDataManager::userData()->coin, coin);
   OutgameTutorialManager::started().clear();
-  Follow([] { return GameManager::instance() && GameManager::instance()->gameState == GameState::Wave; }, 60);
-  ASSERT_TRUE(GameManager::instance());
-  GameManager::instance()->GameClear();
   ASSERT_TRUE(Follow([] { return Global::currentSceneType == SceneType::Home && !engine::SceneManager::loadPending(); },
-                     200)) << transcript_.substr(transcript_.size() > 3000 ? transcript_.size() - 3000 : 0);
+                     kBattleRounds)) << transcript_.substr(transcript_.size() > 3000 ? transcript_.size() - 3000 : 0);
   engine::Engine::StepSeconds(2.0);
   ASSERT_TRUE(Follow([] { return !OutgameTutorialManager::started().empty(); }, 20)) << transcript_;
   EXPECT_EQ(OutgameTutorialManager::started().front(), TutorialType::Start) << "the tour is offered again";
@@ -180,13 +179,10 @@ TEST_F(FirstRunTest, AFollowerOfTheHandIsLedThroughTheWholeFirstVisitTour) {
                      40)) << transcript_;
   ASSERT_TRUE(RunUntilScene(SceneType::Ingame));
   ASSERT_TRUE(Follow([] { return !Due(TutorialType::TileBuy) && !Due(TutorialType::DaySkip); }, 1200)) << Tail();
-  // The rest of the battle is won as its last wave would win it: played on by taps and drags it
-  // does not end (enemies that reach the castle in the guided battle stay there, grow stronger
-  // and the wave never ends).
-  Follow([] { return GameManager::instance()->gameState == GameState::Wave; }, 60);
-  GameManager::instance()->GameClear();
+  // The rest of the battle is played by following and waiting, to its victory and the lobby.
   ASSERT_TRUE(Follow([] { return Global::currentSceneType == SceneType::Home && !engine::SceneManager::loadPending(); },
-                     200)) << Tail();
+                     kBattleRounds)) << Tail();
+  EXPECT_FALSE(Due(TutorialType::Start)) << "the first battle is won";
   // The first-visit tour, by taps where the hand points, to its end. The server's clock runs (the
   // build and the wagon's trip take their time on it).
   Infra::SetServerTime(Infra::serverTime(), true);

@@ -198,6 +198,50 @@ TEST_F(LobbyTourTest, TheLevelUpWaitNeverSpotsACellOfAnotherBlock) {
   EXPECT_EQ(fake.looked.back(), cell2 + ".info");
 }
 
+TEST_F(LobbyTourTest, TheWagonWaitsFollowTheWagonSentWhereverTheLootPageSortsIt) {
+  UserData* u = user();
+  ASSERT_GE(u->tradeList.size(), 2u);
+  for (auto& t : u->tradeList) t->id = 1;  // every wagon holds a loot box, as after a whole first battle
+  UserBuildingData* stall = UserDataManager::GetUserBuildingData(BuildingType::Stall);
+  ASSERT_NE(stall, nullptr);
+  Due(TutorialType::End);
+  Due(TutorialType::Outgame_1);
+  Set(TargetName::kBuildingMenuActive, true);
+  Set(TargetName::kBuildingLevelUpBlocks, false);
+  Set(TargetName::kPagerMoving, false);
+  Set(TargetName::kLootBoxOpenActive, false);
+  OutgameTutorialManager::StartTutorialProcess(TutorialType::Start);
+  Real(1.2);
+  TalkThrough();
+  Real(0.6);
+  stall->isBuildProcess = true;
+  Real(0.2);
+  stall->level = 1;
+  Real(0.6);
+  TalkThrough();  // Outgame_2
+  Set(TargetName::kPagerMoving, true);
+  Real(0.1);
+  Set(TargetName::kPagerMoving, false);
+  Real(0.7);
+  TalkThrough();  // Outgame_3
+  // The second wagon is sent; its trip is already over.
+  std::shared_ptr<UserTradeData> sent = u->tradeList[1];
+  sent->isTradeProcess = true;
+  Real(0.7);
+  TalkThrough();  // Outgame_4
+  // Its chest taken, the empty wagon sorts behind the full ones; the front one is still full.
+  sent->id = 0;
+  sent->isTradeProcess = false;
+  u->tradeList.erase(u->tradeList.begin() + 1);
+  u->tradeList.push_back(sent);
+  Set(TargetName::kLootBoxOpenActive, true);
+  Real(0.2);
+  Set(TargetName::kLootBoxOpenActive, false);
+  Real(0.4);
+  EXPECT_EQ(reports, (std::vector<int32_t>{601, 602, 603, 604, 605, 701, 702, 703, 704, 705, 706, 801}));
+  EXPECT_TRUE(Running()) << "the tour goes on to the block page";
+}
+
 TEST_F(LobbyTourTest, AWaitThatNeverEndsGivesUpAndGivesInputBack) {
   TutorialSettings::waitLimitSeconds = 3.0f;
   engine::LogCapture log;
