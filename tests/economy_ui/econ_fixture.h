@@ -9,20 +9,7 @@
 #include "game/economy_ui/lobby_popups.h"
 #include "game/framework/assets.h"
 #include "lobby/lobby_fixture.h"
-
-// Answers each request with the next planned outcome, at once.
-class PlannedAds : public IAdShower {
- public:
-  std::vector<bool> answers;
-  std::vector<AdType> asked;
-  void ShowAd(AdType type, std::function<void(bool)> callback) override {
-    asked.push_back(type);
-    const bool earned = !answers.empty() && answers.front();
-    if (!answers.empty()) answers.erase(answers.begin());
-    callback(earned);
-  }
-  bool AdAvailable() override { return true; }
-};
+#include "support/planned_ads.h"
 
 class EconLobbyTest : public LobbyTest {
  protected:

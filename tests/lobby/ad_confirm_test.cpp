@@ -16,22 +16,9 @@
 #include "game/ui_kit/static_canvas_manager.h"
 #include "game/ui_kit/toast_popup.h"
 #include "lobby/lobby_fixture.h"
+#include "support/planned_ads.h"
 
 namespace {
-
-// Answers each request with the next planned outcome, at once.
-class PlannedAds : public IAdShower {
- public:
-  std::vector<bool> answers;
-  std::vector<AdType> asked;
-  void ShowAd(AdType type, std::function<void(bool)> callback) override {
-    asked.push_back(type);
-    const bool earned = !answers.empty() && answers.front();
-    if (!answers.empty()) answers.erase(answers.begin());
-    callback(earned);
-  }
-  bool AdAvailable() override { return true; }
-};
 
 class AdConfirmTest : public LobbyTest {
  protected:

@@ -26,21 +26,9 @@
 #include "game/ui_kit/toast_popup.h"
 #include "game/ui_kit/ui_effects.h"
 #include "lobby/lobby_fixture.h"
+#include "support/planned_ads.h"
 
 namespace {
-
-class PlannedAds : public IAdShower {
- public:
-  std::vector<bool> answers;
-  std::vector<AdType> asked;
-  void ShowAd(AdType type, std::function<void(bool)> callback) override {
-    asked.push_back(type);
-    const bool earned = !answers.empty() && answers.front();
-    if (!answers.empty()) answers.erase(answers.begin());
-    callback(earned);
-  }
-  bool AdAvailable() override { return true; }
-};
 
 std::string ToastText() {
   ToastPopup* toast = StaticCanvasManager::instance()->toast.Get();

@@ -16,20 +16,7 @@
 #include "game/ui_kit/static_canvas_manager.h"
 #include "game/ui_kit/toast_popup.h"
 #include "lobby/lobby_fixture.h"
-
-// Answers each request with the next planned outcome, at once; false when none is planned.
-class TownAds : public IAdShower {
- public:
-  std::vector<bool> answers;
-  std::vector<AdType> asked;
-  void ShowAd(AdType type, std::function<void(bool)> callback) override {
-    asked.push_back(type);
-    const bool earned = !answers.empty() && answers.front();
-    if (!answers.empty()) answers.erase(answers.begin());
-    callback(earned);
-  }
-  bool AdAvailable() override { return true; }
-};
+#include "support/planned_ads.h"
 
 class TownFixture : public LobbyTest {
  protected:
@@ -72,5 +59,5 @@ class TownFixture : public LobbyTest {
     engine::Engine::StepFrames(2);
     return r.outcome;
   }
-  TownAds ads;
+  PlannedAds ads;
 };
