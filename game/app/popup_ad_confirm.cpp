@@ -5,7 +5,6 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/app/ad_wrapper.h"
 #include "game/app/pelorin_reporter.h"
-#include "game/framework/sound_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/module_text.h"
@@ -183,11 +182,9 @@ void PopupAdConfirm::OnClick_Confirm() {
 }
 
 void PopupAdConfirm::OnAdResult(bool isRewarded) {
-  StaticCanvasManager::SetLoading(false);
-  if (SoundManager* s = SoundManager::instance.Get()) s->SetIsWatchAd(false);
+  StaticCanvasManager::AfterRewardedAd();
   if (!isRewarded) {
-    StaticCanvasManager::ShowToast(1044);
-    uibuild::PlaySfx("sfx_ui_btn_disable2");
+    StaticCanvasManager::ShowAdNotEarned();
     return;
   }
   if (UserData* u = UserDataManager::userData()) u->adViewCount = u->adViewCount + 1;

@@ -129,7 +129,6 @@ void ShowRunArtifacts(SUILoopScroll* list) {
 #include "game/app/ad_wrapper.h"
 #include "game/app/pelorin_reporter.h"
 #include "game/framework/numeric.h"
-#include "game/framework/sound_manager.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/static_canvas_manager.h"
@@ -147,8 +146,7 @@ void RequestAd(AdType type, const AdPlacement& p, std::function<void()> onEarned
   PelorinReporter::SetReportAd(p.position, p.type);
   StaticCanvasManager::SetLoading(true);
   AdWrapper::Inst()->ShowAd(type, [onEarned, onFailed](bool earned) {
-    StaticCanvasManager::SetLoading(false);
-    if (SoundManager* s = SoundManager::instance.Get()) s->SetIsWatchAd(false);
+    StaticCanvasManager::AfterRewardedAd();
     if (earned) {
       if (onEarned) onEarned();
     } else if (onFailed) {

@@ -373,8 +373,7 @@ void PopupTrader::OnClick_Refresh() {
                         if (self) self->Refresh();
                       },
                       [] {
-                        StaticCanvasManager::ShowToast(1044);
-                        uibuild::PlaySfx("sfx_ui_btn_disable2");
+                        StaticCanvasManager::ShowAdNotEarned();
                       });
 }
 

@@ -39,10 +39,6 @@ void SetText(const engine::Ref<engine::ui::Text>& t, const std::string& s) {
 void SetActive(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
-void AdNotEarned() {
-  StaticCanvasManager::ShowToast(1044);
-  uibuild::PlaySfx("sfx_ui_btn_disable2");
-}
 void PostPopupHook() {
   if (UIManager_Outgame* ui = UIManager_Outgame::instance()) ui->UpdateCurrentPanel();
 }
@@ -139,7 +135,7 @@ void PopupSignIn::OnClick_AdGet() {
     StaticCanvasManager::SetLoading(false);
     PopupSignIn* p = self.Get();
     if (!earned) {
-      AdNotEarned();
+      StaticCanvasManager::ShowAdNotEarned();
       return;
     }
     if (!p || !p->userSignInData || p->userSignInData->isCurrentGot || !p->currentData) return;
@@ -262,7 +258,7 @@ void PopupDailyReward::OnClick_Accept() {
   AdWrapper::Inst()->ShowAd(AdType::DailyReward, [self](bool earned) {
     StaticCanvasManager::SetLoading(false);
     if (!earned) {
-      AdNotEarned();
+      StaticCanvasManager::ShowAdNotEarned();
       return;
     }
     PopupDailyReward* p = self.Get();
@@ -415,7 +411,7 @@ void PopupIdleRewardBonus::OnClick_ShowAd() {
   AdWrapper::Inst()->ShowAd(AdType::IdleReward, [self](bool earned) {
     StaticCanvasManager::SetLoading(false);
     if (!earned) {
-      AdNotEarned();
+      StaticCanvasManager::ShowAdNotEarned();
       return;
     }
     PopupIdleRewardBonus* p = self.Get();

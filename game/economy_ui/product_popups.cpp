@@ -209,8 +209,7 @@ void PopupGemMinePackage::OnClick_Purchase() {
   AdWrapper::Inst()->ShowAd(AdType::GemMinePackage, [self](bool earned) {
     StaticCanvasManager::SetLoading(false);
     if (!earned) {
-      StaticCanvasManager::ShowToast(1044);
-      uibuild::PlaySfx("sfx_ui_btn_disable2");
+      StaticCanvasManager::ShowAdNotEarned();
       return;
     }
     if (UserData* u = UserDataManager::userData()) u->adViewCount = numeric::SaturatingAdd(u->adViewCount, 1);

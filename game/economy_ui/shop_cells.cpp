@@ -204,8 +204,7 @@ void CellLootBox::OnClick_QuickComplete() {
   AdWrapper::Inst()->ShowAd(AdType::AdAccelerateTrade, [self](bool earned) {
     StaticCanvasManager::SetLoading(false);
     if (!earned) {
-      StaticCanvasManager::ShowToast(1044);
-      uibuild::PlaySfx("sfx_ui_btn_disable2");
+      StaticCanvasManager::ShowAdNotEarned();
       return;
     }
     UserData* u = UserDataManager::userData();

@@ -4,7 +4,6 @@
 #include "engine/log.h"
 #include "game/app/ad_wrapper.h"
 #include "game/framework/numeric.h"
-#include "game/framework/sound_manager.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/ui_kit/static_canvas_manager.h"
@@ -81,12 +80,10 @@ bool Pay(CurrencyType type, int32_t price, AdType adType, const std::string& wha
       StaticCanvasManager::SetLoading(true);
       AdWrapper::Inst()->ShowAd(adType, [onPaid](bool earned) {
         pending = false;
-        StaticCanvasManager::SetLoading(false);
-        if (SoundManager* s = SoundManager::instance.Get()) s->SetIsWatchAd(false);
+        StaticCanvasManager::AfterRewardedAd();
         UserData* user = UserDataManager::userData();
         if (!earned || !user) {
-          StaticCanvasManager::ShowToast(1044);
-          uibuild::PlaySfx("sfx_ui_btn_disable2");
+          StaticCanvasManager::ShowAdNotEarned();
           return;
         }
         user->adViewCount = numeric::SaturatingAdd(user->adViewCount, 1);

@@ -21,7 +21,6 @@
 #include "game/economy_ui/shop_cells.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
-#include "game/framework/sound_manager.h"
 #include "game/lobby/page_payment.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/data/data_manager.h"
@@ -315,14 +314,12 @@ void PanelShop::OnClick_RefreshDailyShop() {
   refreshing_ = true;
   engine::Ref<PanelShop> self(this);
   AdWrapper::Inst()->ShowAd(AdType::DailyShopRefresh, [self](bool earned) {
-    StaticCanvasManager::SetLoading(false);
-    if (SoundManager* s = SoundManager::instance.Get()) s->SetIsWatchAd(false);
+    StaticCanvasManager::AfterRewardedAd();
     PanelShop* page = self.Get();
     if (page) page->refreshing_ = false;
     UserData* user = UserDataManager::userData();
     if (!earned || !user) {
-      StaticCanvasManager::ShowToast(1044);
-      uibuild::PlaySfx("sfx_ui_btn_disable2");
+      StaticCanvasManager::ShowAdNotEarned();
       return;
     }
     user->adViewCount = numeric::SaturatingAdd(user->adViewCount, 1);

@@ -58,8 +58,7 @@ void GrantPaid(int32_t productId, CurrencyType type, int32_t price, const std::f
 
 // The ad result step of an ad-priced product.
 void AdResult(int32_t productId, bool earned, const std::function<void()>& complete) {
-  StaticCanvasManager::SetLoading(false);
-  if (SoundManager* s = SoundManager::instance.Get()) s->SetIsWatchAd(false);
+  StaticCanvasManager::AfterRewardedAd();
   UserData* u = UserDataManager::userData();
   const ShopDataRow* row = Find(DataManager::shopData(), productId);
   PurchaseManager* manager = PurchaseManager::Instance();
@@ -72,8 +71,7 @@ void AdResult(int32_t productId, bool earned, const std::function<void()>& compl
     manager->GetReward(row);
     UserDataManager::ReportQuest(QuestConditionType::OpenLootboxSupply, 1, 0);
   } else if (!earned) {
-    StaticCanvasManager::ShowToast(1044);
-    PlaySfx("sfx_ui_btn_disable2");
+    StaticCanvasManager::ShowAdNotEarned();
   }
   Complete(complete);
 }

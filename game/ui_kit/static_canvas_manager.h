@@ -51,6 +51,10 @@ class StaticCanvasManager : public engine::Behaviour {
   static void SetSceneChangeColor(engine::Color c);
   static void SetSceneChangerMaterial(engine::MaterialPtr m);
   static void SetLoading(bool isShow);
+  // After a rewarded ad answered: the spinner off and the sound manager's ad mark cleared.
+  static void AfterRewardedAd();
+  // The refusal of an ad that was not watched to its end: toast 1044 and the refusal sound.
+  static void ShowAdNotEarned();
   static void SetSave(bool isShow);
   // The text of the id (current language).
   static void ShowToast(int32_t textId);

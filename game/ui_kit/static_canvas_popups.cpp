@@ -83,18 +83,17 @@ void SaturatingIncrement(int32_t& v) {
   if (v < INT32_MAX) ++v;
 }
 
-// Spinner off and the sound manager's ad mark cleared, after a rewarded ad.
-void AfterAd() {
-  StaticCanvasManager::SetLoading(false);
+}  // namespace
+
+void StaticCanvasManager::AfterRewardedAd() {
+  SetLoading(false);
   if (SoundManager* s = SoundManager::instance.Get(); s && s->isWatchAd()) s->SetIsWatchAd(false);
 }
 
-void AdFailed() {
-  StaticCanvasManager::ShowToast(1044);
+void StaticCanvasManager::ShowAdNotEarned() {
+  ShowToast(1044);
   uibuild::PlaySfx("sfx_ui_btn_disable2");
 }
-
-}  // namespace
 
 CommonPopup* StaticCanvasManager::ShowCommonPopup(const std::string& title, const std::string& content,
                                                   const engine::Sprite& picture, const std::string& buttonText) {
@@ -220,9 +219,9 @@ void StaticCanvasManager::ShowQuestRefreshPopup(std::function<void()> action) {
         PelorinReporter::SetReportAd(kPlacement, kType);
         SetLoading(true);
         AdWrapper::Inst()->ShowAd(AdType::ResetQuest, [ref, action](bool earned) {
-          AfterAd();
+          StaticCanvasManager::AfterRewardedAd();
           if (!earned) {
-            AdFailed();
+            StaticCanvasManager::ShowAdNotEarned();
             return;
           }
           if (action) action();
@@ -280,9 +279,9 @@ void StaticCanvasManager::ShowEventTokenChargePopup() {
         PelorinReporter::SetReportAd(kPlacement, kType);
         SetLoading(true);
         AdWrapper::Inst()->ShowAd(AdType::EventStageToken, [ref](bool earned) {
-          AfterAd();
+          StaticCanvasManager::AfterRewardedAd();
           if (!earned) {
-            AdFailed();
+            StaticCanvasManager::ShowAdNotEarned();
             return;
           }
           if (UserData* u = UserDataManager::userData()) {

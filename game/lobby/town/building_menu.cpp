@@ -17,7 +17,6 @@
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
-#include "game/framework/sound_manager.h"
 #include "game/lobby/town/town_rules.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
@@ -55,14 +54,6 @@ void SetSprite(const engine::Ref<engine::ui::Image>& img, const std::string& key
 }
 void SetGrey(const engine::Ref<engine::ui::Image>& img, bool grey) {
   if (engine::ui::Image* i = img.Get()) i->SetMaterial(grey ? Assets::GetMaterial(MaterialType::GrayscaleUIImage) : nullptr);
-}
-void EndAd() {
-  StaticCanvasManager::SetLoading(false);
-  if (SoundManager* s = SoundManager::instance.Get()) s->SetIsWatchAd(false);
-}
-void AdNotEarned() {
-  StaticCanvasManager::ShowToast(1044);
-  uibuild::PlaySfx("sfx_ui_btn_disable2");
 }
 float CurrentEffect(const UserBuildingData* d) {
   const BuildingLevelDataRow* r = d ? d->levelData() : nullptr;
@@ -459,7 +450,7 @@ void UIItemBuildingMenu::OnClick_Upgrade() {
     if (IAdShower* ads = AdWrapper::Inst())
       ads->ShowAd(AdType::AdAccelerateBuilding, [self](bool earned) {
         if (UIItemBuildingMenu* m = self.Get()) m->RushAnswer(earned);
-        else EndAd();
+        else StaticCanvasManager::AfterRewardedAd();
       });
     return;
   }
@@ -472,7 +463,7 @@ void UIItemBuildingMenu::OnClick_Upgrade() {
     if (IAdShower* ads = AdWrapper::Inst())
       ads->ShowAd(AdType::GemMineUpgrade, [self](bool earned) {
         if (UIItemBuildingMenu* m = self.Get()) m->ViewAdAnswer(earned);
-        else EndAd();
+        else StaticCanvasManager::AfterRewardedAd();
       });
     return;
   }
@@ -486,11 +477,11 @@ void UIItemBuildingMenu::OnClick_Upgrade() {
 }
 
 void UIItemBuildingMenu::RushAnswer(bool earned) {
-  EndAd();
+  StaticCanvasManager::AfterRewardedAd();
   UserData* u = UserDataManager::userData();
   UserBuildingData* data = cachedData;
   if (!earned) {
-    AdNotEarned();
+    StaticCanvasManager::ShowAdNotEarned();
     return;
   }
   if (!u || !data) return;
@@ -505,11 +496,11 @@ void UIItemBuildingMenu::RushAnswer(bool earned) {
 }
 
 void UIItemBuildingMenu::ViewAdAnswer(bool earned) {
-  EndAd();
+  StaticCanvasManager::AfterRewardedAd();
   UserData* u = UserDataManager::userData();
   UserBuildingData* data = cachedData;
   if (!earned) {
-    AdNotEarned();
+    StaticCanvasManager::ShowAdNotEarned();
     return;
   }
   if (!u || !data) return;

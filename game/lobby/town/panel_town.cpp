@@ -15,7 +15,6 @@
 #include "game/ui_kit/module_text.h"
 #include "game/framework/assets.h"
 #include "game/framework/numeric.h"
-#include "game/framework/sound_manager.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/town/building_menu.h"
 #include "game/lobby/town/town_daily_reward.h"
@@ -389,12 +388,10 @@ void PanelTown::AdBoostInn() {
   if (!ads) return;
   engine::Ref<PanelTown> self(this);
   ads->ShowAd(AdType::Inn, [self](bool earned) {
-    StaticCanvasManager::SetLoading(false);
-    if (SoundManager* s = SoundManager::instance.Get()) s->SetIsWatchAd(false);
+    StaticCanvasManager::AfterRewardedAd();
     UserData* user = UserDataManager::userData();
     if (!earned || !user) {
-      StaticCanvasManager::ShowToast(1044);
-      uibuild::PlaySfx("sfx_ui_btn_disable2");
+      StaticCanvasManager::ShowAdNotEarned();
       return;
     }
     user->dailyRewardAdViewCount = numeric::SaturatingAdd(user->dailyRewardAdViewCount, 1);
