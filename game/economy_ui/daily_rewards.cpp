@@ -8,8 +8,10 @@
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
+#include "game/economy_ui/econ_texts.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/economy_ui/ui_item_player_level.h"
+#include "game/framework/assets.h"
 #include "game/framework/module_text.h"
 #include "game/framework/numeric.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -22,6 +24,7 @@
 #include "game/services/pelorin_reporter.h"
 #include "game/shell_ui/static_canvas_manager.h"
 #include "game/shell_ui/ui_item_currency.h"
+#include "game/ui_kit/ui_localized_text.h"
 
 using engine::Ease;
 using engine::Tweens;
@@ -61,8 +64,45 @@ void SignInRewardItem::SetData(const DailyRewardRow* data, int32_t currentDay, b
   SetActive(got, t.got);
   SetActive(streamer, t.streamer);
   if (dayBG) dayBG->SetColor(t.selected ? dayBGSelectedColor : dayBGDefaultColor);
-  SetText(dayText, textfmt::Format("第{0}天", data->day()));
-  SetText(rewardName, ModuleText::Get(data->desc()));
+  SetText(dayText, textfmt::Format(ModuleText::Get(econtext::kSignInDay), data->day()));
+  SetRewardIcon(DataManager::rewardData() ? DataManager::rewardData()->Get(data->rewardId()) : nullptr);
+  // The name with the amount it grants.
+  const std::string name = ModuleText::Get(data->desc());
+  SetText(rewardName, data->rewardValue() > 1 ? textfmt::Format("{0} x{1}", name, data->rewardValue()) : name);
+  if (data->specialDesc() != 0) SetText(rewardDescription, ModuleText::Get(data->specialDesc()));
+  if (rewardDescription) rewardDescription->gameObject()->SetActive(data->specialDesc() != 0);
+}
+
+void SignInRewardItem::SetRewardIcon(const RewardDataRow* reward) {
+  engine::ui::Image* icon = rewardIcon.Get();
+  if (!icon || !reward) return;
+  float scale = 1;
+  const int32_t item = reward->itemId();
+  switch (reward->rewardItemType) {
+    case RewardType::Coin: icon->SetSprite(Assets::GetShopItemCoinSprite(1)); break;
+    case RewardType::Gem:
+      icon->SetSprite(Assets::GetShopItemSprite(1));
+      scale = 0.8f;
+      break;
+    case RewardType::Block: {
+      const UserBlockData* b = UserDataManager::GetUserBlockData(item);
+      icon->SetSprite(Assets::GetBlockUnitSprite(b ? b->id : item, 0));
+      break;
+    }
+    case RewardType::Chest:
+      icon->SetSprite(Assets::GetChestSprite(item));
+      scale = 0.4f;
+      break;
+    case RewardType::Commander:
+      icon->SetSprite(Assets::GetCommanderUnitSprite(item, 1));
+      scale = 0.7f;
+      break;
+    case RewardType::Equip: icon->SetSprite(Assets::GetCommanderEquipSprite(item)); break;
+    case RewardType::Iron: icon->SetSprite(Assets::GetCurrencyIconSprite(CurrencyType::Iron)); break;
+    default: break;
+  }
+  icon->SetNativeSize();
+  icon->transform()->SetLocalScale({scale, scale, 1});
 }
 
 void UIItemSignInIcon::SetInfo() {
@@ -97,14 +137,20 @@ void PopupSignIn::SetRewardPanel() {
 
 void PopupSignIn::SetButton() {
   const bool got = !userSignInData || userSignInData->isCurrentGot || !currentData;
-  const economy_rules::SignInButtons b = economy_rules::SignInButtonState(currentData ? currentData->type() : 0, got);
+  const economy_rules::SignInButtons b =
+      economy_rules::SignInButtonState(currentData ? currentData->type() : 0, got, econtext::kSignInClaim,
+                                       econtext::kSignInTomorrow, econtext::kSignInTimes);
   SetActive(getButton1, b.get1);
   SetActive(adGetButton, b.ad);
   SetActive(getButton2, b.get2);
   engine::GameObject* shown = b.ad ? adGetButton : getButton1;
   if (shown) {
     if (engine::ui::Button* btn = shown->GetComponent<engine::ui::Button>()) btn->SetInteractable(b.enabled);
-    if (engine::ui::Text* t = econbuild::ButtonText(shown)) t->SetText(b.label);
+    if (engine::ui::Text* t = econbuild::ButtonText(shown))
+      t->SetText(b.times > 0 ? textfmt::Format(ModuleText::Get(b.labelText), b.times) : ModuleText::Get(b.labelText));
+    // A claimed day greys its button.
+    if (engine::ui::Image* img = shown->GetComponent<engine::ui::Image>())
+      img->SetMaterial(b.enabled ? nullptr : Assets::GetMaterial(MaterialType::GrayscaleUIImage));
   }
   if (b.ad && b.enabled) PelorinReporter::ReportAd(PelorinReporter::kButtonShowEvent, kSignInAd, kItem);
 }
@@ -150,6 +196,8 @@ void PopupSignIn::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
+  if (engine::Transform* title = body->Find("txtTitle"))
+    title->gameObject()->AddComponent<UILocalizedText>()->textID = econtext::kSignInTitle;
   rewardPanel1 = uibuild::Node("rewardPanel1", body, {560, 300}, {0, 120});
   rewardPanel2 = uibuild::Node("rewardPanel2", body, {560, 100}, {0, -90});
   for (int32_t i = 0; i < 7; ++i) {
@@ -158,9 +206,13 @@ void PopupSignIn::BuildContent() {
     engine::GameObject* go = uibuild::Node("day" + std::to_string(i + 1), parent, {170, 130}, pos);
     auto* tile = go->AddComponent<SignInRewardItem>();
     tile->dayBG = uibuild::AddImage(go, tile->dayBGDefaultColor);
-    tile->dayText = econbuild::Label(go->transform(), "dayText", {160, 30}, {0, 40}, 22);
-    tile->rewardName = econbuild::Label(go->transform(), "rewardName", {160, 30}, {0, 0}, 18);
-    tile->got = econbuild::Label(go->transform(), "got", {160, 30}, {0, -40}, 18, "OK")->gameObject();
+    tile->dayText = econbuild::Label(go->transform(), "dayText", {160, 30}, {0, 45}, 22);
+    tile->rewardIcon = uibuild::AddImage(uibuild::Node("rewardIcon", go->transform(), {60, 60}, {0, 5}));
+    tile->rewardName = econbuild::Label(go->transform(), "rewardName", {160, 28}, {0, -38}, 18);
+    tile->rewardDescription = econbuild::Label(go->transform(), "rewardDescription", {90, 24}, {-40, 20}, 14);
+    tile->got = uibuild::Node("got", go->transform(), {90, 30}, {40, 20});
+    uibuild::AddImage(uibuild::Node("imgCheck", tile->got->transform(), {28, 28}, {-28, 0}))->SetSprite(Assets::GetIconSprite("check_00"));
+    econbuild::TextLabel(tile->got->transform(), "txtClaimed", {60, 28}, {14, 0}, 16, econtext::kClaimed);
     tile->selected = uibuild::Node("selected", go->transform(), {170, 6}, {0, 62});
     uibuild::AddImage(tile->selected, engine::Color(1, 0.6f, 0.2f, 1));
     tile->streamer = uibuild::Node("streamer", go->transform(), {20, 20}, {70, 50});
@@ -171,8 +223,9 @@ void PopupSignIn::BuildContent() {
                                  engine::Delegate<>::Bind(this, &PopupSignIn::OnClick_Get));
   adGetButton = econbuild::Button(body, "btnSignInAd", "", {240, 80}, {-130, -250},
                                   engine::Delegate<>::Bind(this, &PopupSignIn::OnClick_AdGet));
-  getButton2 = econbuild::Button(body, "btnSignInGet2", "领取", {200, 80}, {140, -250},
+  getButton2 = econbuild::Button(body, "btnSignInGet2", "", {200, 80}, {140, -250},
                                  engine::Delegate<>::Bind(this, &PopupSignIn::OnClick_Get));
+  econbuild::BindText(econbuild::ButtonText(getButton2), econtext::kSignInClaim);
   econbuild::Button(body, "btnSignInClose", "X", {70, 70}, {255, 305},
                     engine::Delegate<>::Bind(this, &PopupSignIn::OnClick_Close), engine::Color(0.55f, 0.25f, 0.2f, 1));
 }
@@ -182,7 +235,10 @@ void PopupSignIn::BuildContent() {
 void PopupDailyReward::ShowRewardText() {
   itemQuantity = ConfigData::dailyRewardValue;
   SetText(txtRewardQuantity, std::to_string(itemQuantity));
+  SetText(txtClamiedRewardQuantity, std::to_string(itemQuantity));
 }
+
+void PopupDailyReward::OnClick_Show() { Show(nullptr, 0.3f); }
 
 void PopupDailyReward::Show(Callback completeEvent, float duration) {
   PopupBase::Show(std::move(completeEvent), duration);
@@ -191,6 +247,7 @@ void PopupDailyReward::Show(Callback completeEvent, float duration) {
   SetActive(goBtnConfirm, false);
   SetActive(goIdle, true);
   SetActive(goRewardClaim, false);
+  SetActive(goRewardGroup, true);
   PelorinReporter::ReportAd(PelorinReporter::kButtonShowEvent, kGiftAd, kItem);
   ShowRewardText();
   SetText(content, ModuleText::Get(1316));
@@ -273,6 +330,7 @@ void PopupDailyReward::Accept() {
   SetActive(goBtnConfirm, true);
   SetActive(goIdle, false);
   SetActive(goRewardClaim, true);
+  SetActive(goRewardGroup, false);
   isAccepted = true;
   SetText(content, ModuleText::Get(1317));
   StopAnim();
@@ -310,23 +368,37 @@ void PopupDailyReward::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
+  if (engine::Transform* title = body->Find("txtTitle"))
+    title->gameObject()->AddComponent<UILocalizedText>()->textID = econtext::kDailyGiftTitle;
   content = econbuild::Label(body, "txtGiftContent", {500, 80}, {0, 200}, 24);
   goIdle = uibuild::Node("goIdle", body, {400, 100}, {0, 40});
-  txtRewardQuantity = econbuild::Label(goIdle->transform(), "txtRewardQuantity", {200, 50}, {0, 0}, 30);
-  goRewardClaim = econbuild::Label(body, "goRewardClaim", {300, 50}, {0, 40}, 30, "+")->gameObject();
-  engine::GameObject* npc = uibuild::Node("rtNpcBody", goIdle->transform(), {120, 160}, {0, 120});
+  engine::GameObject* npc = uibuild::Node("rtNpcBody", goIdle->transform(), {120, 160}, {0, 0});
   uibuild::AddImage(npc, engine::Color(0.8f, 0.7f, 0.5f, 1));
   rtNpcBody = uibuild::RectOf(npc);
-  engine::GameObject* claimedNpc = uibuild::Node("rtRewardCalimNpcBody", body, {120, 160}, {0, 120});
+  // The gift: the gem icon and the quantity, while it is offered.
+  goRewardGroup = uibuild::Node("goRewardGroup", body, {300, 60}, {0, -110});
+  uibuild::AddImage(uibuild::Node("imgGem", goRewardGroup->transform(), {50, 50}, {-50, 0}))
+      ->SetSprite(Assets::GetCurrencyIconSprite(CurrencyType::Gem));
+  txtRewardQuantity = econbuild::Label(goRewardGroup->transform(), "txtRewardQuantity", {150, 50}, {40, 0}, 30);
+  goRewardClaim = uibuild::Node("goRewardClaim", body, {300, 60}, {0, -110});
+  uibuild::AddImage(uibuild::Node("imgGem", goRewardClaim->transform(), {50, 50}, {-50, 0}))
+      ->SetSprite(Assets::GetCurrencyIconSprite(CurrencyType::Gem));
+  txtClamiedRewardQuantity = econbuild::Label(goRewardClaim->transform(), "txtClamiedRewardQuantity", {150, 50}, {40, 0}, 30);
+  goRewardClaim->SetActive(false);
+  engine::GameObject* claimedNpc = uibuild::Node("rtRewardCalimNpcBody", body, {120, 160}, {0, 40});
   uibuild::AddImage(claimedNpc, engine::Color(0.8f, 0.7f, 0.5f, 1));
   rtRewardCalimNpcBody = uibuild::RectOf(claimedNpc);
   claimedNpc->SetActive(false);
-  goBtnNo = econbuild::Button(body, "btnGiftNo", "No", {180, 80}, {-120, -220},
+  goBtnNo = econbuild::Button(body, "btnGiftNo", "", {180, 80}, {-120, -220},
                               engine::Delegate<>::Bind(this, &PopupDailyReward::OnClick_Hide), engine::Color(0.4f, 0.4f, 0.4f, 1));
-  goBtnAccept = econbuild::Button(body, "btnGiftAccept", ModuleText::Get(1013), {180, 80}, {120, -220},
+  econbuild::BindText(econbuild::ButtonText(goBtnNo), 1049);
+  goBtnAccept = econbuild::Button(body, "btnGiftAccept", "", {180, 80}, {120, -220},
                                   engine::Delegate<>::Bind(this, &PopupDailyReward::OnClick_Accept));
-  goBtnConfirm = econbuild::Button(body, "btnGiftConfirm", ModuleText::Get(1013), {200, 80}, {0, -220},
+  econbuild::BindText(econbuild::ButtonText(goBtnAccept), 1013);
+  uibuild::AddImage(uibuild::Node("imgAd", goBtnAccept->transform(), {36, 36}, {-70, 0}))->SetSprite(Assets::GetIconSprite("ad_02"));
+  goBtnConfirm = econbuild::Button(body, "btnGiftConfirm", "", {200, 80}, {0, -220},
                                    engine::Delegate<>::Bind(this, &PopupDailyReward::OnClick_Hide));
+  econbuild::BindText(econbuild::ButtonText(goBtnConfirm), 1013);
   goBtnConfirm->SetActive(false);
 }
 

@@ -14,13 +14,16 @@
 #include "game/ui_kit/popup_base.h"
 
 class DailyRewardRow;
+class RewardDataRow;
 class UserSignInData;
 
 // One day tile of the calendar.
 class SignInRewardItem : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Text> dayText;
+  engine::Ref<engine::ui::Image> rewardIcon;
   engine::Ref<engine::ui::Text> rewardName;
+  engine::Ref<engine::ui::Text> rewardDescription;
   engine::Ref<engine::ui::Image> dayBG;
   engine::GameObject* selected = nullptr;
   engine::GameObject* got = nullptr;
@@ -29,6 +32,8 @@ class SignInRewardItem : public engine::Behaviour {
   engine::Color dayBGSelectedColor = engine::Color(0xEE / 255.0f, 0x8E / 255.0f, 0x44 / 255.0f, 1);
 
   void SetData(const DailyRewardRow* data, int32_t currentDay, bool isCurrentGot);
+  // The reward's picture and its scale, by the reward's type.
+  void SetRewardIcon(const RewardDataRow* reward);
 };
 
 // The sign-in button's badge.
@@ -70,7 +75,9 @@ class PopupDailyReward : public PopupBase {
   engine::GameObject* goBtnConfirm = nullptr;
   engine::GameObject* goIdle = nullptr;
   engine::GameObject* goRewardClaim = nullptr;
+  engine::GameObject* goRewardGroup = nullptr;
   engine::Ref<engine::ui::Text> txtRewardQuantity;
+  engine::Ref<engine::ui::Text> txtClamiedRewardQuantity;
   engine::Ref<engine::ui::Text> content;
   engine::Ref<engine::ui::RectTransform> rtNpcBody;
   engine::Ref<engine::ui::RectTransform> rtRewardCalimNpcBody;
@@ -85,6 +92,8 @@ class PopupDailyReward : public PopupBase {
   void Show(Callback completeEvent, float duration) override;
   void Hide(Callback completeEvent, float duration) override;
   void ShowRewardText();
+  // Shows the popup over 0.3 s.
+  void OnClick_Show();
   void OnClick_Hide();
   void OnClick_Accept();
   void Accept();

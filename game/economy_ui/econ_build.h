@@ -5,7 +5,9 @@
 #include "engine/action.h"
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
+#include "game/framework/module_text.h"
 #include "game/ui_kit/ui_build.h"
+#include "game/ui_kit/ui_localized_text.h"
 
 namespace econbuild {
 
@@ -14,6 +16,21 @@ inline engine::ui::Text* Label(engine::Transform* parent, const std::string& nam
   engine::ui::Text* t = uibuild::AddText(uibuild::Node(name, parent, size, pos), font);
   t->SetText(text);
   return t;
+}
+
+// A label bound to a text id, so it follows the text language.
+inline engine::ui::Text* TextLabel(engine::Transform* parent, const std::string& name, engine::Vector2 size,
+                                   engine::Vector2 pos, int32_t font, int32_t textId) {
+  engine::ui::Text* t = Label(parent, name, size, pos, font, ModuleText::Get(textId));
+  t->gameObject()->AddComponent<UILocalizedText>()->textID = textId;
+  return t;
+}
+
+// Binds a built button's label to a text id.
+inline void BindText(engine::ui::Text* t, int32_t textId) {
+  if (!t) return;
+  t->SetText(ModuleText::Get(textId));
+  t->gameObject()->AddComponent<UILocalizedText>()->textID = textId;
 }
 
 inline engine::GameObject* Button(engine::Transform* parent, const std::string& name, const std::string& text,

@@ -86,9 +86,21 @@ std::string RateText(float rate) { return textfmt::Format("{0:0.##}%", rate * 10
 
 // ---- shop product cells ----
 
+std::string TicketPriceText(int32_t tickets) { return std::to_string(tickets) + "/1"; }
+
 ProductFace ShopProductFace(int32_t productId, CurrencyType priceType, int32_t priceValue, int32_t adCount,
-                            int32_t buyLimit, bool ready, const std::string& freeLabel) {
+                            int32_t buyLimit, bool ready, const std::string& freeLabel, const std::string& soldOutLabel,
+                            CurrencyType ticket, int32_t tickets) {
   ProductFace f;
+  const bool ticketApplies = ticket != CurrencyType::None && tickets > 0;
+  f.showBadge = tickets > 0;
+  f.badge = priceType == CurrencyType::Ad && ready ? tickets + 1 : tickets;
+  f.icon = priceType;
+  auto ticketFace = [&] {
+    f.face = 0;
+    f.icon = ticket;
+    f.priceText = TicketPriceText(tickets);
+  };
   switch (priceType) {
     case CurrencyType::Coin:
     case CurrencyType::Gem:
@@ -98,7 +110,10 @@ ProductFace ShopProductFace(int32_t productId, CurrencyType priceType, int32_t p
         return f;
       }
       f.freeTimer = productId == 4;
-      f.priceText = std::to_string(priceValue);
+      if (ticketApplies)
+        ticketFace();
+      else
+        f.priceText = std::to_string(priceValue);
       return f;
     case CurrencyType::Cash:
       f.face = 1;
@@ -112,10 +127,14 @@ ProductFace ShopProductFace(int32_t productId, CurrencyType priceType, int32_t p
       f.buttonEnabled = left > 0;
       if (left <= 0) {
         f.face = 2;
-        f.priceText = "售罄";
+        f.priceText = soldOutLabel;
       } else if (!ready) {
-        f.face = 3;
-        f.countdown = true;
+        if (ticketApplies) {
+          ticketFace();
+        } else {
+          f.face = 3;
+          f.countdown = true;
+        }
       } else {
         f.face = 2;
         f.priceText = freeLabel;
@@ -163,16 +182,17 @@ float QuestMarkerX(int32_t goalValue) { return static_cast<float>(goalValue) / 1
 
 // ---- sign-in ----
 
-SignInButtons SignInButtonState(int32_t rowType, bool isCurrentGot) {
+SignInButtons SignInButtonState(int32_t rowType, bool isCurrentGot, int32_t claim, int32_t tomorrow, int32_t times) {
   SignInButtons b;
   b.enabled = !isCurrentGot;
   if (rowType < 2) {
     b.get1 = true;
-    b.label = isCurrentGot ? "明日再来" : "领取";
+    b.labelText = isCurrentGot ? tomorrow : claim;
   } else {
     b.ad = true;
     b.get2 = !isCurrentGot;
-    b.label = isCurrentGot ? "明日再来" : textfmt::Format("{0}倍领取", rowType);
+    b.labelText = isCurrentGot ? tomorrow : times;
+    if (!isCurrentGot) b.times = rowType;
   }
   return b;
 }

@@ -83,11 +83,19 @@ struct ProductFace {
   bool buttonEnabled = true;
   bool countdown = false;     // the ad countdown runs (face 3)
   bool freeTimer = false;     // product 4's free timer runs beside the price
+  CurrencyType icon = CurrencyType::None;  // the price's currency (the ticket's when one applies)
+  bool showBadge = false;     // the ticket badge
+  int32_t badge = 0;
 };
 // The price face of a fixed product: its price type and price, the day's ad uses, its buy limit
-// and whether its ad (or product 4's free timer) is ready. `freeLabel` is text 1174.
+// and whether its ad (or product 4's free timer) is ready. `freeLabel` is text 1174. `ticket` is
+// the currency that stands in for the price and `tickets` how many the player holds: with one or
+// more the product costs one ticket instead.
 ProductFace ShopProductFace(int32_t productId, CurrencyType priceType, int32_t priceValue, int32_t adCount,
-                            int32_t buyLimit, bool ready, const std::string& freeLabel);
+                            int32_t buyLimit, bool ready, const std::string& freeLabel, const std::string& soldOutLabel,
+                            CurrencyType ticket = CurrencyType::None, int32_t tickets = 0);
+// "{0}/1": a ticket's price text with the tickets held.
+std::string TicketPriceText(int32_t tickets);
 
 // The gem-mine package: the ad count after an earned ad, and whether that ad buys row 17.
 struct GemMineStep {
@@ -114,9 +122,12 @@ struct SignInButtons {
   bool ad = false;       // ad claim
   bool get2 = false;     // plain claim beside the ad one
   bool enabled = false;  // the shown claim button takes taps
-  std::string label;
+  int32_t labelText = 0;  // the label's text id
+  int32_t times = 0;      // the ad claim's multiplier, formatted into its label
 };
-SignInButtons SignInButtonState(int32_t rowType, bool isCurrentGot);
+// `claim`, `tomorrow` and `times` are the text ids of the plain label, the claimed label and the
+// ad claim's "{0} times" label.
+SignInButtons SignInButtonState(int32_t rowType, bool isCurrentGot, int32_t claim, int32_t tomorrow, int32_t times);
 
 struct SignInTile {
   bool selected = false;

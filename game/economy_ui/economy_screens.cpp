@@ -51,6 +51,7 @@ void Build(UIManager_Outgame* s) {
   if (PopupIdleRewardBonus* p = s->popupIdleRewardBonus.Get()) p->BuildContent();
   if (PopupPlayerLevelUp* p = s->popupPlayerLevelUp.Get()) p->BuildContent();
   if (PopupLevelProgress* p = s->popupLevelProgress.Get()) p->BuildContent();
+  if (PopupPlayerLevelProgress* p = s->popupPlayerLevelProgress.Get()) p->BuildContent();
   if (PopupSeasonEventPath* p = s->popupSeasonEventPath.Get()) p->BuildContent();
   if (PopupPremiumPath* p = s->popupPremiumPath.Get()) p->BuildContent();
   if (PopupGetNewBlock* p = s->popupGetNewBlock.Get(); p && p->rtBody) {

@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "game/player/user_entities.h"
 #include "game/economy_ui/daily_rewards.h"
+#include "game/economy_ui/level_track.h"
 #include "game/economy_ui/popup_loot_box_open.h"
 #include "game/economy_ui/product_popups.h"
 #include "game/economy_ui/quest_board.h"

@@ -108,13 +108,8 @@ void PopupLootBoxDetailInfo::BuildContent() {
     imgStarList.emplace_back(uibuild::AddImage(uibuild::Node("imgStar" + std::to_string(i), body, {40, 40}, {-50.0f + 50.0f * i, 80})));
   txtRewardCoinValue = econbuild::Label(body, "txtRewardCoinValue", {300, 36}, {-120, 35}, 24);
   txtRewardCount = econbuild::Label(body, "txtRewardCount", {200, 36}, {150, 35}, 24);
-  for (int32_t i = 0; i < 5; ++i) {
-    engine::GameObject* row = uibuild::Node("prob" + std::to_string(i), body, {400, 36}, {0, -10.0f - 40.0f * i});
-    auto* prob = row->AddComponent<UIItemRewardProb>();
-    prob->txtTier = econbuild::Label(row->transform(), "txtTier", {200, 36}, {-100, 0}, 20);
-    prob->txtValue = econbuild::Label(row->transform(), "txtValue", {200, 36}, {100, 0}, 20);
-    probList.emplace_back(prob);
-  }
+  for (int32_t i = 0; i < 5; ++i)
+    probList.emplace_back(UIItemRewardProb::Build(body, "prob" + std::to_string(i), {400, 36}, {0, -10.0f - 40.0f * i}, 20));
   txtTime = econbuild::Label(body, "txtTime", {300, 36}, {0, -215}, 22);
   econbuild::Button(body, "btnLootBoxDesc", "?", {70, 70}, {230, 170},
                     engine::Delegate<>::Bind(this, &PopupLootBoxDetailInfo::OnClick_Info));
@@ -257,13 +252,9 @@ UIItemContentDesc* UIItemContentDesc::Build(engine::Transform* parent) {
   c->goProbContainerBlock = uibuild::Node("goProbContainerBlock", b, {300, 150}, {0, -40});
   c->goProbContainerEquip = uibuild::Node("goProbContainerEquip", b, {300, 150}, {0, -40});
   auto rows = [](engine::GameObject* parentGo, int32_t n, std::vector<engine::Ref<UIItemRewardProb>>& out) {
-    for (int32_t i = 0; i < n; ++i) {
-      engine::GameObject* row = uibuild::Node("prob" + std::to_string(i), parentGo->transform(), {300, 28}, {0, 56.0f - 28.0f * i});
-      auto* prob = row->AddComponent<UIItemRewardProb>();
-      prob->txtTier = econbuild::Label(row->transform(), "txtTier", {150, 28}, {-75, 0}, 16);
-      prob->txtValue = econbuild::Label(row->transform(), "txtValue", {150, 28}, {75, 0}, 16);
-      out.emplace_back(prob);
-    }
+    for (int32_t i = 0; i < n; ++i)
+      out.emplace_back(UIItemRewardProb::Build(parentGo->transform(), "prob" + std::to_string(i), {300, 28},
+                                               {0, 56.0f - 28.0f * i}, 16));
   };
   rows(c->goProbContainerBlock, 5, c->probListBlock);
   rows(c->goProbContainerEquip, 4, c->probListEquip);

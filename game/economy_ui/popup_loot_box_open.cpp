@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/anim/particle.h"
 #include "engine/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
@@ -154,10 +155,16 @@ void UIItemReward::SetInfo(const CachedRewardData& entry) {
   data = entry;
   std::string text;
   switch (entry.rewardType) {
-    case RewardType::Coin:
+    case RewardType::Coin: {
       face = 0;
-      text = textfmt::Format("x{0}", numeric::SaturatingSub(entry.afterValue, entry.beforeValue));
+      const int32_t amount = numeric::SaturatingSub(entry.afterValue, entry.beforeValue);
+      text = textfmt::Format("x{0}", amount);
+      if (engine::ui::Image* pile = imgCoin.Get()) {
+        pile->SetSprite(Assets::GetSprite(economy_rules::CoinPileSprite(amount)));
+        pile->SetNativeSize();
+      }
       break;
+    }
     case RewardType::Block: {
       face = 1;
       const UserBlockData b = BlockOf(entry.rewardId);
@@ -171,6 +178,7 @@ void UIItemReward::SetInfo(const CachedRewardData& entry) {
     default: face = -1; break;
   }
   if (txtContent) txtContent->SetText(text);
+  if (imgCoin) imgCoin->gameObject()->SetActive(face == 0);
   if (rtBody) rtBody->SetLocalScale({0, 0, 1});
   SetActive(goNew, entry.isNew);
 }
@@ -205,6 +213,8 @@ void PopupLootBoxOpen::SetInfo(const engine::Sprite& chestSprite, const std::vec
   SetRewardHighlight();
   shopData = PopupProductInfo::currentShopData;
   originPriceValue = shopData ? shopData->priceValue() : 0;
+  SetActive(goParticleCoin, false);
+  SetActive(goParticleEquip, false);
 }
 
 void PopupLootBoxOpen::UpdateCountText() {
@@ -263,6 +273,8 @@ void PopupLootBoxOpen::Show(Callback, float) {
 
 engine::Routine PopupLootBoxOpen::CoShow() {
   SetActive(goReward, false);
+  SetActive(goParticleCoin, false);
+  SetActive(goParticleEquip, false);
   SetActive(goResult, false);
   for (auto& card : itemRewardList)
     if (card) card->gameObject()->SetActive(false);
@@ -435,6 +447,8 @@ engine::Routine PopupLootBoxOpen::CoReveal(CachedRewardData entry, bool first) {
   if (bpGroup) bpGroup->gameObject()->SetActive(false);
   if (newGroup) newGroup->gameObject()->SetActive(false);
   SetActive(goBtnShare, false);
+  SetActive(goParticleCoin, false);
+  SetActive(goParticleEquip, false);
   BackgroundPreset preset = defaultPreset;
   Outgame::BlockGroup* card = nullptr;
   switch (entry.rewardType) {
@@ -456,6 +470,10 @@ engine::Routine PopupLootBoxOpen::CoReveal(CachedRewardData entry, bool first) {
       break;
     case RewardType::Coin: {
       const int32_t amount = numeric::SaturatingSub(entry.afterValue, entry.beforeValue);
+      if (engine::ui::Image* pile = imgCoin.Get()) {
+        pile->SetSprite(Assets::GetSprite(economy_rules::CoinPileSprite(amount)));
+        pile->SetNativeSize();
+      }
       if (txtCoinValue) txtCoinValue->SetText(textfmt::Format("x{0}", amount));
       UIManager_Outgame* ui = UIManager_Outgame::instance();
       UIItemCurrency* bar = ui ? ui->currency.Get() : nullptr;
@@ -502,6 +520,8 @@ engine::Routine PopupLootBoxOpen::CoReveal(CachedRewardData entry, bool first) {
   uibuild::PlaySfx("sfx_coin_spread");
   uibuild::PlaySfx("sfx_offering2");
   current_sfx = preset.sfxName;
+  SetActive(goParticleCoin, entry.rewardType != RewardType::Equip);
+  SetActive(goParticleEquip, entry.rewardType == RewardType::Equip);
   if (entry.rewardType == RewardType::Coin && !goGroups.empty()) SetActive(goGroups[0], true);
   if (entry.rewardType == RewardType::Equip && goGroups.size() > 1) SetActive(goGroups[1], true);
   if (card) {
@@ -517,6 +537,8 @@ engine::Routine PopupLootBoxOpen::CoResultProcess() {
   SetActive(btnLootBoxOpen, false);
   SetActive(goReward, false);
   SetActive(goBtnShare, false);
+  SetActive(goParticleCoin, false);
+  SetActive(goParticleEquip, false);
   SetActive(goResult, true);
   for (engine::GameObject* g : goGroups) SetActive(g, false);
   if (bpGroup) bpGroup->gameObject()->SetActive(false);
@@ -599,6 +621,8 @@ void PopupLootBoxOpen::BuildContent() {
   engine::ui::RectTransform* bodyRect = rtBody.Get();
   if (!bodyRect) return;
   engine::Transform* body = bodyRect->transform();
+  // The reveal has no title: the chest is its head.
+  if (engine::Transform* title = body->Find("txtTitle")) title->gameObject()->SetActive(false);
   canvasGroup = gameObject()->AddComponent<engine::ui::CanvasGroup>();
   engine::GameObject* bg = uibuild::Fill("backgroundImage", body);
   backgroundImage = uibuild::AddImage(bg, engine::Color(0, 0, 0, 1));
@@ -620,8 +644,16 @@ void PopupLootBoxOpen::BuildContent() {
   }
   txtRewardCount = econbuild::Label(body, "txtRewardCount", {200, 50}, {200, 300}, 30);
   goReward = uibuild::Node("goReward", body, {560, 260}, {0, -160});
+  // The bursts behind the reveal: their particles are flags of the engine (nothing draws them).
+  goParticleCoin = uibuild::Node("goParticleCoin", goReward->transform(), {400, 200});
+  goParticleCoin->AddComponent<engine::ParticleSystem>();
+  goParticleCoin->SetActive(false);
+  goParticleEquip = uibuild::Node("goParticleEquip", goReward->transform(), {400, 200});
+  goParticleEquip->AddComponent<engine::ParticleSystem>();
+  goParticleEquip->SetActive(false);
   engine::GameObject* coin = uibuild::Fill("goCoin", goReward->transform());
-  txtCoinValue = econbuild::Label(coin->transform(), "txtCoinValue", {400, 60}, {0, 0}, 36);
+  imgCoin = uibuild::AddImage(uibuild::Node("imgCoin", coin->transform(), {120, 120}, {0, 60}));
+  txtCoinValue = econbuild::Label(coin->transform(), "txtCoinValue", {400, 60}, {0, -40}, 36);
   engine::GameObject* equip = uibuild::Fill("goEquipment", goReward->transform());
   txtEquipmentName = econbuild::Label(equip->transform(), "txtEquipmentName", {500, 60}, {0, 0}, 32);
   goGroups = {coin, equip};
@@ -647,7 +679,8 @@ void PopupLootBoxOpen::BuildContent() {
     auto* card = cardGo->AddComponent<UIItemReward>();
     card->rtBody = uibuild::RectOf(cardGo);
     uibuild::AddImage(cardGo, engine::Color(0.2f, 0.25f, 0.35f, 1));
-    card->txtContent = econbuild::Label(cardGo->transform(), "txtContent", {130, 60}, {0, 0}, 18);
+    card->imgCoin = uibuild::AddImage(uibuild::Node("imgCoin", cardGo->transform(), {50, 50}, {0, 18}));
+    card->txtContent = econbuild::Label(cardGo->transform(), "txtContent", {130, 60}, {0, -15}, 18);
     card->goNew = econbuild::Label(cardGo->transform(), "goNew", {60, 24}, {40, 36}, 16, "NEW")->gameObject();
     itemRewardList.emplace_back(card);
     cardGo->SetActive(false);

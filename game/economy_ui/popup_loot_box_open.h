@@ -59,6 +59,7 @@ class BlockGroup : public engine::Behaviour {
 class UIItemReward : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::RectTransform> rtBody;
+  engine::Ref<engine::ui::Image> imgCoin;
   engine::Ref<engine::ui::Text> txtContent;
   engine::GameObject* goNew = nullptr;
   CachedRewardData data;
@@ -85,6 +86,7 @@ class PopupLootBoxOpen : public PopupBase {
   engine::Ref<engine::ui::RectTransform> rtLootBoxPivot;
   engine::Ref<engine::ui::Image> imgHighlight;
   engine::Ref<engine::ui::Text> txtRewardCount;
+  engine::Ref<engine::ui::Image> imgCoin;
   engine::Ref<engine::ui::Text> txtCoinValue;
   engine::Ref<engine::ui::Text> txtEquipmentName;
   engine::Ref<engine::ui::Text> txtStep;
@@ -92,6 +94,9 @@ class PopupLootBoxOpen : public PopupBase {
   engine::GameObject* goReward = nullptr;
   engine::GameObject* goResult = nullptr;
   engine::GameObject* goBtnShare = nullptr;
+  // The two bursts of a reveal: coins (every reward but equipment) and equipment.
+  engine::GameObject* goParticleCoin = nullptr;
+  engine::GameObject* goParticleEquip = nullptr;
   std::vector<engine::GameObject*> goGroups;  // 0 coin, 1 equipment
   engine::Ref<Outgame::BlockGroup> bpGroup;
   engine::Ref<Outgame::BlockGroup> newGroup;

@@ -8,6 +8,7 @@
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/economy_rules.h"
+#include "game/economy_ui/shop_cells.h"
 #include "game/framework/module_text.h"
 #include "game/framework/numeric.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -19,6 +20,9 @@
 #include "game/services/pelorin_reporter.h"
 #include "game/shell_ui/static_canvas_manager.h"
 #include "game/ui_kit/ui_build.h"
+#include "game/ui_kit/ui_item_button.h"
+#include "game/ui_kit/ui_item_xp_gauge.h"
+#include "game/collection_ui/item_block.h"
 
 namespace {
 
@@ -39,17 +43,28 @@ void SetText(const engine::Ref<engine::ui::Text>& t, const std::string& s) {
   if (t) t->SetText(s);
 }
 
-std::string PriceText(const ShopDataRow* row) {
-  if (!row) return {};
+// The ticket that stands in for a product's price and how many the player holds.
+struct Ticket {
+  CurrencyType type = CurrencyType::None;
+  int32_t held = 0;
+  bool applies() const { return type != CurrencyType::None && held > 0; }
+};
+Ticket TicketOf(const ShopDataRow* row) {
+  Ticket t;
+  const UserData* u = UserDataManager::userData();
+  if (!row || !u) return t;
+  t.type = ConfigData::GetCurrencyTypeByProductType(row->id());
+  t.held = t.type == CurrencyType::None ? 0 : u->GetCurrency(t.type);
+  return t;
+}
+
+bool Ready(const ShopDataRow* row) {
   UserData* u = UserDataManager::userData();
-  const CurrencyType p = row->productPriceType;
-  switch (p) {
-    case CurrencyType::Ad: return ModuleText::Get(1160);
-    case CurrencyType::Cash: return "???";
-    default:
-      if (row->id() == 4 && u && u->GetShopAdInfo(4) && u->GetShopAdRemainTime(4) <= 0) return ModuleText::Get(1174);
-      return textfmt::Format("{0} {1}", std::string(EnumName(p)), row->priceValue());
-  }
+  return row && u && u->GetShopAdInfo(row->id()) && u->GetShopAdRemainTime(row->id()) <= 0;
+}
+
+void SetActive(engine::GameObject* go, bool on) {
+  if (go) go->SetActive(on);
 }
 
 }  // namespace
@@ -64,66 +79,129 @@ void PopupProductInfo::SetInfo(const ShopDataRow* row) {
   cachedShopData = row;
   cachedSaleData = nullptr;
   if (!row) return;
+  const int32_t id = row->id();
   SetText(txtName, ModuleText::Get(row->name()));
-  SetText(txtPrice, PriceText(row));
-  const RewardDataRow* reward = DataManager::rewardData() ? DataManager::rewardData()->Get(row->rewardId()) : nullptr;
-  SetReward(reward, row->rewardValue());
+  if (imgProduct) imgProduct->SetSprite(Assets::GetShopItemSprite(id));
+  const std::string title = ModuleText::Get(1155);
+  const Ticket ticket = TicketOf(row);
+  if (UIItemButton* b = btnOpen.Get()) {
+    auto ticketPrice = [&] {
+      b->SetPrice(Assets::GetCurrencyIconSprite(ticket.type), economy_rules::TicketPriceText(ticket.held), title, true)->SetBg(0);
+    };
+    switch (row->productPriceType) {
+      case CurrencyType::Ad:
+        if (Ready(row)) {
+          b->SetAd(ModuleText::Get(1160))->SetBg(17);
+          const auto place = ConfigData::GetShopReportInfo(id);
+          UserData* u = UserDataManager::userData();
+          const ShopAdInfo* info = u ? u->GetShopAdInfo(id) : nullptr;
+          PelorinReporter::ReportAd(PelorinReporter::kButtonShowEvent, place[0], place[1],
+                                    std::to_string(info ? info->count : 0));
+        } else if (ticket.applies()) {
+          ticketPrice();
+        } else {
+          b->SetAd(ModuleText::Get(1160))->SetBg(17)->SetGray(true);
+        }
+        break;
+      case CurrencyType::Cash: b->SetCond("???")->SetBg(0); break;
+      default:
+        if (id == 4 && Ready(row))
+          b->SetPrice(row->productPriceType, 0, title, UserDataManager::CheckPayable(row))->SetBg(0);
+        else if (ticket.applies())
+          ticketPrice();
+        else
+          b->SetPrice(row->productPriceType, row->priceValue(), title, UserDataManager::CheckPayable(row))->SetBg(0);
+        break;
+    }
+  }
+  const bool bonus = UserDataManager::CheckFirstPurchase(id) && ConfigData::firstPurchaseBonusProductIdSet.count(id) > 0;
+  SetActive(goFirstBonus, bonus);
+  if (bonus) SetText(txtFirstBonus, textfmt::Format("+{0}", row->rewardValue()));
+  SetReward(DataManager::rewardData() ? DataManager::rewardData()->Get(row->rewardId()) : nullptr, row->rewardValue());
 }
 
 void PopupProductInfo::SetInfo(UserSaleShopData* sale) {
   cachedShopData = nullptr;
   cachedSaleData = sale;
+  SetActive(goFirstBonus, false);
   if (!sale) return;
   const SaleShopDataRow* row = sale->infoData();
+  const RewardDataRow* reward = sale->rewardData();
   SetText(txtName, sale->name());
-  SetText(txtPrice, row ? textfmt::Format("{0} {1}", std::string(EnumName(row->productPriceType)), row->discountPrice())
-                        : std::string());
-  SetReward(sale->rewardData(), row ? row->rewardValue() : 0);
+  if (imgProduct) imgProduct->SetSprite(Assets::GetRewardItemSprite(reward ? reward->id() : 0));
+  const int32_t price = row ? row->discountPrice() : 0;
+  const CurrencyType type = row ? row->productPriceType : CurrencyType::Gem;
+  const UserData* u = UserDataManager::userData();
+  if (UIItemButton* b = btnOpen.Get())
+    b->SetPrice(type, price, ModuleText::Get(1155), u && u->IsPayable(CurrencyType::Gem, price))->SetBg(0);
+  SetReward(reward, row ? row->rewardValue() : 0);
+}
+
+void PopupProductInfo::SetItemProb(UIItemRewardProb* item, float rate, ChestReward type) {
+  if (item) item->SetInfo(type, rate);
 }
 
 void PopupProductInfo::SetReward(const RewardDataRow* reward, int32_t rewardValue) {
   cachedRewardData = reward;
-  for (auto& t : probList)
-    if (t) t->gameObject()->SetActive(false);
   if (!reward) return;
   const RewardType type = reward->rewardItemType;
+  if (imgRewardIcon)
+    imgRewardIcon->SetSprite(type == RewardType::Block ? Assets::GetIconSprite("bp")
+                             : type == RewardType::Gem ? Assets::GetCurrencyIconSprite(CurrencyType::Gem)
+                                                       : Assets::GetCurrencyIconSprite(CurrencyType::Coin));
+  auto size = [this](float height) {
+    bodyHeight = height;
+    if (engine::ui::RectTransform* body = rtBody.Get()) body->SetSizeDelta({580, height});
+  };
+  auto pictureScale = [this](float k) {
+    if (imgProduct) imgProduct->transform()->SetLocalScale({k, k, 1});
+  };
   if (type == RewardType::Coin || type == RewardType::Gem || type == RewardType::Block) {
-    if (btnInfo) btnInfo->SetActive(false);
-    bodyHeight = 740;
-    SetText(txtReward, textfmt::Format("x{0}", rewardValue));
+    SetActive(btnInfo, false);
+    pictureScale(1.5f);
+    SetActive(goCoinGroup, true);
+    SetActive(goProbGroup, false);
+    size(740);
+    SetText(txtRewardCoinValue, textfmt::Format("x{0}", rewardValue));
     return;
   }
   if (type != RewardType::Chest) return;
   const ChestDataRow* chest = ChestOf(reward);
-  if (btnInfo) btnInfo->SetActive(true);
+  SetActive(btnInfo, true);
+  pictureScale(0.9f);
+  SetActive(goProbGroup, true);
   if (!chest) return;
   const int32_t c = chest->coin();
-  bodyHeight = c > 0 ? 740 : 675;
-  SetText(txtReward, c > 0 ? textfmt::Format("x{0} ~ {1}", numeric::RoundToEven(static_cast<float>(c) * 0.9f),
-                                             numeric::RoundToEven(static_cast<float>(c) * 1.1f))
-                           : std::string());
+  SetActive(goCoinGroup, c > 0);
+  if (c > 0)
+    SetText(txtRewardCoinValue, textfmt::Format("x{0} ~ {1}", numeric::RoundToEven(static_cast<float>(c) * 0.9f),
+                                                numeric::RoundToEven(static_cast<float>(c) * 1.1f)));
+  float height = c > 0 ? 740 : 675;
   const bool blockChest = chest->probBlockToken() > 0;
   const int32_t f = blockChest ? chest->token() : chest->rewardCount();
-  if (f <= 0) return;
-  bodyHeight += 180;
-  std::vector<std::pair<ChestReward, float>> rows;
-  if (blockChest) {
-    const std::array<bool, 5> counts{UserDataManager::CheckNotEnoughBlockXp() > 0,
-                                     UserDataManager::CheckNotObtainedBlockRarity(RarityType::Common) > 0,
-                                     UserDataManager::CheckNotObtainedBlockRarity(RarityType::Rare) > 0,
-                                     UserDataManager::CheckNotObtainedBlockRarity(RarityType::Special) > 0,
-                                     UserDataManager::CheckNotObtainedBlockRarity(RarityType::Legend) > 0};
-    const auto rates = economy_rules::BlockChestRates(*chest, counts);
-    for (size_t i = 0; i < rates.size(); ++i) rows.emplace_back(static_cast<ChestReward>(i), rates[i]);
-  } else {
-    const auto rates = economy_rules::EquipChestRates(*chest);
-    for (size_t i = 0; i < rates.size(); ++i) rows.emplace_back(static_cast<ChestReward>(5 + i), rates[i]);
+  SetActive(goProbGroup, f > 0);
+  if (f > 0) {
+    SetActive(goProbContainerBlock, blockChest);
+    SetActive(goProbContainerEquip, !blockChest);
+    SetText(txtRewardCount, textfmt::Format("x{0}", f));
+    if (imgItemIcon) imgItemIcon->SetSprite(Assets::GetIconSprite(blockChest ? "item" : "equipment"));
+    if (blockChest) {
+      const std::array<bool, 5> counts{UserDataManager::CheckNotEnoughBlockXp() > 0,
+                                       UserDataManager::CheckNotObtainedBlockRarity(RarityType::Common) > 0,
+                                       UserDataManager::CheckNotObtainedBlockRarity(RarityType::Rare) > 0,
+                                       UserDataManager::CheckNotObtainedBlockRarity(RarityType::Special) > 0,
+                                       UserDataManager::CheckNotObtainedBlockRarity(RarityType::Legend) > 0};
+      const auto rates = economy_rules::BlockChestRates(*chest, counts);
+      for (size_t i = 0; i < rates.size() && i < probListBlock.size(); ++i)
+        SetItemProb(probListBlock[i].Get(), rates[i], static_cast<ChestReward>(i));
+    } else {
+      const auto rates = economy_rules::EquipChestRates(*chest);
+      for (size_t i = 0; i < rates.size() && i < probListEquip.size(); ++i)
+        SetItemProb(probListEquip[i].Get(), rates[i], static_cast<ChestReward>(5 + i));
+    }
+    height += 180;
   }
-  for (size_t i = 0; i < rows.size() && i < probList.size(); ++i) {
-    if (!probList[i]) continue;
-    probList[i]->gameObject()->SetActive(true);
-    probList[i]->SetText(std::string(EnumName(rows[i].first)) + " " + economy_rules::RateText(rows[i].second));
-  }
+  size(height);
 }
 
 void PopupProductInfo::OnClick_Info() {
@@ -174,17 +252,40 @@ void PopupProductInfo::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
-  txtName = econbuild::Label(body, "txtName", {500, 50}, {0, 250}, 32);
-  txtReward = econbuild::Label(body, "txtReward", {500, 50}, {0, 170}, 28);
-  for (int32_t i = 0; i < 5; ++i)
-    probList.emplace_back(econbuild::Label(body, "prob" + std::to_string(i), {400, 40}, {0, 100.0f - 45.0f * i}, 22));
-  btnInfo = econbuild::Button(body, "btnInfo", "?", {70, 70}, {230, 170},
+  if (engine::Transform* title = body->Find("txtTitle")) title->gameObject()->SetActive(false);
+  txtName = econbuild::Label(body, "txtName", {460, 50}, {0, 300}, 32);
+  imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", body, {140, 140}, {0, 200}));
+  goFirstBonus = uibuild::Node("goFirstBonus", body, {120, 40}, {160, 250});
+  uibuild::AddImage(goFirstBonus, engine::Color(0.85f, 0.3f, 0.3f, 1));
+  txtFirstBonus = econbuild::Label(goFirstBonus->transform(), "txtFirstBonus", {120, 40}, {0, 0}, 22);
+  goFirstBonus->SetActive(false);
+  goCoinGroup = uibuild::Node("goCoinGroup", body, {400, 44}, {0, 110});
+  imgRewardIcon = uibuild::AddImage(uibuild::Node("imgRewardIcon", goCoinGroup->transform(), {40, 40}, {-120, 0}));
+  txtRewardCoinValue = econbuild::Label(goCoinGroup->transform(), "txtRewardCoinValue", {300, 44}, {30, 0}, 28);
+  btnInfo = econbuild::Button(body, "btnInfo", "?", {70, 70}, {230, 200},
                               engine::Delegate<>::Bind(this, &PopupProductInfo::OnClick_Info));
-  engine::GameObject* buy = econbuild::Button(body, "btnPurchase", ModuleText::Get(1155), {260, 90}, {0, -260},
-                                              engine::Delegate<>::Bind(this, &PopupProductInfo::OnClick_Purchase));
-  txtPrice = econbuild::Label(buy->transform(), "txtPrice", {260, 30}, {0, -60}, 22);
-  econbuild::Button(body, "btnClose", "X", {70, 70}, {255, 305},
-                    engine::Delegate<>::Bind(this, &PopupProductInfo::OnClick_Close), engine::Color(0.55f, 0.25f, 0.2f, 1));
+  goProbGroup = uibuild::Node("goProbGroup", body, {480, 260}, {0, -50});
+  engine::Transform* probs = goProbGroup->transform();
+  imgItemIcon = uibuild::AddImage(uibuild::Node("imgItemIcon", probs, {36, 36}, {-60, 110}));
+  txtRewardCount = econbuild::Label(probs, "txtRewardCount", {200, 36}, {40, 110}, 24);
+  goProbContainerBlock = uibuild::Node("goProbContainerBlock", probs, {440, 210}, {0, -20});
+  goProbContainerEquip = uibuild::Node("goProbContainerEquip", probs, {440, 210}, {0, -20});
+  for (int32_t i = 0; i < 5; ++i)
+    probListBlock.emplace_back(UIItemRewardProb::Build(goProbContainerBlock->transform(), "prob" + std::to_string(i),
+                                                       {400, 38}, {0, 80.0f - 40.0f * i}, 20));
+  for (int32_t i = 0; i < 4; ++i)
+    probListEquip.emplace_back(UIItemRewardProb::Build(goProbContainerEquip->transform(), "prob" + std::to_string(i),
+                                                       {400, 38}, {0, 80.0f - 40.0f * i}, 20));
+  engine::GameObject* buy = UIItemButton::Build(body, "btnPurchase");
+  uibuild::RectOf(buy)->SetAnchors({0.5f, 0}, {0.5f, 0});
+  uibuild::RectOf(buy)->SetAnchoredPosition({0, 80});
+  btnOpen = buy->GetComponent<UIItemButton>();
+  if (engine::ui::Button* b = btnOpen->button()) b->onClick += engine::Delegate<>::Bind(this, &PopupProductInfo::OnClick_Purchase);
+  engine::GameObject* close = econbuild::Button(body, "btnClose", "X", {70, 70}, {0, 0},
+                                                engine::Delegate<>::Bind(this, &PopupProductInfo::OnClick_Close),
+                                                engine::Color(0.55f, 0.25f, 0.2f, 1));
+  uibuild::RectOf(close)->SetAnchors({1, 1}, {1, 1});
+  uibuild::RectOf(close)->SetAnchoredPosition({-45, -45});
 }
 
 // ---- gem-mine package ----
@@ -243,14 +344,45 @@ void PopupGemMinePackage::BuildContent() {
 
 // ---- daily and sale item popup ----
 
+void PopupDailyProductInfo::SetIconGroup(int32_t i) {
+  for (size_t k = 0; k < goIconGroups.size(); ++k) SetActive(goIconGroups[k], static_cast<int32_t>(k) == i);
+}
+
+namespace {
+// The block offer's card and gauge; the description takes the block's name.
+std::string ShowOfferBlock(ItemBlock* card, UIItemXpGauge* gauge, int32_t blockId, int32_t descText) {
+  const UserBlockData* b = UserDataManager::GetUserBlockData(blockId);
+  if (card) {
+    card->Set(b ? b->id : blockId, b ? b->level : 1);
+    card->SetMaterial(nullptr, true);
+  }
+  if (gauge) gauge->Set(b ? b->xp : 0, b ? b->reqXp() : 0, false);
+  const BlockInfoDataRow* info = DataManager::blockInfoData() ? DataManager::blockInfoData()->Get(blockId) : nullptr;
+  return textfmt::Format(ModuleText::Get(descText), info ? ModuleText::Get(info->name()) : std::string());
+}
+}  // namespace
+
 void PopupDailyProductInfo::SetInfo(UserDailyShopData* slot) {
   cachedDailyData = slot;
   cachedSaleData = nullptr;
   if (!slot) return;
   SetText(txtName, slot->name());
   const DailyShopDataRow* row = slot->infoData();
-  if (row) SetText(txtDesc, ModuleText::Get(row->desc()));
-  if (row) SetText(txtPrice, textfmt::Format("{0} {1}", std::string(EnumName(row->productPriceType)), slot->price()));
+  if (!row) return;
+  if (slot->id == 5) {
+    SetIconGroup(1);
+    SetText(txtDesc, ShowOfferBlock(itemBlock.Get(), itemXpGauge.Get(), slot->blockId, row->desc()));
+    SetText(txtCount, textfmt::Format("x{0}", slot->count));
+  } else {
+    SetIconGroup(0);
+    SetText(txtDesc, ModuleText::Get(row->desc()));
+    if (imgProduct) imgProduct->SetSprite(Assets::GetDailyShopItemSprite(slot->id));
+  }
+  const UserData* u = UserDataManager::userData();
+  if (UIItemButton* b = itemButton.Get())
+    b->SetPrice(row->productPriceType, slot->price(), ModuleText::Get(1155),
+                u && u->IsPayable(row->productPriceType, slot->price()))
+        ->SetBg(0);
 }
 
 void PopupDailyProductInfo::SetInfo(UserSaleShopData* slot) {
@@ -259,8 +391,26 @@ void PopupDailyProductInfo::SetInfo(UserSaleShopData* slot) {
   if (!slot) return;
   SetText(txtName, slot->name());
   const SaleShopDataRow* row = slot->infoData();
-  if (row) SetText(txtDesc, ModuleText::Get(row->desc()));
-  if (row) SetText(txtPrice, textfmt::Format("{0} {1}", std::string(EnumName(row->productPriceType)), row->discountPrice()));
+  if (!row) return;
+  const RewardDataRow* reward = slot->rewardData();
+  if (reward && reward->rewardItemType == RewardType::Block) {
+    SetIconGroup(1);
+    SetText(txtCount, textfmt::Format("x{0}", row->rewardValue()));
+    SetText(txtDesc, ShowOfferBlock(itemBlock.Get(), itemXpGauge.Get(), reward->itemId(), row->desc()));
+  } else {
+    SetIconGroup(0);
+    SetText(txtDesc, ModuleText::Get(row->desc()));
+    if (engine::ui::Image* img = imgProduct.Get()) {
+      img->SetSprite(Assets::GetRewardItemSprite(reward ? reward->id() : 0));
+      const float k = reward && ConfigData::rewardChestIdSet.count(reward->id()) ? 0.6f : 1.1f;
+      img->transform()->SetLocalScale({k, k, 1});
+    }
+  }
+  const UserData* u = UserDataManager::userData();
+  if (UIItemButton* b = itemButton.Get())
+    b->SetPrice(row->productPriceType, row->discountPrice(), ModuleText::Get(1155),
+                u && u->IsPayable(row->productPriceType, row->discountPrice()))
+        ->SetBg(0);
 }
 
 void PopupDailyProductInfo::OnClick_Item() {
@@ -299,11 +449,25 @@ void PopupDailyProductInfo::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
-  txtName = econbuild::Label(body, "txtName", {500, 50}, {0, 250}, 32);
-  txtDesc = econbuild::Label(body, "txtDesc", {500, 120}, {0, 120}, 24);
-  engine::GameObject* buy = econbuild::Button(body, "btnPurchase", ModuleText::Get(1155), {260, 90}, {0, -260},
-                                              engine::Delegate<>::Bind(this, &PopupDailyProductInfo::OnClick_Item));
-  txtPrice = econbuild::Label(buy->transform(), "txtPrice", {260, 30}, {0, -60}, 22);
+  if (engine::Transform* title = body->Find("txtTitle")) title->gameObject()->SetActive(false);
+  txtName = econbuild::Label(body, "txtName", {500, 50}, {0, 280}, 32);
+  engine::GameObject* picture = uibuild::Node("goIconProduct", body, {200, 200}, {0, 150});
+  imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", picture->transform(), {140, 140}));
+  engine::GameObject* block = uibuild::Node("goIconBlock", body, {200, 220}, {0, 150});
+  engine::GameObject* card = ItemBlock::Build(block->transform());
+  uibuild::RectOf(card)->SetAnchoredPosition({0, 20});
+  itemBlock = card->GetComponent<ItemBlock>();
+  engine::GameObject* gauge = UIItemXpGauge::Build(block->transform());
+  uibuild::RectOf(gauge)->SetAnchoredPosition({0, -70});
+  itemXpGauge = gauge->GetComponent<UIItemXpGauge>();
+  txtCount = econbuild::Label(block->transform(), "txtCount", {100, 36}, {90, 80}, 24);
+  goIconGroups = {picture, block};
+  SetIconGroup(0);
+  txtDesc = econbuild::Label(body, "txtDesc", {500, 120}, {0, -20}, 24);
+  engine::GameObject* buy = UIItemButton::Build(body, "btnPurchase");
+  uibuild::RectOf(buy)->SetAnchoredPosition({0, -230});
+  itemButton = buy->GetComponent<UIItemButton>();
+  if (engine::ui::Button* b = itemButton->button()) b->onClick += engine::Delegate<>::Bind(this, &PopupDailyProductInfo::OnClick_Item);
   econbuild::Button(body, "btnClose", "X", {70, 70}, {255, 305},
                     engine::Delegate<>::Bind(this, &PopupDailyProductInfo::OnClick_Close), engine::Color(0.55f, 0.25f, 0.2f, 1));
 }

@@ -9,12 +9,18 @@
 
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
+#include "game/framework/assets.h"
 #include "game/ui_kit/popup_base.h"
 
 class RewardDataRow;
 class ShopDataRow;
 class UserDailyShopData;
 class UserSaleShopData;
+
+class ItemBlock;
+class UIItemButton;
+class UIItemRewardProb;
+class UIItemXpGauge;
 
 class PopupProductInfo : public PopupBase {
  public:
@@ -25,10 +31,21 @@ class PopupProductInfo : public PopupBase {
   static inline std::function<void(UserSaleShopData*)> onClickPurchaseSale;
 
   engine::Ref<engine::ui::Text> txtName;
-  engine::Ref<engine::ui::Text> txtReward;
-  engine::Ref<engine::ui::Text> txtPrice;
-  std::vector<engine::Ref<engine::ui::Text>> probList;  // up to five drop-rate rows
+  engine::Ref<engine::ui::Image> imgProduct;
+  engine::Ref<engine::ui::Image> imgRewardIcon;
+  engine::Ref<engine::ui::Image> imgItemIcon;
+  engine::Ref<engine::ui::Text> txtRewardCoinValue;
+  engine::Ref<engine::ui::Text> txtRewardCount;
+  engine::Ref<engine::ui::Text> txtFirstBonus;
+  engine::Ref<UIItemButton> btnOpen;
+  engine::GameObject* goCoinGroup = nullptr;
+  engine::GameObject* goProbGroup = nullptr;
   engine::GameObject* btnInfo = nullptr;
+  engine::GameObject* goProbContainerBlock = nullptr;
+  engine::GameObject* goProbContainerEquip = nullptr;
+  engine::GameObject* goFirstBonus = nullptr;
+  std::vector<engine::Ref<UIItemRewardProb>> probListBlock;  // Token .. LegendBlock
+  std::vector<engine::Ref<UIItemRewardProb>> probListEquip;  // EquipTier1 .. EquipTier4
 
   const ShopDataRow* cachedShopData = nullptr;
   UserSaleShopData* cachedSaleData = nullptr;
@@ -39,6 +56,7 @@ class PopupProductInfo : public PopupBase {
   void SetInfo(const ShopDataRow* row);
   void SetInfo(UserSaleShopData* sale);
   void SetReward(const RewardDataRow* reward, int32_t rewardValue);
+  void SetItemProb(UIItemRewardProb* item, float rate, ChestReward type);
   void OnClick_Info();
   void OnClick_Purchase();
   void OnClick_Close();
@@ -71,12 +89,20 @@ class PopupDailyProductInfo : public PopupBase {
 
   engine::Ref<engine::ui::Text> txtName;
   engine::Ref<engine::ui::Text> txtDesc;
-  engine::Ref<engine::ui::Text> txtPrice;
+  engine::Ref<engine::ui::Text> txtCount;
+  engine::Ref<engine::ui::Image> imgProduct;
+  engine::Ref<ItemBlock> itemBlock;
+  engine::Ref<UIItemXpGauge> itemXpGauge;
+  engine::Ref<UIItemButton> itemButton;
+  // 0 product picture, 1 block card.
+  std::vector<engine::GameObject*> goIconGroups;
   UserDailyShopData* cachedDailyData = nullptr;
   UserSaleShopData* cachedSaleData = nullptr;
 
   void SetInfo(UserDailyShopData* slot);
   void SetInfo(UserSaleShopData* slot);
+  // Shows icon group i and hides the others.
+  void SetIconGroup(int32_t i);
   void OnClick_Item();
   void OnClick_Close();
   void BuildContent();

@@ -198,7 +198,13 @@ void UIItemQuest::SetLight() {
 
 // ---- milestone marker ----
 
-void UIItemQuestProgressReward::SetData(int32_t, int32_t amount) { SetText(txtGoalValue, std::to_string(amount)); }
+void UIItemQuestProgressReward::SetData(int32_t rewardId, int32_t amount) {
+  if (engine::ui::Image* icon = imgIcon.Get()) {
+    icon->SetSprite(Assets::GetRewardIconSprite(DataManager::rewardData() ? DataManager::rewardData()->Get(rewardId) : nullptr));
+    icon->SetNativeSize();
+  }
+  SetText(txtGoalValue, std::to_string(amount));
+}
 
 void UIItemQuestProgressReward::SetState(QuestProgressRewardState s) {
   state = s;
@@ -353,6 +359,28 @@ void PopupQuest::OnClickProgressReward(int32_t index) {
 void PopupQuest::ShowProgressRewardDesc(int32_t index) {
   const auto rows = Milestones();
   if (index < 0 || static_cast<size_t>(index) >= rows.size()) return;
+  if (engine::ui::RectTransform* group = rtProgressRewardGroup.Get()) {
+    engine::Transform* t = group->transform();
+    Tweens::Kill(t);
+    group->gameObject()->SetActive(true);
+    t->SetLocalScale({0.2f, 0.2f, 1});
+    engine::Ref<engine::ui::RectTransform> ref(group);
+    Tweens::Scale(t, 1.0f, 0.25f).SetEase(Ease::OutBack).OnComplete([ref] {
+      engine::ui::RectTransform* g = ref.Get();
+      if (!g) return;
+      Tweens::Scale(g->transform(), 0.0f, 0.22f).SetDelay(1.6f).SetEase(Ease::InBack).OnComplete([ref] {
+        if (engine::ui::RectTransform* h = ref.Get()) h->gameObject()->SetActive(false);
+      });
+    });
+    if (static_cast<size_t>(index) < itemProgressRewardList.size() && itemProgressRewardList[static_cast<size_t>(index)]) {
+      const engine::Vector3 at = itemProgressRewardList[static_cast<size_t>(index)]->transform()->position();
+      group->SetPosition({at.x, at.y, group->position().z});
+    }
+    const float x = group->anchoredPosition().x;
+    const float shift = x > 135 ? 135 - x : x < -135 ? -(x + 135) : 0;
+    if (engine::ui::RectTransform* c = rtProgressRewardContent.Get())
+      c->SetAnchoredPosition({shift, c->anchoredPosition().y});
+  }
   SetText(txtProgressRewardDesc, ModuleText::GetRewardName(rows[static_cast<size_t>(index)]->rewardId()));
 }
 
@@ -397,15 +425,27 @@ void PopupQuest::BuildContent() {
   uibuild::AddImage(icon)->SetSprite(Assets::GetCurrencyIconSprite(CurrencyType::QuestProgress));
   rtProgressScoreIcon = uibuild::RectOf(icon);
   progressText = econbuild::Label(body, "progressText", {200, 40}, {0, 290}, 26);
-  txtProgressRewardDesc = econbuild::Label(body, "txtProgressRewardDesc", {400, 30}, {0, 195}, 20);
+  // The description bubble: it moves onto a milestone; its content stays within ±135 of the bar's middle.
+  engine::GameObject* bubble = uibuild::Node("rtProgressRewardGroup", bar->transform(), {10, 10});
+  rtProgressRewardGroup = uibuild::RectOf(bubble);
+  engine::GameObject* inner = uibuild::Node("rtProgressRewardContent", bubble->transform(), {260, 44}, {0, -50});
+  rtProgressRewardContent = uibuild::RectOf(inner);
+  uibuild::AddImage(inner, engine::Color(0.1f, 0.1f, 0.1f, 0.9f));
+  txtProgressRewardDesc = econbuild::Label(inner->transform(), "txtProgressRewardDesc", {250, 40}, {0, 0}, 20);
+  bubble->SetActive(false);
   for (int32_t k = 0; k < 3; ++k) {
     engine::GameObject* m = uibuild::Node("milestone" + std::to_string(k), bar->transform(), {60, 60});
     auto* marker = m->AddComponent<UIItemQuestProgressReward>();
     marker->rtBody = uibuild::RectOf(m);
     marker->imgBg = uibuild::AddImage(m, engine::Color(0.3f, 0.2f, 0.1f, 1), true);
     marker->index = k;
-    uibuild::AddButton(m, engine::Delegate<>::Bind(marker, &UIItemQuestProgressReward::OnClick_Reward));
-    marker->txtGoalValue = econbuild::Label(m->transform(), "txtGoalValue", {60, 30}, {0, 0}, 20);
+    engine::ui::Button* b = uibuild::AddButton(m, engine::Delegate<>::Bind(marker, &UIItemQuestProgressReward::OnClick_Reward));
+    // The same tap names what the milestone gives.
+    b->onClick += engine::Delegate<>::Owned(this, [this, k] { ShowProgressRewardDesc(k); });
+    engine::GameObject* reward = uibuild::Node("rtReward", m->transform(), {50, 50}, {0, 6});
+    marker->rtReward = uibuild::RectOf(reward);
+    marker->imgIcon = uibuild::AddImage(uibuild::Node("imgIcon", reward->transform(), {44, 44}));
+    marker->txtGoalValue = econbuild::Label(m->transform(), "txtGoalValue", {60, 24}, {0, -20}, 18);
     marker->goLight = uibuild::Node("goLight", m->transform(), {70, 6}, {0, 34});
     uibuild::AddImage(marker->goLight, engine::Color(1, 0.9f, 0.4f, 1));
     marker->goLight->SetActive(false);

@@ -51,12 +51,15 @@ class UIItemQuestProgressReward : public engine::Behaviour {
   static inline std::function<void(int32_t)> onClickProgressReward;
 
   engine::Ref<engine::ui::RectTransform> rtBody;
+  engine::Ref<engine::ui::RectTransform> rtReward;
   engine::Ref<engine::ui::Text> txtGoalValue;
   engine::Ref<engine::ui::Image> imgBg;
+  engine::Ref<engine::ui::Image> imgIcon;
   engine::GameObject* goLight = nullptr;
   int32_t index = 0;
   QuestProgressRewardState state = QuestProgressRewardState::Default;
 
+  // The reward's icon and its amount.
   void SetData(int32_t rewardId, int32_t amount);
   void SetState(QuestProgressRewardState s);
   void OnClick_Reward();
@@ -69,6 +72,9 @@ class PopupQuest : public PopupBase {
   engine::Ref<engine::ui::RectTransform> rtProgressFill;
   engine::Ref<engine::ui::RectTransform> rtProgressScoreIcon;
   engine::Ref<engine::ui::Text> progressText;
+  // The milestone description bubble, its inner content and its text.
+  engine::Ref<engine::ui::RectTransform> rtProgressRewardGroup;
+  engine::Ref<engine::ui::RectTransform> rtProgressRewardContent;
   engine::Ref<engine::ui::Text> txtProgressRewardDesc;
   bool mInit = false;
   // The fill width the last redraw aims at.
@@ -81,6 +87,8 @@ class PopupQuest : public PopupBase {
   void UpdateInfo(float duration);
   void ProgressScoreIconImpact();
   void OnClickProgressReward(int32_t index);
+  // The bubble pops in over milestone `index` with its reward's name, kept inside the bar by
+  // shifting its content, and pops out 1.6 s later.
   void ShowProgressRewardDesc(int32_t index);
   void OnClick_Close();
 

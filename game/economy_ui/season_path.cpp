@@ -1,6 +1,7 @@
 #include "game/economy_ui/season_path.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/time.h"
 #include "engine/tween/tween.h"
@@ -10,6 +11,7 @@
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/season_path_cells.h"
+#include "game/economy_ui/econ_texts.h"
 #include "game/economy_ui/season_path_util.h"
 #include "game/economy_ui/ui_item_content_desc.h"
 #include "game/framework/assets.h"
@@ -24,6 +26,7 @@
 #include "game/services/infra.h"
 #include "game/shell_ui/static_canvas_manager.h"
 #include "game/ui_kit/module_resource_frag_effect.h"
+#include "game/ui_kit/panel_base.h"
 #include "game/ui_kit/panel_slider.h"
 
 using economy_rules::SeasonPhase;
@@ -32,6 +35,7 @@ using namespace seasonpath;
 namespace {
 
 constexpr int32_t kNotStartedText = 51300;  // "starts in {0}"
+
 
 // The schedule of the path the profile runs; the current path event's when the profile has none
 // from the schedule. The current one alone reads a path that has not started yet as over.
@@ -199,7 +203,7 @@ void UIItemSeasonEventPathNextReward::SetRewardInfo(const RewardDataRow* row) {
     const float k = ConfigData::rewardChestIdSet.count(row->id()) ? chestSize : defaultSize;
     img->transform()->SetLocalScale({k, k, 1});
   }
-  SetText(txtName, ModuleText::GetRewardName(row->id()));
+  SetText(txtName, econtext::RewardName(row));
 }
 
 void UIItemSeasonEventPathNextReward::Show(const RewardDataRow* row) {
@@ -241,6 +245,26 @@ void UIItemSeasonEventPathNextReward::SetVisible(bool isShow) { SetActive(goSpea
 
 void UIItemPremiumPassBtn::SetPrice(const std::string& text) { SetText(txtPrice, text); }
 
+// ---- the divider ----
+
+void UIItemSeasonEventPathDivision::SetPos(float height, float duration) {
+  engine::ui::RectTransform* body = rtBody.Get();
+  if (!body) return;
+  engine::Tweens::Kill(static_cast<engine::Transform*>(body));
+  if (duration <= 0) {
+    body->SetAnchoredPosition({body->anchoredPosition().x, height});
+    return;
+  }
+  engine::ui::UiTweens::AnchorPosY(body, height, duration).SetEase(engine::Ease::InOutCubic).SetUpdate(true);
+}
+
+void UIItemSeasonEventPathDivision::SetComplete(bool isComplete) {
+  SetActive(goComplete, isComplete);
+  SetActive(goSkip, !isComplete);
+}
+
+void UIItemSeasonEventPathDivision::SetPrice(int32_t price) { SetText(txtPrice, std::to_string(price)); }
+
 // ---- the popup ----
 
 UserSeasonEventPathData* PopupSeasonEventPath::eventData() const { return Path(); }
@@ -259,8 +283,14 @@ void PopupSeasonEventPath::Show(Callback completeEvent, float duration) {
   const SeasonEventScheduleData* e = PathSchedule();
   const SeasonEventConfigDataRow* config = e ? e->infoData() : nullptr;
   SetText(txtTitle, config ? ModuleText::Get(config->name()) : std::string());
+  SetText(txtSubTitle, config ? ModuleText::Get(config->desc()) : std::string());
+  SetText(txtMissionDesc, textfmt::Format(ModuleText::Get(1502), std::string("UTC 00:00:00")));
   if (!mInit) {
     mInit = true;
+    if (UIItemSeasonEventPathDivision* d = division.Get()) {
+      d->transform()->SetAsLastSibling();
+      d->SetPos(0, 0);
+    }
     engine::Ref<PopupSeasonEventPath> self(this);
     CellPathReward::onUpdatePath = [self] {
       if (PopupSeasonEventPath* p = self.Get()) p->UpdateInfo();
@@ -271,6 +301,8 @@ void PopupSeasonEventPath::Show(Callback completeEvent, float duration) {
     CellPathReward::onClickReward = [self](engine::Vector3 pos, const RewardDataRow* row) {
       if (PopupSeasonEventPath* p = self.Get()) p->ShowContent(pos, row);
     };
+    if (engine::ui::ScrollRect* sr = scrollRectReward.Get())
+      sr->onValueChanged += engine::Delegate<engine::Vector2>::Bind(this, &PopupSeasonEventPath::OnValueChanged_RewardScroll);
   }
   currentMenu = Menu::Reward;
   StopCoroutine(process_);
@@ -279,8 +311,10 @@ void PopupSeasonEventPath::Show(Callback completeEvent, float duration) {
     premiumBtn->Effect();
     premiumBtn->SetPrice(ModuleText::Get(1497));
   }
-  if (progress) progress->Set(false);
-  UpdateMission();
+  UpdateXpProgress(false);
+  UpdateMission(false);
+  UpdateReward(true, cachedFocusIdx);
+  cachedFocusIdx = -1;
   UpdateInfo();
 }
 
@@ -288,8 +322,17 @@ void PopupSeasonEventPath::Hide(Callback completeEvent, float duration) {
   if (!isShow()) return;
   StopCoroutine(process_);
   UIManager_Outgame* ui = UIManager_Outgame::instance();
-  if (ui && ui->panelSlider) ui->panelSlider->gameObject()->SetActive(true);
-  PopupBase::Hide(std::move(completeEvent), duration);
+  if (ui && ui->panelSlider) {
+    ui->panelSlider->gameObject()->SetActive(true);
+    if (PanelBase* page = ui->panelSlider->GetCurrentPanel()) page->ActivePanel(true);
+  }
+  engine::Ref<PopupSeasonEventPath> self(this);
+  PopupBase::Hide(
+      [self, completeEvent] {
+        if (completeEvent) completeEvent();
+        if (PopupSeasonEventPath* p = self.Get()) p->UpdateReward(false, -1);
+      },
+      duration);
 }
 
 void PopupSeasonEventPath::UpdateInfo() {
@@ -297,12 +340,12 @@ void PopupSeasonEventPath::UpdateInfo() {
   if (p && p->isMaxLevel()) currentMenu = Menu::Reward;
   SetActive(goRewardMenu, currentMenu == Menu::Reward);
   SetActive(goMissionMenu, currentMenu == Menu::Mission);
-  if (premiumBtn) premiumBtn->UpdateInfo(p && p->isPremium(), currentMenu == Menu::Reward);
   const bool reward = currentMenu == Menu::Reward;
+  if (premiumBtn) premiumBtn->UpdateInfo(p && p->isPremium(), !(p && p->isPremium()) && reward);
   if (reward)
-    UpdateReward();
+    UpdateReward(true, -1);
   else
-    UpdateMission();
+    UpdateMission(true);
   if (UIItemPathBtn* b = btnReward.Get()) {
     if (reward)
       b->On();
@@ -319,7 +362,38 @@ void PopupSeasonEventPath::UpdateInfo() {
   }
 }
 
-void PopupSeasonEventPath::UpdateReward() {
+void PopupSeasonEventPath::UpdateXpProgress(bool isAnim) {
+  if (UIItemPathProgress* pr = progress.Get()) pr->Set(isAnim);
+}
+
+float PopupSeasonEventPath::RewardScrollPos() const {
+  const engine::ui::ScrollRect* sr = scrollRectReward.Get();
+  const engine::ui::RectTransform* c = sr ? sr->content() : nullptr;
+  return c ? c->anchoredPosition().y : 0;
+}
+
+float PopupSeasonEventPath::RewardViewHeight() const {
+  const engine::ui::ScrollRect* sr = scrollRectReward.Get();
+  const engine::ui::RectTransform* v = sr ? sr->viewport() : nullptr;
+  return v ? v->rect().height : 0;
+}
+
+void PopupSeasonEventPath::ScrollRewardTo(float pos, bool isAnim) {
+  engine::ui::ScrollRect* sr = scrollRectReward.Get();
+  engine::ui::RectTransform* c = sr ? sr->content() : nullptr;
+  if (!c) return;
+  const float most = std::max(0.0f, c->sizeDelta().y - RewardViewHeight());
+  pos = std::clamp(pos, 0.0f, most);
+  sr->StopMovement();
+  engine::Tweens::Kill(static_cast<engine::Transform*>(c));
+  if (isAnim)
+    engine::ui::UiTweens::AnchorPosY(c, pos, 0.5f).SetEase(engine::Ease::OutCubic);
+  else
+    c->SetAnchoredPosition({c->anchoredPosition().x, pos});
+  UpdateNextReward();
+}
+
+void PopupSeasonEventPath::UpdateReward(bool isAnim, int32_t focusIdx) {
   const UserSeasonEventPathData* p = Path();
   for (size_t i = 0; i < rewardCells.size(); ++i) {
     CellPathReward* c = rewardCells[i].Get();
@@ -328,12 +402,21 @@ void PopupSeasonEventPath::UpdateReward() {
     c->gameObject()->SetActive(row != nullptr);
     if (row) c->DisplayItem(row);
   }
-  SetText(txtPrice, std::to_string(currentPathQuickCompletePrice()));
-  SetActive(goSkip, p && !p->isMaxLevel());
-  UpdateNextReward(0);
+  UIItemSeasonEventPathDivision* d = division.Get();
+  if (d) d->SetPrice(currentPathQuickCompletePrice());
+  UpdateNextReward();
+  const int32_t level = currentPathLevel();
+  if (focusIdx < 1 && level == cachedPathLevel) return;
+  if (d) {
+    d->SetPos(-GetRewardCellPos(level), isAnim ? 0.5f : 0.0f);
+    d->SetComplete(p && p->isMaxLevel());
+  }
+  const int32_t idx = focusIdx < 1 ? level : focusIdx;
+  ScrollRewardTo(GetRewardCellPos(idx) - RewardViewHeight() / 2, isAnim);
+  cachedPathLevel = level;
 }
 
-void PopupSeasonEventPath::UpdateMission() {
+void PopupSeasonEventPath::UpdateMission(bool isAnim) {
   UserDataManager::CheckDailyWork(false);
   UserSeasonEventPathData* p = Path();
   if (!p) return;
@@ -354,6 +437,15 @@ void PopupSeasonEventPath::UpdateMission() {
     const bool has = i < p->missionList.size() && p->missionList[i];
     c->gameObject()->SetActive(has);
     if (has) c->DisplayItem(p->missionList[i].get());
+    // The re-ordered cells slide to their rows.
+    engine::ui::RectTransform* rt = uibuild::RectOf(c->gameObject());
+    if (!rt) continue;
+    const float y = MissionCellPos(static_cast<int32_t>(i));
+    engine::Tweens::Kill(static_cast<engine::Transform*>(rt));
+    if (isAnim && std::abs(rt->anchoredPosition().y - y) > 0.5f)
+      engine::ui::UiTweens::AnchorPosY(rt, y, 0.25f).SetEase(engine::Ease::OutCubic);
+    else
+      rt->SetAnchoredPosition({rt->anchoredPosition().x, y});
   }
 }
 
@@ -365,11 +457,18 @@ int32_t PopupSeasonEventPath::GetNextRewardId(float viewBottom) const {
                                         p->CheckRewarded(SeasonEventUserType::Premium, 30));
 }
 
+int32_t PopupSeasonEventPath::GetNextRewardId() const { return GetNextRewardId(RewardScrollPos() + RewardViewHeight()); }
+
+void PopupSeasonEventPath::OnValueChanged_RewardScroll(engine::Vector2) { UpdateNextReward(); }
+
+void PopupSeasonEventPath::UpdateNextReward() { UpdateNextReward(RewardScrollPos() + RewardViewHeight()); }
+
 void PopupSeasonEventPath::UpdateNextReward(float viewBottom) {
   nextRewardLevel = GetNextRewardId(viewBottom);
+  lastScrollPos_ = RewardScrollPos();
   const UserSeasonEventPathData* p = Path();
   const SeasonEventPathDataRow* row = p && nextRewardLevel > 0 ? p->GetPathData(nextRewardLevel) : nullptr;
-  SetText(txtNextReward, row ? ModuleText::GetRewardName(row->premiumRewardId()) : std::string());
+  SetText(txtNextReward, row ? econtext::RewardName(RewardRow(row->premiumRewardId())) : std::string());
   if (UIItemSeasonEventPathNextReward* b = nextReward.Get()) {
     if (row)
       b->Show(RewardRow(row->premiumRewardId()));
@@ -378,13 +477,18 @@ void PopupSeasonEventPath::UpdateNextReward(float viewBottom) {
   }
 }
 
+void PopupSeasonEventPath::Update() {
+  // A scroll tween moves the content without the scroll view's event.
+  if (isShow() && RewardScrollPos() != lastScrollPos_) UpdateNextReward();
+}
+
 void PopupSeasonEventPath::ShowContent(engine::Vector3 pos, const RewardDataRow* row) {
   if (UIItemContentDesc* c = contentDesc.Get()) c->Show(pos, row);
 }
 
 void PopupSeasonEventPath::OnClick_NextReward() {
   uibuild::PlaySfx("sfx_bubble");
-  UpdateInfo();
+  if (nextRewardLevel > 0) UpdateReward(true, nextRewardLevel);
 }
 
 void PopupSeasonEventPath::MissionCompleteCallback(engine::Vector3 pos) {
@@ -394,7 +498,7 @@ void PopupSeasonEventPath::MissionCompleteCallback(engine::Vector3 pos) {
                                  [self](ItemResourceFrag*) {
                                    uibuild::PlaySfx("sfx_coin_spread");
                                    if (PopupSeasonEventPath* p = self.Get()) {
-                                     if (p->progress) p->progress->Set(true);
+                                     p->UpdateXpProgress(true);
                                      p->UpdateInfo();
                                    }
                                  });
@@ -449,7 +553,7 @@ void PopupSeasonEventPath::OnClick_QuickComp() {
     path->AddXp(0);
     UserDataManager::SaveUserData();
     if (PopupSeasonEventPath* p = self.Get()) {
-      if (p->progress) p->progress->Set(true);
+      p->UpdateXpProgress(true);
       p->UpdateInfo();
     }
   });
@@ -484,106 +588,6 @@ engine::Routine PopupSeasonEventPath::CoCountdown() {
     if (phase == SeasonPhase::Over) co_return;
     co_await engine::WaitForSecondsRealtime(1.0f);
   }
-}
-
-void PopupSeasonEventPath::BuildContent() {
-  econbuild::HideFrameClose(this);
-  if (!rtBody) return;
-  engine::Transform* body = rtBody->transform();
-  txtTitle = econbuild::Label(body, "txtPathTitle", {400, 40}, {0, 320}, 28);
-  txtEventTime = econbuild::Label(body, "txtEventTime", {500, 30}, {0, 285}, 22);
-  engine::GameObject* bar = uibuild::Node("UIItemPathProgress", body, {400, 40}, {0, 245});
-  auto* pr = bar->AddComponent<UIItemPathProgress>();
-  pr->txtLevel = econbuild::Label(bar->transform(), "txtPathLevel", {60, 40}, {-170, 0}, 26);
-  pr->txtXp = econbuild::Label(bar->transform(), "txtPathXp", {200, 40}, {0, 0}, 24);
-  progress = pr;
-  engine::GameObject* prem = econbuild::Button(body, "btnPremiumPath", "", {160, 60}, {200, 200},
-                                               engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_PremiumPath),
-                                               engine::Color(0.7f, 0.5f, 0.1f, 1));
-  auto* pb = prem->AddComponent<UIItemPremiumPassBtn>();
-  pb->txtPrice = econbuild::ButtonText(prem);
-  pb->goPremiumActive = econbuild::Label(prem->transform(), "goPremiumActive", {160, 20}, {0, -40}, 16, "PASS")->gameObject();
-  premiumBtn = pb;
-  pb->goEffectGroup = uibuild::Node("goEffectGroup", prem->transform(), {160, 60});
-  pb->rtLineLight = uibuild::RectOf(uibuild::Node("rtLineLight", pb->goEffectGroup->transform(), {20, 60}, {-250, 0}));
-  pb->rtStartLight = uibuild::RectOf(uibuild::Node("rtStartLight", pb->goEffectGroup->transform(), {60, 60}));
-  pb->goEffectGroup->SetActive(false);
-  pb->goPremiumPathArrow = econbuild::Label(prem->transform(), "goPremiumPathArrow", {40, 30}, {-100, 0}, 20, ">")->gameObject();
-  auto tab = [](engine::GameObject* b) {
-    auto* t = b->AddComponent<UIItemPathBtn>();
-    t->rtPivot = uibuild::RectOf(b);
-    t->imgBg = b->GetComponent<engine::ui::Image>();
-    t->imgFill = t->imgBg;
-    t->goNoti = uibuild::Node("goNoti", b->transform(), {30, 30}, {70, 20});
-    uibuild::AddImage(t->goNoti, engine::Color(0.9f, 0.2f, 0.2f, 1));
-    t->txtNotiCount = econbuild::Label(t->goNoti->transform(), "txtNotiCount", {30, 30}, {0, 0}, 18);
-    t->goNoti->SetActive(false);
-    return t;
-  };
-  btnReward = tab(econbuild::Button(body, "btnRewardMenu", "Rewards", {160, 50}, {-200, 200},
-                                    engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_RewardMenu)));
-  btnMission = tab(econbuild::Button(body, "btnMissionMenu", "Missions", {160, 50}, {-20, 200},
-                                     engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_MissionMenu)));
-  goRewardMenu = uibuild::Node("goRewardMenu", body, {580, 420}, {0, -40});
-  goMissionMenu = uibuild::Node("goMissionMenu", body, {580, 420}, {0, -40});
-  goSkip = econbuild::Button(goRewardMenu->transform(), "btnPathQuickComp", "", {160, 50}, {200, 190},
-                             engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_QuickComp),
-                             engine::Color(0.3f, 0.5f, 0.3f, 1));
-  txtPrice = econbuild::ButtonText(goSkip);
-  txtNextReward = econbuild::Label(goRewardMenu->transform(), "txtNextReward", {300, 30}, {-120, 190}, 18);
-  for (int32_t i = 0; i < 40; ++i) {
-    const std::string n = std::to_string(i + 1);
-    engine::GameObject* row = uibuild::Node("pathRow" + n, goRewardMenu->transform(), {560, 36}, {0, 150.0f - 40.0f * (i % 8)});
-    auto* cell = row->AddComponent<CellPathReward>();
-    cell->txtLevel = econbuild::Label(row->transform(), "txtLevel", {60, 36}, {-240, 0}, 20);
-    for (int32_t k = 0; k < 2; ++k) {
-      const bool premium = k == 0;
-      engine::GameObject* b = econbuild::Button(
-          row->transform(), (premium ? "btnPathPremium" : "btnPathNormal") + n, "", {200, 34}, {premium ? -60.0f : 160.0f, 0},
-          premium ? engine::Delegate<>::Bind(cell, &CellPathReward::OnClick_GetRewardPremium)
-                  : engine::Delegate<>::Bind(cell, &CellPathReward::OnClick_GetRewardNormal));
-      auto* btn = b->AddComponent<UIItemPathRewardBtn>();
-      btn->isPremiumReward = premium;
-      btn->txtValue = econbuild::ButtonText(b);
-      btn->rtReward = uibuild::RectOf(uibuild::Node("rtReward", b->transform(), {34, 34}, {-80, 0}));
-      btn->goLight = uibuild::Node("goLight", b->transform(), {200, 34});
-      uibuild::AddImage(btn->goLight, engine::Color(1, 0.9f, 0.4f, 0.3f));
-      btn->goLight->SetActive(false);
-      (premium ? cell->rewardPremium : cell->rewardNormal) = btn;
-    }
-    // Eight rows show at a time: the rest wait below the view.
-    if (i >= 8) row->transform()->SetLocalScale({0, 0, 1});
-    rewardCells.emplace_back(cell);
-  }
-  for (int32_t i = 0; i < 8; ++i) {
-    const std::string n = std::to_string(i);
-    engine::GameObject* row = uibuild::Node("missionRow" + n, goMissionMenu->transform(), {560, 46}, {0, 150.0f - 50.0f * i});
-    auto* cell = row->AddComponent<CellPathMission>();
-    cell->txtTitle = econbuild::Label(row->transform(), "txtTitle", {240, 40}, {-150, 0}, 18);
-    cell->txtRate = econbuild::Label(row->transform(), "txtRate", {100, 40}, {10, 0}, 18);
-    cell->txtRewardValue = econbuild::Label(row->transform(), "txtRewardValue", {60, 40}, {90, 0}, 18);
-    cell->goReward = econbuild::Button(row->transform(), "btnMissionClear" + n, "OK", {100, 40}, {200, 0},
-                                       engine::Delegate<>::Bind(cell, &CellPathMission::OnClick_Clear));
-    cell->goItems = uibuild::Node("goItems", row->transform(), {100, 40}, {200, 0});
-    econbuild::Button(cell->goItems->transform(), "btnMissionQuick" + n, "Gem", {100, 40}, {0, 0},
-                      engine::Delegate<>::Owned(cell, [cell] { cell->OnClick_QuickComp(); }));
-    cell->goClear = econbuild::Label(row->transform(), "goClear", {100, 40}, {200, 0}, 18, "DONE")->gameObject();
-    cell->goLock = econbuild::Label(row->transform(), "goLock", {60, 40}, {250, 0}, 18, "LOCK")->gameObject();
-    missionCells.emplace_back(cell);
-  }
-  goMissionMenu->SetActive(false);
-  engine::GameObject* bubble = econbuild::Button(goRewardMenu->transform(), "btnNextReward", "", {120, 60}, {-120, 150},
-                                                 engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_NextReward),
-                                                 engine::Color(1, 1, 1, 0));
-  auto* nr = bubble->AddComponent<UIItemSeasonEventPathNextReward>();
-  nr->goSpeach = uibuild::Node("goSpeach", bubble->transform(), {120, 60});
-  nr->rtPivot = uibuild::RectOf(uibuild::Node("rtPivot", nr->goSpeach->transform(), {120, 60}));
-  nr->imgReward = uibuild::AddImage(uibuild::Node("imgReward", nr->rtPivot->transform(), {100, 100}));
-  nr->goSpeach->SetActive(false);
-  nextReward = nr;
-  contentDesc = UIItemContentDesc::Build(body);
-  econbuild::Button(body, "btnPathClose", "X", {70, 70}, {255, 305},
-                    engine::Delegate<>::Bind(this, &PopupSeasonEventPath::OnClick_Close), engine::Color(0.55f, 0.25f, 0.2f, 1));
 }
 
 // ---- premium pass offer ----

@@ -11,6 +11,7 @@
 #include "engine/routine.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "game/data/enums.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/ui_kit/popup_base.h"
@@ -107,17 +108,42 @@ class UIItemSeasonEventPathNextReward : public engine::Behaviour {
   void SetVisible(bool isShow);
 };
 
+// The divider under the current level on the reward track, with the level's gem quick complete;
+// at the top level it shows its complete look instead. The gradations are its children.
+class UIItemSeasonEventPathDivision : public engine::Behaviour {
+ public:
+  engine::Ref<engine::ui::RectTransform> rtBody;
+  engine::Ref<engine::ui::RectTransform> rtGradationPremium;
+  engine::Ref<engine::ui::RectTransform> rtGradationNormal;
+  engine::Ref<engine::ui::Text> txtPrice;
+  engine::GameObject* goSkip = nullptr;
+  engine::GameObject* goComplete = nullptr;
+
+  // To the height on the track, over `duration` (in-out-cubic, real time) or at once.
+  void SetPos(float height, float duration);
+  void SetComplete(bool isComplete);
+  void SetPrice(int32_t price);
+};
+
 class PopupSeasonEventPath : public PopupBase {
  public:
   enum class Menu : int32_t { Reward = 0, Mission = 1 };
+  static constexpr float cellHeight = 220;
+  static constexpr float offset = 110;
+  // A mission cell's height and its place below the mission list's top.
+  static constexpr float missionCellHeight = 84;
+  static constexpr float MissionCellPos(int32_t i) { return -(static_cast<float>(i) + 0.5f) * missionCellHeight; }
 
   engine::Ref<engine::ui::Text> txtEventTime;
   engine::Ref<engine::ui::Text> txtTitle;
-  engine::Ref<engine::ui::Text> txtPrice;
+  engine::Ref<engine::ui::Text> txtSubTitle;
+  engine::Ref<engine::ui::Text> txtMissionDesc;
   engine::Ref<engine::ui::Text> txtNextReward;
   engine::GameObject* goRewardMenu = nullptr;
   engine::GameObject* goMissionMenu = nullptr;
-  engine::GameObject* goSkip = nullptr;
+  // The reward track's scroll view and its content (rows hang from the content's top).
+  engine::Ref<engine::ui::ScrollRect> scrollRectReward;
+  engine::Ref<UIItemSeasonEventPathDivision> division;
   engine::Ref<UIItemPathProgress> progress;
   engine::Ref<UIItemPremiumPassBtn> premiumBtn;
   engine::Ref<UIItemPathBtn> btnReward;
@@ -131,6 +157,8 @@ class PopupSeasonEventPath : public PopupBase {
   int32_t nextRewardLevel = 0;
   // The reward row to focus at the next show; -1 none.
   int32_t cachedFocusIdx = -1;
+  // The path level at which the track was last scrolled; -1 before the first.
+  int32_t cachedPathLevel = -1;
   bool mInit = false;
 
   UserSeasonEventPathData* eventData() const;
@@ -140,9 +168,24 @@ class PopupSeasonEventPath : public PopupBase {
   void Show(Callback completeEvent, float duration) override;
   void Hide(Callback completeEvent, float duration) override;
   void UpdateInfo();
-  void UpdateMission();
-  void UpdateReward();
+  void UpdateXpProgress(bool isAnim);
+  void UpdateMission(bool isAnim = false);
+  // Redraws the rows; when the path level changed since the last move or a focus is asked for,
+  // moves the divider under the level and scrolls the row `focusIdx` (or the next level's) into
+  // the middle.
+  void UpdateReward(bool isAnim, int32_t focusIdx);
+  // The row to focus at the next show.
+  void SetFocus(int32_t idx) { cachedFocusIdx = idx; }
+  // A row's middle, in units below the track's top.
+  static float GetRewardCellPos(int32_t level) { return static_cast<float>(level) * cellHeight + offset; }
+  // The track's scroll position: how far the content is scrolled down, and the view's height.
+  float RewardScrollPos() const;
+  float RewardViewHeight() const;
+  void OnValueChanged_RewardScroll(engine::Vector2 pos);
+  void UpdateNextReward();
   void UpdateNextReward(float viewBottom);
+  // The milestone the bubble points at, by the lower edge of the view.
+  int32_t GetNextRewardId() const;
   int32_t GetNextRewardId(float viewBottom) const;
   void MissionCompleteCallback(engine::Vector3 pos);
   // The chest contents bubble at a world position.
@@ -156,8 +199,11 @@ class PopupSeasonEventPath : public PopupBase {
   // One countdown step at the server clock (also what the routine runs once a second).
   void TickCountdown();
   void BuildContent();
+  void Update() override;
 
  private:
+  void ScrollRewardTo(float pos, bool isAnim);
+  float lastScrollPos_ = 0;
   engine::Routine CoCountdown();
   engine::RoutineHandle process_;
 };

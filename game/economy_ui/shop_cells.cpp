@@ -6,10 +6,12 @@
 #include "engine/ui/ui_tweens.h"
 
 #include "game/collection_ui/item_block.h"
+#include "game/ui_kit/ui_item_xp_gauge.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
+#include "game/economy_ui/econ_texts.h"
 #include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
@@ -21,6 +23,7 @@
 #include "game/services/infra.h"
 #include "game/services/pelorin_reporter.h"
 #include "game/shell_ui/static_canvas_manager.h"
+#include "game/ui_kit/ui_item_tooltip.h"
 
 namespace {
 
@@ -29,6 +32,26 @@ void SetText(const engine::Ref<engine::ui::Text>& t, const std::string& s) {
 }
 void SetActive(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
+}
+void ShowGroup(const std::vector<engine::GameObject*>& groups, int32_t i) {
+  for (size_t k = 0; k < groups.size(); ++k) SetActive(groups[k], static_cast<int32_t>(k) == i);
+}
+// A block offer's card and gauge: the player's block at its level, material cleared.
+void ShowBlock(ItemBlock* card, engine::GameObject* gauge, int32_t blockId) {
+  const UserBlockData* b = UserDataManager::GetUserBlockData(blockId);
+  if (card) {
+    card->Set(b ? b->id : blockId, b ? b->level : 1);
+    card->SetMaterial(nullptr, true);
+  }
+  if (UIItemXpGauge* g = gauge ? gauge->GetComponent<UIItemXpGauge>() : nullptr) g->Set(b ? b->xp : 0, b ? b->reqXp() : 0, false);
+}
+// The block card and its gauge in a cell's block icon group.
+void BuildBlockGroup(engine::GameObject* group, engine::Ref<ItemBlock>& card, engine::GameObject*& gauge, float y) {
+  engine::GameObject* blockGo = ItemBlock::Build(group->transform());
+  if (engine::ui::RectTransform* rt = uibuild::RectOf(blockGo)) rt->SetAnchoredPosition({0, y + 15});
+  card = blockGo->GetComponent<ItemBlock>();
+  gauge = UIItemXpGauge::Build(group->transform());
+  if (engine::ui::RectTransform* rt = uibuild::RectOf(gauge)) rt->SetAnchoredPosition({0, y - 45});
 }
 const std::string kTradeAd = "物品_战利品加速广告";
 const std::string kItem = "物品";
@@ -40,8 +63,48 @@ const std::string kItem = "物品";
 void UIItemRewardProb::SetInfo(ChestReward t, float rate) {
   type = t;
   const int32_t v = static_cast<int32_t>(t);
-  SetText(txtTier, v >= 5 ? std::to_string(v - 4) : std::string(EnumName(t)));
+  const bool tier = t >= ChestReward::EquipTier1;
+  SetActive(goIcon, !tier);
+  SetActive(goTier, tier);
+  if (tier) {
+    SetText(txtTier, std::to_string(v - 4));
+  } else if (engine::ui::Image* icon = imgIcon.Get()) {
+    const bool token = t == ChestReward::Token;
+    icon->SetSprite(token ? Assets::GetIconSprite("bp") : Assets::GetBlockRarityIcon(t));
+    icon->SetNativeSize();
+    const float k = token ? 0.5f : 1.0f;
+    icon->transform()->SetLocalScale({k, k, 1});
+  }
+  if (!tier) SetText(txtName, t == ChestReward::Token ? ModuleText::Get(econtext::kBlockTokens)
+                                                      : ModuleText::GetRarityText(static_cast<RarityType>(v - 1)));
   SetText(txtValue, economy_rules::RateText(rate));
+}
+
+void UIItemRewardProb::SetInfo(const engine::Sprite& icon, const std::string& rate) {
+  SetActive(goIcon, true);
+  SetActive(goTier, false);
+  if (engine::ui::Image* img = imgIcon.Get()) {
+    img->SetSprite(icon);
+    img->SetNativeSize();
+  }
+  SetText(txtName, std::string());
+  SetText(txtValue, rate);
+}
+
+UIItemRewardProb* UIItemRewardProb::Build(engine::Transform* parent, const std::string& name, engine::Vector2 size,
+                                          engine::Vector2 pos, int32_t font) {
+  engine::GameObject* row = uibuild::Node(name, parent, size, pos);
+  auto* prob = row->AddComponent<UIItemRewardProb>();
+  const float h = size.y;
+  prob->goIcon = uibuild::Node("goIcon", row->transform(), {size.x / 2, h}, {-size.x / 4, 0});
+  prob->imgIcon = uibuild::AddImage(uibuild::Node("imgIcon", prob->goIcon->transform(), {h, h}, {-size.x / 4 + h / 2, 0}));
+  prob->txtName = econbuild::Label(prob->goIcon->transform(), "txtName", {size.x / 2 - h, h}, {h / 2, 0}, font);
+  prob->goTier = uibuild::Node("goTier", row->transform(), {h * 1.6f, h}, {-size.x / 4, 0});
+  uibuild::AddImage(prob->goTier, engine::Color(0.45f, 0.35f, 0.2f, 1));
+  prob->txtTier = econbuild::Label(prob->goTier->transform(), "txtTier", {h * 1.6f, h}, {0, 0}, font);
+  prob->goTier->SetActive(false);
+  prob->txtValue = econbuild::Label(row->transform(), "txtValue", {size.x / 2, h}, {size.x / 4, 0}, font);
+  return prob;
 }
 
 float UIItemLootBoxProgress::GetAlpha(int32_t curVal, int32_t maxVal) {
@@ -49,6 +112,7 @@ float UIItemLootBoxProgress::GetAlpha(int32_t curVal, int32_t maxVal) {
 }
 
 void UIItemLootBoxProgress::Set(int32_t curVal, int32_t maxVal, bool isAnim) {
+  if (UIItemTooltip* t = tooltip.Get()) t->SetTalkBox(false);
   SetText(txtValue, textfmt::Format("{0} / {1}", curVal, maxVal));
   auto widthOf = [this, maxVal](int32_t v) { return std::clamp(width * GetAlpha(v, maxVal), 0.0f, width); };
   fillWidth = widthOf(curVal);
@@ -291,17 +355,22 @@ void UIItemShopProduct::UpdatePrice() {
   const int32_t id = row->id();
   const ShopAdInfo* info = u->GetShopAdInfo(id);
   const bool ready = info && u->GetShopAdRemainTime(id) <= 0;
+  const CurrencyType ticket = ConfigData::GetCurrencyTypeByProductType(id);
+  const int32_t tickets = ticket == CurrencyType::None ? 0 : u->GetCurrency(ticket);
   face = economy_rules::ShopProductFace(id, row->productPriceType, row->priceValue(), info ? info->count : 0,
-                                        row->buyLimit(), ready, ModuleText::Get(1174));
+                                        row->buyLimit(), ready, ModuleText::Get(1174), ModuleText::Get(econtext::kSoldOut),
+                                        ticket, tickets);
+  SetActive(goNoti, face.showBadge);
+  if (face.showBadge) SetText(txtNoti, std::to_string(face.badge));
+  if (txtRemainCount) txtRemainCount->gameObject()->SetActive(row->productPriceType == CurrencyType::Ad);
+  if (txtFreeTime) txtFreeTime->gameObject()->SetActive(false);
   if (face.face < 0) return;
   SetGroup(face.face);
   SetText(txtPrice, face.priceText);
-  if (txtRemainCount) {
-    txtRemainCount->gameObject()->SetActive(face.showRemainCount);
-    txtRemainCount->SetText(textfmt::Format("今日剩余免费次数：{0}/{1}", face.remainCount, row->buyLimit()));
-  }
-  if (engine::GameObject* b = goPriceGroups.empty() ? nullptr : gameObject())
-    if (engine::ui::Button* btn = b->GetComponent<engine::ui::Button>()) btn->SetInteractable(face.buttonEnabled);
+  if (imgPriceIcon && face.face == 0) imgPriceIcon->SetSprite(Assets::GetCurrencyIconSprite(face.icon));
+  if (face.showRemainCount)
+    SetText(txtRemainCount, textfmt::Format(ModuleText::Get(econtext::kFreeToday), face.remainCount, row->buyLimit()));
+  if (engine::ui::Button* btn = GetComponent<engine::ui::Button>()) btn->SetInteractable(face.buttonEnabled);
   if (txtFreeTime) txtFreeTime->gameObject()->SetActive(face.freeTimer);
   StopCoroutine(timeProcess);
   if (face.countdown || face.freeTimer) timeProcess = StartCoroutine(CoTime(face.freeTimer));
@@ -316,7 +385,7 @@ engine::Routine UIItemShopProduct::CoTime(bool freeTimer) {
       co_return;
     }
     if (freeTimer)
-      SetText(txtFreeTime, MyUtill::GetTimeStr(r) + "后免费开启");
+      SetText(txtFreeTime, textfmt::Format(ModuleText::Get(econtext::kFreeIn), MyUtill::GetTimeStr(r)));
     else
       SetText(txtRemainTime, MyUtill::GetTimeStr(r));
     co_await engine::WaitForSeconds(1.0f);
@@ -341,6 +410,11 @@ engine::GameObject* UIItemShopProduct::Build(engine::Transform* parent, const st
   c->txtRemainTime = econbuild::Label(c->goPriceGroups[3]->transform(), "txtRemainTime", {190, 40}, {0, 0}, 20);
   c->txtRemainCount = econbuild::Label(go->transform(), "txtRemainCount", {190, 30}, {0, -40}, 14);
   c->txtFreeTime = econbuild::Label(go->transform(), "txtFreeTime", {190, 30}, {0, -125}, 14);
+  c->imgPriceIcon = uibuild::AddImage(uibuild::Node("imgPriceIcon", c->goPriceGroups[0]->transform(), {32, 32}, {-60, 0}));
+  c->goNoti = uibuild::Node("goNoti", go->transform(), {34, 34}, {85, 115});
+  uibuild::AddImage(c->goNoti, engine::Color(0.9f, 0.2f, 0.2f, 1));
+  c->txtNoti = econbuild::Label(c->goNoti->transform(), "txtNoti", {34, 34}, {0, 0}, 18);
+  c->goNoti->SetActive(false);
   return go;
 }
 
@@ -358,39 +432,52 @@ void UIItemShopProductDaily::SetLock(int32_t unlockLevel) {
   SetText(txtUnlockCond, std::to_string(unlockLevel));
 }
 
+void UIItemShopProductDaily::SetIconGroup(int32_t i) { ShowGroup(goIconGroups, i); }
+
 void UIItemShopProductDaily::UpdateInfo() {
   UserDailyShopData* s = cachedData;
   state = economy_rules::DailyShopCellState(isLock, s != nullptr, s ? s->id : 0, s ? s->blockId : 0, s && s->isSoldOut);
   const bool shown = state == economy_rules::DailyCellState::Available || state == economy_rules::DailyCellState::SoldOut;
   if (txtUnlockCond) txtUnlockCond->gameObject()->SetActive(isLock);
+  auto setBackground = [this](const std::string& key) {
+    background = key;
+    if (imgBg) imgBg->SetSprite(Assets::GetSprite(key));
+  };
   if (!shown) {
-    background = "UI/BG/ui_daily_bg_locked";
-    SetText(txtName, std::string());
-    SetText(txtPrice, std::string());
+    SetIconGroup(isLock ? 0 : 3);
+    setBackground("UI/BG/ui_daily_bg_locked");
+    if (txtName) txtName->gameObject()->SetActive(false);
+    SetActive(goPriceGroup, false);
     SetActive(goSoldOut, false);
     return;
   }
+  if (txtName) txtName->gameObject()->SetActive(true);
   SetText(txtName, s->name());
   SetActive(goSoldOut, state == economy_rules::DailyCellState::SoldOut);
   int32_t rarity = s->id - 1;
   if (s->id == 5) {
+    SetIconGroup(2);
+    ShowBlock(itemBlock.Get(), xpGague, s->blockId);
     const UserBlockData* b = UserDataManager::GetUserBlockData(s->blockId);
     const BlockInfoDataRow* info = b ? b->infoData() : nullptr;
     rarity = info ? static_cast<int32_t>(info->blockRarityType) : 0;
     SetText(txtValue, textfmt::Format("x{0}", s->count));
+  } else {
+    SetIconGroup(1);
+    if (imgProduct) imgProduct->SetSprite(Assets::GetDailyShopItemSprite(s->id));
   }
   const bool available = state == economy_rules::DailyCellState::Available;
   SetActive(goPriceGroup, available);
   SetActive(xpGague, available);
   if (available) {
     const DailyShopDataRow* row = s->infoData();
-    SetText(txtPrice, textfmt::Format("{0} {1}", row ? std::string(EnumName(row->productPriceType)) : std::string(), s->price()));
-    background = textfmt::Format("UI/BG/ui_daily_bg_0{0}", rarity);
+    if (imgPriceIcon) imgPriceIcon->SetSprite(Assets::GetCurrencyIconSprite(row ? row->productPriceType : CurrencyType::None));
+    SetText(txtPrice, std::to_string(s->price()));
+    setBackground(textfmt::Format("UI/BG/ui_daily_bg_0{0}", rarity));
     if (imgProduct) imgProduct->SetMaterial(nullptr);
     if (itemBlock) itemBlock->SetMaterial(nullptr, true);
   } else {
-    SetText(txtPrice, std::string());
-    background = "UI/BG/ui_daily_bg_soldout";
+    setBackground("UI/BG/ui_daily_bg_soldout");
     const engine::MaterialPtr grey = Assets::GetMaterial(MaterialType::GrayscaleUIImage);
     if (imgProduct) imgProduct->SetMaterial(grey);
     if (itemBlock) itemBlock->SetMaterial(grey, true);
@@ -407,12 +494,24 @@ engine::GameObject* UIItemShopProductDaily::Build(engine::Transform* parent, con
   c->imgBg = uibuild::AddImage(go, engine::Color(0.5f, 0.55f, 0.45f, 1), true);
   uibuild::AddButton(go, engine::Delegate<>::Bind(c, &UIItemShopProductDaily::OnClick_Item));
   c->txtName = econbuild::Label(go->transform(), "txtName", {190, 36}, {0, 90}, 20);
-  c->txtValue = econbuild::Label(go->transform(), "txtValue", {190, 30}, {0, 30}, 20);
-  c->txtPrice = econbuild::Label(go->transform(), "txtPrice", {190, 36}, {0, -90}, 20);
-  c->txtUnlockCond = econbuild::Label(go->transform(), "txtUnlockCond", {190, 36}, {0, 0}, 26);
-  c->goSoldOut = econbuild::Label(go->transform(), "goSoldOut", {190, 36}, {0, -40}, 22, "售罄")->gameObject();
+  // The icon groups: the lock, the product picture, the block card, the empty slot.
+  engine::GameObject* lock = uibuild::Node("goIconLock", go->transform(), {190, 120}, {0, 20});
+  uibuild::AddImage(uibuild::Node("imgLock", lock->transform(), {60, 60}, {0, 25}));
+  c->txtUnlockCond = econbuild::Label(lock->transform(), "txtUnlockCond", {190, 36}, {0, -30}, 26);
+  engine::GameObject* picture = uibuild::Node("goIconProduct", go->transform(), {190, 120}, {0, 20});
+  c->imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", picture->transform(), {100, 100}, {0, 10}));
+  engine::GameObject* block = uibuild::Node("goIconBlock", go->transform(), {190, 140}, {0, 20});
+  BuildBlockGroup(block, c->itemBlock, c->xpGague, 0);
+  c->txtValue = econbuild::Label(block->transform(), "txtValue", {190, 30}, {0, -20}, 20);
+  engine::GameObject* empty = uibuild::Node("goIconEmpty", go->transform(), {190, 120}, {0, 20});
+  econbuild::Label(empty->transform(), "txtEmpty", {190, 36}, {0, 0}, 26, "-");
+  c->goIconGroups = {lock, picture, block, empty};
+  c->goPriceGroup = uibuild::Node("goPriceGroup", go->transform(), {190, 40}, {0, -90});
+  c->imgPriceIcon = uibuild::AddImage(uibuild::Node("imgPriceIcon", c->goPriceGroup->transform(), {32, 32}, {-50, 0}));
+  c->txtPrice = econbuild::Label(c->goPriceGroup->transform(), "txtPrice", {120, 36}, {15, 0}, 20);
+  c->goSoldOut = econbuild::TextLabel(go->transform(), "goSoldOut", {190, 36}, {0, -90}, 22, econtext::kSoldOut)->gameObject();
   c->goSoldOut->SetActive(false);
-  c->imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", go->transform(), {100, 100}, {0, 30}));
+  c->SetIconGroup(3);
   return go;
 }
 
@@ -429,6 +528,19 @@ void UIItemShopProductSale::SetInfo(UserSaleShopData* sale) {
     SetText(txtBeforePrice, std::to_string(row->priceValue()));
     SetText(txtAfterPrice, std::to_string(row->discountPrice()));
   }
+  const RewardDataRow* reward = sale->rewardData();
+  if (reward && reward->rewardItemType == RewardType::Block) {
+    SetIconGroup(1);
+    SetText(txtBpCount, textfmt::Format("x{0}", row ? row->rewardValue() : 0));
+    ShowBlock(itemBlock.Get(), xpGague, reward->itemId());
+  } else {
+    SetIconGroup(0);
+    if (engine::ui::Image* img = imgProduct.Get()) {
+      img->SetSprite(Assets::GetRewardItemSprite(reward ? reward->id() : 0));
+      const float k = reward && ConfigData::rewardChestIdSet.count(reward->id()) ? 0.6f : 1.1f;
+      img->transform()->SetLocalScale({k, k, 1});
+    }
+  }
   const bool available = !sale->isSoldOut;
   SetActive(goSoldOut, !available);
   SetActive(goPriceGroup, available);
@@ -444,6 +556,8 @@ void UIItemShopProductSale::SetInfo(UserSaleShopData* sale) {
     if (img) img->SetMaterial(material);
 }
 
+void UIItemShopProductSale::SetIconGroup(int32_t i) { ShowGroup(goIconGroups, i); }
+
 void UIItemShopProductSale::OnClick_Item() {
   if (onClickItem) onClickItem(cachedData);
 }
@@ -457,10 +571,19 @@ engine::GameObject* UIItemShopProductSale::Build(engine::Transform* parent, cons
   c->txtValue = econbuild::Label(go->transform(), "txtValue", {290, 30}, {0, 40}, 20);
   c->txtBeforePrice = econbuild::Label(go->transform(), "txtBeforePrice", {140, 30}, {-70, -90}, 20);
   c->txtAfterPrice = econbuild::Label(go->transform(), "txtAfterPrice", {140, 30}, {70, -90}, 20);
-  c->goSoldOut = econbuild::Label(go->transform(), "goSoldOut", {200, 36}, {0, -40}, 22, "售罄")->gameObject();
+  c->goSoldOut = econbuild::TextLabel(go->transform(), "goSoldOut", {200, 36}, {0, -40}, 22, econtext::kSoldOut)->gameObject();
   c->goSoldOut->SetActive(false);
-  c->imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", go->transform(), {100, 100}, {0, 0}));
+  c->goPriceGroup = uibuild::Node("goPriceGroup", go->transform(), {290, 36}, {0, -90});
+  c->txtBeforePrice->transform()->SetParent(c->goPriceGroup->transform(), false);
+  c->txtAfterPrice->transform()->SetParent(c->goPriceGroup->transform(), false);
+  engine::GameObject* picture = uibuild::Node("goIconProduct", go->transform(), {200, 110}, {0, -20});
+  c->imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", picture->transform(), {100, 100}, {0, 0}));
+  engine::GameObject* block = uibuild::Node("goIconBlock", go->transform(), {200, 130}, {0, -20});
+  BuildBlockGroup(block, c->itemBlock, c->xpGague, 0);
+  c->txtBpCount = econbuild::Label(block->transform(), "txtBpCount", {100, 30}, {70, 40}, 20);
+  c->goIconGroups = {picture, block};
   c->imgList.emplace_back(go->GetComponent<engine::ui::Image>());
+  c->SetIconGroup(0);
   return go;
 }
 
@@ -538,12 +661,28 @@ void UIItemShopProductSpecial::SetInfo(UserSaleShopData* sale) {
   animationState = "PackageProduct_Sale";
   if (!sale) return;
   SetText(txtTitle, sale->name());
-  if (const SaleShopDataRow* row = sale->infoData()) {
+  const SaleShopDataRow* row = sale->infoData();
+  if (row) {
     SetText(txtValue, textfmt::Format(ModuleText::Get(1258), economy_rules::SaleDiscountPercent(row->discountWeight())));
     SetText(txtBeforePrice, std::to_string(row->priceValue()));
     SetText(txtAfterPrice, std::to_string(row->discountPrice()));
   }
+  const RewardDataRow* reward = sale->rewardData();
+  if (reward && reward->rewardItemType == RewardType::Block) {
+    SetIconGroup(1);
+    SetText(txtBpCount, textfmt::Format("x{0}", row ? row->rewardValue() : 0));
+    ShowBlock(itemBlock.Get(), xpGague, reward->itemId());
+  } else {
+    SetIconGroup(0);
+    if (engine::ui::Image* img = imgProduct.Get()) {
+      img->SetSprite(Assets::GetRewardItemSprite(reward ? reward->id() : 0));
+      const float k = reward && reward->rewardItemType == RewardType::Chest ? 0.7f : 1.1f;
+      img->transform()->SetLocalScale({k, k, 1});
+    }
+  }
 }
+
+void UIItemShopProductSpecial::SetIconGroup(int32_t i) { ShowGroup(goIconGroups, i); }
 
 void UIItemShopProductSpecial::StartTimeProcess() {
   StopCoroutine(timeProcess);
@@ -589,5 +728,13 @@ engine::GameObject* UIItemShopProductSpecial::Build(engine::Transform* parent, c
     c->imgBlocks.emplace_back(
         uibuild::AddImage(uibuild::Node("imgBlock" + std::to_string(i), go->transform(), {60, 60}, {-270.0f + 70.0f * i, -90})));
   c->imgCommander = uibuild::AddImage(uibuild::Node("imgCommander", go->transform(), {100, 100}, {0, -60}));
+  engine::GameObject* picture = uibuild::Node("goIconProduct", go->transform(), {140, 140}, {-230, 0});
+  c->imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", picture->transform(), {100, 100}, {0, 0}));
+  engine::GameObject* block = uibuild::Node("goIconBlock", go->transform(), {140, 160}, {-230, 0});
+  BuildBlockGroup(block, c->itemBlock, c->xpGague, 0);
+  c->txtBpCount = econbuild::Label(block->transform(), "txtBpCount", {100, 30}, {50, 50}, 20);
+  c->goIconGroups = {picture, block};
+  // Filled by a sale entry only; a package row shows its own figures.
+  for (engine::GameObject* g : c->goIconGroups) g->SetActive(false);
   return go;
 }

@@ -22,20 +22,34 @@ class UserSaleShopData;
 class UserTradeData;
 class ItemBlock;
 
-// One drop-rate row.
+// One drop-rate row: the bucket's icon (or, for equipment, its tier badge) and its share.
 class UIItemRewardProb : public engine::Behaviour {
  public:
+  engine::Ref<engine::ui::Image> imgIcon;
+  engine::GameObject* goIcon = nullptr;
+  engine::GameObject* goTier = nullptr;
   engine::Ref<engine::ui::Text> txtValue;
   engine::Ref<engine::ui::Text> txtTier;
+  // The bucket's name beside its icon, for a reader of the screen.
+  engine::Ref<engine::ui::Text> txtName;
   ChestReward type = ChestReward::Token;
   void SetInfo(ChestReward t, float rate);
+  // An icon of the caller's and a rate already printed.
+  void SetInfo(const engine::Sprite& icon, const std::string& rate);
+
+  // A row named `name`: the icon group "goIcon", the tier badge "goTier" and the value text.
+  static UIItemRewardProb* Build(engine::Transform* parent, const std::string& name, engine::Vector2 size,
+                                 engine::Vector2 pos, int32_t font);
 };
 
-// The loot tab's loot-score bar.
+class UIItemTooltip;
+
+// The loot tab's loot-score bar, with a tooltip that tells what the score does.
 class UIItemLootBoxProgress : public engine::Behaviour {
  public:
   engine::Ref<engine::ui::Text> txtValue;
   engine::Ref<engine::ui::RectTransform> rtFill;
+  engine::Ref<UIItemTooltip> tooltip;
   float width = 400;
   float fillWidth = 0;
   static float GetAlpha(int32_t curVal, int32_t maxVal);
@@ -117,6 +131,10 @@ class UIItemShopProduct : public engine::Behaviour {
   engine::Ref<engine::ui::Text> txtRemainCount;
   engine::Ref<engine::ui::Text> txtRemainTime;
   engine::Ref<engine::ui::Text> txtFreeTime;
+  engine::Ref<engine::ui::Image> imgPriceIcon;
+  // The ticket badge: the tickets held that stand in for the price.
+  engine::GameObject* goNoti = nullptr;
+  engine::Ref<engine::ui::Text> txtNoti;
   const ShopDataRow* cachedData = nullptr;
   economy_rules::ProductFace face;
 
@@ -145,9 +163,12 @@ class UIItemShopProductDaily : public engine::Behaviour {
   engine::Ref<engine::ui::Image> imgBg;
   engine::GameObject* goSoldOut = nullptr;
   engine::GameObject* goPriceGroup = nullptr;
+  engine::Ref<engine::ui::Image> imgPriceIcon;
   engine::Ref<engine::ui::Image> imgProduct;
   engine::Ref<ItemBlock> itemBlock;
   engine::GameObject* xpGague = nullptr;
+  // 0 lock, 1 product picture, 2 block card, 3 empty.
+  std::vector<engine::GameObject*> goIconGroups;
   UserDailyShopData* cachedData = nullptr;
   bool isLock = false;
   economy_rules::DailyCellState state = economy_rules::DailyCellState::Empty;
@@ -156,6 +177,8 @@ class UIItemShopProductDaily : public engine::Behaviour {
   void SetInfo(UserDailyShopData* slot);
   void SetLock(int32_t unlockLevel);
   void UpdateInfo();
+  // Shows icon group i and hides the others.
+  void SetIconGroup(int32_t i);
   void OnClick_Item();
   static engine::GameObject* Build(engine::Transform* parent, const std::string& name);
 };
@@ -174,11 +197,15 @@ class UIItemShopProductSale : public engine::Behaviour {
   engine::GameObject* xpGague = nullptr;
   engine::Ref<engine::ui::Image> imgProduct;
   engine::Ref<ItemBlock> itemBlock;
+  engine::Ref<engine::ui::Text> txtBpCount;
+  // 0 picture, 1 block card.
+  std::vector<engine::GameObject*> goIconGroups;
   // The images greyed when sold out.
   std::vector<engine::Ref<engine::ui::Image>> imgList;
   UserSaleShopData* cachedData = nullptr;
 
   void SetInfo(UserSaleShopData* sale);
+  void SetIconGroup(int32_t i);
   void OnClick_Item();
   static engine::GameObject* Build(engine::Transform* parent, const std::string& name);
 };
@@ -201,12 +228,19 @@ class UIItemShopProductSpecial : public engine::Behaviour {
   engine::Ref<engine::ui::Text> txtAfterPrice;
   std::vector<engine::Ref<engine::ui::Image>> imgBlocks;  // tiers 0 to 3
   engine::Ref<engine::ui::Image> imgCommander;
+  engine::Ref<engine::ui::Image> imgProduct;
+  engine::Ref<ItemBlock> itemBlock;
+  engine::Ref<engine::ui::Text> txtBpCount;
+  engine::GameObject* xpGague = nullptr;
+  // 0 picture, 1 block card.
+  std::vector<engine::GameObject*> goIconGroups;
   const ShopDataRow* cachedPackageData = nullptr;
   UserSaleShopData* cachedSaleData = nullptr;
   std::string animationState;
 
   void SetInfo(const ShopDataRow* row);
   void SetInfo(UserSaleShopData* sale);
+  void SetIconGroup(int32_t i);
   void StartTimeProcess();
   void OnClick_Item();
   void Awake() override;

@@ -9,6 +9,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
+#include "game/economy_ui/econ_texts.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
@@ -20,6 +21,7 @@
 #include "game/tutorial/scenario_manager.h"
 #include "game/ui_kit/module_resource_frag_effect.h"
 #include "game/ui_kit/ui_build.h"
+#include "game/ui_kit/ui_localized_text.h"
 
 using engine::Ease;
 using engine::Tweens;
@@ -316,7 +318,7 @@ void PopupLevelProgress::UpdateInfo() {
   if (!checkMaxLevel) {
     const PlayerLevelDataRow* next = LevelRow(u->level + 1);
     const RewardDataRow* reward = next && DataManager::rewardData() ? DataManager::rewardData()->Get(next->rewardId()) : nullptr;
-    SetText(txtNextRewardDesc, reward ? ModuleText::GetRewardName(reward->id()) : std::string());
+    SetText(txtNextRewardDesc, reward ? ModuleText::GetLootboxDesc(reward->itemId()) : std::string());
   }
   const int32_t req = u->reqXp();
   gauge = checkMaxLevel || req <= 0 ? 1.0f : static_cast<float>(u->Xp()) / static_cast<float>(req) * 0.88f + 0.12f;
@@ -331,6 +333,13 @@ void PopupLevelProgress::OnClick_Close() {
   }
 }
 
+void PopupLevelProgress::OnClick_LevelTrack() {
+  CommandManager::Pop();
+  Hide(nullptr, 0.2f);
+  uibuild::PlaySfx("sfx_bubble");
+  if (UIManager_Outgame* ui = UIManager_Outgame::instance()) ui->ShowPopupPlayerLevelProgress();
+}
+
 void PopupLevelProgress::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
@@ -341,95 +350,10 @@ void PopupLevelProgress::BuildContent() {
   txtCurrencies = econbuild::Label(body, "txtCurrencies", {500, 40}, {0, 50}, 24);
   goNextReward = uibuild::Node("goNextReward", body, {500, 60}, {0, -40});
   txtNextRewardDesc = econbuild::Label(goNextReward->transform(), "txtNextRewardDesc", {500, 40}, {0, 0}, 22);
+  engine::GameObject* track = econbuild::Button(body, "btnLevelTrack", ModuleText::Get(econtext::kLevelTrackTitle),
+                                                {260, 70}, {0, -200},
+                                                engine::Delegate<>::Bind(this, &PopupLevelProgress::OnClick_LevelTrack));
+  if (engine::ui::Text* t = econbuild::ButtonText(track)) t->gameObject()->AddComponent<UILocalizedText>()->textID = econtext::kLevelTrackTitle;
   econbuild::Button(body, "btnProfileClose", "X", {70, 70}, {255, 305},
                     engine::Delegate<>::Bind(this, &PopupLevelProgress::OnClick_Close), engine::Color(0.55f, 0.25f, 0.2f, 1));
-}
-
-// ---- level track ----
-
-void ItemLevelProgress::SetInfo(const PlayerLevelDataRow* row, float pos) {
-  cachedData = row;
-  if (row) SetText(txtLevel, std::to_string(row->level()));
-  if (engine::ui::RectTransform* rt = uibuild::RectOf(gameObject())) rt->SetAnchoredPosition({0, pos});
-}
-
-bool ItemLevelProgress::IsRewardable() const {
-  const UserData* u = UserDataManager::userData();
-  if (!u || !cachedData) return false;
-  const int32_t idx = cachedData->level() - 1;
-  const int32_t flag = idx >= 0 && static_cast<size_t>(idx) < u->levelRewardList.size() ? u->levelRewardList[static_cast<size_t>(idx)] : 0;
-  return flag < 1 && u->level >= cachedData->level();
-}
-
-void ItemLevelProgress::UpdateInfo() {
-  const UserData* u = UserDataManager::userData();
-  if (goRewardLight) goRewardLight->SetActive(IsRewardable());
-  if (goCheckMark && u && cachedData) {
-    const int32_t idx = cachedData->level() - 1;
-    goCheckMark->SetActive(idx >= 0 && static_cast<size_t>(idx) < u->levelRewardList.size() &&
-                           u->levelRewardList[static_cast<size_t>(idx)] > 0);
-  }
-}
-
-void ItemLevelProgress::OnClick_Reward() {
-  if (onClickReward) onClickReward(cachedData);
-}
-
-void PopupPlayerLevelProgress::Init() {
-  if (mInit) return;
-  mInit = true;
-  engine::Ref<PopupPlayerLevelProgress> self(this);
-  ItemLevelProgress::onClickReward = [self](const PlayerLevelDataRow* row) {
-    if (PopupPlayerLevelProgress* p = self.Get()) p->OnRewardClick(row);
-  };
-  const size_t n = itemLevelProgressList.size();
-  spacing = n > 1 ? 4000.0f / static_cast<float>(n - 1) : 0;
-  const auto* t = DataManager::playerLevelData();
-  for (size_t i = 0; i < n; ++i)
-    if (itemLevelProgressList[i] && t && i < t->dataList().size())
-      itemLevelProgressList[i]->SetInfo(t->dataList()[i], spacing * static_cast<float>(i) + 290);
-}
-
-void PopupPlayerLevelProgress::Show(Callback completeEvent, float duration) {
-  if (isShow()) return;
-  Init();
-  PopupBase::Show(std::move(completeEvent), duration);
-  UpdateInfo();
-}
-
-void PopupPlayerLevelProgress::UpdateInfo() {
-  for (auto& node : itemLevelProgressList)
-    if (node) node->UpdateInfo();
-}
-
-void PopupPlayerLevelProgress::OnRewardClick(const PlayerLevelDataRow* row) {
-  UserData* u = UserDataManager::userData();
-  if (!u || !row || u->level < row->level() || row->level() < 1) return;
-  const size_t idx = static_cast<size_t>(row->level() - 1);
-  if (u->levelRewardList.size() <= idx) u->levelRewardList.resize(idx + 1, 0);
-  if (u->levelRewardList[idx] >= 1) return;
-  u->levelRewardList[idx] = 1;
-  const RewardDataRow* reward = DataManager::rewardData() ? DataManager::rewardData()->Get(row->rewardId()) : nullptr;
-  // The reveal shows this claim's grants alone, whatever the reward's kind.
-  UserDataManager::ClearCachedRewardData();
-  if (reward && reward->rewardItemType == RewardType::Chest)
-    UserDataManager::GetReward(row->rewardId(), row->rewardValue(), 0.0f);
-  else
-    UserDataManager::GetRewardAndCaching(row->rewardId(), row->rewardValue());
-  if (UIManager_Outgame* ui = UIManager_Outgame::instance())
-    ui->ShowPopupLootBoxOpen(Assets::GetChestSprite(reward ? reward->itemId() : 0), 0);
-  UserDataManager::SaveUserData();
-  UpdateInfo();
-}
-
-ItemLevelProgress* PopupPlayerLevelProgress::GetCurretRewardItem() {
-  for (auto it = itemLevelProgressList.rbegin(); it != itemLevelProgressList.rend(); ++it)
-    if (*it && (*it)->IsRewardable()) return it->Get();
-  return nullptr;
-}
-
-void PopupPlayerLevelProgress::OnClick_Close() {
-  CommandManager::Pop();
-  uibuild::PlaySfx("sfx_bubble");
-  Hide(PostPopupHook, 0.2f);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The player level: the lobby's level widget (level, experience, a bar that animates every gain
 // and wraps over level-ups, then opens the level-up popup), the level-up popup, the profile popup
-// and the level track with its claims.
+// (which opens the level track).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -92,35 +92,7 @@ class PopupLevelProgress : public PopupBase {
   void Show(Callback completeEvent, float duration) override;
   void UpdateInfo();
   void OnClick_Close();
+  // Closes the profile and opens the level track.
+  void OnClick_LevelTrack();
   void BuildContent();
-};
-
-class PlayerLevelDataRow;
-
-class ItemLevelProgress : public engine::Behaviour {
- public:
-  static inline std::function<void(const PlayerLevelDataRow*)> onClickReward;
-  engine::Ref<engine::ui::Text> txtLevel;
-  engine::GameObject* goCheckMark = nullptr;
-  engine::GameObject* goRewardLight = nullptr;
-  const PlayerLevelDataRow* cachedData = nullptr;
-
-  void SetInfo(const PlayerLevelDataRow* row, float pos);
-  bool IsRewardable() const;
-  void UpdateInfo();
-  void OnClick_Reward();
-};
-
-class PopupPlayerLevelProgress : public PopupBase {
- public:
-  std::vector<engine::Ref<ItemLevelProgress>> itemLevelProgressList;
-  float spacing = 0;
-  bool mInit = false;
-
-  void Show(Callback completeEvent, float duration) override;
-  void UpdateInfo();
-  void OnRewardClick(const PlayerLevelDataRow* row);
-  ItemLevelProgress* GetCurretRewardItem();
-  void OnClick_Close();
-  void Init();
 };

@@ -16,6 +16,7 @@
 #include "game/collection_ui/equipment_screens.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
+#include "game/economy_ui/econ_texts.h"
 #include "game/economy_ui/shop_cells.h"
 #include "game/framework/module_text.h"
 #include "game/lobby/merge_page.h"
@@ -28,6 +29,8 @@
 #include "game/ui_kit/sui_loop_scroll.h"
 #include "game/ui_kit/ui_build.h"
 #include "game/ui_kit/ui_item_button.h"
+#include "game/ui_kit/ui_item_tooltip.h"
+#include "game/ui_kit/ui_localized_text.h"
 
 namespace ui = engine::ui;
 using collectionui::Group;
@@ -292,6 +295,23 @@ void PanelLoot::Build(PanelLoot* page) {
   uibuild::RectOf(fill)->SetPivot({0, 0.5f});
   progress->rtFill = uibuild::RectOf(fill);
   progress->txtValue = Label(bar->transform(), "txtValue", {0, 0}, {300, 44}, 26);
+  // The tooltip's target sits at the bar's right end; its bubble tells what the score does.
+  engine::GameObject* tip = UIItemTooltip::Build(bar->transform());
+  uibuild::RectOf(tip)->SetAnchoredPosition({180, 0});
+  uibuild::RectOf(tip)->SetSizeDelta({44, 44});
+  if (engine::Transform* target = tip->transform()->Find("btnDesc")) {
+    target->gameObject()->SetName("btnLootScoreInfo");
+    uibuild::AddImage(target->gameObject(), Rgba(90, 120, 170), true);
+    uibuild::AddText(uibuild::Fill("txt", target), 26)->SetText("?");
+  }
+  if (engine::Transform* text = tip->transform()->Find("goTalkBox/txtDesc")) {
+    auto* localized = text->gameObject()->AddComponent<UILocalizedText>();
+    localized->textID = econtext::kLootScoreTip;
+    localized->Refresh();
+  }
+  if (engine::Transform* box = tip->transform()->Find("goTalkBox"))
+    uibuild::RectOf(box->gameObject())->SetAnchoredPosition({-120, -90});
+  progress->tooltip = tip->GetComponent<UIItemTooltip>();
   page->lootBoxProgress = progress;
   page->txtHorsemanCount = Label(c, "txtHorsemanCount", {260, 390}, {160, 44}, 30);
   const int32_t kSlots = StallSlots();

@@ -311,7 +311,7 @@ void PanelCommander::OnClick_Lock() {
       if (validKey && Infra::isSyncEventSchedule() && Infra::IsSeasonEventRewardOpen(static_cast<SeasonEventKey>(value))) {
         if (!UserDataManager::CheckNeedTutorial(TutorialType::SeasonWinter1)) {
           // The path opens on the row of the commander's reward.
-          if (PopupSeasonEventPath* path = lobby ? lobby->popupSeasonEventPath.Get() : nullptr) path->cachedFocusIdx = 20;
+          if (PopupSeasonEventPath* path = lobby ? lobby->popupSeasonEventPath.Get() : nullptr) path->SetFocus(20);
           if (lobby) lobby->ShowPopupSeasonEventPath();
           return;
         }

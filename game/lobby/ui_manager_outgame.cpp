@@ -148,7 +148,7 @@ void UIManager_Outgame::UpdateUIState(int32_t menuIdx) {
   // The page in front is the one the pager was last sent to: a hook that runs while the pager
   // still glides there must not send it back to the page it is passing.
   if (menuIdx < 0) menuIdx = currentFocusPanelIndex >= 0 ? currentFocusPanelIndex : currentMenuIndex();
-  if (AnyOpen({popupLevelProgress.Get(), popupSetting.Get(), popupEquipmentChange.Get(), popupSeasonEventPath.Get(),
+  if (AnyOpen({popupLevelProgress.Get(), popupPlayerLevelProgress.Get(), popupSetting.Get(), popupEquipmentChange.Get(), popupSeasonEventPath.Get(),
                popupPremiumPath.Get()})) {
     SetTopBar(false, false);
   } else {

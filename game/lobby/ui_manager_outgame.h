@@ -66,6 +66,7 @@ class PopupSignIn;
 class PopupFriendsInvitation;
 class PopupRecommenderInputOpen;
 class PopupLevelProgress;
+class PopupPlayerLevelProgress;
 class PopupSeasonEventPath;
 class PopupPremiumPath;
 class ShopDataRow;
@@ -138,6 +139,7 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   engine::Ref<PopupBase> popupCommanderInfo;
   engine::Ref<PopupBase> popupCommanderLevelUp;
   engine::Ref<PopupLevelProgress> popupLevelProgress;
+  engine::Ref<PopupPlayerLevelProgress> popupPlayerLevelProgress;
   engine::Ref<PopupBase> popupEquipmentList;
   engine::Ref<PopupBase> popupEquipmentChange;
   engine::Ref<PopupBase> popupEquipmentMerge;
@@ -197,6 +199,8 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   virtual void ShowPopupAccount();
   virtual void ShowPopupPlayerLevelUp();
   virtual void ShowPopupLevelProgress();
+  // The level track, opened from the profile popup.
+  virtual void ShowPopupPlayerLevelProgress();
   virtual void ShowPopupBattlefield();
   virtual void ShowPopupBattlefieldFocus(int32_t stageIndex);
   virtual void ShowPopupBattleFieldFocusReward();

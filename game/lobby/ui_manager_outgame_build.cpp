@@ -347,6 +347,7 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   s->popupCommanderInfo = Frame<PopupBase>(top, "PopupCommanderInfo");
   s->popupCommanderLevelUp = Frame<PopupBase>(top, "PopupCommanderLevelUp");
   s->popupLevelProgress = Frame<PopupLevelProgress>(top, "PopupLevelProgress");
+  s->popupPlayerLevelProgress = Frame<PopupPlayerLevelProgress>(top, "PopupPlayerLevelProgress");
   s->popupEquipmentList = Frame<PopupBase>(top, "PopupEquipmentList");
   s->popupEquipmentChange = Frame<PopupBase>(top, "PopupEquipmentChange");
   s->popupEquipmentMerge = Frame<PopupBase>(top, "PopupEquipmentMerge");

@@ -228,6 +228,15 @@ void UIManager_Outgame::ShowPopupLevelProgress() {
   Open(p);
 }
 
+void UIManager_Outgame::ShowPopupPlayerLevelProgress() {
+  if (popupPlayerLevelUp && popupPlayerLevelUp->isShow()) return;
+  PopupPlayerLevelProgress* p = popupPlayerLevelProgress.Get();
+  if (Missing(p, "popupPlayerLevelProgress")) return;
+  CloseAll();
+  SetTopBar(false, false);
+  Open(p);
+}
+
 void UIManager_Outgame::ShowPopupBattlefield() {
   PopupBattlefield* p = popupBattlefield.Get();
   if (Missing(p, "popupBattlefield")) return;

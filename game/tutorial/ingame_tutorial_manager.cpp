@@ -107,7 +107,7 @@ engine::Routine IngameTutorialManager::CoStart() {
   targetCount = kTargetCount;
   if (ScenarioManager* s = Presenter()) s->ShowMessage(CountText(0, targetCount));
   // 3. Each frame: the count shown, until the goal (a goal already met goes on without reports).
-  const double limit = engine::Time::unscaledTimeAsDouble() + TutorialSettings::waitLimitSeconds;
+  // The player's own purchases: the hand and the count stay up until they are made.
   bool first = true;
   while (true) {
     const int32_t n = SoldierCount(countedBlockId);
@@ -120,12 +120,6 @@ engine::Routine IngameTutorialManager::CoStart() {
     if (n >= targetCount) {
       if (ScenarioManager* s = Presenter()) s->HideCursor();
       co_await engine::WaitForSecondsRealtime(1.0f);
-      break;
-    }
-    if (engine::Time::unscaledTimeAsDouble() >= limit) {
-      engine::Debug::LogWarning("Tutorial Start (soldiers): gave up waiting for " + std::to_string(targetCount) +
-                                " soldiers of block " + std::to_string(countedBlockId) + "; the lesson goes on");
-      if (ScenarioManager* s = Presenter()) s->HideCursor();
       break;
     }
     co_await engine::NextFrame{};
@@ -150,8 +144,8 @@ engine::Routine IngameTutorialManager::CoStart() {
 
 engine::Routine IngameTutorialManager::CoCommander() {
   TourSteps steps("Commander1");
-  // A wait that gives up ends the lesson: input and battle time are given back and the lesson is
-  // marked done, so the battle that waits on it goes on.
+  // A wait whose screen went away ends the lesson: input and battle time are given back and the
+  // lesson is marked done, so the battle that waits on it goes on.
   auto giveUp = [] {
     if (ScenarioManager* s = Presenter()) {
       s->SetEnd(0.3f);

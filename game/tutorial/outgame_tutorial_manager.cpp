@@ -252,8 +252,9 @@ engine::Routine OutgameTutorialManager::CoOutgame1(TourSteps& steps) {
   if (ScenarioManager* s = P()) s->SetEnd(0.3f).SetBlock(false);
   Spot(menuUpgrade, 1, 1, 320, 140, 0.0f);
   if (ScenarioManager* s = P()) s->HideCursor().HideMessage();
-  co_await steps.UntilTrue([stallNow] { const auto* b = stallNow(); return !b || b->isComplete(); },
-                           "the Stall's build to complete");
+  // The build runs on the server clock: outside the player's hands.
+  co_await steps.UntilOutside([stallNow] { const auto* b = stallNow(); return !b || b->isComplete(); },
+                              "the Stall's build to complete");
   if (steps.stopped) co_return;
   // 5. Collect the build.
   Report(604, "建造完成");
@@ -327,7 +328,9 @@ engine::Routine OutgameTutorialManager::CoOutgame1(TourSteps& steps) {
   if (ScenarioManager* s = P()) s->SetEnd(0.3f).SetBlock(false);
   Spot(TargetName::kLootCell0Button, 1, 1, 200, 120, 0.0f);
   if (ScenarioManager* s = P()) s->HideCursor().HideMessage();
-  co_await steps.UntilTrue([sent] { const auto t = sent->lock(); return !t || t->isComplete(); }, "the first wagon's trip");
+  // The trip runs on the server clock: outside the player's hands.
+  co_await steps.UntilOutside([sent] { const auto t = sent->lock(); return !t || t->isComplete(); },
+                              "the first wagon's trip");
   if (steps.stopped) co_return;
   // 12.
   Blocker(true);

@@ -16,21 +16,21 @@ engine::Routine TourSteps::Until(std::string condition) {
     Stop("no screen answers the wait on " + name);
     co_return;
   }
-  const double limit = engine::Time::unscaledTimeAsDouble() + TutorialSettings::waitLimitSeconds;
-  engine::WaitUntil holds([name, limit] {
+  engine::WaitUntil holds([name] {
     const std::optional<bool> h = TutorialTargets::Current().Holds(name);
-    return !h.has_value() || *h || engine::Time::unscaledTimeAsDouble() >= limit;
+    return !h.has_value() || *h;
   });
   co_await holds;
-  const std::optional<bool> h = TutorialTargets::Current().Holds(name);
-  if (!h.has_value())
-    Stop("the screen answering " + name + " went away");
-  else if (!*h)
-    Stop("gave up waiting on " + name + " after " + std::to_string(static_cast<int>(TutorialSettings::waitLimitSeconds)) +
-         " s");
+  if (!TutorialTargets::Current().Holds(name).has_value()) Stop("the screen answering " + name + " went away");
 }
 
 engine::Routine TourSteps::UntilTrue(std::function<bool()> predicate, std::string what) {
+  (void)what;
+  engine::WaitUntil holds([predicate] { return predicate(); });
+  co_await holds;
+}
+
+engine::Routine TourSteps::UntilOutside(std::function<bool()> predicate, std::string what) {
   const double limit = engine::Time::unscaledTimeAsDouble() + TutorialSettings::waitLimitSeconds;
   engine::WaitUntil holds([predicate, limit] { return predicate() || engine::Time::unscaledTimeAsDouble() >= limit; });
   co_await holds;

@@ -1,8 +1,10 @@
 #pragma once
-// The waits of a tour. Every wait on the player has a time limit (real time, so a paused battle
-// counts too); a wait on a condition that no screen answers ends at once. Either way the wait
-// logs why and marks the tour `stopped`, and the tour decides whether it goes on or ends: nothing
-// stays blocked.
+// The waits of a tour. A wait on the player's own action (a tap, a purchase, soldiers bought) has
+// no time limit: the step waits for the player. A wait on something outside the player's hands
+// (the server clock running a build or a trip) gives up past a time limit (real time, so a paused
+// battle counts too). A wait on a condition that no screen answers ends at once. A wait that ends
+// without its condition logs why and marks the tour `stopped`, and the tour decides whether it
+// goes on or ends.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +15,8 @@
 class TutorialTargets;
 
 namespace TutorialSettings {
-// How long a tour waits for the player before it gives up on the step (a setting).
+// How long a tour waits on something outside the player's hands before it gives up on the step
+// (a setting).
 inline float waitLimitSeconds = 600.0f;
 }  // namespace TutorialSettings
 
@@ -21,10 +24,12 @@ class TourSteps {
  public:
   explicit TourSteps(std::string tour) : tour_(std::move(tour)) {}
 
-  // Until the named condition of the screens holds.
+  // Until the named condition of the screens holds: the player's action, no time limit.
   engine::Routine Until(std::string condition);
-  // Until the rules' condition holds; `what` names it in the log.
+  // Until the rules' condition holds: the player's action, no time limit; `what` names it.
   engine::Routine UntilTrue(std::function<bool()> predicate, std::string what);
+  // Until a condition outside the player's hands holds, at most the time limit.
+  engine::Routine UntilOutside(std::function<bool()> predicate, std::string what);
   // Seconds of scaled game time / of real time (no limit: they end by themselves).
   static engine::Routine Wait(float seconds);
   static engine::Routine WaitReal(float seconds);

@@ -142,10 +142,10 @@ TEST_F(ProgramEconomyTest, TheTourClaimsEachGrantAndTheSaveKeepsThem) {
   size_t at = 0;
   for (const char* step :
        {"tap btnSignInGet: Hit", "tap btnReward0: Hit", "tap btnReset1: Hit", "Watch an ad to draw a new quest?",
-        "tap button1: Hit", "tap product3: Hit", "tap btnPurchase: Hit", "PopupLootBoxOpen", "tap btnLootBoxOpen: Hit",
+        "tap button1: Hit", "tap product3: Hit", "tap btnPurchase: Hit", "[btnLootBoxOpen]", "tap btnLootBoxOpen: Hit",
         "wait until btnConfirm: btnConfirm shows", "tap btnConfirm: Hit", "tap btnLevelUp: Hit",
-        "wait until btnLevelUpOk: btnLevelUpOk shows", "tap btnLevelUpOk: Hit", "PopupLootBoxOpen",
-        "tap btnConfirm: Hit", "tap btnSeasonPath: Hit", "PopupSeasonEventPath", "tap btnPathNormal1: Hit",
+        "wait until btnLevelUpOk: btnLevelUpOk shows", "tap btnLevelUpOk: Hit", "[btnLootBoxOpen]",
+        "tap btnConfirm: Hit", "tap btnSeasonPath: Hit", "Spring Festival", "tap btnPathNormal1: Hit",
         "tap btnPathClose: Hit"}) {
     const size_t found = out.find(step, at);
     ASSERT_NE(found, std::string::npos) << "missing, in order: " << step << "\n" << out;

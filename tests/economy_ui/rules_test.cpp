@@ -90,22 +90,57 @@ TEST(ProductFaces, PriceFacesDailyFreeCountAndSoldOut) {
       {"cash", 11, CurrencyType::Cash, 0, 0, false, 1, "???", true, false, false, false},
       {"ad ready", 1, CurrencyType::Ad, 1, 3, true, 2, "FREE", true, false, false, false},
       {"ad cooldown", 1, CurrencyType::Ad, 1, 3, false, 3, "", true, false, true, false},
-      {"ad sold out", 1, CurrencyType::Ad, 3, 3, true, 2, "售罄", false, true, false, false},
+      {"ad sold out", 1, CurrencyType::Ad, 3, 3, true, 2, "SOLD", false, true, false, false},
       {"product 4 free", 4, CurrencyType::Coin, 0, 0, true, 0, "FREE", true, false, false, false},
       {"product 4 timer", 4, CurrencyType::Coin, 0, 0, false, 0, "100", true, false, false, true},
   };
   for (const Case& c : cases) {
-    const ProductFace f = ShopProductFace(c.id, c.type, 100, c.adCount, c.buyLimit, c.ready, "FREE");
+    const ProductFace f = ShopProductFace(c.id, c.type, 100, c.adCount, c.buyLimit, c.ready, "FREE", "SOLD");
     EXPECT_EQ(f.face, c.face) << c.name;
     EXPECT_EQ(f.priceText, c.text) << c.name;
     EXPECT_EQ(f.buttonEnabled, c.enabled) << c.name;
     EXPECT_EQ(f.grey, c.grey) << c.name;
     EXPECT_EQ(f.countdown, c.countdown) << c.name;
     EXPECT_EQ(f.freeTimer, c.timer) << c.name;
+    EXPECT_FALSE(f.showBadge) << c.name;
   }
-  const ProductFace sold = ShopProductFace(1, CurrencyType::Ad, 0, 3, 3, false, "FREE");
+  const ProductFace sold = ShopProductFace(1, CurrencyType::Ad, 0, 3, 3, false, "FREE", "SOLD");
   EXPECT_TRUE(sold.showRemainCount);
   EXPECT_EQ(sold.remainCount, 0);
+}
+
+// A ticket that stands in for the price (two held): it replaces a currency price and an ad's
+// countdown, never a free product or a ready ad, and its badge counts a ready ad as one more.
+TEST(ProductFaces, ATicketHeldReplacesThePriceAndItsBadgeCountsAReadyAd) {
+  constexpr CurrencyType kTicket = CurrencyType::LootBoxTicket2;
+  struct Case {
+    const char* name;
+    int32_t id;
+    CurrencyType type;
+    int32_t held;
+    bool ready;
+    int32_t face;
+    std::string text;
+    CurrencyType icon;
+    int32_t badge;  // 0: hidden
+    bool countdown;
+  } cases[] = {
+      {"gem price", 3, CurrencyType::Gem, 2, false, 0, "2/1", kTicket, 2, false},
+      {"ad cooldown", 2, CurrencyType::Ad, 2, false, 0, "2/1", kTicket, 2, false},
+      {"ad ready", 2, CurrencyType::Ad, 2, true, 2, "FREE", CurrencyType::Ad, 3, false},
+      {"product 4 free", 4, CurrencyType::Coin, 2, true, 0, "FREE", CurrencyType::Coin, 2, false},
+      {"none held", 3, CurrencyType::Gem, 0, false, 0, "100", CurrencyType::Gem, 0, false},
+      {"none held, ad cooldown", 2, CurrencyType::Ad, 0, false, 3, "", CurrencyType::Ad, 0, true},
+  };
+  for (const Case& c : cases) {
+    const ProductFace f = ShopProductFace(c.id, c.type, 100, 0, 3, c.ready, "FREE", "SOLD", kTicket, c.held);
+    EXPECT_EQ(f.face, c.face) << c.name;
+    EXPECT_EQ(f.priceText, c.text) << c.name;
+    EXPECT_EQ(f.icon, c.icon) << c.name;
+    EXPECT_EQ(f.showBadge, c.badge > 0) << c.name;
+    EXPECT_EQ(f.badge, c.badge) << c.name;
+    EXPECT_EQ(f.countdown, c.countdown) << c.name;
+  }
 }
 
 TEST(ProductFaces, TheGemMinesThirdAdBuysTheProduct) {
@@ -135,18 +170,22 @@ TEST(SignIn, ButtonsByTheRowsTypeAndTiles) {
   struct Case {
     int32_t type;
     bool got, get1, ad, get2, enabled;
-    std::string label;
+    int32_t label, times;
   } cases[] = {
-      {0, false, true, false, false, true, "领取"},     {1, true, true, false, false, false, "明日再来"},
-      {3, false, false, true, true, true, "3倍领取"},   {3, true, false, true, false, false, "明日再来"},
+      // Labels: 1 claim, 2 come back tomorrow, 3 "claim {0} times".
+      {0, false, true, false, false, true, 1, 0},
+      {1, true, true, false, false, false, 2, 0},
+      {3, false, false, true, true, true, 3, 3},
+      {3, true, false, true, false, false, 2, 0},
   };
   for (const Case& c : cases) {
-    const SignInButtons b = SignInButtonState(c.type, c.got);
+    const SignInButtons b = SignInButtonState(c.type, c.got, 1, 2, 3);
     EXPECT_EQ(b.get1, c.get1) << c.type << c.got;
     EXPECT_EQ(b.ad, c.ad) << c.type << c.got;
     EXPECT_EQ(b.get2, c.get2) << c.type << c.got;
     EXPECT_EQ(b.enabled, c.enabled) << c.type << c.got;
-    EXPECT_EQ(b.label, c.label);
+    EXPECT_EQ(b.labelText, c.label) << c.type << c.got;
+    EXPECT_EQ(b.times, c.times) << c.type << c.got;
   }
   // Day 3 claimed: tiles 1 to 3 claimed, none highlighted.
   for (int32_t d = 1; d <= 4; ++d) {

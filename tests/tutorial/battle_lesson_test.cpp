@@ -132,13 +132,19 @@ TEST_F(BattleLessonTest, ASoldierCountAlreadyMetGoesOnWithoutReports) {
   EXPECT_EQ(reports, (std::vector<int32_t>{406}));
 }
 
-TEST_F(BattleLessonTest, AWaitThatNeverEndsGivesUpAndTheLessonGoesOn) {
+// The soldiers are the player's to buy: the hand and the count stay up past any time limit, and
+// the lesson goes on once they are bought.
+TEST_F(BattleLessonTest, TheSoldierLessonWaitsForThePlayerWithoutALimit) {
   TutorialSettings::waitLimitSeconds = 5.0f;
   engine::LogCapture log;
   IntoTheSoldierLesson();
-  // No soldier is bought: past the limit the lesson goes on to the merge talk box.
-  ASSERT_TRUE(StepUntil([] { return S()->shownTalkbox() == TutorialType::Merge; }, 60 * 10));
-  EXPECT_TRUE(log.Contains("gave up waiting"));
+  engine::Engine::StepSeconds(12);
+  EXPECT_NE(S()->shownTalkbox(), TutorialType::Merge);
+  EXPECT_TRUE(S()->cursorShown());
+  EXPECT_FALSE(log.Contains("gave up"));
+  EXPECT_FALSE(Done(TutorialType::Merge));
+  Game()->blockMakeCountDic[IngameTutorialManager::SoldierBlockId()] = 3;
+  ASSERT_TRUE(StepUntil([] { return S()->shownTalkbox() == TutorialType::Merge; }, 60 * 5));
   EXPECT_TRUE(Done(TutorialType::Merge)) << "the battle that waits on it goes on";
 }
 

@@ -11,6 +11,7 @@
 #include "game/data/config_data.h"
 #include "game/player/user_data.h"
 #include "game/player/user_entities.h"
+#include "game/services/infra.h"
 #include "game/services/pelorin_reporter.h"
 #include "game/tutorial/outgame_tutorial_manager.h"
 #include "game/tutorial/tour_steps.h"
@@ -242,18 +243,31 @@ TEST_F(LobbyTourTest, TheWagonWaitsFollowTheWagonSentWhereverTheLootPageSortsIt)
   EXPECT_TRUE(Running()) << "the tour goes on to the block page";
 }
 
-TEST_F(LobbyTourTest, AWaitThatNeverEndsGivesUpAndGivesInputBack) {
+// The player who does not open the Stall is waited for, however long; the Stall's build that the
+// server clock never finishes is given up past the limit, giving input back.
+TEST_F(LobbyTourTest, AWaitOnThePlayerNeverGivesUpAndAWaitOnTheClockDoes) {
   TutorialSettings::waitLimitSeconds = 3.0f;
   engine::LogCapture log;
   Due(TutorialType::End);
   Due(TutorialType::Outgame_1);
-  Set(TargetName::kBuildingMenuActive, false);  // the player never opens the Stall
+  Set(TargetName::kBuildingMenuActive, false);  // the player does not open the Stall yet
   OutgameTutorialManager::StartTutorialProcess(TutorialType::Start);
   Real(1.2);
   TalkThrough();
+  Real(10);
+  EXPECT_TRUE(Running());
+  EXPECT_TRUE(Presenter()->cursorShown()) << "the hand still points at the Stall";
+  EXPECT_FALSE(log.Contains("gave up"));
+
+  UserBuildingData* stall = UserDataManager::GetUserBuildingData(BuildingType::Stall);
+  ASSERT_NE(stall, nullptr);
+  Set(TargetName::kBuildingMenuActive, true);
+  Real(0.6);
+  stall->isBuildProcess = true;  // the free build starts; the stopped clock never ends it
+  stall->upgradeCompleteTime = Infra::serverTime().AddSeconds(3600);
   Real(3.5);
   EXPECT_FALSE(Running());
-  EXPECT_TRUE(log.Contains("gave up waiting on town.buildingMenu.active"));
+  EXPECT_TRUE(log.Contains("gave up waiting on the Stall's build to complete"));
   EXPECT_FALSE(Presenter()->blockOn());
   EXPECT_TRUE(CommandManager::instance()->isEnable);
   EXPECT_EQ(fake.acted.back(), TargetName::kPagerOn);

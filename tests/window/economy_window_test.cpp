@@ -69,9 +69,9 @@ TEST_F(EconomyWindowTest, TheChestRevealDrawsItsBackgroundAndAClickStepsIt) {
   Frames(90);
   Render();
   EXPECT_EQ(p->resultState, 2);
-  // The result cards show in their colour.
-  const Vector2 card = p->itemRewardList[0]->rtBody->screenCenter();
-  EXPECT_TRUE(Near(At(card + Vector2{0, 30}), Rgb(engine::Color(0.2f, 0.25f, 0.35f, 1)))) << At(card)[0];
+  // The result cards show in their colour (a corner clear of the coin pile and the amount).
+  const Vector2 card = p->itemRewardList[0]->rtBody->screenCenter() + Vector2{-40, -28};
+  EXPECT_TRUE(Near(At(card), Rgb(engine::Color(0.2f, 0.25f, 0.35f, 1)))) << At(card)[0];
 }
 
 TEST_F(EconomyWindowTest, TheQuestBoardDrawsItsSlotsAndItsBar) {
