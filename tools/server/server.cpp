@@ -478,7 +478,7 @@ bool Server::Open(const ServerOptions& options, std::string* error) {
   m.dataDir = options.dataDir.empty() ? std::filesystem::path(".") : std::filesystem::path(options.dataDir);
   if (!OwnerOnlyFolder(m.dataDir, error)) return false;
   m.settings = LoadSettings(m.dataDir / "settings.json");
-  m.storage = OpenSqliteStorage(m.dataDir / "cloud.db", error);
+  m.storage = options.openStorage ? options.openStorage(m.dataDir, error) : OpenSqliteStorage(m.dataDir / "cloud.db", error);
   if (!m.storage) return false;
   if (!m.ImportContent()) std::cerr << "blockhold-server: the operator's mail, coupons or notices were not imported\n";
   if (!m.front.Make(m.settings.limits, options.certFile, options.keyFile, error)) return false;

@@ -11,10 +11,13 @@
 // The data folder (owner-only) holds the database (cloud.db), settings.json, version.json,
 // schedule.json and the operator's mail.json, coupons.json and notices.json.
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "tools/server/connection_limits.h"
+#include "tools/server/storage.h"
 
 namespace blockhold_server {
 
@@ -24,6 +27,8 @@ struct ServerOptions {
   int port = 9032;  // 0 picks a free port
   std::string certFile;  // with keyFile: TLS
   std::string keyFile;
+  // Opens the storage the handlers use; empty: the SQLite file cloud.db of the data folder.
+  std::function<std::unique_ptr<Storage>(const std::filesystem::path& dataDir, std::string* error)> openStorage;
 };
 
 // What settings.json of the data folder may set; missing keys keep these values.

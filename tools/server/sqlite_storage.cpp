@@ -51,6 +51,14 @@ struct SqlError {
 
 bool IsBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
+// While another process holds the file, look again every millisecond (SQLite's own handler
+// sleeps longer and longer, up to 100 ms a wait, which leaves the file idle between writers).
+int BusyWait(void*, int count) {
+  if (count >= kBusyMilliseconds) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
+}
+
 // One connection and the statements prepared on it; used by one thread at a time.
 class Connection {
  public:
@@ -183,6 +191,9 @@ class SqliteStorage : public Storage {
   bool Run(const char* what, Mode mode, F&& body);
 
   std::filesystem::path file_;
+  // One writer of this process at a time waits for the file's write lock; the others queue
+  // here instead of polling the file. What keeps the data right is the transaction.
+  std::mutex writerMutex_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<Connection>> idle_;
 };
@@ -196,7 +207,7 @@ std::unique_ptr<Connection> SqliteStorage::Connect(std::string* error) const {
     return nullptr;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyMilliseconds);
+  sqlite3_busy_handler(db, BusyWait, nullptr);
   return std::make_unique<Connection>(db);
 }
 
@@ -226,6 +237,8 @@ bool SqliteStorage::Run(const char* what, Mode mode, F&& body) {
   if (!c) return false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyMilliseconds);
   thread_local std::minstd_rand jitter(std::random_device{}());
+  std::unique_lock<std::mutex> writer(writerMutex_, std::defer_lock);
+  if (mode == Mode::kWrite) writer.lock();
   for (;;) {
     try {
       if (mode == Mode::kWrite) Query(*c, "BEGIN IMMEDIATE").Run();
