@@ -567,7 +567,7 @@ std::optional<std::vector<Notice>> SqliteStorage::Notices() {
 // The file and the log files SQLite keeps beside it are the owner's only. A file that cannot be
 // opened for writing is refused here with the system's reason.
 bool OwnerOnlyFile(const std::filesystem::path& file, std::string* error) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
     *error = "database " + file.string() + " cannot be opened for writing: " + std::strerror(errno);
     return false;
