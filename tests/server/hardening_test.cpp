@@ -203,6 +203,7 @@ TEST_F(ServerTest, ABodyTheServerWouldRefuseIsRefusedOnItsHeaders) {
   } cases[] = {
       {"longer than the limit", "Content-Length: " + std::to_string(64 * 1024 + 1) + "\r\n", "413"},
       {"far longer than the limit", "Content-Length: 100000000000\r\n", "413"},
+      {"longer than the limit, waiting for the go-ahead", "Content-Length: 100000000\r\nExpect: 100-continue\r\n", "413"},
       {"chunked, of no stated length", "Transfer-Encoding: chunked\r\n", "411"},
       {"a length that is not a number", "Content-Length: 12abc\r\n", "400"},
   };

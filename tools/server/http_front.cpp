@@ -341,13 +341,18 @@ class HardenedServer : public Base {
     }
     tCurrent = &conn;
     bool ok = true;
-    for (int left = std::max(limits_.requestsPerConnection, 1); left > 0; --left) {
-      if (!conn.AwaitRequest()) break;
-      conn.BeginRequest();
-      bool closed = false;
-      ok = this->process_request(conn, left == 1 || conn.stopping(), closed, nullptr);
-      if (!conn.Flush()) ok = false;
-      if (!ok || closed || conn.closeAfterReply()) break;
+    try {
+      for (int left = std::max(limits_.requestsPerConnection, 1); left > 0; --left) {
+        if (!conn.AwaitRequest()) break;
+        conn.BeginRequest();
+        bool closed = false;
+        ok = this->process_request(conn, left == 1 || conn.stopping(), closed, nullptr);
+        if (!conn.Flush()) ok = false;
+        if (!ok || closed || conn.closeAfterReply()) break;
+      }
+    } catch (...) {
+      // The library's handlers catch what a route throws; this is anything else (memory).
+      ok = false;
     }
     tCurrent = nullptr;
     conn.Close();
@@ -363,10 +368,18 @@ struct HttpFront::Impl {
   std::unique_ptr<httplib::Server> server;
   std::function<int()> listeningSocket;
   size_t maxWorkers = 0;
+  std::atomic<bool> listened{false};
 };
 
 HttpFront::HttpFront() : impl_(std::make_unique<Impl>()) {}
-HttpFront::~HttpFront() { Stop(); }
+HttpFront::~HttpFront() {
+  Stop();
+  // Bound but never served: the library closes its socket only when it serves.
+  if (impl_->server && !impl_->listened && impl_->listeningSocket) {
+    const int fd = impl_->listeningSocket();
+    if (fd != INVALID_SOCKET) ::close(fd);
+  }
+}
 
 bool HttpFront::Make(const ConnectionLimits& limits, const std::string& certFile, const std::string& keyFile,
                      std::string* error) {
@@ -419,7 +432,11 @@ int HttpFront::Bind(const std::string& host, int port, std::string* error) {
   return bound;
 }
 
-bool HttpFront::Listen() { return impl_->server && impl_->server->listen_after_bind(); }
+bool HttpFront::Listen() {
+  if (!impl_->server) return false;
+  impl_->listened = true;
+  return impl_->server->listen_after_bind();
+}
 
 void HttpFront::Stop() {
   if (impl_ && impl_->server) impl_->server->stop();

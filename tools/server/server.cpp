@@ -265,6 +265,10 @@ struct Server::Impl {
     httplib::Server& s = front.http();
     const std::string p = kPrefix;
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return BeforeBody(req, res); });
+    // A client that waits for the go-ahead before its body gets the refusal instead.
+    s.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+      return BeforeBody(req, res) == httplib::Server::HandlerResponse::Handled ? res.status : 100;
+    });
     s.Get(p + "common/now", [](const httplib::Request&, httplib::Response& res) {
       Reply(res, 200, std::to_string(NowMs()), kText);
     });
