@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -208,6 +209,9 @@ std::unique_ptr<Connection> SqliteStorage::Connect(std::string* error) const {
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_handler(db, BusyWait, nullptr);
+  // Each connection keeps a cache of its own, and there may be one per worker: a small one (the
+  // system's file cache is shared).
+  sqlite3_exec(db, "PRAGMA cache_size=-1024", nullptr, nullptr, nullptr);
   return std::make_unique<Connection>(db);
 }
 
@@ -227,8 +231,10 @@ std::unique_ptr<Connection> SqliteStorage::Acquire() {
 }
 
 void SqliteStorage::Release(std::unique_ptr<Connection> c) {
+  // A burst of connections is let go again down to a few per processor.
+  static const size_t kMaxIdle = 4 * std::max(1u, std::thread::hardware_concurrency());
   std::lock_guard<std::mutex> lock(poolMutex_);
-  idle_.push_back(std::move(c));
+  if (idle_.size() < kMaxIdle) idle_.push_back(std::move(c));
 }
 
 template <class F>
