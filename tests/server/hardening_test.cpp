@@ -284,7 +284,9 @@ class FailingSaveReads : public blockhold_server::Storage {
   bool AddToken(const std::string& h, const std::string& b, int64_t e, int64_t n) override {
     return inner_->AddToken(h, b, e, n);
   }
-  std::optional<std::string> AccountOf(const std::string& h, int64_t n) override { return inner_->AccountOf(h, n); }
+  std::optional<blockhold_server::TokenAccount> AccountOf(const std::string& h, int64_t n) override {
+    return inner_->AccountOf(h, n);
+  }
   std::optional<std::string> LoadSave(const std::string&) override { return std::nullopt; }
   blockhold_server::SaveWrite StoreSave(const std::string& b, const std::string& s, int64_t t, int64_t n) override {
     return inner_->StoreSave(b, s, t, n);

@@ -8,6 +8,7 @@
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -200,8 +201,10 @@ class Connection : public httplib::Stream {
       pending_.append(ptr, size);
       return static_cast<ssize_t>(size);
     }
-    if (!Flush() || !SendAll(ptr, size)) return -1;
-    return static_cast<ssize_t>(size);
+    // A large body leaves with what waits before it (the headers) in one call.
+    const bool ok = ssl_ ? Flush() && SendAll(ptr, size) : SendBoth(ptr, size);
+    pending_.clear();
+    return ok ? static_cast<ssize_t>(size) : -1;
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override { Address(false, ip, port); }
@@ -249,6 +252,32 @@ class Connection : public httplib::Stream {
       if ((errno == EAGAIN || errno == EWOULDBLOCK) && Wait(POLLIN)) continue;
       return -1;
     }
+  }
+
+  // pending_ then data, plain sockets only.
+  bool SendBoth(const char* data, size_t size) {
+    size_t head = pending_.size();
+    while (head > 0) {
+      iovec parts[2] = {{pending_.data() + (pending_.size() - head), head}, {const_cast<char*>(data), size}};
+      msghdr msg{};
+      msg.msg_iov = parts;
+      msg.msg_iovlen = 2;
+      const ssize_t r = ::sendmsg(fd_, &msg, MSG_NOSIGNAL);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        if ((errno == EAGAIN || errno == EWOULDBLOCK) && Wait(POLLOUT)) continue;
+        return false;
+      }
+      const size_t sent = static_cast<size_t>(r);
+      if (sent < head) {
+        head -= sent;
+        continue;
+      }
+      data += sent - head;
+      size -= sent - head;
+      head = 0;
+    }
+    return SendAll(data, size);
   }
 
   bool SendAll(const char* data, size_t size) {

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 #include <type_traits>
 #include <vector>
 
@@ -56,11 +58,42 @@ std::string Hex(const unsigned char* data, size_t n) {
 }
 
 std::string Sha256Hex(const std::string& text) {
+  // Fetched once: a fetch on every digest takes the library's lock.
+  static const EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  static const EVP_MD* const sha256 = fetched ? fetched : EVP_sha256();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  EVP_Digest(text.data(), text.size(), digest, &n, EVP_sha256(), nullptr);
+  EVP_Digest(text.data(), text.size(), digest, &n, sha256, nullptr);
   return Hex(digest, n);
 }
+
+// Tokens the storage has confirmed, each for a minute at most: a token taken out of the database
+// stops opening its account on every server within that minute; expiry holds at once.
+class TokenCache {
+ public:
+  std::optional<std::string> Find(const std::string& hash, int64_t nowMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = entries_.find(hash);
+    if (it == entries_.end() || nowMs >= it->second.expiresMs || nowMs >= it->second.recheckMs) return std::nullopt;
+    return it->second.bindingId;
+  }
+  void Put(const std::string& hash, const TokenAccount& token, int64_t nowMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entries_.size() >= kMaxEntries) entries_.clear();
+    entries_[hash] = Entry{token.bindingId, token.expiresMs, nowMs + kRecheckMs};
+  }
+
+ private:
+  static constexpr size_t kMaxEntries = 100000;
+  static constexpr int64_t kRecheckMs = 60 * 1000;
+  struct Entry {
+    std::string bindingId;
+    int64_t expiresMs;
+    int64_t recheckMs;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
 
 bool ConstantTimeEqual(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
@@ -104,9 +137,11 @@ int64_t JInt(const nlohmann::json& o, const char* key, int64_t fallback) {
   return it != o.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
 }
 
-void Reply(httplib::Response& res, int status, const std::string& body, const char* type) {
+// The body is moved in: a save is not copied again.
+void Reply(httplib::Response& res, int status, std::string body, const char* type) {
   res.status = status;
-  res.set_content(body, type);
+  res.body = std::move(body);
+  res.set_header("Content-Type", type);
 }
 
 ServerSettings LoadSettings(const std::filesystem::path& file) {
@@ -173,6 +208,7 @@ struct Server::Impl {
   ServerSettings settings;
   std::filesystem::path dataDir;
   std::unique_ptr<Storage> storage;
+  TokenCache tokens;
   HttpFront front;
   int port = 0;
 
@@ -236,7 +272,17 @@ struct Server::Impl {
   std::optional<std::string> Authorise(const httplib::Request& req, httplib::Response& res) {
     const std::string token = req.get_header_value("token");
     std::optional<std::string> account;
-    if (!token.empty() && token.size() <= 128) account = storage->AccountOf(Sha256Hex(token), NowMs());
+    if (!token.empty() && token.size() <= 128) {
+      const std::string hash = Sha256Hex(token);
+      const int64_t now = NowMs();
+      account = tokens.Find(hash, now);
+      if (!account) {
+        if (auto found = storage->AccountOf(hash, now)) {
+          tokens.Put(hash, *found, now);
+          account = found->bindingId;
+        }
+      }
+    }
     if (!account) Reply(res, 401, "token refused", kText);
     return account;
   }
@@ -321,7 +367,7 @@ struct Server::Impl {
         return;
       }
       res.set_header("token", token);
-      Reply(res, 200, *save, kBytes);
+      Reply(res, 200, std::move(*save), kBytes);
     });
     s.Post(p + "api/uploadUserData", [this](const httplib::Request& req, httplib::Response& res) {
       auto account = Authorise(req, res);
@@ -351,7 +397,7 @@ struct Server::Impl {
       auto account = Authorise(req, res);
       if (!account) return;
       auto save = storage->LoadSave(*account);
-      if (save) Reply(res, 200, *save, kBytes);
+      if (save) Reply(res, 200, std::move(*save), kBytes);
       else Reply(res, 500, "storage failed", kText);
     });
     // Mail, coupons, referral codes and notices, for the token's account.

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -169,7 +168,7 @@ class SqliteStorage : public Storage {
   bool Import(const Content& content) override;
   bool AddToken(const std::string& tokenHash, const std::string& bindingId, int64_t expiresMs,
                 int64_t nowMs) override;
-  std::optional<std::string> AccountOf(const std::string& tokenHash, int64_t nowMs) override;
+  std::optional<TokenAccount> AccountOf(const std::string& tokenHash, int64_t nowMs) override;
   std::optional<std::string> LoadSave(const std::string& bindingId) override;
   SaveWrite StoreSave(const std::string& bindingId, const std::string& bytes, int64_t saveTime,
                       int64_t nowMs) override;
@@ -209,9 +208,9 @@ std::unique_ptr<Connection> SqliteStorage::Connect(std::string* error) const {
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_handler(db, BusyWait, nullptr);
-  // Each connection keeps a cache of its own, and there may be one per worker: a small one (the
-  // system's file cache is shared).
-  sqlite3_exec(db, "PRAGMA cache_size=-1024", nullptr, nullptr, nullptr);
+  // Each connection keeps a page cache of its own, and there may be one per worker: reads go
+  // through one shared mapping of the file instead, and the caches stay small.
+  sqlite3_exec(db, "PRAGMA mmap_size=1073741824; PRAGMA cache_size=-1024", nullptr, nullptr, nullptr);
   return std::make_unique<Connection>(db);
 }
 
@@ -230,11 +229,10 @@ std::unique_ptr<Connection> SqliteStorage::Acquire() {
   return c;
 }
 
+// Connections are kept: there are never more than operations at once (one a worker).
 void SqliteStorage::Release(std::unique_ptr<Connection> c) {
-  // A burst of connections is let go again down to a few per processor.
-  static const size_t kMaxIdle = 4 * std::max(1u, std::thread::hardware_concurrency());
   std::lock_guard<std::mutex> lock(poolMutex_);
-  if (idle_.size() < kMaxIdle) idle_.push_back(std::move(c));
+  idle_.push_back(std::move(c));
 }
 
 template <class F>
@@ -362,12 +360,13 @@ bool SqliteStorage::AddToken(const std::string& tokenHash, const std::string& bi
   });
 }
 
-std::optional<std::string> SqliteStorage::AccountOf(const std::string& tokenHash, int64_t nowMs) {
-  std::optional<std::string> account;
+std::optional<TokenAccount> SqliteStorage::AccountOf(const std::string& tokenHash, int64_t nowMs) {
+  std::optional<TokenAccount> account;
   Run("a token lookup", Mode::kSingle, [&](Connection& c) {
-    Query q(c, "SELECT binding_id FROM tokens WHERE token_hash = ?1 AND expires_ms > ?2");
+    Query q(c, "SELECT binding_id, expires_ms FROM tokens WHERE token_hash = ?1 AND expires_ms > ?2");
     q.Text(1, tokenHash).Int(2, nowMs);
-    account = q.Row() ? std::optional<std::string>(q.ColumnText(0)) : std::nullopt;
+    account.reset();
+    if (q.Row()) account = TokenAccount{q.ColumnText(0), q.ColumnInt(1)};
   });
   return account;
 }
@@ -597,6 +596,10 @@ bool OwnerOnlyFile(const std::filesystem::path& file, std::string* error) {
 }  // namespace
 
 std::unique_ptr<Storage> OpenSqliteStorage(const std::filesystem::path& file, std::string* error) {
+  // Before SQLite's first use: no count of its memory, whose lock every allocation of every
+  // connection would take. Refused (harmlessly) when SQLite is in use already.
+  static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)configured;
   if (!OwnerOnlyFile(file, error)) return nullptr;
   auto storage = std::make_unique<SqliteStorage>(file);
   if (!storage->Open(error)) return nullptr;

@@ -53,6 +53,12 @@ struct Content {
   std::vector<Notice> notices;
 };
 
+// A live token: its account and when it expires.
+struct TokenAccount {
+  std::string bindingId;
+  int64_t expiresMs = 0;
+};
+
 enum class SaveWrite { kStored, kOlder, kFailed };
 enum class CouponUse { kSuccess, kNotAvailable, kExpired, kAlreadyUsed, kFailed };
 enum class ReferralUse { kSuccess, kAlreadyReward, kNotReferral, kNotAvailable, kFailed };
@@ -67,7 +73,7 @@ class Storage {
   virtual bool AddToken(const std::string& tokenHash, const std::string& bindingId, int64_t expiresMs,
                         int64_t nowMs) = 0;
   // The account of a live token; nothing for an unknown or expired one, or when the lookup failed.
-  virtual std::optional<std::string> AccountOf(const std::string& tokenHash, int64_t nowMs) = 0;
+  virtual std::optional<TokenAccount> AccountOf(const std::string& tokenHash, int64_t nowMs) = 0;
 
   // The stored save ("" when the account has none); nothing when the read failed.
   virtual std::optional<std::string> LoadSave(const std::string& bindingId) = 0;
