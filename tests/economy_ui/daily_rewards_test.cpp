@@ -1,12 +1,17 @@
 // Sign-in, the citizen's gift and the idle bonus in the booted lobby.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "econ_fixture.h"
 #include "game/data/config_data.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/player/shop_records.h"
 #include "game/services/infra.h"
 #include "game/shell_ui/popup_get_product.h"
+#include "game/ui_kit/ui_localized_text.h"
+#include "game/economy_ui/econ_texts.h"
+#include "game/framework/module_text.h"
 
 namespace {
 
@@ -111,6 +116,59 @@ TEST_F(DailyRewardsTest, TheIdleBonusKeepsItsOwnEntryWhenTheBackKeyComesDuringIt
   EXPECT_EQ(plain, 1);
   EXPECT_EQ(CommandManager::GetLength(), 1);
   EXPECT_TRUE(Lobby()->popupQuest->isShow());
+}
+
+}  // namespace
+
+namespace {
+
+// Any character of the CJK blocks (UTF-8 lead bytes 0xE3 to 0xE9).
+bool HasCjk(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0xE3 && c <= 0xE9) return true;
+  return false;
+}
+
+// The calendar in English: every text it shows comes from the text table in the player's language,
+// the title is the table's and each tile names its day and shows what it grants.
+TEST_F(DailyRewardsTest, TheCalendarInEnglishShowsOnlyEnglishTextsWithItsTitleAndAmounts) {
+  ModuleText::mCountry = Country::US;
+  UILocalizedText::RefreshAll();
+  UserSignInData& record = User()->SignInData();
+  record.currentTurn = 1;
+  record.currentDay = 1;
+  record.isCurrentGot = false;
+  Lobby()->ShowPopupSignIn();
+  engine::Engine::StepSeconds(0.5);
+  PopupSignIn* p = Lobby()->popupSignIn.Get();
+  auto shownTexts = [p] {
+    std::vector<std::string> out;
+    std::vector<engine::ui::Text*> all;
+    p->gameObject()->GetComponentsInChildren<engine::ui::Text>(all);
+    for (engine::ui::Text* t : all)
+      if (engine::ui::UiQuery::IsVisible(t->gameObject())) out.push_back(t->text());
+    return out;
+  };
+  std::vector<std::string> texts = shownTexts();
+  for (const std::string& t : texts) EXPECT_FALSE(HasCjk(t)) << t;
+  EXPECT_NE(std::find(texts.begin(), texts.end(), ModuleText::Get(econtext::kSignInTitle)), texts.end()) << "the title";
+  EXPECT_EQ(Label("btnSignInGet"), ModuleText::Get(econtext::kSignInClaim));
+  ASSERT_FALSE(p->currentDatas.empty());
+  for (size_t i = 0; i < p->currentDatas.size() && i < p->tiles.size(); ++i) {
+    const DailyRewardRow* row = p->currentDatas[i];
+    SignInRewardItem* tile = p->tiles[i].Get();
+    EXPECT_EQ(tile->dayText->text(), "Day " + std::to_string(row->day()));
+    if (row->rewardValue() > 1) {
+      EXPECT_NE(tile->rewardName->text().find("x" + std::to_string(row->rewardValue())), std::string::npos)
+          << "day " << row->day() << " shows its amount";
+    }
+    EXPECT_FALSE(tile->rewardIcon->sprite().name().empty()) << "day " << row->day() << " shows its reward";
+  }
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnSignInGet").ok());
+  EXPECT_EQ(Label("btnSignInGet"), "Come back tomorrow");
+  for (const std::string& t : shownTexts()) EXPECT_FALSE(HasCjk(t)) << t;
+  ModuleText::mCountry = Country::SC;
+  UILocalizedText::RefreshAll();
 }
 
 }  // namespace

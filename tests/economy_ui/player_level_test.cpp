@@ -127,3 +127,73 @@ TEST_F(PlayerLevelTest, ALevelRewardChainOpensAfterOkAndEachRewardKeepsItsBackKe
 }
 
 }  // namespace
+
+namespace {
+
+// The lobby's own track, opened by taps from the profile popup: the cursor, the fill and the
+// scroll follow the level and its experience; each node looks reached or locked; a reached,
+// unclaimed level claims by a tap on its node once; at the top level the cursor reads "MAX!".
+TEST_F(PlayerLevelTest, TheTrackOpensFromTheProfileAndDrawsTheLevelItsNodesAndClaims) {
+  BootLobby();
+  UserData* u = User();
+  UIManager_Outgame* l = Lobby();
+  u->level = 5;
+  u->xp = 0;
+  l->playerLevel->UpdateInfo();
+  u->xp = u->reqXp() / 2;
+  u->levelRewardList.assign(5, 1);
+  u->levelRewardList[2] = 0;  // level 3 reached and unclaimed
+  l->ShowPopupLevelProgress();
+  engine::Engine::StepSeconds(0.4);
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnLevelTrack").ok());
+  engine::Engine::StepSeconds(0.6);
+  PopupPlayerLevelProgress* track = l->popupPlayerLevelProgress.Get();
+  ASSERT_TRUE(track->isShow());
+  EXPECT_FALSE(l->popupLevelProgress->isShow());
+  const auto& rows = DataManager::playerLevelData()->dataList();
+  ASSERT_EQ(track->itemLevelProgressList.size(), rows.size());
+  ASSERT_GE(rows.size(), 6u);
+  const float spacing = 4000.0f / static_cast<float>(rows.size() - 1);
+  EXPECT_FLOAT_EQ(track->spacing, spacing);
+  const float r = static_cast<float>(u->Xp()) / static_cast<float>(u->reqXp());
+  EXPECT_NEAR(track->rtFill->sizeDelta().y, spacing * 4 + 40 + r * (spacing - 80), 0.01f);
+  EXPECT_EQ(track->cursor->txtXp->text(), std::to_string(u->Xp()) + "/" + std::to_string(u->reqXp()));
+  const float t = spacing * 4 + 330 + r * (spacing - 80);
+  ASSERT_GT(t, 640);
+  EXPECT_NEAR(track->scollRect->content()->anchoredPosition().y, -t, 1.0f) << "the scroll brings the level into view";
+
+  ItemLevelProgress* first = track->itemLevelProgressList[0].Get();
+  ItemLevelProgress* third = track->itemLevelProgressList[2].Get();
+  ItemLevelProgress* sixth = track->itemLevelProgressList[5].Get();
+  EXPECT_FALSE(first->goRewardGroup->activeSelf()) << "level 1 has no reward";
+  EXPECT_TRUE(sixth->goRewardGroup->activeSelf());
+  EXPECT_NEAR(sixth->rtBody->anchoredPosition().y, spacing * 5 + 290, 0.01f);
+  EXPECT_FALSE(sixth->txtRewardName->text().empty()) << "the chest's name";
+  EXPECT_TRUE(third->reached());
+  EXPECT_FALSE(sixth->reached());
+  EXPECT_EQ(third->imgRewardBg1->color(), ItemLevelProgress::COL_UNLOCK);
+  EXPECT_EQ(sixth->imgRewardBg1->color(), ItemLevelProgress::COL_LOCK);
+  EXPECT_EQ(sixth->imgIcon->material(), Assets::GetMaterial(MaterialType::GrayscaleUIImage));
+  EXPECT_TRUE(third->goRewardLight->activeSelf());
+  EXPECT_FALSE(third->goCheckMark->activeSelf());
+  EXPECT_TRUE(track->itemLevelProgressList[3]->goCheckMark->activeSelf());
+  EXPECT_EQ(track->GetCurretRewardItem(), third);
+
+  // A tap on a level not reached does nothing; a tap on level 3 claims it, reveals and ticks.
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnLevelReward6").ok());
+  EXPECT_FALSE(l->popupLootBoxOpen->isShow() || l->popupGetNewBlock->isShow());
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnLevelReward3").ok());
+  EXPECT_EQ(u->levelRewardList[2], 1);
+  EXPECT_TRUE(l->popupLootBoxOpen->isShow() || l->popupGetNewBlock->isShow());
+  EXPECT_TRUE(third->goCheckMark->activeSelf());
+  EXPECT_FALSE(third->goRewardLight->activeSelf());
+  EXPECT_EQ(track->GetCurretRewardItem(), nullptr);
+
+  // The top level: "MAX!" and the fill stands on the last node.
+  u->level = static_cast<int32_t>(rows.size());
+  track->UpdateInfo();
+  EXPECT_EQ(track->cursor->txtXp->text(), "MAX!");
+  EXPECT_NEAR(track->rtFill->sizeDelta().y, spacing * static_cast<float>(rows.size() - 1) + 40, 0.01f);
+}
+
+}  // namespace

@@ -267,3 +267,87 @@ TEST_F(SeasonPathTest, AClaimableRewardPulsesUntilItIsTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// The track at path level 5: the divider under level 5 with row 6's price, the next level's row in
+// the middle of the view, the level icons and the button presets by state; at the top level the
+// divider takes its complete look. The mission page's header reads the reset time.
+TEST_F(SeasonPathTest, TheDividerAndTheScrollFollowThePathLevelAndTheRowsTakeTheirLooks) {
+  path->pathLevel = 5;
+  path->premium = 0;
+  Lobby()->playerLevel->UpdateInfo();
+  Lobby()->ShowPopupSeasonEventPath();
+  engine::Engine::StepSeconds(0.6);
+  UIItemSeasonEventPathDivision* d = popup->division.Get();
+  ASSERT_NE(d, nullptr);
+  EXPECT_NEAR(d->rtBody->anchoredPosition().y, -(5 * 220.0f + 110), 0.5f);
+  EXPECT_EQ(d->txtPrice->text(), std::to_string(path->GetPathData(6)->priceValue()));
+  EXPECT_TRUE(d->goSkip->activeSelf());
+  EXPECT_FALSE(d->goComplete->activeSelf());
+  EXPECT_NEAR(popup->RewardScrollPos(), PopupSeasonEventPath::GetRewardCellPos(5) - popup->RewardViewHeight() / 2, 1.0f);
+  EXPECT_EQ(popup->txtMissionDesc->text(), textfmt::Format(ModuleText::Get(1502), std::string("UTC 00:00:00")));
+
+  CellPathReward* row3 = popup->rewardCells[2].Get();
+  CellPathReward* row6 = popup->rewardCells[5].Get();
+  EXPECT_EQ(row3->imgLevelIcon->material(), Assets::GetMaterial(MaterialType::PathStartColor_Red));
+  EXPECT_EQ(row6->imgLevelIcon->material(), Assets::GetMaterial(MaterialType::PathStartColor_Purple));
+  struct Case {
+    UIItemPathRewardBtn* button;
+    UIItemPathRewardBtn::State state;
+    bool lock;
+  } cases[] = {
+      {row3->rewardNormal.Get(), UIItemPathRewardBtn::State::Rewardable, false},
+      {row3->rewardPremium.Get(), UIItemPathRewardBtn::State::Lock, true},
+      {row6->rewardNormal.Get(), UIItemPathRewardBtn::State::Lock, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.button->state, c.state);
+    const auto& preset = c.button->statePresetList[static_cast<size_t>(c.state)];
+    EXPECT_EQ(c.button->imgBg->color(), preset.bg);
+    EXPECT_EQ(c.button->imgReward->color(), preset.reward);
+    EXPECT_EQ(c.button->imgBgInner->gameObject()->activeSelf(), preset.activeInner);
+    EXPECT_EQ(c.button->imgGradation->gameObject()->activeSelf(), preset.activeLight);
+    EXPECT_EQ(c.button->goLock->activeSelf(), c.lock);
+  }
+
+  // The top level: the divider moves under the last row and shows its complete look.
+  const int32_t top = static_cast<int32_t>(DataManager::seasonEventPathData()->dataList().size());
+  path->pathLevel = top;
+  popup->UpdateInfo();
+  engine::Engine::StepSeconds(0.6);
+  EXPECT_NEAR(d->rtBody->anchoredPosition().y, -(static_cast<float>(top) * 220 + 110), 0.5f);
+  EXPECT_TRUE(d->goComplete->activeSelf());
+  EXPECT_FALSE(d->goSkip->activeSelf());
+}
+
+// A claimed mission lights up and fades; premium and normal missions take their own styles.
+TEST_F(SeasonPathTest, MissionCellsTakeTheirStyleAndAClaimLightsAndFades) {
+  path->premium = 1;
+  Lobby()->playerLevel->UpdateInfo();
+  Lobby()->ShowPopupSeasonEventPath();
+  popup->currentMenu = PopupSeasonEventPath::Menu::Mission;
+  popup->UpdateInfo();
+  CellPathMission* premium = nullptr;
+  CellPathMission* normal = nullptr;
+  for (auto& c : popup->missionCells) {
+    if (!c || !c->cachedData || !c->cachedData->infoData()) continue;
+    (c->cachedData->infoData()->eventMissionType == SeasonEventUserType::Premium ? premium : normal) = c.Get();
+  }
+  ASSERT_NE(premium, nullptr);
+  ASSERT_NE(normal, nullptr);
+  EXPECT_EQ(premium->imgBg->sprite().name(), "UI/BG/ui_board_12");
+  EXPECT_EQ(normal->imgBg->sprite().name(), "UI/BG/ui_board_11");
+  EXPECT_EQ(premium->imgRewardBg->color(), premium->decoInfoList[0].reward);
+  EXPECT_EQ(normal->imgProgressCover->color(), normal->decoInfoList[1].bg);
+  EXPECT_EQ(normal->txtDesc->color(), normal->decoInfoList[1].descText);
+  EXPECT_EQ(normal->imgRibbon->material(), Assets::GetMaterial(normal->decoInfoList[1].ribbon));
+
+  normal->SetLight();
+  EXPECT_TRUE(normal->imgLight->gameObject()->activeSelf());
+  EXPECT_EQ(normal->imgLight->color(), engine::Color::FromBytes(255, 166, 64, 255));
+  engine::Engine::StepSeconds(0.6);
+  EXPECT_FALSE(normal->imgLight->gameObject()->activeSelf());
+}
+
+}  // namespace

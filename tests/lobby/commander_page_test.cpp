@@ -199,7 +199,11 @@ TEST_F(CommanderPageTest, UnlockHintsOpenStageSelectionOrExplainTheSeason) {
   ASSERT_NE(path, nullptr);
   path->cachedFocusIdx = -1;
   Page()->OnClick_Lock();
-  EXPECT_EQ(path->cachedFocusIdx, 20);
+  ASSERT_TRUE(path->isShow());
+  engine::Engine::StepSeconds(0.6);
+  EXPECT_NEAR(path->RewardScrollPos(), PopupSeasonEventPath::GetRewardCellPos(20) - path->RewardViewHeight() / 2, 1.0f)
+      << "row 20 in the middle of the track";
+  EXPECT_EQ(path->cachedFocusIdx, -1) << "the focus is spent by the show";
   EXPECT_EQ(Sounds("sfx_select_impossible"), 1) << "no refusal sound";
 }
 
