@@ -26,6 +26,14 @@ inline engine::ui::Text* TextLabel(engine::Transform* parent, const std::string&
   return t;
 }
 
+// Gives a popup frame's title (its "txtTitle" under the body) the text of an id, in the text language.
+inline void BindTitle(engine::Transform* body, int32_t textId) {
+  engine::Transform* title = body ? body->Find("txtTitle") : nullptr;
+  if (!title) return;
+  if (auto* t = title->gameObject()->GetComponent<engine::ui::Text>()) t->SetText(ModuleText::Get(textId));
+  title->gameObject()->AddComponent<UILocalizedText>()->textID = textId;
+}
+
 // Binds a built button's label to a text id.
 inline void BindText(engine::ui::Text* t, int32_t textId) {
   if (!t) return;

@@ -9,6 +9,8 @@ namespace econtext {
 
 inline constexpr int32_t kLevelTrackTitle = 52001;  // "Level rewards"
 inline constexpr int32_t kClaimed = 52002;          // a claimed reward's mark
+inline constexpr int32_t kProfileTitle = 52003;     // the profile popup's title
+inline constexpr int32_t kQuestTitle = 51104;       // "Quests": the quest board's title
 inline constexpr int32_t kSignInTitle = 52010;      // the sign-in calendar's title
 inline constexpr int32_t kSignInDay = 52011;        // "Day {0}"
 inline constexpr int32_t kSignInTomorrow = 52012;   // "Come back tomorrow"

@@ -9,6 +9,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
+#include "game/economy_ui/econ_texts.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
@@ -413,6 +414,7 @@ void PopupQuest::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
+  econbuild::BindTitle(body, econtext::kQuestTitle);
   engine::GameObject* bar = uibuild::Node("rtProgressBar", body, {540, 35}, {0, 250});
   uibuild::AddImage(bar, engine::Color(0.2f, 0.15f, 0.1f, 1));
   engine::GameObject* fill = uibuild::Node("rtProgressFill", bar->transform(), {0, 35});

@@ -344,6 +344,7 @@ void PopupLevelProgress::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
+  econbuild::BindTitle(body, econtext::kProfileTitle);
   txtLevel = econbuild::Label(body, "txtProfileLevel", {200, 60}, {0, 240}, 44);
   txtExp = econbuild::Label(body, "txtProfileExp", {400, 40}, {0, 180}, 26);
   txtBonusPercent = econbuild::Label(body, "txtBonusPercent", {300, 40}, {0, 120}, 26);

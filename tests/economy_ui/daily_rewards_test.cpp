@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "econ_fixture.h"
 #include "game/data/config_data.h"
@@ -167,6 +168,44 @@ TEST_F(DailyRewardsTest, TheCalendarInEnglishShowsOnlyEnglishTextsWithItsTitleAn
   ASSERT_TRUE(engine::ui::UiQuery::Tap("btnSignInGet").ok());
   EXPECT_EQ(Label("btnSignInGet"), "Come back tomorrow");
   for (const std::string& t : shownTexts()) EXPECT_FALSE(HasCjk(t)) << t;
+  ModuleText::mCountry = Country::SC;
+  UILocalizedText::RefreshAll();
+}
+
+// The economy popups' titles come from the text table in the player's language, never the
+// widget's own name.
+TEST_F(DailyRewardsTest, ThePopupTitlesInEnglishComeFromTheTextTable) {
+  ModuleText::mCountry = Country::US;
+  UILocalizedText::RefreshAll();
+  User()->level = std::max(User()->level, 3);
+  UIManager_Outgame* l = Lobby();
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    PopupBase* popup;
+    int32_t title;
+  } cases[] = {
+      {"PopupSignIn", [l] { l->ShowPopupSignIn(); }, l->popupSignIn.Get(), econtext::kSignInTitle},
+      {"PopupDailyReward", [l] { l->ShowPopupDailyReward(); }, l->popupDailyReward.Get(), econtext::kDailyGiftTitle},
+      {"PopupLevelProgress", [l] { l->ShowPopupLevelProgress(); }, l->popupLevelProgress.Get(), econtext::kProfileTitle},
+      {"PopupPlayerLevelProgress", [l] { l->ShowPopupPlayerLevelProgress(); }, l->popupPlayerLevelProgress.Get(),
+       econtext::kLevelTrackTitle},
+      {"PopupQuest", [l] { l->ShowPopupQuest(); }, l->popupQuest.Get(), econtext::kQuestTitle},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.popup, nullptr) << c.name;
+    c.open();
+    engine::Engine::StepSeconds(0.5);
+    ASSERT_TRUE(c.popup->isShow()) << c.name;
+    engine::Transform* title = c.popup->rtBody ? c.popup->rtBody->transform()->Find("txtTitle") : nullptr;
+    ASSERT_NE(title, nullptr) << c.name;
+    const std::string text = engine::ui::UiQuery::TextOf(title->gameObject());
+    EXPECT_EQ(text, ModuleText::Get(c.title)) << c.name;
+    EXPECT_NE(text, c.name);
+    EXPECT_FALSE(HasCjk(text)) << c.name << ": " << text;
+    UIManager_Outgame::CloseAll();
+    engine::Engine::StepSeconds(0.5);
+  }
   ModuleText::mCountry = Country::SC;
   UILocalizedText::RefreshAll();
 }
