@@ -2,6 +2,9 @@
 // wait, and the toast naming the quest that was cleared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "econ_fixture.h"
 #include "game/data/config_data.h"
 #include "game/data/text_format.h"
@@ -125,6 +128,38 @@ TEST_F(QuestBoardTest, AClearedQuestsToastNamesItAfterTheBoardReSorts) {
   UIItemQuestNoti* noti = StaticCanvasManager::instance()->questNoti.Get();
   ASSERT_NE(noti, nullptr);
   EXPECT_NE(noti->txtContent->text().find(ModuleText::Get(row->name())), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Each milestone shows its reward's icon; its tap pops the bubble over it with the reward's name,
+// the bubble's content kept within ±135 of the bar's middle, and the bubble leaves by itself.
+TEST_F(QuestBoardTest, AMilestonesBubbleNamesItsRewardStaysInsideTheBarAndLeaves) {
+  Lobby()->ShowPopupQuest();
+  engine::Engine::StepSeconds(0.5);
+  const auto& rows = DataManager::questProgressRewardData()->dataList();
+  ASSERT_EQ(board->itemProgressRewardList.size(), rows.size());
+  bool beyond = false;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    UIItemQuestProgressReward* m = board->itemProgressRewardList[k].Get();
+    EXPECT_EQ(m->imgIcon->sprite().name(), Assets::GetRewardIconSprite(DataManager::rewardData()->Get(rows[k]->rewardId())).name())
+        << "milestone " << k;
+    EXPECT_FALSE(m->imgIcon->sprite().name().empty()) << "milestone " << k;
+    ASSERT_TRUE(engine::ui::UiQuery::Tap("milestone" + std::to_string(k)).ok());
+    engine::Engine::StepSeconds(0.3);
+    EXPECT_TRUE(board->rtProgressRewardGroup->gameObject()->activeSelf()) << k;
+    EXPECT_EQ(board->txtProgressRewardDesc->text(), ModuleText::GetRewardName(rows[k]->rewardId())) << k;
+    const float x = board->rtProgressRewardGroup->anchoredPosition().x;
+    EXPECT_NEAR(x, m->rtBody->anchoredPosition().x, 0.5f) << "over milestone " << k;
+    const float shift = board->rtProgressRewardContent->anchoredPosition().x;
+    EXPECT_NEAR(std::clamp(x, -135.0f, 135.0f), x + shift, 0.5f) << "milestone " << k;
+    beyond = beyond || std::abs(x) > 135;
+  }
+  EXPECT_TRUE(beyond) << "a milestone near an end of the bar";
+  engine::Engine::StepSeconds(2.5);
+  EXPECT_FALSE(board->rtProgressRewardGroup->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // package cell's texts, the shop's section buttons and the citizen's idle sway.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "econ_fixture.h"
 #include "engine/input.h"
 #include "game/data/text_format.h"
@@ -383,6 +385,107 @@ TEST_F(WidgetsTest, TheLootScoreBarFillsOnePointOverATenthOfASecondWhenAnimated)
   EXPECT_FLOAT_EQ(bar->rtFill->sizeDelta().x, 0) << "no goal: an empty bar";
   bar->Set(30, 10, false);
   EXPECT_FLOAT_EQ(bar->rtFill->sizeDelta().x, 400) << "clamped to the background";
+}
+
+}  // namespace
+
+namespace {
+
+// A drop-rate row by bucket: the token and rarity icons at their scales, or the equipment tier's
+// badge; the share up to two decimals.
+TEST_F(WidgetsTest, ADropRateRowShowsItsBucketsIconOrTierBadgeAndItsShare) {
+  UIItemRewardProb* row = UIItemRewardProb::Build(Lobby()->transform(), "probRow", {300, 28}, {0, 0}, 16);
+  struct Case {
+    ChestReward type;
+    std::string icon;  // empty: the tier badge shows instead
+    float scale;
+    std::string tier;
+  } cases[] = {
+      {ChestReward::Token, "UI/Icon/ui_icon_bp", 0.5f, ""},
+      {ChestReward::CommonBlock, "UI/Icon/ui_icon_rarity_common", 1, ""},
+      {ChestReward::LegendBlock, "UI/Icon/ui_icon_rarity_legend", 1, ""},
+      {ChestReward::EquipTier1, "", 1, "1"},
+      {ChestReward::EquipTier4, "", 1, "4"},
+  };
+  for (const Case& c : cases) {
+    row->SetInfo(c.type, 0.125f);
+    const bool icon = !c.icon.empty();
+    EXPECT_EQ(row->goIcon->activeSelf(), icon) << c.icon << c.tier;
+    EXPECT_EQ(row->goTier->activeSelf(), !icon) << c.icon << c.tier;
+    if (icon) {
+      EXPECT_EQ(row->imgIcon->sprite().name(), c.icon);
+      EXPECT_FLOAT_EQ(row->imgIcon->transform()->localScale().x, c.scale) << c.icon;
+    } else {
+      EXPECT_EQ(row->txtTier->text(), c.tier);
+    }
+    EXPECT_EQ(row->txtValue->text(), "12.5%");
+  }
+  // The picture form prints the rate as given.
+  row->SetInfo(Assets::GetIconSprite("box"), "3%");
+  EXPECT_TRUE(row->goIcon->activeSelf());
+  EXPECT_FALSE(row->goTier->activeSelf());
+  EXPECT_EQ(row->imgIcon->sprite().name(), "UI/Icon/ui_icon_box");
+  EXPECT_EQ(row->txtValue->text(), "3%");
+}
+
+// A daily cell shows one icon group: the lock, the product's picture, the block card or the empty
+// look.
+TEST_F(WidgetsTest, ADailyCellShowsOneIconGroupByItsSlot) {
+  const auto* table = DataManager::dailyShopData();
+  ASSERT_NE(table, nullptr);
+  auto product = std::make_shared<UserDailyShopData>();
+  product->SetInfo(table->Get(1), 0);
+  ASSERT_FALSE(u->blockList.empty());
+  auto block = std::make_shared<UserDailyShopData>();
+  block->SetInfo(table->Get(5), u->blockList.front()->id);
+  auto emptyBlock = std::make_shared<UserDailyShopData>();
+  emptyBlock->SetInfo(table->Get(5), 0);
+  struct Case {
+    const char* name;
+    UserDailyShopData* slot;
+    bool lock;
+    int32_t group;
+  } cases[] = {
+      {"locked", product.get(), true, 0}, {"product", product.get(), false, 1},
+      {"block offer", block.get(), false, 2}, {"no slot", nullptr, false, 3},
+      {"empty block offer", emptyBlock.get(), false, 3},
+  };
+  for (const Case& c : cases) {
+    UIItemShopProductDaily* cell =
+        UIItemShopProductDaily::Build(Lobby()->transform(), std::string("cell ") + c.name)->GetComponent<UIItemShopProductDaily>();
+    ASSERT_EQ(cell->goIconGroups.size(), 4u);
+    cell->SetInfo(c.slot);
+    if (c.lock) cell->SetLock(7);
+    for (size_t i = 0; i < cell->goIconGroups.size(); ++i)
+      EXPECT_EQ(cell->goIconGroups[i]->activeSelf(), static_cast<int32_t>(i) == c.group) << c.name << " group " << i;
+  }
+}
+
+// A sign-in day's picture and scale follow its reward's type.
+TEST_F(WidgetsTest, ASignInDayShowsItsRewardsPictureAtItsTypesScale) {
+  const auto* rewards = DataManager::rewardData();
+  auto rowOf = [rewards](RewardType t) {
+    return FirstWhere<RewardDataRow>(rewards, [t](const RewardDataRow& r) { return r.rewardItemType == t; });
+  };
+  engine::GameObject* go = uibuild::Node("signInDay", Lobby()->transform());
+  auto* tile = go->AddComponent<SignInRewardItem>();
+  tile->rewardIcon = uibuild::AddImage(uibuild::Node("rewardIcon", go->transform()));
+  struct Case {
+    RewardType type;
+    std::function<engine::Sprite(const RewardDataRow&)> sprite;
+    float scale;
+  } cases[] = {
+      {RewardType::Coin, [](const RewardDataRow&) { return Assets::GetShopItemCoinSprite(1); }, 1},
+      {RewardType::Gem, [](const RewardDataRow&) { return Assets::GetShopItemSprite(1); }, 0.8f},
+      {RewardType::Chest, [](const RewardDataRow& r) { return Assets::GetChestSprite(r.itemId()); }, 0.4f},
+  };
+  for (const Case& c : cases) {
+    const RewardDataRow* r = rowOf(c.type);
+    ASSERT_NE(r, nullptr) << static_cast<int>(c.type);
+    tile->SetRewardIcon(r);
+    EXPECT_EQ(tile->rewardIcon->sprite().name(), c.sprite(*r).name()) << static_cast<int>(c.type);
+    EXPECT_FLOAT_EQ(tile->rewardIcon->transform()->localScale().x, c.scale) << static_cast<int>(c.type);
+  }
 }
 
 }  // namespace
