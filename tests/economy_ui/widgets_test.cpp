@@ -9,6 +9,7 @@
 #include "engine/input.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
+#include "game/economy_ui/econ_texts.h"
 #include "game/economy_ui/shop_cells.h"
 #include "game/economy_ui/shop_quick_btn.h"
 #include "game/economy_ui/ui_item_content_desc.h"
@@ -486,6 +487,27 @@ TEST_F(WidgetsTest, ASignInDayShowsItsRewardsPictureAtItsTypesScale) {
     EXPECT_EQ(tile->rewardIcon->sprite().name(), c.sprite(*r).name()) << static_cast<int>(c.type);
     EXPECT_FLOAT_EQ(tile->rewardIcon->transform()->localScale().x, c.scale) << static_cast<int>(c.type);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The loot-score bar's tooltip: a tap on its sign pops the bubble that tells what the score does;
+// the next press closes it.
+TEST_F(WidgetsTest, TheLootScoreTooltipTellsWhatTheScoreDoesAndClosesOnTheNextPress) {
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("tabLoot").ok());
+  engine::Engine::StepSeconds(1.0);
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnLootScoreInfo").ok());
+  engine::Engine::StepSeconds(0.4);
+  engine::GameObject* box = engine::ui::UiQuery::FindByName("btnLootScoreInfo")->transform()->parent()->Find("goTalkBox")->gameObject();
+  EXPECT_TRUE(engine::ui::UiQuery::IsVisible(box));
+  EXPECT_EQ(engine::ui::UiQuery::TextOf(box->transform()->Find("txtDesc")->gameObject()), ModuleText::Get(econtext::kLootScoreTip));
+  engine::Input::SetMouseButton(0, true);
+  engine::Engine::StepSeconds(1.0 / 60);
+  engine::Input::SetMouseButton(0, false);
+  engine::Engine::StepSeconds(0.4);
+  EXPECT_FALSE(engine::ui::UiQuery::IsVisible(box));
 }
 
 }  // namespace
