@@ -61,6 +61,9 @@ TEST_F(LootBoxOpenTest, AMixedChestRevealsEachRewardOnATapThenTheResultAndCloses
   EXPECT_EQ(p->revealedIndex, 0);
   EXPECT_EQ(p->txtCoinValue->text(), "x150");
   EXPECT_TRUE(Visible("goCoin"));
+  EXPECT_EQ(p->imgCoin->sprite().name(), "UI/Shop/ui_shop_coin_01") << "above 100: the larger pile";
+  EXPECT_TRUE(p->goParticleCoin->activeSelf());
+  EXPECT_FALSE(p->goParticleEquip->activeSelf());
   EXPECT_EQ(p->txtRewardCount->text(), "x3");
   EXPECT_EQ(CommandManager::GetLength(), 1);
 
@@ -88,6 +91,8 @@ TEST_F(LootBoxOpenTest, AMixedChestRevealsEachRewardOnATapThenTheResultAndCloses
   EXPECT_EQ(p->revealedIndex, 3);
   EXPECT_TRUE(Visible("goEquipment"));
   EXPECT_EQ(p->txtRewardCount->text(), "x0");
+  EXPECT_TRUE(p->goParticleEquip->activeSelf()) << "equipment: its own burst";
+  EXPECT_FALSE(p->goParticleCoin->activeSelf());
 
   // The result rolls in; the back key completes it at once, the tap button no longer steps.
   ASSERT_TRUE(engine::ui::UiQuery::Tap("btnLootBoxOpen").ok());
@@ -97,6 +102,10 @@ TEST_F(LootBoxOpenTest, AMixedChestRevealsEachRewardOnATapThenTheResultAndCloses
   EXPECT_EQ(p->resultState, 2);
   for (int32_t i = 0; i < 4; ++i) EXPECT_TRUE(p->itemRewardList[static_cast<size_t>(i)]->gameObject()->activeSelf());
   EXPECT_EQ(p->itemRewardList[0]->face, 0);
+  EXPECT_EQ(p->itemRewardList[0]->imgCoin->sprite().name(), "UI/Shop/ui_shop_coin_01");
+  EXPECT_FALSE(p->itemRewardList[1]->imgCoin->gameObject()->activeSelf()) << "no coin pile on a block's card";
+  EXPECT_FALSE(p->goParticleCoin->activeSelf());
+  EXPECT_FALSE(p->goParticleEquip->activeSelf());
   EXPECT_EQ(p->itemRewardList[1]->face, 1);
   EXPECT_EQ(p->itemRewardList[3]->face, 2);
   engine::Engine::StepSeconds(0.5);
