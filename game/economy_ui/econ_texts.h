@@ -30,6 +30,7 @@ inline constexpr int32_t kLootScoreTip = 52035;     // what the loot score does
 inline constexpr int32_t kFreeToday = 52040;        // "Free today: {0}/{1}"
 inline constexpr int32_t kSoldOut = 52041;
 inline constexpr int32_t kFreeIn = 52042;           // "Free in {0}"
+inline constexpr int32_t kFreeAds = 52043;          // "Free {0}/{1}": the gem-mine package's ads watched
 
 // What a reward row grants, named for the player: the currency, the chest, block, commander or
 // equipment piece; empty for a missing row.

@@ -7,6 +7,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
+#include "game/economy_ui/econ_texts.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/economy_ui/shop_cells.h"
 #include "game/framework/module_text.h"
@@ -300,7 +301,7 @@ void PopupGemMinePackage::Show(Callback completeEvent, float duration) {
   PelorinReporter::ReportAd(PelorinReporter::kButtonShowEvent, "物品_宝石矿场礼包", "物品");
 }
 
-void PopupGemMinePackage::SetAdsBtn() { SetText(txtAds, textfmt::Format("免费{0}/{1}", adsCount, adsMax)); }
+void PopupGemMinePackage::SetAdsBtn() { SetText(txtAds, textfmt::Format(ModuleText::Get(econtext::kFreeAds), adsCount, adsMax)); }
 
 void PopupGemMinePackage::OnClick_Purchase() {
   PelorinReporter::ReportAd(PelorinReporter::kButtonClickEvent, "物品_宝石矿场礼包", "物品");
