@@ -664,6 +664,7 @@ void PopupPremiumPath::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
+  econbuild::BindTitle(body, econtext::kPremiumTitle);
   txtEventTime = econbuild::Label(body, "txtPremiumTime", {500, 30}, {0, 260}, 22);
   txtValue = econbuild::Label(body, "txtPremiumValue", {500, 40}, {0, 180}, 26);
   txtBonusStep = econbuild::Label(body, "txtBonusStep", {500, 40}, {0, 120}, 26);

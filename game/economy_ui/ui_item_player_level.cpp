@@ -291,6 +291,7 @@ void PopupPlayerLevelUp::BuildContent() {
   if (!rtBody) return;
   canvasGroup = gameObject()->AddComponent<engine::ui::CanvasGroup>();
   engine::Transform* body = rtBody->transform();
+  econbuild::BindTitle(body, econtext::kLevelUpTitle);
   txtLevel = econbuild::Label(body, "txtLevelUp", {300, 80}, {0, 180}, 60);
   txtMerge = econbuild::Label(body, "txtMerge", {500, 40}, {0, 90}, 26);
   imgChest = uibuild::AddImage(uibuild::Node("imgChest", body, {200, 200}, {0, -60}));

@@ -191,6 +191,8 @@ TEST_F(DailyRewardsTest, ThePopupTitlesInEnglishComeFromTheTextTable) {
       {"PopupPlayerLevelProgress", [l] { l->ShowPopupPlayerLevelProgress(); }, l->popupPlayerLevelProgress.Get(),
        econtext::kLevelTrackTitle},
       {"PopupQuest", [l] { l->ShowPopupQuest(); }, l->popupQuest.Get(), econtext::kQuestTitle},
+      {"PopupPlayerLevelUp", [l] { l->ShowPopupPlayerLevelUp(); }, l->popupPlayerLevelUp.Get(), econtext::kLevelUpTitle},
+      {"PopupPremiumPath", [l] { l->ShowPopupPremiumPath(); }, l->popupPremiumPath.Get(), econtext::kPremiumTitle},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.popup, nullptr) << c.name;
