@@ -497,6 +497,7 @@ void PopupIdleRewardBonus::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
+  econbuild::BindTitle(body, econtext::kIdleBonusTitle);
   txtDesc = econbuild::Label(body, "txtIdleDesc", {500, 60}, {0, 150}, 24);
   txtReward = econbuild::Label(body, "txtIdleReward", {300, 60}, {0, 50}, 36);
   goGetButton = uibuild::Node("goGetButton", body, {300, 100}, {0, -200});

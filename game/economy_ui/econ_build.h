@@ -34,6 +34,11 @@ inline void BindTitle(engine::Transform* body, int32_t textId) {
   title->gameObject()->AddComponent<UILocalizedText>()->textID = textId;
 }
 
+// Hides a popup frame's title, for a popup whose layout has its own head.
+inline void HideTitle(engine::Transform* body) {
+  if (engine::Transform* title = body ? body->Find("txtTitle") : nullptr) title->gameObject()->SetActive(false);
+}
+
 // Binds a built button's label to a text id.
 inline void BindText(engine::ui::Text* t, int32_t textId) {
   if (!t) return;

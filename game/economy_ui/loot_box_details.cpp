@@ -102,6 +102,7 @@ void PopupLootBoxDetailInfo::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
+  econbuild::HideTitle(body);
   txtLootBoxName = econbuild::Label(body, "txtLootBoxName", {500, 50}, {0, 280}, 32);
   imgLootBox = uibuild::AddImage(uibuild::Node("imgLootBox", body, {160, 160}, {0, 170}));
   for (int32_t i = 0; i < 3; ++i)
@@ -141,6 +142,7 @@ void PopupLootBoxDesc::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
+  econbuild::HideTitle(body);
   txtTitle = econbuild::Label(body, "txtLootBoxDescTitle", {500, 50}, {0, 280}, 32);
   // One entry per bucket a chest of each kind draws from.
   static const char* kBlock[] = {"bp", "rarity_common", "rarity_rare", "rarity_special", "rarity_legend"};

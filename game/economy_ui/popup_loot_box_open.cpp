@@ -622,7 +622,7 @@ void PopupLootBoxOpen::BuildContent() {
   if (!bodyRect) return;
   engine::Transform* body = bodyRect->transform();
   // The reveal has no title: the chest is its head.
-  if (engine::Transform* title = body->Find("txtTitle")) title->gameObject()->SetActive(false);
+  econbuild::HideTitle(body);
   canvasGroup = gameObject()->AddComponent<engine::ui::CanvasGroup>();
   engine::GameObject* bg = uibuild::Fill("backgroundImage", body);
   backgroundImage = uibuild::AddImage(bg, engine::Color(0, 0, 0, 1));

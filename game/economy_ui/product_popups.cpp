@@ -253,7 +253,7 @@ void PopupProductInfo::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
-  if (engine::Transform* title = body->Find("txtTitle")) title->gameObject()->SetActive(false);
+  econbuild::HideTitle(body);
   txtName = econbuild::Label(body, "txtName", {460, 50}, {0, 300}, 32);
   imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", body, {140, 140}, {0, 200}));
   goFirstBonus = uibuild::Node("goFirstBonus", body, {120, 40}, {160, 250});
@@ -336,6 +336,7 @@ void PopupGemMinePackage::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
+  econbuild::BindTitle(body, econtext::kGemMineTitle);
   engine::GameObject* ad = econbuild::Button(body, "btnAd", "", {260, 90}, {0, -200},
                                              engine::Delegate<>::Bind(this, &PopupGemMinePackage::OnClick_Purchase));
   txtAds = econbuild::ButtonText(ad);
@@ -450,7 +451,7 @@ void PopupDailyProductInfo::BuildContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
-  if (engine::Transform* title = body->Find("txtTitle")) title->gameObject()->SetActive(false);
+  econbuild::HideTitle(body);
   txtName = econbuild::Label(body, "txtName", {500, 50}, {0, 280}, 32);
   engine::GameObject* picture = uibuild::Node("goIconProduct", body, {200, 200}, {0, 150});
   imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", picture->transform(), {140, 140}));

@@ -172,8 +172,8 @@ TEST_F(DailyRewardsTest, TheCalendarInEnglishShowsOnlyEnglishTextsWithItsTitleAn
   UILocalizedText::RefreshAll();
 }
 
-// The economy popups' titles come from the text table in the player's language, never the
-// widget's own name.
+// The economy popups' titles come from the text table in the player's language (or give way to the
+// layout's own head); no popup shows its widget's name.
 TEST_F(DailyRewardsTest, ThePopupTitlesInEnglishComeFromTheTextTable) {
   ModuleText::mCountry = Country::US;
   UILocalizedText::RefreshAll();
@@ -193,6 +193,10 @@ TEST_F(DailyRewardsTest, ThePopupTitlesInEnglishComeFromTheTextTable) {
       {"PopupQuest", [l] { l->ShowPopupQuest(); }, l->popupQuest.Get(), econtext::kQuestTitle},
       {"PopupPlayerLevelUp", [l] { l->ShowPopupPlayerLevelUp(); }, l->popupPlayerLevelUp.Get(), econtext::kLevelUpTitle},
       {"PopupPremiumPath", [l] { l->ShowPopupPremiumPath(); }, l->popupPremiumPath.Get(), econtext::kPremiumTitle},
+      {"PopupIdleRewardBonus", [l] { l->ShowPopupIdleRewardBonus(nullptr); }, l->popupIdleRewardBonus.Get(),
+       econtext::kIdleBonusTitle},
+      {"PopupGemMinePackage", [l] { l->ShowPopupGemMinePackage(); }, l->popupGemMinePackage.Get(), econtext::kGemMineTitle},
+      {"PopupLootBoxDesc", [l] { l->ShowPopupLootBoxDesc(true); }, l->popupLootboxDesc.Get(), 0},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.popup, nullptr) << c.name;
@@ -201,10 +205,19 @@ TEST_F(DailyRewardsTest, ThePopupTitlesInEnglishComeFromTheTextTable) {
     ASSERT_TRUE(c.popup->isShow()) << c.name;
     engine::Transform* title = c.popup->rtBody ? c.popup->rtBody->transform()->Find("txtTitle") : nullptr;
     ASSERT_NE(title, nullptr) << c.name;
-    const std::string text = engine::ui::UiQuery::TextOf(title->gameObject());
-    EXPECT_EQ(text, ModuleText::Get(c.title)) << c.name;
-    EXPECT_NE(text, c.name);
-    EXPECT_FALSE(HasCjk(text)) << c.name << ": " << text;
+    if (c.title == 0) {
+      EXPECT_FALSE(title->gameObject()->activeSelf()) << c.name << ": its layout has its own head";
+    } else {
+      const std::string text = engine::ui::UiQuery::TextOf(title->gameObject());
+      EXPECT_EQ(text, ModuleText::Get(c.title)) << c.name;
+      EXPECT_FALSE(HasCjk(text)) << c.name << ": " << text;
+    }
+    std::vector<engine::ui::Text*> texts;
+    c.popup->gameObject()->GetComponentsInChildren<engine::ui::Text>(texts);
+    for (engine::ui::Text* t : texts) {
+      if (!engine::ui::UiQuery::IsVisible(t->gameObject())) continue;
+      EXPECT_NE(t->text(), c.name) << "the widget's own name shows";
+    }
     UIManager_Outgame::CloseAll();
     engine::Engine::StepSeconds(0.5);
   }
