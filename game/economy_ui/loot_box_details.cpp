@@ -33,16 +33,6 @@ void PostPopupHook() {
   if (UIManager_Outgame* ui = UIManager_Outgame::instance()) ui->UpdateCurrentPanel();
 }
 
-// The block chest's shares for this player: a bucket counts while it can still give something.
-std::array<float, 5> PlayerBlockRates(const ChestDataRow& chest) {
-  const std::array<bool, 5> counts{UserDataManager::CheckNotEnoughBlockXp() > 0,
-                                   UserDataManager::CheckNotObtainedBlockRarity(RarityType::Common) > 0,
-                                   UserDataManager::CheckNotObtainedBlockRarity(RarityType::Rare) > 0,
-                                   UserDataManager::CheckNotObtainedBlockRarity(RarityType::Special) > 0,
-                                   UserDataManager::CheckNotObtainedBlockRarity(RarityType::Legend) > 0};
-  return economy_rules::BlockChestRates(chest, counts);
-}
-
 const engine::Color kStarOn(255 / 255.0f, 177 / 255.0f, 0, 1);
 const engine::Color kStarOff(166 / 255.0f, 142 / 255.0f, 104 / 255.0f, 1);
 
@@ -69,7 +59,7 @@ void PopupLootBoxDetailInfo::SetInfo(UserTradeData* t) {
   SetText(txtRewardCoinValue, textfmt::Format("x{0} ~ {1}", s.coinMin, s.coinMax));
   SetText(txtRewardCount, textfmt::Format("x{0}", s.tokens));
   if (chest) {
-    const auto rates = PlayerBlockRates(*chest);
+    const auto rates = UIItemRewardProb::PlayerBlockRates(*chest);
     for (size_t i = 0; i < rates.size() && i < probList.size(); ++i)
       SetItemProb(probList[i].Get(), rates[i], static_cast<ChestReward>(i));
   }
@@ -179,7 +169,7 @@ void UIItemContentDesc::SetInfo(const RewardDataRow* rewardData) {
       icon->SetNativeSize();
     }
     if (blockChest) {
-      const auto rates = PlayerBlockRates(*chest);
+      const auto rates = UIItemRewardProb::PlayerBlockRates(*chest);
       for (size_t i = 0; i < rates.size() && i < probListBlock.size(); ++i)
         SetItemProb(probListBlock[i].Get(), rates[i], static_cast<ChestReward>(i));
     } else {

@@ -187,12 +187,7 @@ void PopupProductInfo::SetReward(const RewardDataRow* reward, int32_t rewardValu
     SetText(txtRewardCount, textfmt::Format("x{0}", f));
     if (imgItemIcon) imgItemIcon->SetSprite(Assets::GetIconSprite(blockChest ? "item" : "equipment"));
     if (blockChest) {
-      const std::array<bool, 5> counts{UserDataManager::CheckNotEnoughBlockXp() > 0,
-                                       UserDataManager::CheckNotObtainedBlockRarity(RarityType::Common) > 0,
-                                       UserDataManager::CheckNotObtainedBlockRarity(RarityType::Rare) > 0,
-                                       UserDataManager::CheckNotObtainedBlockRarity(RarityType::Special) > 0,
-                                       UserDataManager::CheckNotObtainedBlockRarity(RarityType::Legend) > 0};
-      const auto rates = economy_rules::BlockChestRates(*chest, counts);
+      const auto rates = UIItemRewardProb::PlayerBlockRates(*chest);
       for (size_t i = 0; i < rates.size() && i < probListBlock.size(); ++i)
         SetItemProb(probListBlock[i].Get(), rates[i], static_cast<ChestReward>(i));
     } else {

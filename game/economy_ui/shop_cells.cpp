@@ -45,6 +45,39 @@ void ShowBlock(ItemBlock* card, engine::GameObject* gauge, int32_t blockId) {
   }
   if (UIItemXpGauge* g = gauge ? gauge->GetComponent<UIItemXpGauge>() : nullptr) g->Set(b ? b->xp : 0, b ? b->reqXp() : 0, false);
 }
+// The face of a sale entry, on the sale cell and on the package cell: the discount, the two prices,
+// and the block card (icon group 1) or the reward's picture (group 0) at `chestScale` for a chest.
+struct SaleFace {
+  engine::ui::Text* value;
+  engine::ui::Text* before;
+  engine::ui::Text* after;
+  engine::ui::Text* bpCount;
+  ItemBlock* card;
+  engine::GameObject* gauge;
+  engine::ui::Image* picture;
+  const std::vector<engine::GameObject*>& groups;
+};
+void ShowSaleFace(const UserSaleShopData& sale, const SaleFace& f, const std::function<bool(const RewardDataRow&)>& isChest,
+                  float chestScale) {
+  const SaleShopDataRow* row = sale.infoData();
+  if (row) {
+    SetText(f.value, textfmt::Format(ModuleText::Get(1258), economy_rules::SaleDiscountPercent(row->discountWeight())));
+    SetText(f.before, std::to_string(row->priceValue()));
+    SetText(f.after, std::to_string(row->discountPrice()));
+  }
+  const RewardDataRow* reward = sale.rewardData();
+  if (reward && reward->rewardItemType == RewardType::Block) {
+    ShowGroup(f.groups, 1);
+    SetText(f.bpCount, textfmt::Format("x{0}", row ? row->rewardValue() : 0));
+    ShowBlock(f.card, f.gauge, reward->itemId());
+    return;
+  }
+  ShowGroup(f.groups, 0);
+  if (!f.picture) return;
+  f.picture->SetSprite(Assets::GetRewardItemSprite(reward ? reward->id() : 0));
+  const float k = reward && isChest(*reward) ? chestScale : 1.1f;
+  f.picture->transform()->SetLocalScale({k, k, 1});
+}
 // The block card and its gauge in a cell's block icon group.
 void BuildBlockGroup(engine::GameObject* group, engine::Ref<ItemBlock>& card, engine::GameObject*& gauge, float y) {
   engine::GameObject* blockGo = ItemBlock::Build(group->transform());
@@ -89,6 +122,15 @@ void UIItemRewardProb::SetInfo(const engine::Sprite& icon, const std::string& ra
   }
   SetText(txtName, std::string());
   SetText(txtValue, rate);
+}
+
+std::array<float, 5> UIItemRewardProb::PlayerBlockRates(const ChestDataRow& chest) {
+  const std::array<bool, 5> counts{UserDataManager::CheckNotEnoughBlockXp() > 0,
+                                   UserDataManager::CheckNotObtainedBlockRarity(RarityType::Common) > 0,
+                                   UserDataManager::CheckNotObtainedBlockRarity(RarityType::Rare) > 0,
+                                   UserDataManager::CheckNotObtainedBlockRarity(RarityType::Special) > 0,
+                                   UserDataManager::CheckNotObtainedBlockRarity(RarityType::Legend) > 0};
+  return economy_rules::BlockChestRates(chest, counts);
 }
 
 UIItemRewardProb* UIItemRewardProb::Build(engine::Transform* parent, const std::string& name, engine::Vector2 size,
@@ -521,26 +563,11 @@ void UIItemShopProductSale::SetInfo(UserSaleShopData* sale) {
   cachedData = sale;
   gameObject()->SetActive(true);
   if (!sale) return;
-  const SaleShopDataRow* row = sale->infoData();
   SetText(txtTitle, sale->name());
-  if (row) {
-    SetText(txtValue, textfmt::Format(ModuleText::Get(1258), economy_rules::SaleDiscountPercent(row->discountWeight())));
-    SetText(txtBeforePrice, std::to_string(row->priceValue()));
-    SetText(txtAfterPrice, std::to_string(row->discountPrice()));
-  }
-  const RewardDataRow* reward = sale->rewardData();
-  if (reward && reward->rewardItemType == RewardType::Block) {
-    SetIconGroup(1);
-    SetText(txtBpCount, textfmt::Format("x{0}", row ? row->rewardValue() : 0));
-    ShowBlock(itemBlock.Get(), xpGague, reward->itemId());
-  } else {
-    SetIconGroup(0);
-    if (engine::ui::Image* img = imgProduct.Get()) {
-      img->SetSprite(Assets::GetRewardItemSprite(reward ? reward->id() : 0));
-      const float k = reward && ConfigData::rewardChestIdSet.count(reward->id()) ? 0.6f : 1.1f;
-      img->transform()->SetLocalScale({k, k, 1});
-    }
-  }
+  ShowSaleFace(*sale,
+               {txtValue.Get(), txtBeforePrice.Get(), txtAfterPrice.Get(), txtBpCount.Get(), itemBlock.Get(), xpGague,
+                imgProduct.Get(), goIconGroups},
+               [](const RewardDataRow& r) { return ConfigData::rewardChestIdSet.count(r.id()) > 0; }, 0.6f);
   const bool available = !sale->isSoldOut;
   SetActive(goSoldOut, !available);
   SetActive(goPriceGroup, available);
@@ -661,25 +688,10 @@ void UIItemShopProductSpecial::SetInfo(UserSaleShopData* sale) {
   animationState = "PackageProduct_Sale";
   if (!sale) return;
   SetText(txtTitle, sale->name());
-  const SaleShopDataRow* row = sale->infoData();
-  if (row) {
-    SetText(txtValue, textfmt::Format(ModuleText::Get(1258), economy_rules::SaleDiscountPercent(row->discountWeight())));
-    SetText(txtBeforePrice, std::to_string(row->priceValue()));
-    SetText(txtAfterPrice, std::to_string(row->discountPrice()));
-  }
-  const RewardDataRow* reward = sale->rewardData();
-  if (reward && reward->rewardItemType == RewardType::Block) {
-    SetIconGroup(1);
-    SetText(txtBpCount, textfmt::Format("x{0}", row ? row->rewardValue() : 0));
-    ShowBlock(itemBlock.Get(), xpGague, reward->itemId());
-  } else {
-    SetIconGroup(0);
-    if (engine::ui::Image* img = imgProduct.Get()) {
-      img->SetSprite(Assets::GetRewardItemSprite(reward ? reward->id() : 0));
-      const float k = reward && reward->rewardItemType == RewardType::Chest ? 0.7f : 1.1f;
-      img->transform()->SetLocalScale({k, k, 1});
-    }
-  }
+  ShowSaleFace(*sale,
+               {txtValue.Get(), txtBeforePrice.Get(), txtAfterPrice.Get(), txtBpCount.Get(), itemBlock.Get(), xpGague,
+                imgProduct.Get(), goIconGroups},
+               [](const RewardDataRow& r) { return r.rewardItemType == RewardType::Chest; }, 0.7f);
 }
 
 void UIItemShopProductSpecial::SetIconGroup(int32_t i) { ShowGroup(goIconGroups, i); }

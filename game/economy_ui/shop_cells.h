@@ -2,6 +2,7 @@
 // The cells the lobby's loot and shop pages place: the trade-wagon cell with its drop-rate rows
 // and loot-score bar, the fixed product cell, the daily-shop, sale and package cells. Each has a
 // Build(parent) that makes a plain code-built cell.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@ class UserDailyShopData;
 class UserSaleShopData;
 class UserTradeData;
 class ItemBlock;
+class ChestDataRow;
 
 // One drop-rate row: the bucket's icon (or, for equipment, its tier badge) and its share.
 class UIItemRewardProb : public engine::Behaviour {
@@ -36,6 +38,9 @@ class UIItemRewardProb : public engine::Behaviour {
   void SetInfo(ChestReward t, float rate);
   // An icon of the caller's and a rate already printed.
   void SetInfo(const engine::Sprite& icon, const std::string& rate);
+
+  // A block chest's shares for this player: a bucket counts while it can still give something.
+  static std::array<float, 5> PlayerBlockRates(const ChestDataRow& chest);
 
   // A row named `name`: the icon group "goIcon", the tier badge "goTier" and the value text.
   static UIItemRewardProb* Build(engine::Transform* parent, const std::string& name, engine::Vector2 size,
