@@ -168,15 +168,7 @@ void UIItemContentDesc::SetInfo(const RewardDataRow* rewardData) {
       icon->SetSprite(Assets::GetIconSprite(blockChest ? "item" : "equipment"));
       icon->SetNativeSize();
     }
-    if (blockChest) {
-      const auto rates = UIItemRewardProb::PlayerBlockRates(*chest);
-      for (size_t i = 0; i < rates.size() && i < probListBlock.size(); ++i)
-        SetItemProb(probListBlock[i].Get(), rates[i], static_cast<ChestReward>(i));
-    } else {
-      const auto rates = economy_rules::EquipChestRates(*chest);
-      for (size_t i = 0; i < rates.size() && i < probListEquip.size(); ++i)
-        SetItemProb(probListEquip[i].Get(), rates[i], static_cast<ChestReward>(5 + i));
-    }
+    UIItemRewardProb::ShowChestRates(*chest, blockChest, probListBlock, probListEquip);
   }
   if (engine::ui::RectTransform* box = rtBox.Get()) box->SetSizeDelta({320, coin > 0 ? 265.0f : 200.0f});
 }

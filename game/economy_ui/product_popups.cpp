@@ -186,15 +186,7 @@ void PopupProductInfo::SetReward(const RewardDataRow* reward, int32_t rewardValu
     SetActive(goProbContainerEquip, !blockChest);
     SetText(txtRewardCount, textfmt::Format("x{0}", f));
     if (imgItemIcon) imgItemIcon->SetSprite(Assets::GetIconSprite(blockChest ? "item" : "equipment"));
-    if (blockChest) {
-      const auto rates = UIItemRewardProb::PlayerBlockRates(*chest);
-      for (size_t i = 0; i < rates.size() && i < probListBlock.size(); ++i)
-        SetItemProb(probListBlock[i].Get(), rates[i], static_cast<ChestReward>(i));
-    } else {
-      const auto rates = economy_rules::EquipChestRates(*chest);
-      for (size_t i = 0; i < rates.size() && i < probListEquip.size(); ++i)
-        SetItemProb(probListEquip[i].Get(), rates[i], static_cast<ChestReward>(5 + i));
-    }
+    UIItemRewardProb::ShowChestRates(*chest, blockChest, probListBlock, probListEquip);
     height += 180;
   }
   size(height);

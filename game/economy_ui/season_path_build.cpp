@@ -33,6 +33,20 @@ engine::ui::RectTransform* TopAnchored(engine::GameObject* go) {
   return rt;
 }
 
+// A masked vertical scroll view on `view`, its content "rtContent" hanging from the view's top.
+engine::ui::ScrollRect* VerticalList(engine::GameObject* view, float contentHeight) {
+  uibuild::AddImage(view, Color(0.1f, 0.12f, 0.18f, 1), true);
+  view->AddComponent<engine::ui::RectMask2D>();
+  engine::GameObject* content = uibuild::Node("rtContent", view->transform(), {kBodyWidth - 20, contentHeight});
+  engine::ui::RectTransform* contentRt = TopAnchored(content);
+  contentRt->SetPivot({0.5f, 1});
+  auto* scroll = view->AddComponent<engine::ui::ScrollRect>();
+  scroll->SetContent(contentRt);
+  scroll->SetHorizontal(false);
+  scroll->SetMovementType(engine::ui::ScrollRect::MovementType::Clamped);
+  return scroll;
+}
+
 // One reward button of a row.
 UIItemPathRewardBtn* RewardButton(CellPathReward* cell, engine::Transform* row, const std::string& n, bool premium) {
   engine::GameObject* b = econbuild::Button(
@@ -67,18 +81,10 @@ UIItemPathRewardBtn* RewardButton(CellPathReward* cell, engine::Transform* row, 
 
 void BuildTrack(PopupSeasonEventPath* p, engine::Transform* page) {
   engine::GameObject* view = uibuild::Node("scrollRectReward", page, {kBodyWidth - 20, kTrackHeight}, {0, 0});
-  uibuild::AddImage(view, Color(0.1f, 0.12f, 0.18f, 1), true);
-  view->AddComponent<engine::ui::RectMask2D>();
   const auto* table = DataManager::seasonEventPathData();
   const int32_t rows = table ? static_cast<int32_t>(table->dataList().size()) : 0;
-  engine::GameObject* content = uibuild::Node("rtContent", view->transform(),
-                                              {kBodyWidth - 20, PopupSeasonEventPath::cellHeight * static_cast<float>(rows)});
-  engine::ui::RectTransform* contentRt = TopAnchored(content);
-  contentRt->SetPivot({0.5f, 1});
-  auto* scroll = view->AddComponent<engine::ui::ScrollRect>();
-  scroll->SetContent(contentRt);
-  scroll->SetHorizontal(false);
-  scroll->SetMovementType(engine::ui::ScrollRect::MovementType::Clamped);
+  engine::ui::ScrollRect* scroll = VerticalList(view, PopupSeasonEventPath::cellHeight * static_cast<float>(rows));
+  engine::GameObject* content = scroll->content()->gameObject();
   p->scrollRectReward = scroll;
   for (int32_t i = 0; i < rows; ++i) {
     const std::string n = std::to_string(i + 1);
@@ -130,18 +136,10 @@ void BuildTrack(PopupSeasonEventPath* p, engine::Transform* page) {
 void BuildMissions(PopupSeasonEventPath* p, engine::Transform* page) {
   p->txtMissionDesc = econbuild::Label(page, "txtMissionDesc", {kBodyWidth - 40, 36}, {0, 420}, 20);
   engine::GameObject* view = uibuild::Node("scrollRectMission", page, {kBodyWidth - 20, kTrackHeight - 60}, {0, -30});
-  uibuild::AddImage(view, Color(0.1f, 0.12f, 0.18f, 1), true);
-  view->AddComponent<engine::ui::RectMask2D>();
   const auto* table = DataManager::seasonEventMissionData();
   const int32_t cells = table ? static_cast<int32_t>(table->dataList().size()) : 0;
   constexpr float step = PopupSeasonEventPath::missionCellHeight;
-  engine::GameObject* content = uibuild::Node("rtContent", view->transform(), {kBodyWidth - 20, step * static_cast<float>(cells)});
-  engine::ui::RectTransform* contentRt = TopAnchored(content);
-  contentRt->SetPivot({0.5f, 1});
-  auto* scroll = view->AddComponent<engine::ui::ScrollRect>();
-  scroll->SetContent(contentRt);
-  scroll->SetHorizontal(false);
-  scroll->SetMovementType(engine::ui::ScrollRect::MovementType::Clamped);
+  engine::GameObject* content = VerticalList(view, step * static_cast<float>(cells))->content()->gameObject();
   const std::vector<CellPathMission::DecoInfo> styles = CellPathMission::DefaultDecoInfo();
   for (int32_t i = 0; i < cells; ++i) {
     const std::string n = std::to_string(i);

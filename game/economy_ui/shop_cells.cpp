@@ -133,6 +133,20 @@ std::array<float, 5> UIItemRewardProb::PlayerBlockRates(const ChestDataRow& ches
   return economy_rules::BlockChestRates(chest, counts);
 }
 
+void UIItemRewardProb::ShowChestRates(const ChestDataRow& chest, bool blockChest,
+                                      const std::vector<engine::Ref<UIItemRewardProb>>& blockRows,
+                                      const std::vector<engine::Ref<UIItemRewardProb>>& equipRows) {
+  if (blockChest) {
+    const auto rates = PlayerBlockRates(chest);
+    for (size_t i = 0; i < rates.size() && i < blockRows.size(); ++i)
+      if (blockRows[i]) blockRows[i]->SetInfo(static_cast<ChestReward>(i), rates[i]);
+    return;
+  }
+  const auto rates = economy_rules::EquipChestRates(chest);
+  for (size_t i = 0; i < rates.size() && i < equipRows.size(); ++i)
+    if (equipRows[i]) equipRows[i]->SetInfo(static_cast<ChestReward>(5 + i), rates[i]);
+}
+
 UIItemRewardProb* UIItemRewardProb::Build(engine::Transform* parent, const std::string& name, engine::Vector2 size,
                                           engine::Vector2 pos, int32_t font) {
   engine::GameObject* row = uibuild::Node(name, parent, size, pos);

@@ -41,6 +41,11 @@ class UIItemRewardProb : public engine::Behaviour {
 
   // A block chest's shares for this player: a bucket counts while it can still give something.
   static std::array<float, 5> PlayerBlockRates(const ChestDataRow& chest);
+  // A chest's rate rows: the block buckets for this player on `blockRows`, or the equipment tiers
+  // on `equipRows`.
+  static void ShowChestRates(const ChestDataRow& chest, bool blockChest,
+                             const std::vector<engine::Ref<UIItemRewardProb>>& blockRows,
+                             const std::vector<engine::Ref<UIItemRewardProb>>& equipRows);
 
   // A row named `name`: the icon group "goIcon", the tier badge "goTier" and the value text.
   static UIItemRewardProb* Build(engine::Transform* parent, const std::string& name, engine::Vector2 size,
