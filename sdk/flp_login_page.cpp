@@ -100,8 +100,9 @@ const FlpLoginPageTexts& FlpLoginPage::texts() { return P().texts; }
 
 bool FlpLoginPage::isOpen() { return P().root.Get() != nullptr; }
 
-void FlpLoginPage::Close() {
-  if (P().done || isOpen()) Finish(std::nullopt);
+void FlpLoginPage::Discard() {
+  P().done = nullptr;
+  Finish(std::nullopt);
 }
 
 std::optional<std::string> FlpLoginPage::NormalizeName(std::string_view typed) {
@@ -119,7 +120,7 @@ std::optional<std::string> FlpLoginPage::NormalizeName(std::string_view typed) {
 }
 
 void FlpLoginPage::Open(const std::string& suggested, std::function<void(std::optional<std::string>)> done) {
-  Close();
+  Discard();
   Page& p = P();
   p.suggested = suggested;
   p.done = std::move(done);

@@ -27,11 +27,11 @@ class FlpLoginPage {
   static const FlpLoginPageTexts& texts();
 
   // Opens the page; done gets the account name on confirm (the typed one, or `suggested` when the
-  // field is left empty) or nothing on cancel. A page already open is cancelled first.
+  // field is left empty) or nothing on cancel. A page already open is dropped unanswered first.
   static void Open(const std::string& suggested, std::function<void(std::optional<std::string>)> done);
   static bool isOpen();
-  // Cancels an open page (a reset SDK).
-  static void Close();
+  // Drops an open page without an answer (a reset SDK).
+  static void Discard();
 
   // An account name as typed, trimmed and lower-cased: 1 to 32 of a-z, 0-9, '-', '_' and '.';
   // nothing for anything else.

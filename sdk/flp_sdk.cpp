@@ -368,7 +368,7 @@ void FleetplaySDK::Reset() {
   FlpFeedbackService::OpenSuccess = nullptr;
   FlpFeedbackService::OpenError = nullptr;
   FlpFeedbackService::Close = nullptr;
-  FlpLoginPage::Close();
+  FlpLoginPage::Discard();
   Sdk().reset();
   Bound() = BoundAccount{};
   V() = VideoState{};
