@@ -141,6 +141,16 @@ TEST_F(LoginPageTest, AnAccountFileThatNamesNoAccountLogsInAVisitor) {
   EXPECT_EQ(a->user.LoginType, Flp::FlpLoginType::LOGIN_TYPE_VISITOR);
 }
 
+TEST_F(LoginPageTest, AResetDropsAnOpenPageUnanswered) {
+  Flp::FleetplaySDK::Instance().VisitorBindAccount();
+  Engine::StepFrames(2);
+  ASSERT_TRUE(Flp::FlpLoginPage::isOpen());
+  Flp::FleetplaySDK::Reset();
+  EXPECT_FALSE(Flp::FlpLoginPage::isOpen());
+  EXPECT_FALSE(Next().has_value()) << "a reset SDK answers no bind";
+  EXPECT_FALSE(engine::ui::UiQuery::Tap("btnFlpConfirm").ok());
+}
+
 TEST(LoginPageNames, OnlyShortPlainNamesAreAccounts) {
   struct Case {
     const char* typed;
