@@ -4,9 +4,12 @@
 // the same account gets that copy back through the save choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -65,6 +68,18 @@ class ProgramCloudTest : public ProgramRunTest {
     return Run("--data " + folder + " --settings settings.json --seed 5 --lang eng --script '" BLOCKHOLD_SOURCE_DIR
                "/tests/app/scripts/" + std::string(script) + "'");
   }
+  // A scripted run's clock runs ahead of the wall clock, so its last save time can lie in the
+  // future; a later run's upload would then read as older than that one and be refused.
+  void WaitPastSaveTime(const std::string& folder) {
+    constexpr int64_t kUnixEpochTicks = 621355968000000000;
+    const nlohmann::json saved = Read(dir_ / folder / "save.json")["SaveTime"];
+    ASSERT_TRUE(saved.is_number_integer());
+    const auto until = std::chrono::system_clock::time_point(
+        std::chrono::milliseconds((saved.get<int64_t>() - kUnixEpochTicks) / 10000 + 100));
+    const auto cap = std::chrono::system_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::system_clock::now() < std::min(until, cap))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   int32_t Gems(const std::string& folder) { return Read(dir_ / folder / "save.json")["UserData"]["gem"].get<int32_t>(); }
   std::string Remembered(const std::string& folder) {
     const nlohmann::json prefs = Read(dir_ / folder / "prefs.json");
@@ -97,6 +112,7 @@ TEST_F(ProgramCloudTest, ABoundSaveReachesTheServerAndASecondFolderTakesItBack) 
 
   // Its next run uploads at the lobby's trigger: progress made offline since reaches the server.
   SetGems("first", 5151);
+  WaitPastSaveTime("first");
   auto again = Play("first", "return_to_lobby.txt");
   ASSERT_EQ(again.first, 0) << again.second;
   EXPECT_NE(again.second.find("wait until scene:Home: scene:Home shows"), std::string::npos) << again.second;
