@@ -7,7 +7,8 @@ namespace {
 struct AppState {
   bool quit = false;
   std::vector<std::string> urls;
-  std::string version = "1.0.0";
+  // The build's version (the project version of CMakeLists.txt).
+  std::string version = BLOCKHOLD_VERSION;
   std::string identifier = "com.blockhold.game";
   std::string dataPath = "save";
   NetworkReachability reach = NetworkReachability::ReachableViaLocalAreaNetwork;

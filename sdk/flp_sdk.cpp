@@ -10,8 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/fileio.h"
 #include "engine/log.h"
+#include "engine/outside_json.h"
 #include "engine/time.h"
+#include "sdk/flp_login_page.h"
 #include "sdk/third_token.h"
 
 namespace Flp {
@@ -150,6 +153,45 @@ FlpLocalSettings& Local() {
   return s;
 }
 
+// The local account the data folder is bound to, read from its file once per folder.
+struct BoundAccount {
+  bool read = false;
+  std::string dir;
+  std::optional<std::string> name;
+};
+
+BoundAccount& Bound() {
+  static BoundAccount b;
+  return b;
+}
+
+std::string AccountFile() {
+  const FlpLocalSettings& s = Local();
+  return s.dataDir.empty() ? std::string() : s.dataDir + "/" + s.accountFileName;
+}
+
+const std::optional<std::string>& ReadBound() {
+  BoundAccount& b = Bound();
+  if (b.read && b.dir == Local().dataDir) return b.name;
+  b = BoundAccount{true, Local().dataDir, std::nullopt};
+  const std::string path = AccountFile();
+  if (path.empty() || !engine::FileExists(path)) return b.name;
+  const auto text = engine::ReadFileText(path);
+  const auto j = text && text->size() <= 4096 ? engine::ParseOutsideJson(*text) : std::nullopt;
+  if (j && j->is_object())
+    if (auto it = j->find("account"); it != j->end() && it->is_string()) b.name = FlpLoginPage::NormalizeName(it->get<std::string>());
+  if (!b.name) engine::Debug::LogWarning("Local SDK: " + path + " names no account; logging in as a visitor");
+  return b.name;
+}
+
+void RememberBound(const std::string& name) {
+  Bound() = BoundAccount{true, Local().dataDir, name};
+  const std::string path = AccountFile();
+  if (path.empty()) return;
+  if (!engine::WriteFileAtomic(path, nlohmann::json{{"account", name}}.dump() + "\n"))
+    engine::Debug::LogWarning("Local SDK: cannot write " + path + "; the account is remembered for this run only");
+}
+
 template <class T>
 void ReadKey(const nlohmann::json& section, const char* key, T& into) {
   auto it = section.find(key);
@@ -266,6 +308,12 @@ void FlpLocalSettings::Read(const nlohmann::json& section) {
   ReadKey(section, "ssid", ssid);
   ReadKey(section, "login_fails", loginFails);
   ReadKey(section, "login_answers", loginAnswers);
+  ReadKey(section, "login_page", loginPage);
+  if (auto it = section.find("account_name"); it != section.end()) {
+    auto name = it->is_string() ? FlpLoginPage::NormalizeName(it->get<std::string>()) : std::nullopt;
+    if (name) accountName = *name;
+    else engine::Debug::LogWarning("SDK settings: account_name is not an account name, ignored");
+  }
   if (auto it = section.find("ab_config"); it != section.end() && it->is_object()) {
     abConfig.clear();
     for (auto kv = it->begin(); kv != it->end(); ++kv) {
@@ -320,7 +368,9 @@ void FleetplaySDK::Reset() {
   FlpFeedbackService::OpenSuccess = nullptr;
   FlpFeedbackService::OpenError = nullptr;
   FlpFeedbackService::Close = nullptr;
+  FlpLoginPage::Discard();
   Sdk().reset();
+  Bound() = BoundAccount{};
   V() = VideoState{};
   Events().clear();
   Local() = FlpLocalSettings{};
@@ -382,16 +432,50 @@ void FleetplaySDK::SetGlobalRealNameAuthCallback(std::function<void(bool, bool)>
 }
 void FleetplaySDK::SetPrivacyPolicyCallback(IFlpPrivacyPolicyCallback* callback) { privacy_ = callback; }
 
+std::optional<std::string> FleetplaySDK::boundAccount() const { return ReadBound(); }
+
+void FleetplaySDK::AnswerFail(FlpApiLoginType type, int32_t errorNumber, const std::string& message) {
+  FlpSDKBaseResult r;
+  r.Errno = errorNumber;
+  r.ErrMsg = message;
+  FlpAccountService::Login_Fail_Callback.Invoke(r, type);
+}
+
+void FleetplaySDK::AnswerAccount(FlpApiLoginType type, const std::string& name) {
+  RememberBound(name);
+  FlpUser u;
+  u.OpenID = FlpLoginPage::OpenIdOf(name);
+  u.LoginType = FlpLoginType::LOGIN_TYPE_PHONE;
+  u.NickName = name;
+  u.Token = FlpThirdToken::Sign(u.OpenID);
+  FlpAccountService::Login_Success_Callback.Invoke(u, type);
+}
+
 void FleetplaySDK::Answer(FlpApiLoginType type) {
   if (!Local().loginAnswers) return;
   const bool fails = Local().loginFails;
   // The account answers at the next frame, on the main thread.
   FlpDispatcher::PostTask([type, fails] {
     if (fails) {
-      FlpSDKBaseResult r;
-      r.Errno = -1;
-      r.ErrMsg = "local login refused";
-      FlpAccountService::Login_Fail_Callback.Invoke(r, type);
+      AnswerFail(type, -1, "local login refused");
+      return;
+    }
+    const std::optional<std::string> bound = ReadBound();
+    if (type != FlpApiLoginType::Login) {
+      // A bind or a switch: the player names the account on the login page.
+      const std::string suggested = bound ? *bound : Local().accountName;
+      if (!Local().loginPage) {
+        AnswerAccount(type, suggested);
+        return;
+      }
+      FlpLoginPage::Open(suggested, [type](std::optional<std::string> name) {
+        if (name) AnswerAccount(type, *name);
+        else AnswerFail(type, -2, "login cancelled");
+      });
+      return;
+    }
+    if (bound) {
+      AnswerAccount(type, *bound);
       return;
     }
     FlpUser u;
@@ -431,12 +515,13 @@ void FlpLogManager::OnEventV3(const std::string& name, const std::string& json) 
   events.emplace_back(name, json);
   const FlpLocalSettings& s = Local();
   if (s.dataDir.empty()) return;
-  // The params go in as they came when they are JSON (their keys stay in order), else as a text.
-  const bool isJson = nlohmann::json::accept(json);
-  std::string line = "{\"event\":" + nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                     ",\"params\":" +
-                     (isJson ? nlohmann::json::parse(json).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                             : nlohmann::json(json).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) +
+  // The params go in as they came when they are JSON, their keys in the order the reporter sent
+  // them, else as a text.
+  constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+  const nlohmann::ordered_json params = nlohmann::ordered_json::parse(json, nullptr, false);
+  std::string line = "{\"event\":" + nlohmann::json(name).dump(-1, ' ', false, kReplace) + ",\"params\":" +
+                     (params.is_discarded() ? nlohmann::json(json).dump(-1, ' ', false, kReplace)
+                                            : params.dump(-1, ' ', false, kReplace)) +
                      "}\n";
   std::ofstream out(s.dataDir + "/" + s.eventsFileName, std::ios::app | std::ios::binary);
   if (!out) {

@@ -1,6 +1,7 @@
 #pragma once
 // Local stand-in for the publisher SDK (Fleetplay). The bridge of the game talks to this interface
-// only. The local implementation logs a visitor in, reads its A/B values from the settings, appends
+// only. The local implementation logs a visitor in, or the local account the data folder was bound
+// to on its login page (sdk/flp_login_page.h), reads its A/B values from the settings, appends
 // every event as one JSON line to a file of the data folder, and serves rewarded videos that are
 // watched, skipped or fail by a setting. Its notices reach the game on the main thread, through the
 // dispatcher (next frame) and the timer queue (delays on the scaled game clock); a notice that the
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,7 +110,14 @@ class FleetplayConfig::Builder {
 
 // ---- records ----
 
-enum class FlpLoginType : int32_t { LOGIN_TYPE_VISITOR = 1, LOGIN_TYPE_PHONE = 2, LOGIN_TYPE_WECHAT = 3, LOGIN_TYPE_QQ = 4, LOGIN_TYPE_ONEKEY = 5 };
+// 2 and 3 are logins through the publisher group's news and video apps.
+enum class FlpLoginType : int32_t {
+  LOGIN_TYPE_VISITOR = 1,
+  LOGIN_TYPE_NEWS_APP = 2,
+  LOGIN_TYPE_VIDEO_APP = 3,
+  LOGIN_TYPE_PHONE = 4,
+  LOGIN_TYPE_APPLE = 5
+};
 enum class FlpApiLoginType : int32_t { Login = 1, AccountBind = 2, SwitchAccount = 3 };
 const char* ApiLoginTypeName(FlpApiLoginType t);
 
@@ -361,9 +370,18 @@ struct FlpLocalSettings {
   // The ready notice comes from a thread of the SDK's own (the bridge posts it on).
   bool readyFromSdkThread = false;
   std::string did = "local-device", iid = "local-install", ssid = "local-ssid";
-  // Login: a visitor of the device; failing or never answering by setting.
+  // Login: a visitor of the device, or the local account the folder is bound to; failing or never
+  // answering by setting.
   bool loginFails = false;
   bool loginAnswers = true;
+  // A bind or switch asks for the account on the login page; false takes the suggested name at
+  // once (headless tools).
+  bool loginPage = true;
+  // The account name the login page suggests while the folder is bound to none; one machine's
+  // data folders share it, and with it the account's cloud copy.
+  std::string accountName = "player";
+  // The file of the data folder that remembers the bound account.
+  std::string accountFileName = "sdk_account.json";
   std::map<std::string, std::string> abConfig;
   FlpRewardVideoSettings rewardVideo;
   // Reads the section; keys that are missing or of the wrong type keep their values (with a log line).
@@ -399,7 +417,7 @@ class FleetplaySDK {
   void NormalLogin() { Answer(FlpApiLoginType::Login); }
   void SwitchAccount() { Answer(FlpApiLoginType::SwitchAccount); }
   void VisitorBindAccount() { Answer(FlpApiLoginType::AccountBind); }
-  bool IsVisitor() const { return isVisitor_; }
+  bool IsVisitor() const { return !boundAccount().has_value(); }
   // Real-name answers come on the SDK's thread: the local SDK answers on the caller's.
   void RealNameVerified(IFlpRealNameVerifiedCallback* callback);
   void GetDeviceRealNameVerifiedInfo(IFlpDeviceRealNameVerifiedInfoCallback* callback);
@@ -410,6 +428,9 @@ class FleetplaySDK {
   void RaiseReady() { ReportReady(); }
   std::vector<std::string> AskPrivacyPolicy();
 
+  // The local account this data folder is bound to (its name), or nothing for a visitor.
+  std::optional<std::string> boundAccount() const;
+
   bool initCalled() const { return initCount_ > 0; }
   int32_t initCount() const { return initCount_; }
   const FleetplayConfig& config() const { return config_; }
@@ -418,6 +439,9 @@ class FleetplaySDK {
 
  private:
   void Answer(FlpApiLoginType type);
+  // Answers a request with the local account of that name (remembered for the folder).
+  static void AnswerAccount(FlpApiLoginType type, const std::string& name);
+  static void AnswerFail(FlpApiLoginType type, int32_t errorNumber, const std::string& message);
   void ReportReady();
 
   FleetplayConfig config_;
@@ -432,7 +456,6 @@ class FleetplaySDK {
   FlpFeedbackService feedback_;
   FlpRedeemService redeem_;
   AbsMediationAdService ads_;
-  bool isVisitor_ = true;
 };
 
 // The rewarded video's state in the local SDK (kept for the tests of the ad service).

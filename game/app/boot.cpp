@@ -189,11 +189,7 @@ class InitSequence : public engine::Behaviour {
         AccountManager::OnLoginResult(false, AccountUser{});
         return;
       }
-      AccountUser account;
-      account.OpenID = user->OpenID;
-      account.Token = user->Token;
-      account.LoginType = static_cast<int32_t>(user->LoginType);
-      AccountManager::OnLoginResult(true, account);
+      AccountManager::OnLoginResult(true, AccountManager::UserOf(*user));
     });
   }
 

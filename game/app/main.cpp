@@ -82,7 +82,7 @@ bool ReportedStartFailure() {
 int RunCommands(std::istream& in, bool prompt) {
   TerminalView view(std::cout);
   if (prompt) {
-    std::cout << "Blockhold " << BLOCKHOLD_VERSION << " - type 'help' for commands\n";
+    std::cout << "Blockhold " << engine::Application::version() << " - type 'help' for commands\n";
     engine::Engine::StepUntil(
         [] { return Boot::failed() || (Boot::ready() && !engine::SceneManager::loadPending()); }, kBootFrames);
   }
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
       PrintHelp();
       return 0;
     } else if (a == "--version") {
-      std::cout << "blockhold " << BLOCKHOLD_VERSION << "\n";
+      std::cout << "blockhold " << engine::Application::version() << "\n";
       return 0;
     } else if (a == "--frames") {
       std::string value = next();

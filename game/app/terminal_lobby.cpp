@@ -28,8 +28,11 @@ bool Under(const std::string& path, const std::string& prefix) {
   return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 && path[prefix.size()] == '/';
 }
 
+// Widgets a player taps: buttons, toggles and text fields.
+bool Tappable(const engine::ui::VisibleWidget& w) { return w.kind == "Button" || w.kind == "Toggle" || w.kind == "InputField"; }
+
 void Widget(std::ostream& out, const engine::ui::VisibleWidget& w, const char* indent) {
-  if (w.kind == "Button" || w.kind == "Toggle") {
+  if (Tappable(w)) {
     const std::string label = Plain(w.text);
     out << indent << "[" << w.name << "]" << (label.empty() ? "" : " " + label) << (w.interactable ? "" : " (off)") << "\n";
   } else if (w.kind == "Text") {
@@ -41,7 +44,7 @@ void Widget(std::ostream& out, const engine::ui::VisibleWidget& w, const char* i
 bool InsideButton(const engine::ui::VisibleWidget& w, const std::vector<engine::ui::VisibleWidget>& all) {
   if (w.kind != "Text") return false;
   for (const auto& b : all)
-    if ((b.kind == "Button" || b.kind == "Toggle") && Under(w.path, b.path)) return true;
+    if (Tappable(b) && Under(w.path, b.path)) return true;
   return false;
 }
 

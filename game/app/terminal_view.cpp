@@ -10,11 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_query.h"
 #include "game/app/boot.h"
 #include "game/app/terminal_lobby.h"
@@ -62,6 +64,18 @@ std::vector<std::string> Words(const std::string& line) {
   std::string w;
   while (in >> w) out.push_back(w);
   return out;
+}
+
+// The line after its first word and the blanks that follow it (a byte-order mark dropped).
+std::string TextAfterCommand(std::string_view line) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (line.substr(0, kBom.size()) == kBom) line.remove_prefix(kBom.size());
+  size_t at = line.find_first_not_of(" \t");
+  at = at == std::string_view::npos ? line.size() : line.find_first_of(" \t", at);
+  at = at == std::string_view::npos ? line.size() : line.find_first_not_of(" \t", at);
+  std::string_view rest = at == std::string_view::npos ? std::string_view() : line.substr(at);
+  while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+  return std::string(rest);
 }
 
 // A finite decimal number from lo to hi, the whole word; anything else is refused.
@@ -296,6 +310,7 @@ void TerminalView::PrintHelp() {
           "  drag FROM TO         drag between widgets and tiles (tile:X,Y); TO 'sell' is\n"
           "                       the sell zone, which shows once a block is held\n"
           "  back                 press the back key\n"
+          "  type TEXT            put TEXT into the text field being edited (tap it first)\n"
           "  wait SECONDS         let time pass (default 1, at most 3600)\n"
           "  wait until NAME[|NAME...] [SECONDS]\n"
           "                       let time pass until one of the widgets (or tiles) shows,\n"
@@ -322,7 +337,7 @@ void TerminalView::PrintScreen() {
   for (HudTile* h : engine::FindObjectsOfType<HudTile>())
     if (engine::ui::UiQuery::IsVisible(h->gameObject())) markers.push_back(h);
   for (const auto& w : engine::ui::UiQuery::ListVisible()) {
-    if (w.kind == "Button" || w.kind == "Toggle") {
+    if (w.kind == "Button" || w.kind == "Toggle" || w.kind == "InputField") {
       std::string label = Plain(w.text);
       std::string name = w.name;
       // A land marker is named by its tile, with what opening it costs.
@@ -399,6 +414,15 @@ bool TerminalView::Execute(const std::string& line) {
   const std::string& cmd = words[0];
   using engine::Engine;
   if (cmd == "quit" || cmd == "exit") return false;
+  // What a command opened outside the game (a mail, a page) is said after it.
+  struct OpenedUrls {
+    std::ostream& out;
+    size_t before = engine::Application::openedUrls().size();
+    ~OpenedUrls() {
+      const auto& urls = engine::Application::openedUrls();
+      for (size_t i = before; i < urls.size(); ++i) out << "  (opens " << urls[i] << ")\n";
+    }
+  } opened{out_};
   if (cmd == "help") {
     PrintHelp();
   } else if (cmd == "look") {
@@ -529,6 +553,21 @@ bool TerminalView::Execute(const std::string& line) {
 #endif
   } else if (cmd == "back") {
     engine::Input::PressKey(engine::KeyCode::Escape);
+    Engine::StepFrames(2);
+  } else if (cmd == "type") {
+    // The rest of the line, as typed on a keyboard, into the text field being edited.
+    const std::string text = TextAfterCommand(line);
+    engine::ui::InputField* field = nullptr;
+    for (engine::ui::InputField* f : engine::FindObjectsOfType<engine::ui::InputField>())
+      if (f->isFocused()) field = f;
+    if (!field) {
+      out_ << "type: no text field is being edited (tap one first)\n";
+      ++refused_;
+      return true;
+    }
+    field->SetText("");
+    field->ProcessTyped(text);
+    out_ << "type " << field->gameObject()->name() << ": " << field->text() << "\n";
     Engine::StepFrames(2);
   } else {
     out_ << "unknown command: " << line << " (try help)\n";

@@ -4,8 +4,13 @@
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/player/user_data_manager.h"
 #include "game/services/haptic_wrapper.h"
+
+namespace {
+constexpr int32_t kTextPlayLogTitle = 52121;
+}  // namespace
 
 void ItemBlockLogInfo::SetInfo(int32_t blockId, int32_t tier, int32_t makeCount) {
   id = blockId;
@@ -71,6 +76,7 @@ engine::GameObject* PanelPlayLog::Build(engine::Transform* parent, int32_t rows,
   engine::GameObject* root = uibuild::Fill("PanelPlayLog", parent);
   uibuild::AddImage(root, engine::Color(0.1f, 0.1f, 0.15f, 0.95f), true);
   auto* panel = root->AddComponent<PanelPlayLog>();
+  econbuild::Label(root->transform(), "txtTitle", {500, 60}, {0, 580}, 34, ModuleText::Get(kTextPlayLogTitle));
   for (int32_t r = 0; r < rows; ++r) {
     engine::GameObject* row = uibuild::Node("playLog" + std::to_string(r), root->transform(), {640, 100}, {0, 300.0f - 110.0f * r});
     auto* item = row->AddComponent<ItemPlayLog>();

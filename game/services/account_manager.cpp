@@ -7,23 +7,30 @@
 #include "engine/save_store.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "game/framework/module_text.h"
 #include "game/framework/sound_manager.h"
 #include "game/services/command_manager.h"
 #include "game/services/online_settings.h"
 #include "game/services/pelorin_reporter.h"
+#include "game/services/pelorin_sdk_utils.h"
 #include "game/services/profile_link.h"
 #include "game/services/shell_view.h"
 #include "game/services/sync_data_tool.h"
+#include "sdk/flp_login_page.h"
 
 using SyncDataTool::Bytes;
 using Client = SyncDataTool::SyncDataTool;
 
 namespace {
 
-constexpr const char* kBindDone = "绑定成功";
-constexpr const char* kSwitchDone = "切换成功";
+// "绑定成功" and "切换成功" in the player's language.
+constexpr int32_t kTextBindDone = 52113;
+constexpr int32_t kTextSwitchDone = 52114;
 // The cloud copy of the chosen account cannot be read; the device's save stays.
 constexpr int32_t kTextCloudCopyRefused = 51500;
+// The local SDK's login page.
+constexpr int32_t kTextPageBind = 52115, kTextPageSwitch = 52116, kTextPageName = 52117, kTextPageConfirm = 1013,
+                  kTextPageCancel = 52118, kTextPageInvalid = 52119;
 
 size_t Count(const std::optional<Bytes>& data) { return data ? data->size() : 0; }
 
@@ -85,7 +92,38 @@ void UploadCurrentThen(std::function<void()> next) {
   });
 }
 
+// The SDK's bind or switch through the bridge, its login page in the player's language.
+AccountManager::SdkFlow BridgeFlow(bool bind) {
+  return [bind](std::function<void(bool, const AccountUser&)> done) {
+    Flp::FlpLoginPageTexts texts;
+    texts.title = ModuleText::Get(bind ? kTextPageBind : kTextPageSwitch);
+    texts.nameHint = ModuleText::Get(kTextPageName);
+    texts.confirm = ModuleText::Get(kTextPageConfirm);
+    texts.cancel = ModuleText::Get(kTextPageCancel);
+    texts.invalidName = ModuleText::Get(kTextPageInvalid);
+    Flp::FlpLoginPage::SetTexts(std::move(texts));
+    auto answered = [done = std::move(done)](bool ok, const Pelorin::SDK::LoginResult& result) {
+      const Flp::FlpUser* user = ok ? std::get_if<Flp::FlpUser>(&result) : nullptr;
+      done(user != nullptr, user ? AccountManager::UserOf(*user) : AccountUser{});
+    };
+    if (!PelorinSdkUtils::GetModule(SDKModule::Login)) {
+      engine::Debug::LogWarning("[Account] no account module: the SDK cannot bind or switch");
+      return;
+    }
+    if (bind) PelorinSdkUtils::AccountBind(std::move(answered));
+    else PelorinSdkUtils::AccountSwitch(std::move(answered));
+  };
+}
+
 }  // namespace
+
+AccountUser AccountManager::UserOf(const Flp::FlpUser& user) {
+  AccountUser account;
+  account.OpenID = user.OpenID;
+  account.Token = user.Token;
+  account.LoginType = static_cast<int32_t>(user.LoginType);
+  return account;
+}
 
 void AccountManager::SetLocalOpenID(const std::string& id) {
   engine::PlayerPrefs::SetString(kLocalOpenIdKey, id);
@@ -208,12 +246,12 @@ void AccountManager::ReloadTitle() {
 
 void AccountManager::OnClick_BindAccount() {
   PlaySelect();
-  if (sdkAccountBind) sdkAccountBind(OnBindResult);
+  (sdkAccountBind ? sdkAccountBind : BridgeFlow(true))(OnBindResult);
 }
 
 void AccountManager::OnClick_SwitchAccount() {
   PlaySelect();
-  if (sdkAccountSwitch) sdkAccountSwitch(OnSwitchResult);
+  (sdkAccountSwitch ? sdkAccountSwitch : BridgeFlow(false))(OnSwitchResult);
 }
 
 void AccountManager::OnBindResult(bool success, const AccountUser& user) {
@@ -225,7 +263,7 @@ void AccountManager::OnBindResult(bool success, const AccountUser& user) {
     auto keepDevice = [user] {
       SetLocalOpenID(user.OpenID);
       UploadData();
-      shell::ShowToast(kBindDone);
+      shell::ShowToast(kTextBindDone);
       InfoChanged();
     };
     if (Count(data) == 0) {
@@ -293,7 +331,7 @@ void AccountManager::OnSwitchResult(bool success, const AccountUser& user) {
       if (LocalOpenID().empty()) {
         SetLocalOpenID(user.OpenID);
         UploadData();
-        shell::ShowToast(kSwitchDone);
+        shell::ShowToast(kTextSwitchDone);
         InfoChanged();
         return;
       }

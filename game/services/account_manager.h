@@ -17,6 +17,9 @@
 #include "engine/routine.h"
 
 class UserData;
+namespace Flp {
+struct FlpUser;
+}
 
 // The SDK user a login, bind or switch result carries.
 struct AccountUser {
@@ -49,6 +52,8 @@ class AccountManager : public engine::Behaviour {
   // A start-up cloud login is waiting for its reply.
   static bool IsLoginPending() { return loginPending_; }
 
+  // The account layer's view of an SDK user.
+  static AccountUser UserOf(const Flp::FlpUser& user);
   // The label the login event reports for an SDK login type.
   static std::string LoginTypeLabel(int32_t loginType);
 
@@ -62,7 +67,7 @@ class AccountManager : public engine::Behaviour {
   static void ReloadTitle();
 
   // The settings popup's account buttons: play the button sound and start the SDK's bind or
-  // switch (through sdkAccountBind / sdkAccountSwitch, set by the bridge).
+  // switch through the bridge (or sdkAccountBind / sdkAccountSwitch, when a test sets them).
   static void OnClick_BindAccount();
   static void OnClick_SwitchAccount();
   // The SDK's bind and switch results.

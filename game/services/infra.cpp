@@ -3,15 +3,19 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/application.h"
 #include "engine/http.h"
 #include "engine/log.h"
 #include "engine/outside_json.h"
+#include "engine/resources.h"
 #include "engine/system_info.h"
 #include "engine/time.h"
 #include "game/data/data_manager.h"
+#include "game/framework/module_text.h"
 #include "game/framework/numeric.h"
+#include "game/services/app_settings.h"
 #include "game/services/profile_link.h"
 
 namespace {
@@ -96,16 +100,16 @@ SeasonEventType SeasonEventScheduleData::type() const {
   return row ? row->seasonEventType : SeasonEventType::None;
 }
 
-// A window that has not opened counts down to its start, not to its end.
+// 0 before the window opens, so "above 0" reads as running.
 int32_t SeasonEventScheduleData::currentRemainTimeEvent() const {
   const engine::DateTime now = Infra::serverTime();
-  if (startTime > now) return engine::RemainSeconds(startTime, now);
+  if (startTime > now) return 0;
   return engine::RemainSeconds(endTime, now);
 }
 
 int32_t SeasonEventScheduleData::currentRemainTimeReward() const {
   const engine::DateTime now = Infra::serverTime();
-  if (rewardStartTime > now) return engine::RemainSeconds(rewardStartTime, now);
+  if (rewardStartTime > now) return 0;
   return engine::RemainSeconds(rewardEndTime, now);
 }
 
@@ -169,10 +173,10 @@ bool Infra::CheckVersion(std::optional<std::string_view> text) {
   if (!text || text->empty()) return true;
   std::string why;
   const auto reply = engine::ParseOutsideJson(*text, &why);
-  if (!reply || !reply->is_object() || !reply->contains("version") || !reply->contains("status") ||
-      !reply->contains("coupon_toggle")) {
+  // The reply's version decides; a missing status or coupon switch leaves what was known.
+  if (!reply || !reply->is_object() || !reply->contains("version")) {
     engine::Debug::LogWarning("Version reply unreadable, counted as current: " +
-                              (why.empty() ? std::string("not an object with version, status and coupon_toggle") : why));
+                              (why.empty() ? std::string("not an object with a version") : why));
     return true;
   }
   const nlohmann::json& r = *reply;
@@ -181,10 +185,10 @@ bool Infra::CheckVersion(std::optional<std::string_view> text) {
     reviewServerVersion = it->get<std::string>();
   else
     engine::Debug::LogError("review version error : " + std::string(it == r.end() ? "missing" : "not a text"));
-  if (r["status"].is_string())
-    if (auto state = ParseEnum<ServerVersionState>(r["status"].get<std::string>())) serverState = *state;
-  const nlohmann::json& coupon = r["coupon_toggle"];
-  if (coupon.is_number_integer()) isEnableCoupon = coupon.get<int64_t>() > 0;
+  if (auto status = r.find("status"); status != r.end() && status->is_string())
+    if (auto state = ParseEnum<ServerVersionState>(status->get<std::string>())) serverState = *state;
+  if (auto coupon = r.find("coupon_toggle"); coupon != r.end() && coupon->is_number_integer())
+    isEnableCoupon = coupon->get<int64_t>() > 0;
   engine::Debug::Log("ServerState : " + std::string(EnumName(serverState)));
   engine::Debug::Log("Build : " + appVersion() + ", Server : " + serverVersion);
   const auto order = CompareVersions(appVersion(), serverVersion);
@@ -352,6 +356,72 @@ SeasonEventScheduleData* Infra::GetCurrentSeasonPathEventScheduleData() {
 }
 
 const std::string& Infra::appVersion() { return engine::Application::version(); }
+
+// ---- support and terms ----
+
+std::string Infra::EscapeURL(const std::string& text) {
+  if (text.empty()) return text;
+  static const char* kHex = "0123456789ABCDEF";
+  std::string escaped;
+  for (unsigned char c : text) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '.' || c == '~';
+    if (plain) {
+      escaped += static_cast<char>(c);
+    } else if (c == ' ') {
+      escaped += '+';
+    } else {
+      escaped += '%';
+      escaped += kHex[c >> 4];
+      escaped += kHex[c & 15];
+    }
+  }
+  // A space escapes as "+", which mail apps do not read as a space.
+  std::string out;
+  for (char c : escaped) out += c == '+' ? std::string("%20") : std::string(1, c);
+  return out;
+}
+
+std::string Infra::SupportMailAddress(const std::string& title, const std::string& desc) {
+  const std::string to = AppSettings::GetString("links", "support_mail", NetworkConfig::MAIL_TO);
+  if (to.empty()) return {};
+  const std::string device = "\n\n\n-------\nDevice Model : " + engine::SystemInfo::deviceModel() +
+                             "\nDevice OS : " + engine::SystemInfo::operatingSystem() + "\nID : USER ID\nTitle : " +
+                             ModuleText::Get(1) + "\nVersion : " + appVersion() + "\n-------";
+  return "mailto:" + to + "?subject=" + EscapeURL("[TE] " + title) + "&body=" + EscapeURL(desc + device);
+}
+
+void Infra::SendEmail(const std::string& title, const std::string& desc) {
+  const std::string address = SupportMailAddress(title, desc);
+  if (address.empty()) {
+    engine::Debug::LogWarning("Support mail: no support address is set");
+    return;
+  }
+  engine::Application::OpenURL(address);
+}
+
+std::string Infra::TermsAddress() {
+  const std::string url = AppSettings::GetString("links", "terms_url", NetworkConfig::AGREEMENT_URL);
+  if (url.empty() || url.find(':') != std::string::npos) return url;
+  // A page among the resources.
+  const std::string rel = engine::Resources::Normalize(url);
+  if (rel.empty() || !engine::Resources::Exists(rel)) {
+    engine::Debug::LogWarning("Terms: no page " + url + " among the resources");
+    return {};
+  }
+  std::error_code ec;
+  const auto path = std::filesystem::absolute(std::filesystem::path(engine::Resources::root()) / rel, ec);
+  return ec ? std::string() : "file://" + path.lexically_normal().string();
+}
+
+void Infra::OpenTerms() {
+  const std::string url = TermsAddress();
+  if (url.empty()) {
+    engine::Debug::LogWarning("Terms: no terms page is set");
+    return;
+  }
+  engine::Application::OpenURL(url);
+}
 
 bool Infra::IsLowQuality() {
   return engine::SystemInfo::systemMemorySize() < 3048 || engine::SystemInfo::processorFrequency() <= 2100;

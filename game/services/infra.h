@@ -38,6 +38,11 @@ struct NetworkConfig {
   static inline std::string INFRA_REFERRAL_USE_URL;
   static inline std::string INFRA_NOTICE_URL;
   static inline std::string INFRA_NOTICE_READ_URL;
+  // The support mail address and the terms page, when the settings file names none (its "links"
+  // section: "support_mail", "terms_url"). A terms address without a scheme names a page among
+  // the resources.
+  static inline const std::string MAIL_TO = "support@blockhold.example";
+  static inline const std::string AGREEMENT_URL = "legal/terms.html";
   // Back to the defaults above (tests).
   static void Reset();
 };
@@ -122,7 +127,7 @@ class SeasonEventScheduleData {
   const SeasonEventConfigDataRow* infoData() const;
   SeasonEventType type() const;
   // Seconds from the server time to the window's end, rounded up, negative once it has ended;
-  // before the window opens, the seconds to its start.
+  // 0 before the window opens. Above 0 means the window is running.
   int32_t currentRemainTimeEvent() const;
   int32_t currentRemainTimeReward() const;
   // Share of the event window elapsed: 0 for an empty window or one not started yet, 1 once
@@ -142,10 +147,11 @@ class Infra {
   // missing reply, or one that is not such a number, changes nothing.
   static void UpdateServerTime(std::optional<std::string_view> text);
 
-  // Whether this build is current against the version reply: an empty or missing reply, one that
-  // is not a JSON object or lacks "version", "status" or "coupon_toggle", or one whose version is
-  // unreadable counts as current. Versions compare part by part (1.2.100 is newer than 1.2.99).
-  // The reply's status, versions and coupon switch are kept for the title.
+  // Whether this build is current against the version reply: the reply's "version" decides. An
+  // empty or missing reply, one that is not a JSON object or lacks "version", or one whose
+  // version is unreadable counts as current. Versions compare part by part (1.2.100 is newer
+  // than 1.2.99). The reply's status, versions and coupon switch are kept for the title; a
+  // missing status or coupon switch leaves the one known before.
   static bool CheckVersion(std::optional<std::string_view> text);
   // -1, 0 or 1 as version a is older than, equal to or newer than b; nothing when either is not
   // of the form a.b.c (missing parts count as 0, parts past the third are ignored).
@@ -198,6 +204,23 @@ class Infra {
   static bool IsLowQuality();
   // Adds to the profile's store-review counter unless it is negative (declined for good).
   static void IncreaseReviewFlowCount(int32_t val);
+  // Whether the store-review prompt is due: never.
+  static bool IsReviewFlowTiming() { return false; }
+
+  // Opens a new support mail: "mailto:" + the support address + "?subject=" + the escaped
+  // "[TE] title" + "&body=" + the escaped text followed by the device block (model, system,
+  // game title, version).
+  static void SendEmail(const std::string& title, const std::string& desc);
+  // The support mail's address as SendEmail opens it; empty without a support address.
+  static std::string SupportMailAddress(const std::string& title, const std::string& desc);
+  // The text escaped for a URL (UTF-8 bytes outside A-Z, a-z, 0-9 and "-_.~" as %XX, a space
+  // as "%20"); an empty text unchanged.
+  static std::string EscapeURL(const std::string& text);
+  // Opens the terms page.
+  static void OpenTerms();
+  // The terms page's address as OpenTerms opens it (a page among the resources as a file
+  // address); empty when there is none.
+  static std::string TermsAddress();
 
   // ---- mailbox, coupon, referral and notices (requests under the game token) ----
   // Asks for the mail list; new mails join the store (a mail the reply marks received is

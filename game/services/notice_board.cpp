@@ -63,8 +63,10 @@ void UINoticeHandler::OnNoticeList(const std::string& text) {
     hudNoticeList.push_back(std::make_shared<NoticeController>(this, n));
     engine::Debug::Log("Notice country " + n.country);
     hudNoticeList.back()->SetImage();
+    if (hudNotice) hudNotice(trnNoticeParent.Get(), hudNoticeList.back());
   }
   engine::Debug::Log(text.substr(0, 512));
+  if (onNoticeList) onNoticeList();
 }
 
 void UINoticeHandler::ReadAllNotice() {

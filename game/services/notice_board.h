@@ -1,5 +1,6 @@
 #pragma once
 // The notice board: the server's notices as cards, their pictures fetched over https only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ class UINoticeHandler : public engine::Behaviour {
   std::vector<NoticeData> noticeList;
   std::vector<int32_t> noticeIdList;
   std::vector<std::shared_ptr<NoticeController>> hudNoticeList;
+  // Where the cards go, and the card template: makes the card of a notice under the parent (the
+  // screen that places the board sets it; without it the notices are only logged).
+  engine::Ref<engine::Transform> trnNoticeParent;
+  std::function<void(engine::Transform* parent, const std::shared_ptr<NoticeController>& notice)> hudNotice;
+  // Runs after every list reply that was read.
+  std::function<void()> onNoticeList;
 
   void Start() override { GetNoticeList(); }
   void GetNoticeList();

@@ -16,6 +16,7 @@ using engine::Color;
 constexpr int32_t kTextDevice = 51501;
 constexpr int32_t kTextCloud = 51502;
 constexpr int32_t kTextConfirm = 51503;
+constexpr int32_t kTextTitle = 52127;
 
 void Paint(engine::ui::Graphic* g, Color c) {
   if (g) g->SetColor(c);
@@ -68,6 +69,8 @@ void PopupDataSelect::EnsureBuilt() {
   engine::Transform* parent = body ? static_cast<engine::Transform*>(body) : transform();
   // The choice has no way out but a confirmed choice.
   if (engine::Transform* close = parent->Find("btnClose")) close->gameObject()->SetActive(false);
+  if (engine::Transform* title = parent->Find("txtTitle"))
+    if (auto* t = title->gameObject()->GetComponent<engine::ui::Text>()) t->SetText(ModuleText::Get(kTextTitle));
   itemCurrentData = UIItemAccountData::Build(parent, "itemCurrentData", {-140, 40});
   itemTargetData = UIItemAccountData::Build(parent, "itemTargetData", {140, 40});
   if (auto* t = itemCurrentData->txtTitle.Get()) t->SetText(ModuleText::Get(kTextDevice));
@@ -89,6 +92,8 @@ void PopupDataSelect::EnsureBuilt() {
 
 void PopupDataSelect::SetInfo(std::shared_ptr<UserData> targetData, std::function<void(bool)> selectCallback) {
   EnsureBuilt();
+  // The choice comes up from the settings popup: it shows above every other popup.
+  transform()->SetAsLastSibling();
   if (CommandManager* c = CommandManager::instance()) c->isEnable = false;
   onSelectCallback = std::move(selectCallback);
   target_ = std::move(targetData);

@@ -58,6 +58,9 @@ void PopupNoticeDetail::Init() {
   PopupSetting::InvokeUpdateInfo += engine::Delegate<>::Bind(this, &PopupNoticeDetail::UpdateCheckAll);
   static const int32_t labels[7] = {1105, 1106, 1107, 1108, 1344, 1345, 1404};
   engine::Transform* body = rtBody ? rtBody->transform() : transform();
+  // The frame's title: "Notifications" (text 52126).
+  if (engine::Transform* title = body->Find("txtTitle"))
+    if (auto* t = title->gameObject()->GetComponent<ui::Text>()) t->SetText(ModuleText::Get(52126));
   engine::GameObject* all = uibuild::Node("btnNotiAll", body, {60, 60}, {-220, 250});
   imgNotiAll = uibuild::AddImage(all, engine::Color::white(), true);
   uibuild::AddButton(all, engine::Delegate<>::Bind(this, &PopupNoticeDetail::OnClick_NotiAll));

@@ -20,7 +20,9 @@
 #include "game/services/command_manager.h"
 #include "game/services/global.h"
 #include "game/services/haptic_wrapper.h"
+#include "game/services/infra.h"
 #include "game/shell_ui/dev_console_page.h"
+#include "game/shell_ui/popup_notice.h"
 #include "game/shell_ui/static_canvas_manager.h"
 #include "game/shell_ui/tip_panel.h"
 #include "game/ui_kit/panel_base.h"
@@ -46,7 +48,7 @@ void PostPopupHook() {
   if (UIManager_Outgame* m = UIManager_Outgame::instance()) m->UpdateCurrentPanel();
 }
 
-// A labelled button row under the popup's body.
+// A labelled button row under the popup's body; its label is the returned button's "txt".
 ui::Button* Row(engine::Transform* body, const std::string& name, const std::string& label, engine::Vector2 pos,
                 engine::Delegate<> onClick) {
   engine::GameObject* go = uibuild::Node(name, body, {240, 56}, pos);
@@ -55,6 +57,23 @@ ui::Button* Row(engine::Transform* body, const std::string& name, const std::str
   uibuild::AddText(uibuild::Fill("txt", go->transform()), 24)->SetText(label);
   return b;
 }
+
+ui::Text* LabelOf(ui::Button* b) {
+  engine::Transform* t = b ? b->transform()->Find("txt") : nullptr;
+  return t ? t->gameObject()->GetComponent<ui::Text>() : nullptr;
+}
+
+// The frame's title of a popup built by the lobby; empty for none.
+ui::Text* FrameTitle(PopupBase* p) {
+  engine::Transform* t = p->transform()->Find("rtBody/txtTitle");
+  return t ? t->gameObject()->GetComponent<ui::Text>() : nullptr;
+}
+
+// Texts of the settings popup and its small popups.
+constexpr int32_t kTextSettings = 52100, kTextOn = 52101, kTextOff = 52102, kTextNotiAll = 52103,
+                  kTextNotiDetail = 52104, kTextCredits = 52105, kTextSupport = 52106, kTextTerms = 52107,
+                  kTextCoupon = 52108, kTextBind = 52109, kTextSwitch = 52110, kTextNotices = 52111,
+                  kTextLanguage = 52112, kTextCreditsBody = 52125;
 
 engine::Transform* Body(PopupBase* p) { return p->rtBody ? p->rtBody->transform() : p->transform(); }
 
@@ -75,7 +94,7 @@ void UIItemToggle::Toggle(bool on) {
   if (ui::Image* bg = imgBg.Get()) bg->SetColor(on ? colBgOn : colBgOff);
   if (ui::Text* t = txtState.Get()) {
     t->SetColor(on ? colStateOn : colStateOff);
-    t->SetText(ModuleText::Get(on ? 1027 : 1028));
+    t->SetText(ModuleText::Get(on ? kTextOn : kTextOff));
   }
   if (ui::RectTransform* k = rtBtn.Get()) k->SetAnchoredPosition({on ? 50.0f : -50.0f, k->anchoredPosition().y});
   if (ui::RectTransform* s = rtState.Get()) s->SetAnchoredPosition({on ? -60.0f : 60.0f, s->anchoredPosition().y});
@@ -88,7 +107,9 @@ UIItemToggle* UIItemToggle::Build(engine::Transform* parent, const std::string& 
   t->rtBody = uibuild::RectOf(root);
   t->imgIcon = uibuild::AddImage(uibuild::Node("imgIcon", root->transform(), {48, 48}, {-230, 0}));
   t->txtTitle = uibuild::AddText(uibuild::Node("txtTitle", root->transform(), {220, 50}, {-80, 0}), 26);
-  engine::GameObject* sw = uibuild::Node("btnToggle", root->transform(), {200, 56}, {150, 0});
+  // The switch a player taps, named after its row: toggleSfx's is btnSfx.
+  const std::string row = name.rfind("toggle", 0) == 0 ? name.substr(6) : name;
+  engine::GameObject* sw = uibuild::Node("btn" + row, root->transform(), {200, 56}, {150, 0});
   t->imgBg = uibuild::AddImage(sw, engine::Color::white(), true);
   uibuild::AddButton(sw, std::move(onClick));
   t->rtBtn = uibuild::RectOf(uibuild::Node("rtBtn", sw->transform(), {50, 50}, {-50, 0}));
@@ -105,26 +126,43 @@ void PopupSetting::EnsureBuilt() {
   if (built_) return;
   built_ = true;
   engine::Transform* body = Body(this);
-  toggleSfx = UIItemToggle::Build(body, "toggleSfx", {0, 230}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_SFX));
-  toggleBgm = UIItemToggle::Build(body, "toggleBgm", {0, 160}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_BGM));
+  labels_.emplace_back(FrameTitle(this), kTextSettings);
+  toggleSfx = UIItemToggle::Build(body, "toggleSfx", {0, 240}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_SFX));
+  toggleBgm = UIItemToggle::Build(body, "toggleBgm", {0, 175}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_BGM));
   toggleFastStartButtonAppear = UIItemToggle::Build(
-      body, "toggleFastStartButtonAppear", {0, 90}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_FastStartButtonAppear));
-  toggleHaptic = UIItemToggle::Build(body, "toggleHaptic", {0, 20}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Haptic));
+      body, "toggleFastStartButtonAppear", {0, 110}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_FastStartButtonAppear));
+  // The haptic row shows only on an iPhone, in the place the rows below start from.
+  toggleHaptic = UIItemToggle::Build(body, "toggleHaptic", {0, 45}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Haptic));
   goHpatic = toggleHaptic->gameObject();
-  Row(body, "btnNotiAll", ModuleText::Get(1105), {-140, -60}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_NotiAll));
-  engine::GameObject* mark = uibuild::Node("goNotiAll", body, {40, 40}, {-20, -60});
+  struct Button {
+    const char* name;
+    int32_t text;
+    engine::Vector2 pos;
+    void (PopupSetting::*handler)();
+  } buttons[] = {
+      {"btnNotiAll", kTextNotiAll, {-140, -20}, &PopupSetting::OnClick_NotiAll},
+      {"btnNotiDetail", kTextNotiDetail, {140, -20}, &PopupSetting::OnClick_NotiDetailSetting},
+      {"btnLanguage", kTextLanguage, {-140, -82}, &PopupSetting::OnClick_Language},
+      {"btnCredit", kTextCredits, {140, -82}, &PopupSetting::OnClick_Credit},
+      {"btnSupport", kTextSupport, {-140, -144}, &PopupSetting::OnClick_Support},
+      {"btnTerms", kTextTerms, {140, -144}, &PopupSetting::OnClick_Terms},
+      {"btnCoupon", kTextCoupon, {-140, -206}, &PopupSetting::OnClick_Coupon},
+      {"btnNotice", kTextNotices, {140, -206}, &PopupSetting::OnClick_Notice},
+      {"btnBindAccount", kTextBind, {-140, -268}, &PopupSetting::OnClick_BindAccount},
+      {"btnSwitchAccount", kTextSwitch, {140, -268}, &PopupSetting::OnClick_SwitchAccount},
+  };
+  for (const Button& b : buttons) {
+    ui::Button* button = Row(body, b.name, "", b.pos, engine::Delegate<>::Bind(this, b.handler));
+    labels_.emplace_back(LabelOf(button), b.text);
+    if (std::string(b.name) == "btnBindAccount") goBindAccount = button->gameObject();
+    if (std::string(b.name) == "btnSwitchAccount") goSwitchAccount = button->gameObject();
+  }
+  // The check mark of the all-notifications switch, on its button's right end.
+  engine::GameObject* mark = uibuild::Node("goNotiAll", body, {36, 36}, {-40, -20});
   uibuild::AddImage(mark, engine::Color(0.3f, 0.8f, 0.3f, 1));
   goNotiAll = mark;
-  Row(body, "btnNotiDetail", ">", {140, -60}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_NotiDetailSetting));
-  Row(body, "btnLanguage", ModuleText::GetLanguageName(ModuleText::country()), {-140, -130},
-      engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Language));
-  Row(body, "btnCredit", "Credits", {140, -130}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Credit));
-  Row(body, "btnSupport", "Support", {-140, -200}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Support));
-  Row(body, "btnTerms", "Terms", {140, -200}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Terms));
-  Row(body, "btnCoupon", "Coupon", {-140, -270}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Coupon));
-  goBindAccount = Row(body, "btnBindAccount", "Bind", {140, -270}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Account))->gameObject();
   engine::GameObject* tip = TipPanel::Build(body);
-  uibuild::RectOf(tip)->SetAnchoredPosition({0, -360});
+  uibuild::RectOf(tip)->SetAnchoredPosition({0, -370});
   tipPanel = tip->GetComponent<TipPanel>();
   if (ui::Button* close = popupframe::CloseButton(this)) close->onClick += engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Close);
 #if BLOCKHOLD_DEV_TOOLS
@@ -146,6 +184,8 @@ void PopupSetting::Show(Callback completeEvent, float duration) {
   if (!mInit) {
     mInit = true;
     InvokeUpdateInfo += engine::Delegate<>::Bind(this, &PopupSetting::UpdateInfo);
+    // A bind or switch that keeps the device's save redraws the open popup.
+    AccountManager::onAccountInfoChanged = [] { InvokeUpdateInfo.Invoke(); };
   }
 }
 
@@ -157,6 +197,8 @@ void PopupSetting::Hide(Callback completeEvent, float duration) {
 void PopupSetting::OnDestroy() { InvokeUpdateInfo -= engine::Delegate<>::Bind(this, &PopupSetting::UpdateInfo); }
 
 void PopupSetting::UpdateInfo() {
+  for (auto& [label, text] : labels_)
+    if (ui::Text* t = label.Get()) t->SetText(ModuleText::Get(text));
   struct Row {
     engine::Ref<UIItemToggle>& toggle;
     const char* icon;
@@ -238,13 +280,7 @@ void PopupSetting::OnClick_Account() {
 
 void PopupSetting::OnClick_Support() {
   Sfx("sfx_select_btn");
-  // The support address is a setting; without one there is nowhere to write to.
-  const std::string address = AppSettings::GetString("links", "support_mail");
-  if (address.empty()) {
-    engine::Debug::LogWarning("Settings: no support mail address is set");
-    return;
-  }
-  engine::Application::OpenURL("mailto:" + address + "?subject=[TE] " + ModuleText::Get(1137));
+  Infra::SendEmail(ModuleText::Get(1137), ModuleText::Get(1138));
 }
 
 void PopupSetting::OnClick_Credit() {
@@ -259,12 +295,22 @@ void PopupSetting::OnClick_Coupon() {
 
 void PopupSetting::OnClick_Terms() {
   Sfx("sfx_select_btn");
-  const std::string url = AppSettings::GetString("links", "terms_url");
-  if (url.empty()) {
-    engine::Debug::LogWarning("Settings: no terms page address is set");
-    return;
+  Infra::OpenTerms();
+}
+
+void PopupSetting::OnClick_BindAccount() { AccountManager::OnClick_BindAccount(); }
+
+void PopupSetting::OnClick_SwitchAccount() { AccountManager::OnClick_SwitchAccount(); }
+
+void PopupSetting::OnClick_Notice() {
+  Sfx("sfx_select_btn");
+  PopupNoticeBoard* board = nullptr;
+  if (engine::Transform* layer = transform()->parent()) {
+    if (engine::Transform* built = layer->Find("PopupNoticeBoard"))
+      board = built->gameObject()->GetComponent<PopupNoticeBoard>();
+    if (!board) board = PopupNoticeBoard::Build(layer);
   }
-  engine::Application::OpenURL(url);
+  if (board) board->Open();
 }
 
 void PopupSetting::OnClick_Close() {
@@ -287,6 +333,8 @@ void PopupReviewFlow::EnsureBuilt() {
   if (built_) return;
   built_ = true;
   engine::Transform* body = Body(this);
+  // The prompt's own title line says what it asks.
+  if (ui::Text* t = FrameTitle(this)) t->SetText("");
   txtTitleMessage = uibuild::AddText(uibuild::Node("txtTitleMessage", body, {520, 60}, {0, 200}), 30);
   txtMessage = uibuild::AddText(uibuild::Node("txtMessage", body, {520, 160}, {0, 60}), 24);
   trBard = uibuild::RectOf(uibuild::Node("trBard", body, {120, 120}, {0, -80}));
@@ -367,7 +415,8 @@ void PopupCredit::EnsureBuilt() {
   engine::Transform* body = Body(this);
   engine::GameObject* content = uibuild::Node("rtContent", body, {520, 400}, {0, 0});
   rtContent = uibuild::RectOf(content);
-  uibuild::AddText(content, 26)->SetText("Blockhold\n\nDesign, code and art: the Blockhold team");
+  uibuild::AddText(content, 26)->SetText(ModuleText::ReplaceLineBreaks(ModuleText::Get(kTextCreditsBody)));
+  if (ui::Text* t = FrameTitle(this)) t->SetText(ModuleText::Get(kTextCredits));
   engine::GameObject* area = uibuild::Fill("scroll", body);
   uibuild::AddImage(area, engine::Color(0, 0, 0, 0), true);
   uibuild::AddButton(area, engine::Delegate<>::Bind(this, &PopupCredit::OnClick_Hide));
@@ -457,6 +506,7 @@ void PopupLanguage::EnsureBuilt() {
 
 void PopupLanguage::UpdateInfo() {
   EnsureBuilt();
+  if (ui::Text* t = FrameTitle(this)) t->SetText(ModuleText::Get(kTextLanguage));
   const int32_t current = static_cast<int32_t>(ModuleText::country());
   for (size_t i = 0; i < btnList.size(); ++i) {
     UIItemButton* b = btnList[i].Get();

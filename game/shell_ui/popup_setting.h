@@ -1,9 +1,11 @@
 #pragma once
 // The lobby's settings popup and the small popups it opens: the sound, music, haptic and
 // fast-start switches, all local notifications at once and their list, the language list, the
-// credits, the support mail, the terms page and the store-review prompt.
+// credits, the support mail, the terms page, the notices, the account bind and switch, and the
+// store-review prompt.
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/action.h"
@@ -50,6 +52,7 @@ class PopupSetting : public PopupBase {
   engine::Ref<engine::GameObject> goHpatic;
   engine::Ref<engine::GameObject> goNotiAll;
   engine::Ref<engine::GameObject> goBindAccount;
+  engine::Ref<engine::GameObject> goSwitchAccount;
   engine::Ref<TipPanel> tipPanel;
   bool mInit = false;
 
@@ -70,12 +73,19 @@ class PopupSetting : public PopupBase {
   void OnClick_Coupon();
   void OnClick_Terms();
   void OnClick_Close();
+  // The account bind and switch (the SDK's login page, then the cloud save).
+  void OnClick_BindAccount();
+  void OnClick_SwitchAccount();
+  // The server's notices.
+  void OnClick_Notice();
 
   void OnDestroy() override;
 
  private:
   void EnsureBuilt();
   bool built_ = false;
+  // The labels drawn again in the language in use at every redraw, with their text ids.
+  std::vector<std::pair<engine::Ref<engine::ui::Text>, int32_t>> labels_;
 };
 
 // The settings button's badge in the lobby.

@@ -6,7 +6,9 @@
 #include "engine/fileio.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/sprite_picture.h"
 #include "engine/ui/selectable.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
@@ -40,15 +42,33 @@ void Share::ShareText(const std::string& subject, const std::string& text, Share
   if (callback) callback(ShareResult::Unknown, std::string());
 }
 
-std::string Screenshot::FilePath() {
+std::string Screenshot::CacheFolder() {
   const std::string& dir = engine::Application::persistentDataPath();
-  return (dir.empty() ? std::string(".") : dir) + "/shared_img.png";
+  return dir.empty() ? std::string(".") : dir;
 }
+
+std::string Screenshot::FilePath() { return CacheFolder() + "/shared_img.png"; }
 
 void Screenshot::Awake() {
   instance_ = this;
-  // The stock invitation pictures are resources of the platform package; this build has none.
+  // The six stock invitation pictures (rendered into the resources at build time), written out as
+  // files the share sheet can take.
   inviteImagePathList.clear();
+  for (int32_t n = 1; n <= kInviteImageCount; ++n) {
+    const std::string name = "share_" + std::to_string(n);
+    const auto bytes = engine::Resources::LoadBytes(engine::SpritePicturePath("ShareImage/" + name));
+    if (!bytes || bytes->empty()) {
+      engine::Debug::LogWarning("Share: no invitation picture ShareImage/" + name + " among the resources");
+      continue;
+    }
+    const std::string path = CacheFolder() + "/" + name + ".png";
+    const auto present = engine::FileExists(path) ? engine::ReadFileBytes(path) : std::nullopt;
+    if ((!present || *present != *bytes) && !engine::WriteFileAtomic(path, *bytes)) {
+      engine::Debug::LogWarning("Share: cannot write " + path);
+      continue;
+    }
+    inviteImagePathList.push_back(path);
+  }
 }
 
 void Screenshot::OnEnable() {

@@ -44,6 +44,10 @@ class Screenshot : public engine::Behaviour {
   std::string Captured;
   std::vector<std::string> inviteImagePathList;
 
+  static constexpr int32_t kInviteImageCount = 6;
+  // The app's temporary-cache folder (the data folder): the capture and the invitation pictures.
+  static std::string CacheFolder();
+  // The capture's file.
   static std::string FilePath();
   void Capture(int32_t decoIndex, std::function<void(const std::string& captured)> textureCallback, ShareCallback shareCallback);
   std::string GetRandomShareImagePath() const;

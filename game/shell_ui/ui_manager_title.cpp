@@ -8,6 +8,8 @@
 #include "engine/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/economy_ui/play_log.h"
+#include "game/framework/module_text.h"
 #include "game/framework/sound_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/services/account_manager.h"
@@ -26,6 +28,9 @@ using engine::ui::UiTweens;
 namespace {
 
 double Now() { return engine::Time::unscaledTimeAsDouble(); }
+
+// The record button's label: the play log.
+constexpr int32_t kTextRecord = 52120;
 
 void Change(SceneType target, engine::Color color, float fade) {
   StaticCanvasManager::SetSceneChangerMaterial(nullptr);
@@ -178,6 +183,15 @@ engine::Routine UIManager_Title::CoComplete() {
     Tweens::Scale(rt->transform(), engine::Vector3{1, 1, 1}, 0.6f).SetEase(Ease::OutElastic);
   }
   co_await engine::WaitForSeconds(0.3f);
+  // The play log page the player opened stays until the player closes it.
+  auto logClosed = [this] {
+    const PanelPlayLog* log = panelPlayLog.Get();
+    return !log || !log->gameObject()->activeSelf();
+  };
+  {
+    engine::WaitUntil wait_(logClosed);
+    co_await wait_;
+  }
 
   const Route route = RouteFor(UserDataManager::CheckNeedTutorial(TutorialType::Start),
                                UserDataManager::CheckNeedTutorial(TutorialType::End));
@@ -203,7 +217,10 @@ void UIManager_Title::OnVersionResult(bool isCurrent) {
   engine::Debug::Log("VersionCheck Complete : " + std::string(EnumName(checkVersionState)));
 }
 
-void UIManager_Title::OnClick_Record() { HapticWrapper::Haptic(HapticTypes::Selection); }
+void UIManager_Title::OnClick_Record() {
+  if (PanelPlayLog* log = panelPlayLog.Get()) log->SetInfo();
+  HapticWrapper::Haptic(HapticTypes::Selection);
+}
 
 void UIManager_Title::OnClick_NewGame() {
   Global::isContinue = false;
@@ -245,11 +262,18 @@ engine::GameObject* UIManager_Title::Build() {
   engine::GameObject* complete = uibuild::Node("goComplete", body->transform(), {300, 60}, {0, -450});
   uibuild::AddText(complete, 32)->SetText("OK");
   complete->SetActive(false);
+  engine::GameObject* record = uibuild::Node("btnRecord", body->transform(), {180, 70}, {-250, -600});
+  uibuild::AddImage(record, engine::Color(0.3f, 0.4f, 0.6f, 1), true);
+  uibuild::AddText(uibuild::Fill("txt", record->transform()), 26)->SetText(ModuleText::Get(kTextRecord));
   ui::Image* backdrop = uibuild::AddImage(uibuild::Fill("imgBg", root->transform()), engine::Color(0, 0, 0, 0));
   backdrop->SetRaycastTarget(false);
+  // The play log page, hidden until the record button opens it, above the rest of the title.
+  engine::GameObject* log = PanelPlayLog::Build(root->transform());
 
   // Scene builders run before anything wakes: the references are in place by then.
   auto* t = root->AddComponent<UIManager_Title>();
+  uibuild::AddButton(record, engine::Delegate<>::Bind(t, &UIManager_Title::OnClick_Record));
+  t->panelPlayLog = log->GetComponent<PanelPlayLog>();
   t->rtTitleBg = uibuild::RectOf(bg);
   t->imgBg = backdrop;
   t->imgLoadingFill = fill;

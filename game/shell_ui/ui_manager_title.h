@@ -1,7 +1,8 @@
 #pragma once
-// The title scene: logo, version label and loading bar; it waits for the account step (bounded),
-// starts the profile and the server requests, waits for the version check (bounded) and routes to
-// the intro, the first battle or the lobby.
+// The title scene: logo, version label, loading bar and the record button that opens the play log
+// page; it waits for the account step (bounded), starts the profile and the server requests, waits
+// for the version check (bounded) and routes to the intro, the first battle or the lobby (once the
+// play log page the player opened is closed again).
 #include <cstdint>
 #include <functional>
 
@@ -15,6 +16,8 @@
 
 #define BH_CHECK_VERSION_STATE(X) X(None, 0) X(Success, 1) X(NeedUpdate, 2)
 BH_DEFINE_ENUM(CheckVersionState, BH_CHECK_VERSION_STATE)
+
+class PanelPlayLog;
 
 class UIManager_Title : public engine::Behaviour {
  public:
@@ -46,6 +49,7 @@ class UIManager_Title : public engine::Behaviour {
   static inline std::function<bool()> loadProfile;
 
   engine::Ref<engine::ui::RectTransform> rtTitleBg;
+  engine::Ref<PanelPlayLog> panelPlayLog;
   engine::Ref<engine::ui::Image> imgBg;
   engine::Ref<engine::ui::Image> imgLoadingFill;
   engine::Ref<engine::ui::Text> txtVer;

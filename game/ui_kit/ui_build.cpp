@@ -2,6 +2,8 @@
 
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/framework/sound_manager.h"
 
@@ -52,6 +54,21 @@ ui::Button* AddButton(engine::GameObject* go, engine::Delegate<> onClick) {
   b->SetTargetGraphic(img);
   if (onClick) b->onClick.Add(std::move(onClick));
   return b;
+}
+
+VerticalScroll AddVerticalScroll(engine::Transform* parent, engine::Vector2 size, engine::Vector2 pos) {
+  VerticalScroll v;
+  v.area = Node("scrollRect", parent, size, pos);
+  v.area->AddComponent<ui::RectMask2D>();
+  v.content = RectOf(ui::CreateUIObject("rtContent", v.area->transform()));
+  v.content->SetAnchors({0.5f, 1}, {0.5f, 1});
+  v.content->SetPivot({0.5f, 1});
+  v.content->SetSizeDelta({size.x - 20, 0});
+  v.scroll = v.area->AddComponent<ui::ScrollRect>();
+  v.scroll->SetContent(v.content);
+  v.scroll->SetHorizontal(false);
+  v.scroll->SetMovementType(ui::ScrollRect::MovementType::Clamped);
+  return v;
 }
 
 void PlaySfx(const std::string& key) {

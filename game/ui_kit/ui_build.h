@@ -12,6 +12,7 @@
 
 namespace engine::ui {
 class CanvasGroup;
+class ScrollRect;
 }
 
 namespace uibuild {
@@ -33,6 +34,16 @@ engine::ui::Text* AddText(engine::GameObject* go, int32_t fontSize = 28,
                           engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter);
 // An image taking raycasts and a button that runs `onClick` when tapped.
 engine::ui::Button* AddButton(engine::GameObject* go, engine::Delegate<> onClick = {});
+
+// A vertical scroll view "scrollRect" of the given size under parent, masked, clamped: its content
+// "rtContent" hangs from the area's top edge (pivot on that edge), as wide as the area less 20 and
+// 0 high, for the caller to size.
+struct VerticalScroll {
+  engine::GameObject* area = nullptr;
+  engine::ui::RectTransform* content = nullptr;
+  engine::ui::ScrollRect* scroll = nullptr;
+};
+VerticalScroll AddVerticalScroll(engine::Transform* parent, engine::Vector2 size, engine::Vector2 pos);
 
 // Plays a one-shot effect through the sound manager, when there is one.
 void PlaySfx(const std::string& key);

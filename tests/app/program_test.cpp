@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,20 @@ TEST_F(ProgramTest, NumbersAndPathsAreParsedStrictly) {
   EXPECT_NE(ok.output.find("ran 30 frames"), std::string::npos) << ok.output;
   // The data folder is "save" under the current folder, holding the log beside the save.
   EXPECT_TRUE(fs::exists(dir_ / "save" / "blockhold.log"));
+}
+
+// One version: what --version prints is what the title shows and what the version check compares.
+TEST_F(ProgramTest, TheTitleShowsTheVersionTheProgramPrints) {
+  Outcome version = Start("--version");
+  ASSERT_EQ(version.code, 0) << version.output;
+  const std::string prefix = "blockhold ";
+  ASSERT_EQ(version.output.rfind(prefix, 0), 0u) << version.output;
+  const std::string number = version.output.substr(prefix.size(), version.output.find('\n') - prefix.size());
+  ASSERT_EQ(std::count(number.begin(), number.end(), '.'), 2) << number;
+  ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "title.txt").string(), std::string("wait until btnRecord 10\n")));
+  Outcome title = Start("--data data --script title.txt");
+  EXPECT_EQ(title.code, 0) << title.output;
+  EXPECT_NE(title.output.find("  v" + number + "\n"), std::string::npos) << title.output;
 }
 
 TEST_F(ProgramTest, AScriptWithAByteOrderMarkRunsItsFirstCommand) {

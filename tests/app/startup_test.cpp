@@ -20,6 +20,7 @@
 #include "engine/time.h"
 #include "engine/ui/ui_query.h"
 #include "game/app/boot.h"
+#include "game/economy_ui/play_log.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
 #include "game/player/user_data.h"
@@ -182,6 +183,22 @@ TEST_F(StartupTest, ANewPlayersFirstRunGoesThroughTheIntroToTheFirstBattle) {
   EXPECT_EQ(Global::currentGameMode, GameMode::Stage);
   ASSERT_NE(Global::currentStage, nullptr);
   EXPECT_EQ(Global::currentStage->id, 1);
+}
+
+// The record button opens the play log page on the title, which waits for the player to close
+// it before it goes on.
+TEST_F(StartupTest, TheRecordButtonOpensThePlayLogAndTheTitleWaitsForItsClose) {
+  Boot();
+  ASSERT_TRUE(RunUntilScene(SceneType::Title));
+  ASSERT_TRUE(Engine::StepUntil([] { return engine::ui::UiQuery::Tap("btnRecord").ok(); }, 120));
+  auto* log = engine::FindObjectOfType<PanelPlayLog>();
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(log->gameObject()->activeSelf());
+  EXPECT_TRUE(engine::ui::UiQuery::IsTextVisible("1st"));
+  Engine::StepSeconds(20.0);
+  EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "Title");
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnPlayLogClose").ok());
+  EXPECT_TRUE(RunUntilScene(SceneType::Intro, 600));
 }
 
 // Each story scene plays its clip: the narration starts at half of it, the tap layer shows at its

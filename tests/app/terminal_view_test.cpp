@@ -3,6 +3,7 @@
 // commands that explain why they did nothing.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/battle_ui/buy_strip.h"
 #include "game/data/rows.h"
 #include "game/framework/module_text.h"
+#include "sdk/flp_login_page.h"
 #include "support/app_battle_fixture.h"
 
 namespace {
@@ -97,6 +99,20 @@ TEST_F(TerminalViewTest, CommandsThatDoNothingSayWhy) {
     const std::string out = Do(c.line);
     EXPECT_NE(out.find(c.says), std::string::npos) << c.line << ":\n" << out;
   }
+}
+
+// A text field is typed into once tapped: the local SDK's account page takes a typed name.
+TEST_F(TerminalViewTest, TypedTextGoesIntoTheTappedField) {
+  EXPECT_NE(Do("type nobody").find("type: no text field is being edited"), std::string::npos);
+  std::optional<std::string> named;
+  Flp::FlpLoginPage::Open("player", [&](std::optional<std::string> name) { named = name; });
+  engine::Engine::StepFrames(2);
+  EXPECT_NE(Do("look").find("[inputFlpAccount] player"), std::string::npos) << "the field and its suggestion show";
+  EXPECT_NE(Do("tap inputFlpAccount").find("Hit"), std::string::npos);
+  EXPECT_NE(Do("type  Ada Lovelace ").find("type inputFlpAccount: Ada Lovelace"), std::string::npos);
+  Do("type Ada");  // a second line replaces the first
+  Do("tap btnFlpConfirm");
+  EXPECT_EQ(named, std::optional<std::string>("ada"));
 }
 
 TEST_F(TerminalViewTest, LandMarkersAreNamedByTheirTileAndOpenByTap) {

@@ -38,7 +38,8 @@ std::string Missing(const std::vector<std::string>& keys) {
 TEST(CollectionContent, SpritesOfTheCollectionScreensAreInTheManifest) {
   std::set<std::string> manifest;
   const nlohmann::json sprites = ReadJson(kContent + "/assets/sprites.json");
-  for (const auto& t : sprites.at("textures")) manifest.insert(t.get<std::string>());
+  for (const auto& t : sprites.at("textures"))
+    manifest.insert(t.is_string() ? t.get<std::string>() : t.at("key").get<std::string>());
   const std::vector<std::string> wanted = {
       "UI/BG/ui_board_04",        "UI/BG/ui_board_04_270px",       "UI/BG/ui_box_r30",
       "UI/Button/ui_btn_01",      "UI/Button/ui_btn_06",           "UI/Button/ui_btn_07",

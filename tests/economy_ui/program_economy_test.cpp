@@ -24,6 +24,7 @@
 #include "engine/fileio.h"
 #include "game/player/user_data_manager.h"
 #include "support/program_runner.h"
+#include "support/server_child.h"
 
 namespace {
 
@@ -64,40 +65,11 @@ class ProgramEconomyTest : public ProgramRunTest {
                                   {"reward_start_time", Utc(now + 9 * day)},
                                   {"reward_end_time", Utc(now + 12 * day)}}}}};
     std::ofstream(dir_ / "server" / "schedule.json") << schedule.dump();
-    const fs::path log = dir_ / "server.log";
-    server_ = ::fork();
-    if (server_ == 0) {
-      FILE* out = std::freopen(log.c_str(), "w", stdout);
-      (void)out;
-      ::dup2(::fileno(stdout), 2);
-      const std::string data = (dir_ / "server").string();
-      ::execl(BLOCKHOLD_SERVER_PROGRAM, BLOCKHOLD_SERVER_PROGRAM, "--data", data.c_str(), "--port", "0",
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    if (server_ < 0) return 0;
-    // It prints "listening on HOST:PORT" once it listens.
-    for (int i = 0; i < 100; ++i) {
-      std::ifstream in(log);
-      std::stringstream text;
-      text << in.rdbuf();
-      const std::string s = text.str();
-      const size_t at = s.find("listening on ");
-      const size_t colon = at == std::string::npos ? std::string::npos : s.find(':', at);
-      if (colon != std::string::npos && s.find('\n', colon) != std::string::npos) return std::stoi(s.substr(colon + 1));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
+    return server_.Start(BLOCKHOLD_SERVER_PROGRAM, dir_ / "server");
   }
-  void StopServer() {
-    if (server_ <= 0) return;
-    ::kill(server_, SIGTERM);
-    int status = 0;
-    ::waitpid(server_, &status, 0);
-    server_ = -1;
-  }
+  void StopServer() { server_.Stop(); }
 
-  pid_t server_ = -1;
+  ServerChild server_;
 };
 
 TEST_F(ProgramEconomyTest, TheTourClaimsEachGrantAndTheSaveKeepsThem) {

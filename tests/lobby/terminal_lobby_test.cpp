@@ -42,7 +42,7 @@ TEST_F(TerminalLobbyTest, LookShowsTheLobbyAndTapReachesTabsAndTheSideMenu) {
   EXPECT_NE(Run("tap btnSetting").find(": Hit"), std::string::npos);
   Run("wait 1");
   screen = Run("look");
-  EXPECT_NE(screen.find("PopupSetting"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("[btnSfx]"), std::string::npos) << screen;
   EXPECT_NE(screen.find("[btnClose]"), std::string::npos) << screen;
   EXPECT_EQ(screen.find("coins "), std::string::npos) << "the settings hide the top bar\n" << screen;
   Run("back");

@@ -83,7 +83,7 @@ TEST_F(ProfileTest, NewProfileMatchesGolden) {
       {"idleRewardTimeCoin", epoch}, {"idleRewardTimeGem", epoch}, {"dailyRewardCooltime", epoch},
       {"nextCitizenRewardTime", epoch}, {"nextFreeChestTime", epoch}, {"shopAdInfo", nullptr},
       {"signInData", nullptr}, {"openChestDatas", nullptr}, {"loginTime", epoch}, {"saveTime", epoch},
-      {"endlessModeTime", epoch}, {"eventStageTokenFillTime", 0}, {"saveVersion", "1.0.0"},
+      {"endlessModeTime", epoch}, {"eventStageTokenFillTime", 0}, {"saveVersion", engine::Application::version()},
       {"levelRewardList", levelRewards}, {"inviteRewardList", {0, 0, 0, 0, 0}},
       {"questProgressRewardList", {0, 0, 0}}};
   EXPECT_EQ(got, golden) << nlohmann::json::diff(golden, got).dump(1);

@@ -41,7 +41,7 @@ TEST_F(EconomyTest, ScheduleWindowsAndProgress) {
   EXPECT_FLOAT_EQ(e.currentProgress(), 0.75f);
   EXPECT_EQ(e.type(), SeasonEventType::Path);
   SeasonEventScheduleData later = Window(SeasonEventKey::SeasonSpring, T0().AddDays(1), T0().AddDays(2), T0().AddDays(3));
-  EXPECT_EQ(later.currentRemainTimeEvent(), 86400);  // not started: the time to its start
+  EXPECT_EQ(later.currentRemainTimeEvent(), 0);  // not started: not running
   EXPECT_FLOAT_EQ(later.currentProgress(), 0.0f);
   SeasonEventScheduleData ended = Window(SeasonEventKey::SeasonSpring, T0().AddDays(-2), T0(), T0());
   EXPECT_EQ(ended.currentRemainTimeEvent(), 0);  // the end is exclusive

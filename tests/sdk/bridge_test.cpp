@@ -287,7 +287,7 @@ TEST_F(BridgeTest, EventsAreAppendedAsJsonLinesAndAbValuesComeFromTheSettings) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{R"({"event":"pelorin_game_init","params":{}})",
-                                             R"({"event":"x","params":{"a":"é","z":1}})"}));
+                                             R"({"event":"x","params":{"z":1,"a":"é"}})"}));
   EXPECT_EQ(PelorinSdkUtils::GetAbConfig("ShopAdCdTime", "{}"), R"({"ShopData":"_B"})");
   EXPECT_EQ(PelorinSdkUtils::GetAbConfig("StageLevelDifficulty", "{}"), "{}");
   std::filesystem::remove_all(dir);

@@ -205,14 +205,26 @@ TEST_F(InfraOnlineTest, UnreadableVersionRepliesCountAsCurrent) {
       "not json",
       "[1, 2]",
       R"({"status": "SUCCESS", "coupon_toggle": 0})",
-      R"({"version": "9.0.0", "coupon_toggle": 0})",
-      R"({"version": "9.0.0", "status": "SUCCESS"})",
       R"({"version": "nine", "status": "SUCCESS", "coupon_toggle": 0})",
       R"({"version": "9..0", "status": "SUCCESS", "coupon_toggle": 0})",
       R"({"version": "-9.0.0", "status": "SUCCESS", "coupon_toggle": 0})",
   };
   for (const char* r : replies) EXPECT_TRUE(Infra::CheckVersion(std::string_view(r))) << r;
   EXPECT_TRUE(Infra::CheckVersion(std::nullopt));
+}
+
+// The version decides whatever else the reply lacks; what it lacks keeps the value known before.
+TEST_F(InfraOnlineTest, AReplyWithoutStatusOrCouponSwitchIsDecidedByItsVersion) {
+  engine::Application::SetVersion("1.2.3");
+  Infra::serverState = ServerVersionState::REVIEW;
+  Infra::isEnableCoupon = true;
+  EXPECT_FALSE(Infra::CheckVersion(std::string_view(R"({"version": "9.0.0", "coupon_toggle": 0})")));
+  EXPECT_EQ(Infra::serverState, ServerVersionState::REVIEW);
+  EXPECT_FALSE(Infra::isEnableCoupon);
+  EXPECT_FALSE(Infra::CheckVersion(std::string_view(R"({"version": "9.0.0", "status": "SUCCESS"})")));
+  EXPECT_EQ(Infra::serverState, ServerVersionState::SUCCESS);
+  EXPECT_FALSE(Infra::isEnableCoupon);
+  EXPECT_TRUE(Infra::CheckVersion(std::string_view(R"({"version": "1.2.3"})")));
 }
 
 TEST_F(InfraOnlineTest, VersionReplyFieldsAreKept) {
@@ -395,11 +407,11 @@ TEST_F(InfraOnlineTest, WindowMaths) {
   EXPECT_EQ(running.currentRemainTimeEvent(), 216000);
   EXPECT_FLOAT_EQ(running.currentProgress(), 0.75f);
 
-  // Not started: no progress, and the time left is the time to its start.
+  // Not started: no progress and no time left, so nothing reads it as running.
   const SeasonEventScheduleData later = window(now.AddDays(1), now.AddDays(11));
   EXPECT_FLOAT_EQ(later.currentProgress(), 0.0f);
-  EXPECT_EQ(later.currentRemainTimeEvent(), 86400);
-  EXPECT_EQ(later.currentRemainTimeReward(), 86400);
+  EXPECT_EQ(later.currentRemainTimeEvent(), 0);
+  EXPECT_EQ(later.currentRemainTimeReward(), 0);
 
   // At its end the window is over.
   const SeasonEventScheduleData ended = window(now.AddDays(-10), now);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_query.h"
 #include "game/data/config_data.h"
@@ -13,7 +14,10 @@
 #include "game/framework/module_text.h"
 #include "game/player/user_data.h"
 #include "game/services/infra.h"
+#include "game/services/notice_board.h"
 #include "game/shell_ui/mailbox.h"
+#include "game/shell_ui/popup_notice.h"
+#include "game/shell_ui/popup_setting.h"
 #include "game/ui_kit/ui_build.h"
 #include "lobby/lobby_fixture.h"
 
@@ -167,6 +171,41 @@ TEST_F(MailScreensTest, TheInvitationDrawsItsMilestonesAndOpensTheReferrerEntry)
   EXPECT_FALSE(entry->confirmInteractable);
   EXPECT_FLOAT_EQ(entry->imgBtnConfirm->color().r, 0.5f);
   Infra::cachedReferralData.reset();
+}
+
+// The settings popup's notices button opens the board; each notice of the server's list is a card
+// with its title and text, and a web notice's button opens its page over https only.
+TEST_F(MailScreensTest, TheNoticeBoardShowsACardPerNotice) {
+  BootLobby();
+  Lobby()->ShowPopupSetting();
+  engine::Engine::StepSeconds(0.5);
+  ASSERT_TRUE(UiQuery::Tap("btnNotice").ok());
+  engine::Engine::StepSeconds(0.5);
+  auto* board = engine::FindObjectOfType<PopupNoticeBoard>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->isShow());
+  EXPECT_TRUE(UiQuery::IsVisible(board->goEmpty.Get())) << "no notice has come";
+  board->noticeHandler->OnNoticeList(R"([
+      {"notice_id": 4, "notice_type": "News", "title": "Spring event", "text": "Line one\\nline two",
+       "action_type": "Web", "action_url": "https://example.org/spring"},
+      {"notice_id": 5, "title": "Old link", "action_type": "Web", "action_url": "http://example.org/old"},
+      {"notice_id": 6, "title": "Shortcut", "action_type": "Shortcut", "action_url": "lobby"}])");
+  engine::Engine::StepFrames(2);
+  EXPECT_FALSE(UiQuery::IsVisible(board->goEmpty.Get()));
+  EXPECT_TRUE(UiQuery::IsTextVisible("Spring event"));
+  EXPECT_TRUE(UiQuery::IsTextVisible("Line one\nline two"));
+  EXPECT_TRUE(UiQuery::IsTextVisible("Shortcut"));
+  EXPECT_FALSE(UiQuery::IsVisible(UiQuery::Resolve("btnNoticeLink2"))) << "a shortcut has no page";
+  const size_t opened = engine::Application::openedUrls().size();
+  ASSERT_TRUE(UiQuery::Tap("btnNoticeLink1").ok());
+  EXPECT_EQ(engine::Application::openedUrls().size(), opened) << "http is refused";
+  ASSERT_TRUE(UiQuery::Tap("btnNoticeLink0").ok());
+  ASSERT_EQ(engine::Application::openedUrls().size(), opened + 1);
+  EXPECT_EQ(engine::Application::openedUrls().back(), "https://example.org/spring");
+  ASSERT_TRUE(UiQuery::Tap("btnNoticeClose").ok());
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(board->isShow());
+  EXPECT_TRUE(Lobby()->popupSetting->isShow());
 }
 
 }  // namespace

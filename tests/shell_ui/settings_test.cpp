@@ -15,6 +15,7 @@
 #include "game/framework/module_text.h"
 #include "game/framework/sound_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/account_manager.h"
 #include "game/services/app_settings.h"
 #include "game/services/infra.h"
 #include "game/services/notification_manager.h"
@@ -106,7 +107,13 @@ TEST_F(SettingsTest, TheOtherButtonsOpenTheirPopupsOrPages) {
   p->OnClick_Support();
   ASSERT_GE(engine::Application::openedUrls().size(), 2u);
   EXPECT_EQ(engine::Application::openedUrls()[engine::Application::openedUrls().size() - 2], "https://example.org/terms");
-  EXPECT_EQ(engine::Application::openedUrls().back().rfind("mailto:help@example.org?subject=[TE] ", 0), 0u);
+  // The mail's subject and body are escaped, the body ending in the device block.
+  const std::string mail = engine::Application::openedUrls().back();
+  EXPECT_EQ(mail.rfind("mailto:help@example.org?subject=" + Infra::EscapeURL("[TE] " + ModuleText::Get(1137)) +
+                           "&body=" + Infra::EscapeURL(ModuleText::Get(1138) + "\n\n\n-------\nDevice Model : "),
+                       0),
+            0u)
+      << mail;
   AppSettings::Reset();
   p->OnClick_NotiDetailSetting();
   engine::Engine::StepSeconds(0.5);
@@ -140,6 +147,40 @@ TEST_F(SettingsTest, TheOtherButtonsOpenTheirPopupsOrPages) {
   p->OnClick_Close();
   engine::Engine::StepSeconds(0.5);
   EXPECT_FALSE(p->isShow());
+}
+
+// The popup's title, rows and buttons read from the text table, and each switch has a name of
+// its own to tap; the account buttons start the SDK's bind and switch.
+TEST_F(SettingsTest, TheRowsAreLabelledFromTheTextTableAndTappedByTheirOwnNames) {
+  BootLobby();
+  PopupSetting* p = OpenSettings();
+  ASSERT_NE(p, nullptr);
+  auto text = [](const char* name) {
+    engine::GameObject* go = engine::ui::UiQuery::Resolve(name);
+    return go ? engine::ui::UiQuery::TextOf(go) : std::string("(no " + std::string(name) + ")");
+  };
+  EXPECT_TRUE(engine::ui::UiQuery::IsTextVisible(ModuleText::Get(52100)));
+  EXPECT_FALSE(engine::ui::UiQuery::IsTextVisible("PopupSetting"));
+  EXPECT_EQ(text("btnSfx"), ModuleText::Get(52101));
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnSfx").ok());
+  EXPECT_EQ(text("btnSfx"), ModuleText::Get(52102));
+  EXPECT_FALSE(p->toggleSfx->isOn());
+  EXPECT_TRUE(p->toggleBgm->isOn());  // its own switch was not touched
+  EXPECT_EQ(text("btnNotiAll"), ModuleText::Get(52103));
+  EXPECT_EQ(engine::ui::UiQuery::FindAllByName("btnToggle").size(), 0u);
+  int binds = 0, switches = 0;
+  AccountManager::sdkAccountBind = [&](std::function<void(bool, const AccountUser&)>) { ++binds; };
+  AccountManager::sdkAccountSwitch = [&](std::function<void(bool, const AccountUser&)>) { ++switches; };
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnBindAccount").ok());
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnSwitchAccount").ok());
+  EXPECT_EQ(binds, 1);
+  EXPECT_EQ(switches, 1);
+  // A language change redraws the labels in the new language.
+  ModuleText::ChangeCountry(Country::US);
+  PopupSetting::InvokeUpdateInfo.Invoke();
+  EXPECT_TRUE(engine::ui::UiQuery::IsTextVisible("Settings"));
+  EXPECT_EQ(text("btnBindAccount"), "Bind account");
+  AccountManager::ResetState();
 }
 
 // The language popup switches the text column at once; the open page and the tabs redraw.

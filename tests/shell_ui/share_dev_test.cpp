@@ -1,6 +1,7 @@
 // Sharing, the community link and the developer tools.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "engine/application.h"
 #include "engine/fileio.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "game/app/dev_tools.h"
 #include "game/battle/cheat_panel.h"
 #include "game/player/user_data.h"
@@ -70,6 +72,24 @@ TEST_F(ShareTest, ACaptureIsWrittenAndShared) {
   EXPECT_EQ(results.back(), ShareResult::NotShared);
   EXPECT_TRUE(s->Captured.empty());
   EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "데코프리팹이 널임"));  // no decorations
+}
+
+// The six stock invitation pictures, made at build time, are written where the share sheet can
+// take them, and the invitation shares one of them.
+TEST_F(ShareTest, TheStockInvitationPicturesAreWrittenForTheShareSheet) {
+  engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
+  Screenshot* s = engine::GameObject::Create("Screenshot")->AddComponent<Screenshot>();
+  ASSERT_EQ(s->inviteImagePathList.size(), 6u);
+  for (int n = 1; n <= 6; ++n) {
+    const std::string path = dir + "/share_" + std::to_string(n) + ".png";
+    EXPECT_EQ(s->inviteImagePathList[static_cast<size_t>(n - 1)], path);
+    const auto bytes = engine::ReadFileBytes(path);
+    ASSERT_TRUE(bytes.has_value()) << path;
+    EXPECT_EQ(*bytes, engine::Resources::LoadBytes("sprites/ShareImage/share_" + std::to_string(n) + ".png").value());
+    EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 4), "\x89PNG");
+  }
+  const std::string picked = s->GetRandomShareImagePath();
+  EXPECT_NE(std::find(s->inviteImagePathList.begin(), s->inviteImagePathList.end(), picked), s->inviteImagePathList.end());
 }
 
 TEST_F(ShareTest, TheCommunityLinkIsASetting) {
