@@ -69,7 +69,7 @@ TEST_F(ProgramEntryTest, AStageChosenWithANewDeckIsWonAndItsNextLevelOffered) {
                                "tap btnBattle: Hit", "Green Meadow", "10 waves", "[btnStart] START", "tap btnStart: Hit",
                                "wait until scene:Ingame: scene:Ingame shows", "[buyBlock1] Archer",
                                "drag buyBlock0 -> tile:1,0: done", "Victory!", "battle: Result  wave 10/10",
-                               "wait until scene:Home: scene:Home shows", "tap btnBattle: Hit", "Green Meadow\n", "  Lv\n  2\n",
+                               "wait until scene:Home: scene:Home shows", "tap btnBattle: Hit", "Green Meadow\n", "  Lv\n  level: 2\n",
                                "[btnStart] START"});
   EXPECT_EQ(first.second, second.second) << "the same seed, the same transcript";
 }
