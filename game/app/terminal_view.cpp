@@ -323,7 +323,8 @@ void TerminalView::PrintHelp() {
           "  frames N             run N frames (at most 216000)\n"
           "  scene [NAME]         show the current scene, or load a scene by name (once\n"
           "                       the start-up is done)\n"
-          "  quit                 leave\n";
+          "  quit                 leave\n"
+          "Game time stands still at the prompt; wait, wait until and frames let it pass.\n";
 #if BLOCKHOLD_DEV_TOOLS
   out_ << "  clock SECONDS        (developer) move the server clock on by SECONDS (at most 3600)\n";
 #endif

@@ -89,9 +89,11 @@ TEST_F(TerminalViewTest, TheBoardNamesBlocksByKindAndFitsEightyColumns) {
     named = below.compare(byte, name.size(), name) == 0;
   }
   EXPECT_TRUE(named) << name << " under " << cell << " in\n" << screen;
-  for (const std::string& l : lines)
-    if (l.find(" foe") != std::string::npos || l.find(" P L") != std::string::npos || l.find(name) != std::string::npos)
+  for (const std::string& l : lines) {
+    if (l.find(" foe") != std::string::npos || l.find(" P L") != std::string::npos || l.find(name) != std::string::npos) {
       EXPECT_LE(terminal_labels::Columns(l), 80u) << l;
+    }
+  }
   EXPECT_EQ(screen.find(" P" + std::to_string(b->ID()) + "L"), std::string::npos) << "no bare kind number\n" << screen;
 }
 
