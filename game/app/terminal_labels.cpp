@@ -294,10 +294,10 @@ std::string Humanize(std::string_view name) {
 
 std::string TapName(GameObject* go) {
   if (!go) return {};
-  // A name only this widget has; then an ancestor's that only it has and whose tap lands here; then
-  // a shared name that still resolves to it.
+  // A name only this widget has (unless it says nothing, as rtPivot); then an ancestor's that only it
+  // has and whose tap lands here; then a shared name that still resolves to it.
   auto only = [](const GameObject* g) { return UiQuery::FindAllByName(g->name(), true).size() == 1; };
-  if (only(go)) return go->name();
+  if (only(go) && !GenericName(go->name())) return go->name();
   for (engine::Transform* p = go->transform()->parent(); p; p = p->parent()) {
     GameObject* a = p->gameObject();
     if (!only(a)) continue;
@@ -305,7 +305,7 @@ std::string TapName(GameObject* go) {
     if (!c) continue;
     if (GameObject* top = engine::ui::EventSystem::RaycastTop(*c); top && IsUnder(top, go)) return a->name();
   }
-  if (UiQuery::FindByName(go->name()) == go) return go->name();
+  if (only(go) || UiQuery::FindByName(go->name()) == go) return go->name();
   return UiQuery::PathOf(go);
 }
 

@@ -5,6 +5,7 @@
 
 #include "game/data/rows.h"
 #include "game/data/text_format.h"
+#include "game/data/text_lookup.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/player/shop_records.h"
@@ -112,7 +113,7 @@ ProductFace ShopProductFace(int32_t productId, CurrencyType priceType, int32_t p
       f.buttonEnabled = left > 0;
       if (left <= 0) {
         f.face = 2;
-        f.priceText = "售罄";
+        f.priceText = TextLookup::Get(51272, TextLookup::language, "售罄");  // sold out
       } else if (!ready) {
         f.face = 3;
         f.countdown = true;

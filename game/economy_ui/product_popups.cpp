@@ -6,6 +6,7 @@
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
+#include "game/data/text_lookup.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/framework/module_text.h"
@@ -199,7 +200,7 @@ void PopupGemMinePackage::Show(Callback completeEvent, float duration) {
   PelorinReporter::ReportAd(PelorinReporter::kButtonShowEvent, "物品_宝石矿场礼包", "物品");
 }
 
-void PopupGemMinePackage::SetAdsBtn() { SetText(txtAds, textfmt::Format("免费{0}/{1}", adsCount, adsMax)); }
+void PopupGemMinePackage::SetAdsBtn() { SetText(txtAds, textfmt::Format(TextLookup::Get(51273, TextLookup::language, "免费{0}/{1}"), adsCount, adsMax)); }
 
 void PopupGemMinePackage::OnClick_Purchase() {
   PelorinReporter::ReportAd(PelorinReporter::kButtonClickEvent, "物品_宝石矿场礼包", "物品");

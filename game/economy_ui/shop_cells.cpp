@@ -9,6 +9,7 @@
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
+#include "game/data/text_lookup.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
@@ -30,6 +31,9 @@ void SetText(const engine::Ref<engine::ui::Text>& t, const std::string& s) {
 void SetActive(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
+constexpr int32_t kTextFreeToday = 51270;
+constexpr int32_t kTextFreeIn = 51271;
+constexpr int32_t kTextSoldOut = 51272;
 const std::string kTradeAd = "物品_战利品加速广告";
 const std::string kItem = "物品";
 
@@ -298,7 +302,7 @@ void UIItemShopProduct::UpdatePrice() {
   SetText(txtPrice, face.priceText);
   if (txtRemainCount) {
     txtRemainCount->gameObject()->SetActive(face.showRemainCount);
-    txtRemainCount->SetText(textfmt::Format("今日剩余免费次数：{0}/{1}", face.remainCount, row->buyLimit()));
+    txtRemainCount->SetText(textfmt::Format(TextLookup::Get(kTextFreeToday, TextLookup::language, "今日剩余免费次数：{0}/{1}"), face.remainCount, row->buyLimit()));
   }
   if (engine::GameObject* b = goPriceGroups.empty() ? nullptr : gameObject())
     if (engine::ui::Button* btn = b->GetComponent<engine::ui::Button>()) btn->SetInteractable(face.buttonEnabled);
@@ -316,7 +320,7 @@ engine::Routine UIItemShopProduct::CoTime(bool freeTimer) {
       co_return;
     }
     if (freeTimer)
-      SetText(txtFreeTime, MyUtill::GetTimeStr(r) + "后免费开启");
+      SetText(txtFreeTime, textfmt::Format(TextLookup::Get(kTextFreeIn, TextLookup::language, "{0}后免费开启"), MyUtill::GetTimeStr(r)));
     else
       SetText(txtRemainTime, MyUtill::GetTimeStr(r));
     co_await engine::WaitForSeconds(1.0f);
@@ -410,7 +414,7 @@ engine::GameObject* UIItemShopProductDaily::Build(engine::Transform* parent, con
   c->txtValue = econbuild::Label(go->transform(), "txtValue", {190, 30}, {0, 30}, 20);
   c->txtPrice = econbuild::Label(go->transform(), "txtPrice", {190, 36}, {0, -90}, 20);
   c->txtUnlockCond = econbuild::Label(go->transform(), "txtUnlockCond", {190, 36}, {0, 0}, 26);
-  c->goSoldOut = econbuild::Label(go->transform(), "goSoldOut", {190, 36}, {0, -40}, 22, "售罄")->gameObject();
+  c->goSoldOut = econbuild::Label(go->transform(), "goSoldOut", {190, 36}, {0, -40}, 22, TextLookup::Get(kTextSoldOut, TextLookup::language, "售罄"))->gameObject();
   c->goSoldOut->SetActive(false);
   c->imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", go->transform(), {100, 100}, {0, 30}));
   return go;
@@ -457,7 +461,7 @@ engine::GameObject* UIItemShopProductSale::Build(engine::Transform* parent, cons
   c->txtValue = econbuild::Label(go->transform(), "txtValue", {290, 30}, {0, 40}, 20);
   c->txtBeforePrice = econbuild::Label(go->transform(), "txtBeforePrice", {140, 30}, {-70, -90}, 20);
   c->txtAfterPrice = econbuild::Label(go->transform(), "txtAfterPrice", {140, 30}, {70, -90}, 20);
-  c->goSoldOut = econbuild::Label(go->transform(), "goSoldOut", {200, 36}, {0, -40}, 22, "售罄")->gameObject();
+  c->goSoldOut = econbuild::Label(go->transform(), "goSoldOut", {200, 36}, {0, -40}, 22, TextLookup::Get(kTextSoldOut, TextLookup::language, "售罄"))->gameObject();
   c->goSoldOut->SetActive(false);
   c->imgProduct = uibuild::AddImage(uibuild::Node("imgProduct", go->transform(), {100, 100}, {0, 0}));
   c->imgList.emplace_back(go->GetComponent<engine::ui::Image>());

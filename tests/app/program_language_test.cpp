@@ -34,7 +34,10 @@ class ProgramLanguageTest : public ProgramRunTest {};
 TEST_F(ProgramLanguageTest, NoScreenOfTheLobbyItsPopupsOrABattleShowsChineseOrKoreanInEnglish) {
   nlohmann::json profile = ReturningPlayerSave("data");
   nlohmann::json& u = profile["UserData"];
-  u["level"] = 5;  // the quest board opens
+  // The sword at level 11: the player's level, counted from the collection, opens the quest board
+  // and the shop; the level rewards are taken, so no level-up popup stands in front.
+  for (auto& block : u["blockList"])
+    if (block["id"] == 1) block["level"] = 11;
   for (auto& flag : u["levelRewardList"]) flag = 1;
   u["honor"] = 10;  // the commander page opens
   WriteSave("data", profile);
@@ -52,7 +55,7 @@ TEST_F(ProgramLanguageTest, NoScreenOfTheLobbyItsPopupsOrABattleShowsChineseOrKo
   int judged = 0;
   for (std::string line; std::getline(lines, line);) {
     if (line == "> tap btnSignIn") calendar = true;
-    if (line == "> tap btnQuest") calendar = false;
+    if (line == "> tap goTouchArea") calendar = false;
     if (calendar) continue;
     ++judged;
     const std::string cjk = CjkIn(line);

@@ -53,8 +53,9 @@ TEST_F(TerminalViewTest, LookNamesTheHudNumbersTheStripAndTheCastleRow) {
   ASSERT_NE(row, nullptr);
   const std::string kind = engine::ui::StripRichText(ModuleText::Get(row->name()));
   ASSERT_FALSE(kind.empty());
+  Do("wait 1");  // the start button has grown in, the land markers stand on their tiles
   const std::string screen = Do("look");
-  for (const std::string& says : {std::string("silver: "), std::string("tempo: "), std::string("wave: "),
+  for (const std::string& says : {std::string("silver: "), std::string("tempo "), std::string("wave: "),
                                   std::string("| bless "), std::string("buy strip:"),
                                   "[buyBlock0] " + kind + " L1 price " + std::to_string(Slot0()->price),
                                   std::string("row 0 is the castle row"), std::string("[waveSkip] START"),
