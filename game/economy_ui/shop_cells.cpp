@@ -370,6 +370,7 @@ void UIItemShopProductDaily::UpdateInfo() {
   if (!shown) {
     background = "UI/BG/ui_daily_bg_locked";
     SetText(txtName, std::string());
+    if (imgProduct) imgProduct->gameObject()->SetActive(false);
     SetText(txtPrice, std::string());
     SetActive(goSoldOut, false);
     return;
@@ -377,6 +378,11 @@ void UIItemShopProductDaily::UpdateInfo() {
   SetText(txtName, s->name());
   SetActive(goSoldOut, state == economy_rules::DailyCellState::SoldOut);
   int32_t rarity = s->id - 1;
+  // The item's picture; a block offer shows the block's card instead.
+  if (imgProduct) {
+    imgProduct->gameObject()->SetActive(s->id != 5);
+    if (s->id != 5) imgProduct->SetSprite(Assets::GetDailyShopItemSprite(s->id));
+  }
   if (s->id == 5) {
     const UserBlockData* b = UserDataManager::GetUserBlockData(s->blockId);
     const BlockInfoDataRow* info = b ? b->infoData() : nullptr;
@@ -432,6 +438,13 @@ void UIItemShopProductSale::SetInfo(UserSaleShopData* sale) {
     SetText(txtValue, textfmt::Format(ModuleText::Get(1258), economy_rules::SaleDiscountPercent(row->discountWeight())));
     SetText(txtBeforePrice, std::to_string(row->priceValue()));
     SetText(txtAfterPrice, std::to_string(row->discountPrice()));
+  }
+  // The reward's picture; a block reward shows the block's card instead.
+  const RewardDataRow* reward = sale->rewardData();
+  const bool blockReward = reward && reward->rewardItemType == RewardType::Block;
+  if (imgProduct) {
+    imgProduct->gameObject()->SetActive(row && !blockReward);
+    if (row && !blockReward) imgProduct->SetSprite(Assets::GetRewardItemSprite(row->rewardId()));
   }
   const bool available = !sale->isSoldOut;
   SetActive(goSoldOut, !available);
@@ -522,6 +535,9 @@ void UIItemShopProductSpecial::SetInfo(const ShopDataRow* row) {
   for (size_t i = 0; i < c.rewards.size(); ++i)
     if (!c.rewards[i].empty()) SetText(*rewards[i], c.rewards[i]);
   if (!c.chestCount.empty()) SetText(txtChestCount, c.chestCount);
+  for (auto& img : imgBlocks)
+    if (img) img->gameObject()->SetActive(c.blockId > 0);
+  if (engine::ui::Image* img = imgCommander.Get()) img->gameObject()->SetActive(c.commanderId > 0);
   if (c.blockId > 0)
     for (size_t tier = 0; tier < imgBlocks.size(); ++tier)
       if (engine::ui::Image* img = imgBlocks[tier].Get()) {
@@ -593,5 +609,8 @@ engine::GameObject* UIItemShopProductSpecial::Build(engine::Transform* parent, c
     c->imgBlocks.emplace_back(
         uibuild::AddImage(uibuild::Node("imgBlock" + std::to_string(i), go->transform(), {60, 60}, {-270.0f + 70.0f * i, -90})));
   c->imgCommander = uibuild::AddImage(uibuild::Node("imgCommander", go->transform(), {100, 100}, {0, -60}));
+  // The pictures show once a package that holds a block or a commander fills them.
+  for (auto& img : c->imgBlocks) img->gameObject()->SetActive(false);
+  c->imgCommander->gameObject()->SetActive(false);
   return go;
 }

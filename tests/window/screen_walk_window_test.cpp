@@ -28,6 +28,8 @@ class ScreenWalkWindowTest : public OffscreenWindowTest {
  protected:
   // The few pixels the pager rests off a page's edge.
   static constexpr float kSlack = 4.0f;
+  // Below this width a white image is a dot or a line (the menu's lights), not a missing picture.
+  static constexpr float kDot = 16.0f;
 
   static bool Clipped(engine::GameObject* go) {
     for (engine::Transform* p = go->transform()->parent(); p; p = p->parent()) {
@@ -75,7 +77,7 @@ class ScreenWalkWindowTest : public OffscreenWindowTest {
         auto* img = go->GetComponent<ui::Image>();
         const engine::Color c = img ? img->color() : engine::Color{};
         const bool blank = img && w.sprite.empty() && c.r == 1 && c.g == 1 && c.b == 1 && c.a >= 0.9f &&
-                           ui::CanvasGroup::EffectiveAlpha(go) >= 0.9f && w.screenRect.width >= 8 &&
+                           ui::CanvasGroup::EffectiveAlpha(go) >= 0.9f && w.screenRect.width >= kDot &&
                            w.screenRect.width < 700;
         EXPECT_FALSE(blank) << w.path << " is a blank white square where a picture belongs";
       }
@@ -110,6 +112,12 @@ TEST_F(ScreenWalkWindowTest, EveryLobbyPageAndPopupShowsItsPicturesTextsAndButto
     engine::Input::PressKey(engine::KeyCode::Escape);
     Frames(90);
   };
+  // A popup of the side menu closes by the back key; the menu, if it stays open, by a tap beside it.
+  auto backAndMenu = [&] {
+    back();
+    engine::GameObject* beside = ui::UiQuery::FindByName("goTouchArea");
+    if (beside && ui::UiQuery::IsVisible(beside)) tap("goTouchArea");
+  };
   struct Step {
     const char* screen;
     std::vector<const char*> taps;  // what opens it
@@ -120,9 +128,9 @@ TEST_F(ScreenWalkWindowTest, EveryLobbyPageAndPopupShowsItsPicturesTextsAndButto
       {"town", {"tabTown"}, none},
       {"a building's menu", {"hudInn"}, [&] { tap("btnTownEmpty"); }},
       {"the side menu", {"btnSideMenu"}, [&] { tap("goTouchArea"); }},
-      {"settings", {"btnSideMenu", "btnSetting"}, back},
-      {"mail", {"btnSideMenu", "btnMailbox"}, back},
-      {"the encyclopedia", {"btnSideMenu", "btnEncyclopedia"}, back},
+      {"settings", {"btnSideMenu", "btnSetting"}, backAndMenu},
+      {"mail", {"btnSideMenu", "btnMailbox"}, backAndMenu},
+      {"the encyclopedia", {"btnSideMenu", "btnEncyclopedia"}, backAndMenu},
       {"the quest board", {"btnQuest"}, back},
       {"the town's bonuses", {"btnTownStat"}, back},
       {"stage selection", {"btnBattle"}, back},
