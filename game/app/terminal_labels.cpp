@@ -136,6 +136,7 @@ std::string Curated(const std::string& name) {
 std::string ByName(const std::string& name, const std::string& path) {
   if (std::string c = Curated(name); !c.empty()) return c;
   if (name.rfind("btnDeckPreset", 0) == 0 || name.rfind("btnPreset", 0) == 0) return "deck preset";
+  if (path.find("/btnShare/") != std::string::npos) return Curated("btnShare");
   if (path.find("/ModuleBlurPanel/") != std::string::npos || path.rfind("ModuleBlurPanel/", 0) == 0)
     return "(the backdrop: closes the popup, as back does)";
   return Humanize(name);
@@ -294,10 +295,10 @@ std::string Humanize(std::string_view name) {
 
 std::string TapName(GameObject* go) {
   if (!go) return {};
-  // A name only this widget has (unless it says nothing, as rtPivot); then an ancestor's that only it
-  // has and whose tap lands here; then a shared name that still resolves to it.
+  // Its own name when a tap by that name reaches it (unless the name says nothing, as rtPivot); then
+  // an ancestor's that only it has and whose tap lands here; then a generic name that resolves to it.
   auto only = [](const GameObject* g) { return UiQuery::FindAllByName(g->name(), true).size() == 1; };
-  if (only(go) && !GenericName(go->name())) return go->name();
+  if (!GenericName(go->name()) && (only(go) || UiQuery::FindByName(go->name()) == go)) return go->name();
   for (engine::Transform* p = go->transform()->parent(); p; p = p->parent()) {
     GameObject* a = p->gameObject();
     if (!only(a)) continue;
