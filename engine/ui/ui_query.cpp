@@ -161,6 +161,7 @@ std::vector<VisibleWidget> UiQuery::ListVisible() {
       VisibleWidget w;
       w.path = PathOf(g);
       w.name = g->name();
+      w.object = g;
       w.kind = kind;
       if (kind == "Text")
         w.text = g->GetComponent<Text>()->visibleText();

@@ -21,6 +21,7 @@ struct VisibleWidget {
   std::string sprite;
   Rect screenRect;
   bool interactable = false;
+  GameObject* object = nullptr;  // the widget itself (siblings may share a path); valid until the tree changes
 };
 
 // One picture of the world (an object with a sprite renderer), for the views that draw the board.

@@ -1,5 +1,6 @@
 #include "game/app/terminal_lobby.h"
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -8,14 +9,19 @@
 #include "engine/scene.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/ui_query.h"
+#include "game/app/terminal_labels.h"
+#include "game/data/config_data.h"
+#include "game/data/rows.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
 #include "game/economy_ui/ui_item_player_level.h"
 #include "game/lobby/lobby_pages.h"
+#include "game/lobby/stage_card.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
 #include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/item_resource_frag.h"
 #include "game/ui_kit/panel_base.h"
+#include "game/player/user_entities.h"
 #include "game/ui_kit/popup_base.h"
 
 namespace terminal_lobby {
@@ -28,24 +34,21 @@ bool Under(const std::string& path, const std::string& prefix) {
   return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 && path[prefix.size()] == '/';
 }
 
-// Widgets a player taps: buttons, toggles and text fields.
-bool Tappable(const engine::ui::VisibleWidget& w) { return w.kind == "Button" || w.kind == "Toggle" || w.kind == "InputField"; }
-
-void Widget(std::ostream& out, const engine::ui::VisibleWidget& w, const char* indent) {
-  if (Tappable(w)) {
-    const std::string label = Plain(w.text);
-    out << indent << "[" << w.name << "]" << (label.empty() ? "" : " " + label) << (w.interactable ? "" : " (off)") << "\n";
-  } else if (w.kind == "Text") {
-    if (const std::string text = Plain(w.text); !text.empty()) out << indent << text << "\n";
-  }
+// A locked stage card's lock says what unlocks the stage, as a tap on it would.
+bool StageLock(const engine::ui::VisibleWidget& w, terminal_labels::Entry& e) {
+  if (w.kind != "Text") return false;
+  engine::GameObject* go = w.object;
+  UIItemStageInfo* card = go ? go->GetComponentInParent<UIItemStageInfo>() : nullptr;
+  if (!card || !card->goLock || !card->isLock() || card->isUnknown()) return false;
+  if (!Under(w.path, engine::ui::UiQuery::PathOf(card->goLock.Get()))) return false;
+  const StageDataRow* row = card->cachedData ? card->cachedData->infoData() : nullptr;
+  e.label = Plain(w.text) + (row ? ": " + Plain(ConfigData::GetStageCondDesc(*row)) : std::string());
+  return true;
 }
 
-// The texts inside a button are printed with it, not again on their own.
-bool InsideButton(const engine::ui::VisibleWidget& w, const std::vector<engine::ui::VisibleWidget>& all) {
-  if (w.kind != "Text") return false;
-  for (const auto& b : all)
-    if (Tappable(b) && Under(w.path, b.path)) return true;
-  return false;
+void Section(std::ostream& out, const std::vector<engine::ui::VisibleWidget>& widgets,
+             const std::function<bool(const engine::ui::VisibleWidget&)>& include, const char* indent) {
+  terminal_labels::Print(out, terminal_labels::List(widgets, include, StageLock), indent);
 }
 
 }  // namespace
@@ -84,16 +87,15 @@ bool Print(std::ostream& out) {
   if (page && engine::ui::UiQuery::IsVisible(page->gameObject())) {
     const std::string pagePath = engine::ui::UiQuery::PathOf(page->gameObject());
     out << "  page " << EnumName(static_cast<MenuType>(page->index)) << ":\n";
-    for (const auto& w : widgets)
-      if (Under(w.path, pagePath) && !InsideButton(w, widgets)) Widget(out, w, "    ");
+    Section(out, widgets, [&pagePath](const engine::ui::VisibleWidget& w) { return Under(w.path, pagePath); }, "    ");
   }
   // Open popups, lowest first, and whatever else the lobby shows (the intro).
-  for (const auto& w : widgets) {
-    if (!Under(w.path, root) || Under(w.path, pages) || Under(w.path, root + "/UIMenuGroup") ||
-        Under(w.path, root + "/topBar") || InsideButton(w, widgets))
-      continue;
-    Widget(out, w, "  ");
-  }
+  Section(out, widgets,
+          [&root, &pages](const engine::ui::VisibleWidget& w) {
+            return Under(w.path, root) && !Under(w.path, pages) && !Under(w.path, root + "/UIMenuGroup") &&
+                   !Under(w.path, root + "/topBar");
+          },
+          "  ");
   // Reward fragments in flight, by icon.
   std::map<std::string, int32_t> flying;
   for (ItemResourceFrag* f : engine::FindObjectsOfType<ItemResourceFrag>())
@@ -104,8 +106,7 @@ bool Print(std::ostream& out) {
     out << "\n";
   }
   // The overlay above the lobby (toast, app-wide popups).
-  for (const auto& w : widgets)
-    if (!Under(w.path, root) && !InsideButton(w, widgets)) Widget(out, w, "  ");
+  Section(out, widgets, [&root](const engine::ui::VisibleWidget& w) { return !Under(w.path, root); }, "  ");
   return true;
 }
 

@@ -15,11 +15,14 @@
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/time.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_query.h"
 #include "game/app/boot.h"
+#include "game/app/terminal_labels.h"
 #include "game/app/terminal_lobby.h"
+#include "game/battle/battle_view.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
@@ -37,6 +40,7 @@
 #include "game/services/global.h"
 #include "game/services/infra.h"
 #include "game/services/scene_type.h"
+#include "game/services/shell_view.h"
 #include "game/tutorial/tutorial_look.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
@@ -191,50 +195,51 @@ bool SceneIs(const std::string& name) {
 // A text as the screen shows it: rich-text tags (colour, size, bold, ...) are not printed.
 std::string Plain(const std::string& text) { return engine::ui::StripRichText(text); }
 
-// A block's kind as the screen names it (its name text), at most `limit` characters.
-std::string KindName(const BlockSystem::BlockActor* b, size_t limit) {
+// A block's kind as the screen names it (its name text).
+std::string KindName(const BlockSystem::BlockActor* b) {
   const BlockInfoDataRow* row = b ? b->infoData() : nullptr;
   std::string name = row ? Plain(ModuleText::Get(row->name())) : std::string();
   if (name.empty()) name = "#" + std::to_string(b ? b->ID() : 0);
-  // Cut on a character boundary (names may be in any language).
-  size_t chars = 0, i = 0;
-  for (; i < name.size(); ++i)
-    if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && chars++ == limit) break;
-  name.resize(i);
-  for (char& c : name)
-    if (c == ' ') c = '_';
   return name;
 }
 
-// Printed columns of a UTF-8 text (a character counts one).
-size_t Columns(const std::string& text) {
-  size_t n = 0;
-  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
+// A board cell is 15 columns wide with its last one blank, so five cells and the margin fit an
+// 80-column terminal.
+constexpr size_t kCellColumns = 15;
+
+// HP in at most five characters.
+std::string ShortHp(int64_t hp) {
+  if (hp < 10000) return std::to_string(hp);
+  if (hp < 10000000) return std::to_string(hp / 1000) + "k";
+  return std::to_string(std::min<int64_t>(hp / 1000000, 99999)) + "M";
 }
 
-constexpr size_t kCellColumns = 21;
-
-// One board cell, at most 20 columns: the tile's name, its state and the unit on it
-// (P: the player's block, E: an enemy; kind name, level and HP).
+// A board cell's first line: the tile's name, then the unit on it (P: the player's block, E: an
+// enemy; level and HP) or the tile's state.
 std::string Cell(const TileBase* t, int32_t x, int32_t y) {
   std::string cell = std::to_string(x) + "," + std::to_string(y);
   if (!t) return cell;
+  if (const BlockSystem::BlockActor* b = t->Block())
+    return cell + (b->Team() == TeamType::Enemy ? " E" : " P") + " L" + std::to_string(b->Level()) + " " + ShortHp(b->HP());
   switch (t->type) {
-    case TileType::Possession: cell += " open"; break;
-    case TileType::Available: cell += " buy"; break;
-    case TileType::Lock: cell += " lock"; break;
+    case TileType::Possession: return cell + " open";
+    case TileType::Available: return cell + " buy";
+    case TileType::Lock: return cell + " lock";
     case TileType::EnemyGround:
-    case TileType::EnemyStartGround: cell += " foe"; break;
-    default: break;
+    case TileType::EnemyStartGround: return cell + " foe";
+    default: return cell;
   }
-  if (const BlockSystem::BlockActor* b = t->Block()) {
-    const std::string tail = "L" + std::to_string(b->Level()) + " " + std::to_string(b->HP());
-    const std::string head = cell.substr(0, cell.find(' ')) + (b->Team() == TeamType::Enemy ? " E " : " P ");
-    const size_t room = kCellColumns - 1 - head.size() - tail.size() - 1;
-    cell = head + KindName(b, room > 0 && room < 20 ? room : 1) + " " + tail;
+}
+
+// One board line of five cells, each cut and padded to its columns, trailing blanks dropped.
+std::string BoardLine(const std::vector<std::string>& cells) {
+  std::string line = " ";
+  for (const std::string& c : cells) {
+    const std::string fit = terminal_labels::FitColumns(c, kCellColumns - 1);
+    line += fit + std::string(kCellColumns - terminal_labels::Columns(fit), ' ');
   }
-  return cell;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }
 
 // A HUD text's name: the counters show bare numbers, so the listing names them.
@@ -270,6 +275,20 @@ BoardState ReadBoard() {
       s.levels.push_back(b ? b->Level() : 0);
     }
   return s;
+}
+
+// What covers the board or the strip for a drag starting at `from`, or empty.
+std::string Covered(const std::string& from, engine::Vector2 at) {
+  if (TileName(from)) {
+    const BattleView* view = BattleView::instance();
+    if ((view && view->IsBoardCovered()) || shell::IsMessageOpen()) return "a popup covers the board: close it first";
+    return {};
+  }
+  engine::GameObject* top = engine::ui::EventSystem::RaycastTop(at);
+  engine::GameObject* start = engine::ui::UiQuery::Resolve(from);
+  for (const engine::GameObject* g = top; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr)
+    if (g == start) return {};
+  return top ? "the touch lands on " + engine::ui::UiQuery::PathOf(top) + " in front of " + from + ": close it first" : "";
 }
 
 // Why a drag from `from` to `to` moved nothing, as far as the screen tells.
@@ -319,7 +338,8 @@ void TerminalView::PrintHelp() {
           "  frames N             run N frames (at most 216000)\n"
           "  scene [NAME]         show the current scene, or load a scene by name (once\n"
           "                       the start-up is done)\n"
-          "  quit                 leave\n";
+          "  quit                 leave\n"
+          "Game time stands still at the prompt; wait, wait until and frames let it pass.\n";
 #if BLOCKHOLD_DEV_TOOLS
   out_ << "  clock SECONDS        (developer) move the server clock on by SECONDS (at most 3600)\n";
 #endif
@@ -331,35 +351,60 @@ void TerminalView::PrintScreen() {
   if (terminal_lobby::Print(out_)) {
     TutorialLook::Print(out_);
     PrintProfile();
+    PrintClock();
     return;
   }
   std::vector<HudTile*> markers;
   for (HudTile* h : engine::FindObjectsOfType<HudTile>())
     if (engine::ui::UiQuery::IsVisible(h->gameObject())) markers.push_back(h);
-  for (const auto& w : engine::ui::UiQuery::ListVisible()) {
-    if (w.kind == "Button" || w.kind == "Toggle" || w.kind == "InputField") {
-      std::string label = Plain(w.text);
-      std::string name = w.name;
-      // A land marker is named by its tile, with what opening it costs.
-      if (w.path.find("HUD_Tile") != std::string::npos)
-        for (HudTile* h : markers)
-          if (const auto c = engine::ui::UiQuery::ScreenCenterOf(h->gameObject());
-              h->targetTile && c && w.screenRect.Contains(*c)) {
-            name = TileWord("land:", h->targetTile.Get());
-            label = "price 1 land opening";
-            break;
-          }
-      out_ << "  [" << name << "]" << (label.empty() ? "" : " " + label) << (w.interactable ? "" : " (off)") << "\n";
-    } else if (w.kind == "Text") {
-      const std::string text = Plain(w.text);
-      if (text.empty()) continue;
+  const UIManager_Ingame* ui = UIManager_Ingame::instance();
+  const std::string strip = ui && ui->rtBtnBlockGroup ? engine::ui::UiQuery::PathOf(ui->rtBtnBlockGroup->gameObject()) : "";
+  // The strip's slots print with the board; the HUD's own names and the commander's skill here.
+  auto override = [&markers, ui](const engine::ui::VisibleWidget& w, terminal_labels::Entry& e) {
+    if (w.kind == "Text") {
       const std::string label = HudLabel(w.path);
-      out_ << "  " << (label.empty() ? "" : label + ": ") << text << "\n";
+      if (label.empty()) return false;
+      const std::string text = Plain(w.text);
+      e.label = text.empty() ? "" : label + ": " + text;
+      return true;
     }
-  }
+    // A land marker is named by its tile, with what opening it costs.
+    if (w.path.find("HUD_Tile") != std::string::npos) {
+      for (HudTile* h : markers)
+        if (const auto c = engine::ui::UiQuery::ScreenCenterOf(h->gameObject());
+            h->targetTile && c && w.screenRect.Contains(*c)) {
+          e.name = TileWord("land:", h->targetTile.Get());
+          e.label = "price 1 land opening";
+          return true;
+        }
+      return false;
+    }
+    if (const UIItemBtnCommanderSkill* skill = ui ? ui->btnCommanderSkill : nullptr;
+        skill && engine::ui::UiQuery::PathOf(skill->gameObject()) == w.path) {
+      e.name = skill->gameObject()->name();
+      const bool ready = skill->cachedEnable;
+      const std::string turns = skill->txtCount ? Plain(skill->txtCount->text()) : "";
+      e.label = ready ? "commander skill: ready" : "commander skill: ready in " + turns + " turns";
+      return true;
+    }
+    return false;
+  };
+  terminal_labels::Print(out_,
+                         terminal_labels::List(
+                             engine::ui::UiQuery::ListVisible(),
+                             [&strip](const engine::ui::VisibleWidget& w) {
+                               return strip.empty() || (w.path != strip && w.path.rfind(strip + "/", 0) != 0);
+                             },
+                             override),
+                         "  ");
   PrintBattle();
   TutorialLook::Print(out_);
   PrintProfile();
+  PrintClock();
+}
+
+void TerminalView::PrintClock() {
+  if (!timeRuns_) out_ << "  (game time stands still at the prompt: 'wait SECONDS' lets it pass)\n";
 }
 
 // In the lobby: the profile's counters, level and xp and loot score included.
@@ -388,22 +433,28 @@ void TerminalView::PrintBattle() {
       if (!b || !b->cachedData || !engine::ui::UiQuery::IsVisible(b->gameObject())) continue;
       const BlockInfoDataRow* row = b->cachedData->infoData();
       const std::string kind = row ? Plain(ModuleText::Get(row->name())) : "#" + std::to_string(b->cachedData->id);
-      strip += "  [" + b->gameObject()->name() + "] " + kind + " price " + std::to_string(b->price) + "\n";
+      strip += "  [" + b->gameObject()->name() + "] " + kind + " L" + std::to_string(UIBuyBlock::BuyLevel()) + " price " +
+               std::to_string(b->price) + "\n";
     }
     if (!strip.empty()) out_ << "  buy strip:\n" << strip;
   }
-  // Rows from the top (the enemies' side) down to the castle row.
+  // Rows from the top (the enemies' side) down to the castle row; a row with units has a second
+  // line naming their kinds.
   for (int32_t y = board->tileLengthY - 1; y >= 0; --y) {
-    out_ << " ";
+    std::vector<std::string> cells, kinds;
+    bool units = false;
     for (int32_t x = 0; x < board->tileLengthX; ++x) {
-      std::string cell = Cell(board->Item(x, y), x, y);
-      cell.append(kCellColumns - std::min(kCellColumns - 1, Columns(cell)), ' ');
-      out_ << cell;
+      const TileBase* t = board->Item(x, y);
+      cells.push_back(Cell(t, x, y));
+      const BlockSystem::BlockActor* b = t ? t->Block() : nullptr;
+      kinds.push_back(b ? KindName(b) : "");
+      units = units || b;
     }
-    out_ << (y == 0 ? "<- castle row" : "") << "\n";
+    out_ << BoardLine(cells) << "\n";
+    if (units) out_ << BoardLine(kinds) << "\n";
   }
-  out_ << "  (tiles are tile:X,Y; P: your block, E: enemy; kind, L level, then HP; the castle stands\n"
-          "   below row 0)\n";
+  out_ << "  (tiles are tile:X,Y; P: your block, E: an enemy, with level, HP and kind below;\n"
+          "   row 0 is the castle row: the castle stands below it)\n";
 }
 
 bool TerminalView::Execute(const std::string& line) {
@@ -529,13 +580,24 @@ bool TerminalView::Execute(const std::string& line) {
     const auto from = PointOf(words[1]);
     const std::string target = words[2];
     const BoardState before = ReadBoard();
+    const std::string covered = from ? Covered(words[1], *from) : "";
     const bool reached = from && Touch(*from, [&target] { return PointOf(target); }, 10);
     Engine::StepFrames(2);
     out_ << "drag " << words[1] << " -> " << words[2];
-    if (!reached)
-      out_ << ": not found\n";
+    if (!from)
+      out_ << ": " << words[1] << " is not on the screen (look lists what is)\n";
+    else if (!reached && !covered.empty())
+      out_ << ": nothing moved (" << covered << ")\n";
+    else if (!reached && target == kSellZone)
+      out_ << ": nothing moved ("
+           << (UserDataManager::CheckNeedTutorial(TutorialType::End)
+                   ? "selling opens once the guided battles are over"
+                   : "the sell zone shows only while one of your blocks is held: drag it from its tile:X,Y")
+           << ")\n";
+    else if (!reached)
+      out_ << ": " << target << " is not on the screen (look lists what is)\n";
     else if (ReadBoard() == before)
-      out_ << ": nothing moved (" << WhyNothingMoved(words[1], target) << ")\n";
+      out_ << ": nothing moved (" << (covered.empty() ? WhyNothingMoved(words[1], target) : covered) << ")\n";
     else
       out_ << ": done\n";
 #if BLOCKHOLD_DEV_TOOLS

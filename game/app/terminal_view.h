@@ -18,8 +18,13 @@ class TerminalView {
   // Commands refused so far (unknown, or with arguments out of their range).
   int refused() const { return refused_; }
   void PrintProfile();
+  void PrintClock();
+  // Whether the game's time runs while the view waits for a command (the window's real-time loop)
+  // or stands still (the terminal's prompt and scripts); `look` says which.
+  void SetTimeRunsBetweenCommands(bool runs) { timeRuns_ = runs; }
 
  private:
   std::ostream& out_;
+  bool timeRuns_ = false;
   int refused_ = 0;
 };

@@ -79,6 +79,7 @@ std::string Prompt() {
 void PlayInRealTime(engine::window::Window& window) {
   // The terminal's commands stay at hand beside the window ('scene Ingame' starts a battle).
   TerminalView view(std::cout);
+  view.SetTimeRunsBetweenCommands(true);
   TypedLines typed;
   std::vector<std::string> lines;
   bool typing = true;

@@ -504,7 +504,9 @@ engine::GameObject* PopupStartFarmer::Build(engine::Transform* parent) {
   auto* p = root->AddComponent<PopupStartFarmer>();
   p->rtContent = Part(root->transform(), "rtContent", {420, 420}, {0, 200}, engine::Color(0.7f, 0.9f, 0.6f, 1));
   p->rtDesc = Part(root->transform(), "rtDesc", {560, 140}, {0, -60}, engine::Color(0, 0, 0, 0.6f));
-  battleui::Label(p->rtDesc->transform(), "txtDesc", {0, 0}, {540, 130}, 28);
+  // The offer says what the ad brings, in the goddess popups' form.
+  battleui::Label(p->rtDesc->transform(), "txtDesc", {0, 0}, {540, 130}, 28)
+      ->SetText(AdOfferParts::Description(ModuleText::Get(1040), textfmt::Format(ModuleText::Get(1041), farmer_level)));
   ui::Button* btn = battleui::TextButton(root->transform(), "btnViewAD", {0, -220}, {280, 100}, "AD",
                                          engine::Delegate<>::Bind(p, &PopupStartFarmer::OnClick_ViewAD));
   p->rtBtn = uibuild::RectOf(btn);

@@ -4,6 +4,7 @@
 #include "game/battle/battle_fx.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_manager.h"
+#include "game/data/text_lookup.h"
 #include "game/battle_ui/ingame_widgets.h"
 #include "game/battle_ui/ui_manager_ingame.h"
 #include "game/player/purchase_manager.h"
@@ -66,7 +67,7 @@ void FloatingTile::OnClick_Ad() {
   TileManager* board = TileManager::instance();
   UIManager_Ingame* ui = UIManager_Ingame::instance();
   if (!board || !board->CheckLockTile()) {
-    if (ui) ui->ShowToastText("无阵地可扩展");
+    if (ui) ui->ShowToastText(TextLookup::Get(51274, TextLookup::language, "无阵地可扩展"));
     return;
   }
   PelorinReporter::ReportAd(PelorinReporter::kButtonClickEvent, kAdPos, kAdPosType);

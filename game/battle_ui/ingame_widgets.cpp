@@ -431,6 +431,7 @@ engine::GameObject* UIWaveSkip::Build(engine::Transform* parent) {
   skip->imgIcon = uibuild::AddImage(uibuild::Node("imgIcon", pivot->transform(), {40, 40}, {-60, 0}));
   skip->imgIcon->SetSprite(Assets::GetIconSprite("play_small"));
   skip->txtStart = uibuild::AddText(uibuild::Node("txtStart", pivot->transform(), {130, 60}, {20, 0}), 28);
+  skip->txtStart->SetText("START");
   root->SetActive(false);
   return root;
 }

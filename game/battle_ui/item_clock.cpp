@@ -4,6 +4,7 @@
 #include "engine/tween/tween.h"
 #include "game/battle/game_manager.h"
 #include "game/data/text_format.h"
+#include "game/framework/assets.h"
 #include "game/ui_kit/ui_build.h"
 
 using engine::Ease;
@@ -58,12 +59,14 @@ engine::GameObject* ItemClock::Build(engine::Transform* parent) {
   auto* clock = root->AddComponent<ItemClock>();
   engine::GameObject* body = uibuild::Fill("rtBody", root->transform());
   clock->rtBody = uibuild::RectOf(body);
-  clock->imgBody = uibuild::AddImage(body);
+  // A face, a hand and a see-through cover until a style gives them their pictures.
+  clock->imgBody = uibuild::AddImage(body, engine::Color(0.96f, 0.9f, 0.74f, 1));
+  clock->imgBody->SetSprite(Assets::GetSprite("UI/BG/ui_box_r30"));
   engine::GameObject* needle = uibuild::Node("rtNiddle", body->transform(), {8, 36});
   uibuild::RectOf(needle)->SetPivot({0.5f, 0});
   clock->rtNiddle = uibuild::RectOf(needle);
-  clock->imgNiddle = uibuild::AddImage(needle);
-  clock->imgCover = uibuild::AddImage(uibuild::Fill("imgCover", body->transform()));
+  clock->imgNiddle = uibuild::AddImage(needle, engine::Color(0.3f, 0.22f, 0.15f, 1));
+  clock->imgCover = uibuild::AddImage(uibuild::Fill("imgCover", body->transform()), engine::Color(1, 1, 1, 0));
   clock->txtTempo = uibuild::AddText(uibuild::Node("txtTempo", root->transform(), {80, 30}, {0, -55}), 22);
   return root;
 }

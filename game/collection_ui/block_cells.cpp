@@ -197,6 +197,7 @@ engine::GameObject* CellInvenBlock::Build(engine::Transform* parent) {
   cell->rtInfoBg = uibuild::RectOf(plate);
   cell->imgLight = collectionui::Img(root->transform(), "imgLight", {170, 170}, {0, 30});
   engine::GameObject* figure = uibuild::Node("itemBlock", root->transform(), {130, 130}, {0, 40});
+  uibuild::AddImage(figure, engine::Color(1, 1, 1, 0), true);  // the figure's touch surface, see-through
   uibuild::AddButton(figure, engine::Delegate<>::Bind(cell, &CellInvenBlock::OnClick_Block));
   cell->itemBlock = ItemBlock::Build(figure->transform())->GetComponent<ItemBlock>();
   cell->txtLevel = collectionui::Label(root->transform(), "txtLevel", {0, -50}, {160, 30}, 22);

@@ -61,7 +61,8 @@ std::string ConfigData::GetStageCondDesc(const StageDataRow& row) {
       return textfmt::Format(TextLookup::Get(1187), 3, name);
     }
     case StageUnlockType::UserLevel:
-      return textfmt::Format("플레이어 레벨 <color=#ffffff>{0}</color> 이상일 때 입장 가능", row.unlockValue());
+      return textfmt::Format(TextLookup::Get(51275, TextLookup::language, "플레이어 레벨 <color=#ffffff>{0}</color> 이상일 때 입장 가능"),
+                             row.unlockValue());
     case StageUnlockType::Never:
       return "COMMING SOON";
     default:

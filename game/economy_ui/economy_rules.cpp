@@ -5,6 +5,7 @@
 
 #include "game/data/rows.h"
 #include "game/data/text_format.h"
+#include "game/data/text_lookup.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/player/shop_records.h"

@@ -6,6 +6,7 @@
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
+#include "game/data/text_lookup.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/econ_texts.h"
 #include "game/economy_ui/economy_rules.h"

@@ -10,6 +10,7 @@
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
+#include "game/data/text_lookup.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/econ_texts.h"
 #include "game/framework/module_text.h"
@@ -511,6 +512,11 @@ void UIItemShopProductDaily::UpdateInfo() {
   SetText(txtName, s->name());
   SetActive(goSoldOut, state == economy_rules::DailyCellState::SoldOut);
   int32_t rarity = s->id - 1;
+  // The item's picture; a block offer shows the block's card instead.
+  if (imgProduct) {
+    imgProduct->gameObject()->SetActive(s->id != 5);
+    if (s->id != 5) imgProduct->SetSprite(Assets::GetDailyShopItemSprite(s->id));
+  }
   if (s->id == 5) {
     SetIconGroup(2);
     ShowBlock(itemBlock.Get(), xpGague, s->blockId);
@@ -682,6 +688,9 @@ void UIItemShopProductSpecial::SetInfo(const ShopDataRow* row) {
   for (size_t i = 0; i < c.rewards.size(); ++i)
     if (!c.rewards[i].empty()) SetText(*rewards[i], c.rewards[i]);
   if (!c.chestCount.empty()) SetText(txtChestCount, c.chestCount);
+  for (auto& img : imgBlocks)
+    if (img) img->gameObject()->SetActive(c.blockId > 0);
+  if (engine::ui::Image* img = imgCommander.Get()) img->gameObject()->SetActive(c.commanderId > 0);
   if (c.blockId > 0)
     for (size_t tier = 0; tier < imgBlocks.size(); ++tier)
       if (engine::ui::Image* img = imgBlocks[tier].Get()) {

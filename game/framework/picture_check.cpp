@@ -8,13 +8,18 @@
 
 namespace PictureCheck {
 
-std::vector<std::string> Problems(const std::string& manifestPath) {
+std::vector<std::string> ManifestKeys(const std::string& manifestPath, std::string* why) {
   auto text = engine::Resources::LoadText(manifestPath);
-  if (!text) return {manifestPath + ": missing"};
-  std::string why;
-  auto doc = engine::ParseOutsideJson(*text, &why);
-  if (!doc || !doc->is_object() || !doc->contains("textures") || !(*doc)["textures"].is_array())
-    return {manifestPath + ": unreadable" + (why.empty() ? std::string() : ": " + why)};
+  if (!text) {
+    if (why) *why = manifestPath + ": missing";
+    return {};
+  }
+  std::string parse;
+  auto doc = engine::ParseOutsideJson(*text, &parse);
+  if (!doc || !doc->is_object() || !doc->contains("textures") || !(*doc)["textures"].is_array()) {
+    if (why) *why = manifestPath + ": unreadable" + (parse.empty() ? std::string() : ": " + parse);
+    return {};
+  }
   std::vector<std::string> keys;
   for (const auto& t : (*doc)["textures"]) {
     if (t.is_string()) {
@@ -26,6 +31,13 @@ std::vector<std::string> Problems(const std::string& manifestPath) {
       keys.push_back(t["key"].get<std::string>());
     }
   }
+  return keys;
+}
+
+std::vector<std::string> Problems(const std::string& manifestPath) {
+  std::string why;
+  const std::vector<std::string> keys = ManifestKeys(manifestPath, &why);
+  if (!why.empty()) return {why};
   std::vector<std::string> out;
   for (const std::string& key : keys) {
     const std::string path = engine::SpritePicturePath(key);

@@ -12,4 +12,7 @@ constexpr const char* kSpriteManifest = "assets/sprites";
 // naming the manifest when it does not read. Empty when every key has its picture.
 std::vector<std::string> Problems(const std::string& manifestPath = kSpriteManifest);
 
+// Every picture key the manifest names, or none when it does not read (`why` says so).
+std::vector<std::string> ManifestKeys(const std::string& manifestPath, std::string* why);
+
 }  // namespace PictureCheck

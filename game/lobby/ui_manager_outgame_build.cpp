@@ -182,26 +182,26 @@ void BuildSideMenu(PanelTown* town, engine::Transform* parent) {
   menu->menuGroup->SetBlocksRaycasts(false);
   struct Entry {
     const char* name;
-    const char* label;
+    int32_t label;  // its text
     void (UIItemSubMenuGroup::*click)();
     engine::Ref<UIItemSideMenuIcon> UIItemSubMenuGroup::*field;
     std::function<int32_t()> count;
   } entries[] = {
-      {"btnMailbox", "Mail", &UIItemSubMenuGroup::OnClick_MailBox, &UIItemSubMenuGroup::mailbox, [] { return MailBadges::MailBadgeNumber(); }},
-      {"btnInvite", "Invite", &UIItemSubMenuGroup::OnClick_Invite, &UIItemSubMenuGroup::invite,
+      {"btnMailbox", 51280, &UIItemSubMenuGroup::OnClick_MailBox, &UIItemSubMenuGroup::mailbox, [] { return MailBadges::MailBadgeNumber(); }},
+      {"btnInvite", 51281, &UIItemSubMenuGroup::OnClick_Invite, &UIItemSubMenuGroup::invite,
        [] { return UserDataManager::GetInviteNotiCount(); }},
-      {"btnEncyclopedia", "Book", &UIItemSubMenuGroup::OnClick_Encyclopedia, &UIItemSubMenuGroup::encyclopedia,
+      {"btnEncyclopedia", 51282, &UIItemSubMenuGroup::OnClick_Encyclopedia, &UIItemSubMenuGroup::encyclopedia,
        [] { return UserDataManager::GetEncyclopNotiCount(); }},
-      {"btnSetting", "Set", &UIItemSubMenuGroup::OnClick_Setting, &UIItemSubMenuGroup::setting,
+      {"btnSetting", 51283, &UIItemSubMenuGroup::OnClick_Setting, &UIItemSubMenuGroup::setting,
        [] { return UserDataManager::GetSettingNotiCount(); }},
-      {"btnQQ", "QQ", &UIItemSubMenuGroup::OnClick_QQGroup, &UIItemSubMenuGroup::qq, [] { return 0; }},
-      {"btnSignIn", "Sign", &UIItemSubMenuGroup::OnClick_SignIn, &UIItemSubMenuGroup::signIn,
+      {"btnQQ", 51284, &UIItemSubMenuGroup::OnClick_QQGroup, &UIItemSubMenuGroup::qq, [] { return 0; }},
+      {"btnSignIn", 51285, &UIItemSubMenuGroup::OnClick_SignIn, &UIItemSubMenuGroup::signIn,
        [] { return UserDataManager::GetSignInNotiCount(); }},
   };
   float y = -50;
   for (Entry& e : entries) {
     engine::GameObject* b =
-        Button(column->transform(), e.name, e.label, {90, 90}, {0, 0}, engine::Delegate<>::Bind(menu, e.click),
+        Button(column->transform(), e.name, ModuleText::Get(e.label), {90, 90}, {0, 0}, engine::Delegate<>::Bind(menu, e.click),
                engine::Color(0.3f, 0.3f, 0.4f, 1));
     Place(b, {0.5f, 1}, {0.5f, 0.5f}, {0, y});
     y -= 105;

@@ -113,7 +113,7 @@ UIItemToggle* UIItemToggle::Build(engine::Transform* parent, const std::string& 
   t->imgBg = uibuild::AddImage(sw, engine::Color::white(), true);
   uibuild::AddButton(sw, std::move(onClick));
   t->rtBtn = uibuild::RectOf(uibuild::Node("rtBtn", sw->transform(), {50, 50}, {-50, 0}));
-  uibuild::AddImage(t->rtBtn->gameObject(), engine::Color(1, 1, 1, 1));
+  uibuild::AddImage(t->rtBtn->gameObject(), engine::Color(1, 1, 1, 1))->SetSprite(Assets::GetSprite("UI/BG/ui_box_r30"));
   engine::GameObject* state = uibuild::Node("txtState", sw->transform(), {100, 50}, {60, 0});
   t->rtState = uibuild::RectOf(state);
   t->txtState = uibuild::AddText(state, 22);

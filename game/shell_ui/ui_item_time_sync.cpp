@@ -35,6 +35,7 @@ engine::GameObject* UIItemTimeSync::Build(engine::Transform* parent) {
   uibuild::AddText(uibuild::Fill("txt", icon->transform()), 30)->SetText("!");
   auto* widget = root->AddComponent<UIItemTimeSync>();
   widget->goIcon = icon;
+  uibuild::AddImage(root, engine::Color(1, 1, 1, 0), true);  // the touch surface, see-through
   engine::Ref<UIItemTimeSync> ref(widget);
   uibuild::AddButton(root, engine::Delegate<>::Owned(widget, [ref] {
                        if (UIItemTimeSync* w = ref.Get()) w->OnClick_Refresh();

@@ -186,6 +186,17 @@ void ScenarioManager::Build() {
 
 engine::ui::RectTransform* ScenarioManager::ParentCanvas() { return canvasRect_.Get(); }
 
+engine::Vector2 ScenarioManager::InsideCanvas(engine::Vector2 centre, engine::Vector2 size) const {
+  // A box centred on the canvas point, moved in so that all of it stays on the screen.
+  constexpr float kMargin = 10.0f;
+  const engine::Vector2 canvas = canvasRect_ ? canvasRect_->rect().size() : engine::Vector2{};
+  auto clamp = [](float v, float half, float room) {
+    const float limit = room / 2.0f - half - kMargin;
+    return limit <= 0.0f ? 0.0f : std::clamp(v, -limit, limit);
+  };
+  return {clamp(centre.x, size.x / 2.0f, canvas.x), clamp(centre.y, size.y / 2.0f, canvas.y)};
+}
+
 engine::Vector2 ScenarioManager::WorldToCanvas(engine::Vector3 world) const {
   engine::Camera* cam = battleui::BattleCamera();
   const engine::Vector3 v = cam ? cam->WorldToViewportPoint(world) : engine::Vector3{0.5f, 0.5f, 0};
@@ -306,7 +317,7 @@ ScenarioManager& ScenarioManager::SetTalkbox(TutorialType type, engine::Vector2 
     if (!rt) continue;
     Tweens::Kill(static_cast<engine::Transform*>(rt));
     rt->SetLocalScale({0, 0, 1});
-    rt->SetAnchoredPosition(canvasPos);
+    rt->SetAnchoredPosition(InsideCanvas(canvasPos, rt->sizeDelta()));
     engine::Ref<ui::CanvasGroup> target(hint), h(hintGroup_);
     Tweens::Scale(rt, 1.0f, 0.35f).SetEase(Ease::OutBack).SetUpdate(true).OnComplete([target, h] {
       if (ui::CanvasGroup* t = target.Get()) t->SetBlocksRaycasts(true);

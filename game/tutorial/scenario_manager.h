@@ -100,6 +100,8 @@ class ScenarioManager : public SceneSingleton<ScenarioManager>, public BattleSce
   // The overlay or the guide shows.
   bool NowTutorial() const;
   engine::ui::RectTransform* ParentCanvas();
+  // A canvas point for a box of `size` centred there, moved in to keep the box on the screen.
+  engine::Vector2 InsideCanvas(engine::Vector2 centre, engine::Vector2 size) const;
   void Init() { mInit = true; }
 
   // ---- what the presenter shows, for the terminal view and tests ----

@@ -68,8 +68,10 @@ engine::Routine UIItemMessageBox::CoHide(bool turnOffWhenEnd) {
 engine::GameObject* UIItemMessageBox::Build(engine::Transform* parent) {
   engine::GameObject* root = uibuild::Node("UIItemMessageBox", parent, {MIN_WIDTH, kHeight});
   auto* box = root->AddComponent<UIItemMessageBox>();
+  // White text on a dark plate; the mask, of the plate's colour, covers the text while it grows.
+  const engine::Color plate(0.12f, 0.1f, 0.16f, 0.92f);
   engine::GameObject* bg = uibuild::Node("rtBackground", root->transform(), {MIN_WIDTH, kHeight});
-  uibuild::AddImage(bg);
+  uibuild::AddImage(bg, plate, false);
   engine::GameObject* desc = uibuild::Node("rtDesc", bg->transform(), {0, 60});
   auto* txt = uibuild::AddText(desc, 28);
   txt->SetHorizontalOverflow(engine::ui::HorizontalWrapMode::Overflow);
@@ -80,6 +82,6 @@ engine::GameObject* UIItemMessageBox::Build(engine::Transform* parent) {
   box->rtDesc = uibuild::RectOf(desc);
   box->txtDesc = txt;
   box->csf = fitter;
-  box->imgMask = uibuild::AddImage(mask);
+  box->imgMask = uibuild::AddImage(mask, engine::Color(plate.r, plate.g, plate.b, 1.0f), false);
   return root;
 }

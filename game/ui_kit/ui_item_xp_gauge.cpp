@@ -93,6 +93,7 @@ engine::GameObject* UIItemXpGauge::Build(engine::Transform* parent) {
   engine::GameObject* icon = uibuild::Node("imgIcon", gauge->transform(), {48, 48});
   uibuild::RectOf(icon)->SetAnchors({0, 0.5f}, {0, 0.5f});
   auto* iconImg = uibuild::AddImage(icon);
+  iconImg->SetSprite(Assets::GetIconSprite("bp"));  // the block's cards
   engine::GameObject* value = uibuild::Fill("txtValue", gauge->transform());
   auto* txt = uibuild::AddText(value, 24);
   engine::GameObject* max = uibuild::Fill("goMax", root->transform());

@@ -11,10 +11,12 @@
 #include "engine/ui/rich_text.h"
 #include "engine/ui/ui_query.h"
 #include "game/app/boot.h"
+#include "game/app/terminal_labels.h"
 #include "game/battle_ui/buy_strip.h"
 #include "game/data/rows.h"
 #include "game/framework/module_text.h"
 #include "sdk/flp_login_page.h"
+#include "game/player/user_data_manager.h"
 #include "support/app_battle_fixture.h"
 
 namespace {
@@ -53,27 +55,68 @@ TEST_F(TerminalViewTest, LookNamesTheHudNumbersTheStripAndTheCastleRow) {
   ASSERT_NE(row, nullptr);
   const std::string kind = engine::ui::StripRichText(ModuleText::Get(row->name()));
   ASSERT_FALSE(kind.empty());
+  Do("wait 1");  // the start button has grown in, the land markers stand on their tiles
   const std::string screen = Do("look");
-  for (const std::string& says : {std::string("silver: "), std::string("tempo: "), std::string("wave: "),
+  for (const std::string& says : {std::string("silver: "), std::string("tempo "), std::string("wave: "),
                                   std::string("| bless "), std::string("buy strip:"),
-                                  "[buyBlock0] " + kind + " price " + std::to_string(Slot0()->price),
-                                  std::string("<- castle row")})
+                                  "[buyBlock0] " + kind + " L1 price " + std::to_string(Slot0()->price),
+                                  std::string("row 0 is the castle row"), std::string("[waveSkip] START"),
+                                  std::string("[btnCommanderSkill] commander skill: "),
+                                  std::string("game time stands still at the prompt")})
     EXPECT_NE(screen.find(says), std::string::npos) << says << " in\n" << screen;
 }
 
-TEST_F(TerminalViewTest, TheBoardNamesBlocksByKindNotNumber) {
+// Each cell's first line names the tile and the unit's side, level and HP; the line below names
+// its kind in the same columns. Every board line fits 80 columns, the kind names (here Chinese,
+// two columns a character) included.
+TEST_F(TerminalViewTest, TheBoardNamesBlocksByKindAndFitsEightyColumns) {
   const std::vector<TileBase*> land = Tiles(TileType::Possession, true);
-  ASSERT_FALSE(land.empty());
+  ASSERT_GE(land.size(), 2u);
   BlockSystem::BlockActor* b = PlaceOwn(land[0]->indexX, land[0]->indexY);
   ASSERT_NE(b, nullptr);
+  ASSERT_NE(PlaceOwn(land[1]->indexX, land[1]->indexY), nullptr);
   const std::string name = engine::ui::StripRichText(ModuleText::Get(b->infoData()->name()));
-  const std::string head = name.substr(0, std::min<size_t>(name.size(), 3));
   const std::string screen = Do("look");
-  const std::string cell = std::to_string(land[0]->indexX) + "," + std::to_string(land[0]->indexY) + " P ";
-  const size_t at = screen.find(cell);
-  ASSERT_NE(at, std::string::npos) << screen;
-  EXPECT_EQ(screen.compare(at + cell.size(), head.size(), head), 0) << screen;
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  const std::string cell = Tile(land[0]).substr(5) + " P L" + std::to_string(b->Level()) + " ";
+  bool named = false;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    const size_t at = lines[i].find(cell);
+    if (at == std::string::npos) continue;
+    const size_t column = terminal_labels::Columns(lines[i].substr(0, at));
+    const std::string below = lines[i + 1];
+    size_t byte = 0;
+    while (byte < below.size() && terminal_labels::Columns(below.substr(0, byte)) < column) ++byte;
+    named = below.compare(byte, name.size(), name) == 0;
+  }
+  EXPECT_TRUE(named) << name << " under " << cell << " in\n" << screen;
+  for (const std::string& l : lines) {
+    if (l.find(" foe") != std::string::npos || l.find(" P L") != std::string::npos || l.find(name) != std::string::npos) {
+      EXPECT_LE(terminal_labels::Columns(l), 80u) << l;
+    }
+  }
   EXPECT_EQ(screen.find(" P" + std::to_string(b->ID()) + "L"), std::string::npos) << "no bare kind number\n" << screen;
+}
+
+TEST(TerminalColumnsTest, WideCharactersTakeTwoColumnsAndCutsKeepWholeCharacters) {
+  const struct {
+    const char* text;
+    size_t columns;
+    size_t fit;          // columns asked of FitColumns
+    const char* fitted;  // what fits
+  } cases[] = {
+      {"Swordsman", 9, 5, "Sword"},
+      {"剑士", 4, 3, "剑"},
+      {"검사", 4, 4, "검사"},
+      {"L1 剑士", 7, 4, "L1 "},
+      {"", 0, 3, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(terminal_labels::Columns(c.text), c.columns) << c.text;
+    EXPECT_EQ(terminal_labels::FitColumns(c.text, c.fit), c.fitted) << c.text;
+  }
 }
 
 TEST_F(TerminalViewTest, CommandsThatDoNothingSayWhy) {
@@ -113,6 +156,24 @@ TEST_F(TerminalViewTest, TypedTextGoesIntoTheTappedField) {
   Do("type Ada");  // a second line replaces the first
   Do("tap btnFlpConfirm");
   EXPECT_EQ(named, std::optional<std::string>("ada"));
+// A drag that cannot start says what holds it: a popup over the board, or selling while the
+// guided battles still run (the sell zone never shows then).
+TEST_F(TerminalViewTest, ADragThatCannotStartSaysWhatHoldsIt) {
+  const std::vector<TileBase*> land = Tiles(TileType::Possession, true);
+  ASSERT_GE(land.size(), 2u);
+  ASSERT_NE(PlaceOwn(land[0]->indexX, land[0]->indexY), nullptr);
+  ASSERT_NE(PlaceOwn(land[1]->indexX, land[1]->indexY), nullptr);
+  auto& flags = UserDataManager::LoadTutorial();
+  const size_t end = static_cast<size_t>(TutorialType::End);
+  ASSERT_LT(end, flags.size());
+  flags[end] = 0;
+  EXPECT_NE(Do("drag " + Tile(land[0]) + " sell").find("nothing moved (selling opens once the guided battles are over)"),
+            std::string::npos);
+  flags[end] = 1;
+  Screen()->ShowPause();
+  engine::Engine::StepFrames(30);
+  const std::string out = Do("drag " + Tile(land[0]) + " " + Tile(land[1]));
+  EXPECT_NE(out.find("nothing moved (a popup covers the board: close it first)"), std::string::npos) << out;
 }
 
 TEST_F(TerminalViewTest, LandMarkersAreNamedByTheirTileAndOpenByTap) {

@@ -170,6 +170,10 @@ TEST_F(BattlePopupsTest, TheStartFarmerPlacesALevelFourFarmerOnlyOnFreeLand) {
   // Closed by its button: the icon stays and says so in its bubble.
   Screen()->ShowStartFarmer();
   engine::Engine::StepSeconds(1.0);
+  // The offer says what the ad brings: the farmer and its level.
+  const engine::ui::Text* desc = popup->rtDesc->gameObject()->GetComponentInChildren<engine::ui::Text>();
+  ASSERT_NE(desc, nullptr);
+  EXPECT_NE(desc->text().find(std::to_string(PopupStartFarmer::farmer_level)), std::string::npos) << desc->text();
   EXPECT_EQ(UiQuery::Tap("btnClose").outcome, engine::ui::TapOutcome::Hit);
   ASSERT_TRUE(StepUntil([popup] { return !popup->gameObject()->activeSelf(); }, 60 * 5));
   EXPECT_TRUE(Screen()->startFarmerIcon);

@@ -155,7 +155,9 @@ TEST_F(BattleScreenTest, ABlockDraggedByNameOntoTheSellZoneIsSold) {
   EXPECT_EQ(land[0]->Block(), nullptr);
   EXPECT_GT(Game()->Silver(), 0) << "the sale pays back";
   engine::Engine::StepSeconds(0.5);
-  EXPECT_NE(Do("drag buyBlock0 sell").find(": not found"), std::string::npos) << "a bought block is not on the board yet";
+  EXPECT_NE(Do("drag buyBlock0 sell").find(": nothing moved (the sell zone shows only while one of your blocks is held"),
+            std::string::npos)
+      << "a bought block is not on the board yet";
   EXPECT_NE(Do("help").find("sell"), std::string::npos);
 }
 

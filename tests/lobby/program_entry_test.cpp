@@ -28,23 +28,14 @@ class ProgramEntryTest : public ProgramRunTest {
   // A profile a player who has played that far would have: the tutorial done, the sword at its
   // top level, block 4 owned, and the rewards of the levels reached taken.
   void PrepareProfile() {
-    auto boot = Run("--data base --seed 5 --frames 300");
-    ASSERT_EQ(boot.first, 0) << boot.second;
-    const fs::path save = dir_ / "base" / "save.json";
-    nlohmann::json profile;
-    {
-      std::ifstream in(save);
-      profile = nlohmann::json::parse(in);
-    }
-    profile[UserDataManager::GetTableName(UserDataManager::UserDataType::UserTutorialData)]["tutorialList"] =
-        std::vector<int32_t>(UserDataManager::kTutorialCount, 1);
+    nlohmann::json profile = ReturningPlayerSave("base");
     nlohmann::json& user = profile["UserData"];
     for (auto& block : user["blockList"]) {
       if (block["id"] == 1) block["level"] = 11;
       if (block["id"] == 4) block["level"] = 1;
     }
     for (size_t i = 0; i < 12 && i < user["levelRewardList"].size(); ++i) user["levelRewardList"][i] = 1;
-    ASSERT_TRUE(engine::WriteFileAtomic(save.string(), profile.dump()));
+    WriteSave("base", profile);
     for (const char* copy : {"one", "two"}) fs::copy(dir_ / "base", dir_ / copy, fs::copy_options::recursive);
   }
 
@@ -69,7 +60,7 @@ TEST_F(ProgramEntryTest, AStageChosenWithANewDeckIsWonAndItsNextLevelOffered) {
                                "tap btnBattle: Hit", "Green Meadow", "10 waves", "[btnStart] START", "tap btnStart: Hit",
                                "wait until scene:Ingame: scene:Ingame shows", "[buyBlock1] Archer",
                                "drag buyBlock0 -> tile:1,0: done", "Victory!", "battle: Result  wave 10/10",
-                               "wait until scene:Home: scene:Home shows", "tap btnBattle: Hit", "Green Meadow\n", "  Lv\n  2\n",
+                               "wait until scene:Home: scene:Home shows", "tap btnBattle: Hit", "Green Meadow\n", "  Lv\n  level: 2\n",
                                "[btnStart] START"});
   EXPECT_EQ(first.second, second.second) << "the same seed, the same transcript";
 }

@@ -26,17 +26,7 @@ namespace fs = std::filesystem;
 class ProgramLobbyTest : public ProgramRunTest {};
 
 TEST_F(ProgramLobbyTest, FromTheTitleIntoABattleFromHomeAndBackWithTheFlyIns) {
-  auto boot = Run("--data base --seed 5 --frames 300");
-  ASSERT_EQ(boot.first, 0) << boot.second;
-  const fs::path save = dir_ / "base" / "save.json";
-  nlohmann::json profile;
-  {
-    std::ifstream in(save);
-    profile = nlohmann::json::parse(in);
-  }
-  profile[UserDataManager::GetTableName(UserDataManager::UserDataType::UserTutorialData)]["tutorialList"] =
-      std::vector<int32_t>(UserDataManager::kTutorialCount, 1);
-  ASSERT_TRUE(engine::WriteFileAtomic(save.string(), profile.dump()));
+  WriteSave("base", ReturningPlayerSave("base"));
   for (const char* copy : {"one", "two"}) fs::copy(dir_ / "base", dir_ / copy, fs::copy_options::recursive);
 
   const std::string script = "'" BLOCKHOLD_SOURCE_DIR "/tests/app/scripts/lobby_battle.txt'";

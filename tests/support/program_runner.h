@@ -7,8 +7,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/fileio.h"
+#include "game/player/user_data_manager.h"
 
 // The exit code (-1 when the program did not exit normally or did not start) and the output.
 // `args` are already quoted for the shell.
@@ -38,5 +45,21 @@ class ProgramRunTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::pair<int, std::string> Run(const std::string& args) { return RunProgram(dir_, args); }
+
+  // A returning player's save in the data folder `folder`: the program's first run writes it and
+  // every tutorial step counts as passed. Edit it and put it back with WriteSave.
+  nlohmann::json ReturningPlayerSave(const std::string& folder) {
+    const auto boot = Run("--data " + folder + " --seed 5 --frames 300");
+    EXPECT_EQ(boot.first, 0) << boot.second;
+    nlohmann::json profile;
+    std::ifstream in(dir_ / folder / "save.json");
+    if (in) profile = nlohmann::json::parse(in, nullptr, false);
+    profile[UserDataManager::GetTableName(UserDataManager::UserDataType::UserTutorialData)]["tutorialList"] =
+        std::vector<int32_t>(UserDataManager::kTutorialCount, 1);
+    return profile;
+  }
+  void WriteSave(const std::string& folder, const nlohmann::json& profile) {
+    ASSERT_TRUE(engine::WriteFileAtomic((dir_ / folder / "save.json").string(), profile.dump()));
+  }
   std::filesystem::path dir_;
 };

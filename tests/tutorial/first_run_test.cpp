@@ -108,7 +108,7 @@ class FirstRunTest : public EngineTest {
       if (s.find("[" + std::string(button) + "]") != std::string::npos) return tap(button);
     if (battleplay::AnswerPopup()) return true;
     const GameManager* gm = GameManager::instance();
-    if (gm && gm->gameState == GameState::Rest && s.find("[rtPivot]") != std::string::npos) return tap("waveSkip");
+    if (gm && gm->gameState == GameState::Rest && s.find("[waveSkip]") != std::string::npos) return tap("waveSkip");
     return false;
   }
   // Taps what is named, half a second apart, until `done` or the budget of taps runs out.

@@ -18,6 +18,7 @@
 #include "game/data/table_source.h"
 #include "game/framework/picture_check.h"
 #include "game/lobby/page_payment.h"
+#include "tools/tablec/code_sprite_keys.h"
 
 namespace {
 
@@ -25,9 +26,11 @@ int Usage() {
   std::cerr << "usage:\n"
                "  tablec compile SRC_DIR OUT_DIR   write OUT_DIR/<Name>.bytes for every SRC_DIR/<Name>[.<part>].csv\n"
                "  tablec dump FILE [NAME]          print a table file as CSV (NAME defaults to the file's stem)\n"
-               "  tablec check DIR                 load DIR/TableBinaries through the data manager, then\n"
-               "                                   DIR/definitions, check the ids between them, and that\n"
-               "                                   every sprite key has its picture\n";
+               "  tablec check DIR [SOURCES]       load DIR/TableBinaries through the data manager, then\n"
+               "                                   DIR/definitions, check the ids between them, that every\n"
+               "                                   sprite key has its picture, and that the manifest holds\n"
+               "                                   every key the code asks for (its key builders, and with\n"
+               "                                   SOURCES the fixed keys written in the sources below it)\n";
   return 2;
 }
 
@@ -100,7 +103,26 @@ int CheckDefinitions(const std::string& dir) {
   return 0;
 }
 
-int Check(const std::string& dir) {
+// Every key the code asks for that the manifest lacks, once each.
+std::vector<std::string> CodeKeyProblems(const std::string& sources) {
+  std::string why;
+  const std::vector<std::string> keys = PictureCheck::ManifestKeys(PictureCheck::kSpriteManifest, &why);
+  if (!why.empty()) return {why};
+  const std::set<std::string> manifest(keys.begin(), keys.end());
+  std::vector<codekeys::Asked> asked = codekeys::FromBuilders();
+  if (!sources.empty()) {
+    std::vector<codekeys::Asked> fixed = codekeys::FromSources(sources);
+    asked.insert(asked.end(), fixed.begin(), fixed.end());
+  }
+  std::set<std::string> seen;
+  std::vector<std::string> out;
+  for (const codekeys::Asked& a : asked)
+    if (!manifest.count(a.key) && seen.insert(a.key).second)
+      out.push_back("the code asks for " + a.key + " (" + a.by + "), which the manifest lacks");
+  return out;
+}
+
+int Check(const std::string& dir, const std::string& sources) {
   engine::Resources::SetRoot(dir);
   DataManager::LoadBinary();
   size_t rows = 0;
@@ -152,9 +174,11 @@ int Check(const std::string& dir) {
             << DataManager::textData()->size() << ", blocks " << DataManager::blockInfoData()->size()
             << ", stages " << DataManager::stageData()->size() << ")\n";
   const int definitions = CheckDefinitions(dir);
-  const std::vector<std::string> pictures = PictureCheck::Problems();
+  std::vector<std::string> pictures = PictureCheck::Problems();
+  for (std::string& p : CodeKeyProblems(sources)) pictures.push_back(std::move(p));
   for (const std::string& problem : pictures) std::cerr << "tablec: sprites: " << problem << "\n";
-  if (pictures.empty()) std::cout << "tablec: " << dir << " sprites ok: every key has its picture\n";
+  if (pictures.empty())
+    std::cout << "tablec: " << dir << " sprites ok: every key has its picture, every key the code asks for is there\n";
   return definitions != 0 || !pictures.empty() ? 1 : 0;
 }
 
@@ -171,7 +195,7 @@ int main(int argc, char** argv) {
   try {
     if (verb == "compile" && argc == 4) return Compile(argv[2], argv[3]);
     if (verb == "dump" && (argc == 3 || argc == 4)) return Dump(argv[2], argc == 4 ? argv[3] : "");
-    if (verb == "check" && argc == 3) return Check(argv[2]);
+    if (verb == "check" && (argc == 3 || argc == 4)) return Check(argv[2], argc == 4 ? argv[3] : "");
   } catch (const std::exception& e) {
     std::cerr << "tablec: " << e.what() << "\n";
     return 1;

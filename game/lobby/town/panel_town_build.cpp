@@ -215,8 +215,10 @@ void PanelTown::BuildTown(PanelTown* page) {
   // The mode buttons beside the battle button; the quest button over the quest icon.
   page->endlessBtn = MakeModeButton(list, "btnEndless", ModuleText::Get(51102), {130, 100}, {-270, -300},
                                     engine::Delegate<>::Bind(page, &PanelTown::OnClick_EndlessMode));
+  page->endlessBtn.imgIcon->SetSprite(Assets::GetSprite("UI/Button/ui_btn_01"));
   page->eventStageBtn = MakeModeButton(list, "btnEventStage", ModuleText::Get(51103), {130, 100}, {270, -300},
                                        engine::Delegate<>::Bind(page, &PanelTown::OnClick_EventStage));
+  page->eventStageBtn.imgIcon->SetSprite(Assets::GetSprite("UI/Button/ui_btn_06"));
   if (engine::ui::RectTransform* quest = page->rtQuest.Get()) {
     page->questBtn = MakeModeButton(quest, "btnQuest", ModuleText::Get(51104), quest->sizeDelta(), {0, 0},
                                     engine::Delegate<>::Bind(page, &PanelTown::OnClick_Quest));

@@ -38,7 +38,7 @@ def decide(s):
     if m and not m.group(1).startswith('('): return m.group(1), 'the hand points at ' + m.group(1)
     for b in ['btnScreen', 'goTouchScreen', 'btnLootBoxOpen', 'btnConfirm', 'button1', 'btnOk', 'btnClose', 'btnContinue', 'btnNext']:
         if '[' + b + ']' in s: return b, None
-    if 'battle: Rest' in s and '[rtPivot]' in s: return 'waveSkip', 'the rest: the next wave'
+    if 'battle: Rest' in s and '[waveSkip]' in s: return 'waveSkip', 'the rest: the next wave'
     return None, None
 lastT = None; comments = {}
 stale = 0

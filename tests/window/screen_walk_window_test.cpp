@@ -1,0 +1,151 @@
+// Every lobby page and the popups a player opens from them, drawn offscreen one after another. On
+// each screen: no sprite key the screen asks for is missing, no visible image is a blank white
+// square standing in for a picture, every button lies on the screen, and no text is drawn in the
+// colour of what is behind it.
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/ui_query.h"
+#include "engine/window/window.h"
+#include "game/economy_ui/ui_item_player_level.h"
+#include "game/lobby/ui_manager_outgame.h"
+#include "game/player/user_data.h"
+#include "game/player/user_data_manager.h"
+#include "support/offscreen_window_fixture.h"
+
+namespace {
+
+namespace ui = engine::ui;
+
+class ScreenWalkWindowTest : public OffscreenWindowTest {
+ protected:
+  // The few pixels the pager rests off a page's edge.
+  static constexpr float kSlack = 4.0f;
+  // Below this width a white image is a dot or a line (the menu's lights), not a missing picture.
+  static constexpr float kDot = 16.0f;
+
+  static bool Clipped(engine::GameObject* go) {
+    for (engine::Transform* p = go->transform()->parent(); p; p = p->parent()) {
+      auto* m = p->gameObject()->GetComponent<ui::Mask>();
+      auto* m2 = p->gameObject()->GetComponent<ui::RectMask2D>();
+      if ((m && m->enabled()) || (m2 && m2->enabled())) return true;
+    }
+    return false;
+  }
+  bool OnScreen(const engine::Rect& r) const {
+    return r.x >= -kSlack && r.y >= -kSlack && r.xMax() <= static_cast<float>(frame.width) + kSlack &&
+           r.yMax() <= static_cast<float>(frame.height) + kSlack;
+  }
+  // Every sampled pixel of the rectangle (inside the frame) is near the colour.
+  bool AllNear(const engine::Rect& r, std::array<int, 3> colour) const {
+    int samples = 0;
+    for (int i = 1; i < 12; ++i)
+      for (int j = 1; j < 6; ++j) {
+        const Vector2 p{r.x + r.width * static_cast<float>(i) / 12.0f, r.y + r.height * static_cast<float>(j) / 6.0f};
+        if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(frame.width) || p.y >= static_cast<float>(frame.height))
+          continue;
+        ++samples;
+        if (!Near(At(p), colour, 40)) return false;
+      }
+    return samples > 0;
+  }
+
+  // The checks of one screen; `log` holds what was written since the last screen.
+  void Check(const std::string& screen, engine::LogCapture& log) {
+    SCOPED_TRACE(screen);
+    Render();
+    std::set<std::string> missing;
+    for (const engine::LogEntry& e : log.entries())
+      if (e.text.find("SpriteLoader:GetSprite") != std::string::npos) missing.insert(e.text);
+    for (const std::string& m : missing) ADD_FAILURE() << "a sprite the screen asks for is missing: " << m;
+    log.Clear();
+    for (const ui::VisibleWidget& w : ui::UiQuery::ListVisible()) {
+      engine::GameObject* go = w.object;
+      if (!go) continue;
+      if (w.kind == "Button" && !Clipped(go) && w.screenRect.width > 0 && w.screenRect.width < 700) {
+        EXPECT_TRUE(OnScreen(w.screenRect)) << w.path << " lies off the screen at " << w.screenRect.x << ","
+                                            << w.screenRect.y << " " << w.screenRect.width << "x" << w.screenRect.height;
+      }
+      if (w.kind == "Image" || w.kind == "Button") {
+        auto* img = go->GetComponent<ui::Image>();
+        const engine::Color c = img ? img->color() : engine::Color{};
+        const bool blank = img && w.sprite.empty() && c.r == 1 && c.g == 1 && c.b == 1 && c.a >= 0.9f &&
+                           ui::CanvasGroup::EffectiveAlpha(go) >= 0.9f && w.screenRect.width >= kDot &&
+                           w.screenRect.width < 700;
+        EXPECT_FALSE(blank) << w.path << " is a blank white square where a picture belongs";
+      }
+      if (w.kind == "Text" && text && !w.text.empty() && !Clipped(go)) {
+        auto* t = go->GetComponent<ui::Text>();
+        if (!t || t->color().a < 0.5f || ui::CanvasGroup::EffectiveAlpha(go) < 0.5f) continue;
+        EXPECT_FALSE(AllNear(w.screenRect, Rgb(t->color())))
+            << w.path << " (\"" << w.text << "\") is drawn in the colour of what is behind it";
+      }
+    }
+  }
+
+  bool text = false;  // a font draws the texts
+};
+
+TEST_F(ScreenWalkWindowTest, EveryLobbyPageAndPopupShowsItsPicturesTextsAndButtons) {
+  text = window->text().ready();
+  BootToLobby();
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  ASSERT_NE(lobby, nullptr);
+  UserData* u = UserDataManager::userData();
+  u->level = 5;  // the quest board and the shop open; no level-up popup in front
+  lobby->playerLevel->cachedLevel = 5;
+  u->honor = 10;  // the commander page opens
+  engine::LogCapture log;
+  auto tap = [&](const char* name) {
+    const auto r = ui::UiQuery::Tap(name);
+    EXPECT_TRUE(r.ok()) << "tap " << name << ": " << ui::TapOutcomeName(r.outcome) << " " << r.hitPath;
+    Frames(120);
+  };
+  auto back = [&] {
+    engine::Input::PressKey(engine::KeyCode::Escape);
+    Frames(90);
+  };
+  // A popup of the side menu closes by the back key; the menu, if it stays open, by a tap beside it.
+  auto backAndMenu = [&] {
+    back();
+    engine::GameObject* beside = ui::UiQuery::FindByName("goTouchArea");
+    if (beside && ui::UiQuery::IsVisible(beside)) tap("goTouchArea");
+  };
+  struct Step {
+    const char* screen;
+    std::vector<const char*> taps;  // what opens it
+    std::function<void()> close;    // what closes it again
+  };
+  const auto none = [] {};
+  const std::vector<Step> steps = {
+      {"town", {"tabTown"}, none},
+      {"a building's menu", {"hudInn"}, [&] { tap("btnTownEmpty"); }},
+      {"the side menu", {"btnSideMenu"}, [&] { tap("goTouchArea"); }},
+      {"settings", {"btnSideMenu", "btnSetting"}, backAndMenu},
+      {"mail", {"btnSideMenu", "btnMailbox"}, backAndMenu},
+      {"the encyclopedia", {"btnSideMenu", "btnEncyclopedia"}, backAndMenu},
+      {"the quest board", {"btnQuest"}, back},
+      {"the town's bonuses", {"btnTownStat"}, back},
+      {"stage selection", {"btnBattle"}, back},
+      {"endless mode", {"btnEndless"}, back},
+      {"challenge stages", {"btnEventStage"}, back},
+      {"commander", {"tabCommander"}, none},
+      {"units", {"tabBlockManage"}, none},
+      {"loot", {"tabLoot"}, none},
+      {"shop", {"tabShop"}, none},
+  };
+  for (const Step& s : steps) {
+    for (const char* t : s.taps) tap(t);
+    Check(s.screen, log);
+    s.close();
+  }
+}
+
+}  // namespace
