@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "game/collection_ui/press_slot.h"
 #include "game/ui_kit/sui_loop_scroll.h"
+#include "game/services/profile_ref.h"
 
 class ItemBlock;
 class UIItemXpGauge;
@@ -21,7 +22,7 @@ class UserBlockData;
 class UserBlockDataItem : public ISUIScrollData {
  public:
   explicit UserBlockDataItem(UserBlockData* d) : data(d) {}
-  UserBlockData* data = nullptr;
+  ProfileRef<UserBlockData> data;
 };
 
 namespace collectionui {
@@ -70,7 +71,7 @@ class CellInvenBlock : public engine::Behaviour, public ISUIScrollItem {
   engine::Ref<engine::GameObject> goNoti;
   engine::Ref<engine::GameObject> goNew;
 
-  UserBlockData* cachedData = nullptr;
+  ProfileRef<UserBlockData> cachedData;
   engine::Color colInfoBg = engine::Color(0, 0, 0, 0.2f);
 
   bool isLock() const;
@@ -102,7 +103,7 @@ class UIItemDeckSlot : public UIItemPressSlot {
   engine::Ref<engine::GameObject> goInfo;
   engine::Ref<engine::GameObject> goArrow;
   int32_t index = 0;
-  UserBlockData* cachedData = nullptr;
+  ProfileRef<UserBlockData> cachedData;
   int32_t cachedDataId() const;
 
   void Init(int32_t idx) { index = idx; }
@@ -125,7 +126,7 @@ class UIItemDeckSlotBattlefield : public UIItemPressSlot {
   engine::Ref<engine::ui::RectTransform> rtBlock;
   engine::Ref<ItemBlock> itemBlock;
   engine::Ref<engine::GameObject> goNoti;
-  UserBlockData* cachedData = nullptr;
+  ProfileRef<UserBlockData> cachedData;
 
   void SetInfo(UserBlockData* data);
   void SetEmpty();
@@ -145,7 +146,7 @@ class UIItemEquipModeBlock : public engine::Behaviour {
   engine::Ref<ItemBlock> itemBlock;
   engine::Ref<engine::ui::Text> txtCost;
   engine::Ref<engine::ui::Text> txtLevel;
-  UserBlockData* cachedData = nullptr;
+  ProfileRef<UserBlockData> cachedData;
 
   void SetShape(UserBlockData* data);
   void MoveCenter(engine::Vector3 startPos);

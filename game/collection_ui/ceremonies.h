@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/services/profile_ref.h"
 
 namespace BlockSystem {
 class BlockActor;
@@ -140,7 +141,7 @@ class PopupEquipmentMerge : public CeremonyPopup {
   engine::Ref<engine::Animator> anim;
   std::vector<engine::Ref<engine::ui::RectTransform>> rtStarList;
   int32_t processIndex = 0;
-  UserCommanderEquipData* cachedData = nullptr;
+  ProfileRef<UserCommanderEquipData> cachedData;
 
   void SetInfo(UserCommanderEquipData* result);
   void Show(Callback completeEvent, float duration) override;

@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/services/profile_ref.h"
 
 class KeywordBehavior;
 class KeywordProcessor;
@@ -27,7 +28,7 @@ bool IsForbiddenUnlockPrice(CurrencyType type);
 
 class PopupCommanderInfo : public PopupBase {
  public:
-  static inline UserCommanderData* commanderData = nullptr;
+  static inline ProfileRef<UserCommanderData> commanderData;
   static inline std::function<void()> onLevelUp;
   // The commander the card shows; the profile's current commander while none was set.
   static UserCommanderData* currentCommanderData();
@@ -71,7 +72,7 @@ class PopupCommanderInfo : public PopupBase {
   engine::Ref<KeywordProcessor> activeDesc;
   engine::Ref<KeywordProcessor> passiveDesc;
 
-  UserCommanderData* cachedCommanderData = nullptr;
+  ProfileRef<UserCommanderData> cachedCommanderData;
   bool isNextLevelPosession = false;
   bool isNextLevelSkill = false;
   bool isInfoOpen = false;

@@ -12,6 +12,7 @@
 #include "game/services/command_manager.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
+#include "game/services/profile_ref.h"
 
 class KeywordBehavior;
 class KeywordProcessor;
@@ -114,7 +115,7 @@ class EncyclopEntryPanel : public engine::Behaviour {
 class EncyclopArtifactPanel : public EncyclopEntryPanel {
  public:
   std::vector<std::shared_ptr<EncyclopArtifactItem>> adapters;
-  UserEncyclopArtifactData* shown = nullptr;
+  ProfileRef<UserEncyclopArtifactData> shown;
   void UpdateInfo();
   void SetInfo(UserEncyclopArtifactData* entry);
   void OnClick_Keyword();
@@ -126,7 +127,7 @@ class EncyclopArtifactPanel : public EncyclopEntryPanel {
 class EncyclopEquipmentPanel : public EncyclopEntryPanel {
  public:
   std::vector<std::shared_ptr<EncyclopEquipItem>> adapters;
-  UserEncyclopEquipData* shown = nullptr;
+  ProfileRef<UserEncyclopEquipData> shown;
   void UpdateInfo();
   void SetInfo(UserEncyclopEquipData* entry);
   void OnClick_OptionKeyword();

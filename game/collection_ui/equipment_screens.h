@@ -15,6 +15,7 @@
 #include "game/player/profile_enums.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
+#include "game/services/profile_ref.h"
 
 class KeywordBehavior;
 class KeywordProcessor;
@@ -149,7 +150,7 @@ class EquipmentInfoPanel : public engine::Behaviour {
   engine::Ref<engine::ui::Text> attack;
   std::vector<engine::Ref<SimplePanel>> abilities;
   std::vector<engine::Ref<KeywordBehavior>> keywords;
-  UserCommanderEquipData* cachedData = nullptr;
+  ProfileRef<UserCommanderEquipData> cachedData;
 
   void Init(UserCommanderEquipData* equipment, bool isEquip);
   void DespawnAllKeywords();
@@ -165,8 +166,8 @@ class PopupEquipmentChange : public PopupBase {
   engine::Ref<engine::ui::Text> txtBtnChange;
   engine::Ref<EquipmentInfoPanel> _equipped;
   engine::Ref<EquipmentInfoPanel> _selected;
-  UserCommanderEquipData* cachedData = nullptr;
-  UserCommanderData* cachedCommanderData = nullptr;
+  ProfileRef<UserCommanderEquipData> cachedData;
+  ProfileRef<UserCommanderData> cachedCommanderData;
   bool isInfoOnly = false;
 
   bool isChange() const;

@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/services/profile_ref.h"
 
 class DailyRewardRow;
 class UserSignInData;
@@ -41,7 +42,7 @@ class UIItemSignInIcon : public engine::Behaviour {
 
 class PopupSignIn : public PopupBase {
  public:
-  UserSignInData* userSignInData = nullptr;
+  ProfileRef<UserSignInData> userSignInData;
   std::vector<const DailyRewardRow*> currentDatas;
   const DailyRewardRow* currentData = nullptr;
   engine::GameObject* rewardPanel1 = nullptr;

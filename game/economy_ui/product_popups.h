@@ -10,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/services/profile_ref.h"
 
 class RewardDataRow;
 class ShopDataRow;
@@ -31,7 +32,7 @@ class PopupProductInfo : public PopupBase {
   engine::GameObject* btnInfo = nullptr;
 
   const ShopDataRow* cachedShopData = nullptr;
-  UserSaleShopData* cachedSaleData = nullptr;
+  ProfileRef<UserSaleShopData> cachedSaleData;
   const RewardDataRow* cachedRewardData = nullptr;
   // The popup body's height as the reward panel sizes it.
   float bodyHeight = 740;
@@ -72,8 +73,8 @@ class PopupDailyProductInfo : public PopupBase {
   engine::Ref<engine::ui::Text> txtName;
   engine::Ref<engine::ui::Text> txtDesc;
   engine::Ref<engine::ui::Text> txtPrice;
-  UserDailyShopData* cachedDailyData = nullptr;
-  UserSaleShopData* cachedSaleData = nullptr;
+  ProfileRef<UserDailyShopData> cachedDailyData;
+  ProfileRef<UserSaleShopData> cachedSaleData;
 
   void SetInfo(UserDailyShopData* slot);
   void SetInfo(UserSaleShopData* slot);

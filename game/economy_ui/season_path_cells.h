@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/data/enums.h"
+#include "game/services/profile_ref.h"
 
 class RewardDataRow;
 class SeasonEventPathDataRow;
@@ -61,7 +62,7 @@ class CellPathMission : public engine::Behaviour {
   engine::GameObject* goReward = nullptr;
   engine::GameObject* goItems = nullptr;
   engine::GameObject* goClear = nullptr;
-  UserSeasonEventMissionData* cachedData = nullptr;
+  ProfileRef<UserSeasonEventMissionData> cachedData;
 
   void DisplayItem(UserSeasonEventMissionData* data);
   void UpdateInfo();

@@ -15,6 +15,7 @@
 #include "game/lobby/panel_commander.h"
 #include "game/lobby/panel_loot.h"
 #include "game/ui_kit/panel_base.h"
+#include "game/services/profile_ref.h"
 
 class UIItemSubMenuGroup;
 class UserStageData;
@@ -116,7 +117,7 @@ class PanelTown : public PanelBase {
  private:
   // The element named for a building id, preferring entry `index` of hudList; null when none is.
   HudBuilding* ElementFor(int32_t id, size_t index) const;
-  UserBuildingData* selected_ = nullptr;
+  ProfileRef<UserBuildingData> selected_;
   engine::Ref<KeywordBehavior> m_keyword;
 };
 

@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
 #include "game/ui_kit/panel_base.h"
+#include "game/services/profile_ref.h"
 
 class SUILoopScroll;
 class UIItemCommanderSlot;
@@ -61,7 +62,7 @@ class PanelBlockManage : public PanelBase {
   engine::Ref<engine::ui::CanvasGroup> equipModeGroup;
   engine::Ref<UIItemEquipModeBlock> equipModeBlock;
 
-  UserBlockData* selectUserBlockData = nullptr;
+  ProfileRef<UserBlockData> selectUserBlockData;
   bool isEquipMode() const { return selectUserBlockData != nullptr; }
   BlockSortType currentSortType = BlockSortType::RarityAsc;
   float presetTweenSpeed = 10000.0f;

@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/services/profile_ref.h"
 
 namespace engine {
 class Animator;
@@ -75,7 +76,7 @@ class UIItemStageInfo : public engine::Behaviour {
   engine::Ref<engine::ui::CanvasGroup> getRewardGroup;
   engine::Ref<UIItemStageReward> itemStageReward;
 
-  UserStageData* cachedData = nullptr;
+  ProfileRef<UserStageData> cachedData;
   int32_t blockCount = 0;
   std::array<engine::RoutineHandle, 4> jumpProcess{};
   engine::RoutineHandle unlockProcess;

@@ -122,14 +122,20 @@ void UserDataManager::SetSaveTime(engine::DateTime value) { engine::SaveStore::S
 void UserDataManager::DeleteUserData() {
   const std::string key = GetTableName(UserDataType::UserData);
   if (engine::SaveStore::HasKey(key)) engine::SaveStore::DeleteKey(key);
-  userData_.reset();
+  ReplaceProfile(nullptr);
 }
 
 void UserDataManager::ResetInitState() {
   isInit_ = false;
-  userData_.reset();
+  ReplaceProfile(nullptr);
   ingameData_.reset();
   tutorial_.reset();
+}
+
+void UserDataManager::ReplaceProfile(std::shared_ptr<UserData> next) {
+  if (next != userData_) retired_ = std::move(userData_);
+  userData_ = std::move(next);
+  ProfileGeneration::Advance();
 }
 
 std::string UserDataManager::GetTableName(UserDataType type) {
@@ -164,7 +170,7 @@ void UserDataManager::SetData(UserDataType type, const std::string& text) {
       return;
     }
     profile_limits::ClampLoaded(*ud);
-    userData_ = ud;
+    ReplaceProfile(ud);
     MigrationUserData();
     ResetUserItemDic();
     MigrationTutorial();
@@ -338,6 +344,8 @@ void UserDataManager::MigrationTutorial() {
 
 void UserDataManager::ResetForTests() {
   userData_.reset();
+  retired_.reset();
+  ProfileGeneration::Advance();
   ingameData_.reset();
   tutorial_.reset();
   logData_.reset();

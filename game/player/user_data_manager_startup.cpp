@@ -258,11 +258,11 @@ UserData* UserDataManager::LoadUserData() {
     auto ud = std::make_shared<UserData>();
     engine::record::FromJson(profile_limits::ReadableRecord(*stored), *ud, key);
     profile_limits::ClampLoaded(*ud);
-    userData_ = ud;
+    ReplaceProfile(ud);
     MigrationUserData();
   } else {
     if (stored) engine::Debug::LogError("Stored profile is not a record, starting new: " + engine::JsonPreview(*stored));
-    userData_ = CreateNewUserData();
+    ReplaceProfile(CreateNewUserData());
   }
   return userData_.get();
 }
@@ -433,6 +433,8 @@ void UserDataManager::HandleLootBoxTicket() {
 }
 
 void UserDataManager::ResetUserItemDic() {
+  // The lookups' own records go: handles into them read null.
+  ProfileGeneration::Advance();
   userBlockDataDic.clear();
   blockIdList.clear();
   commonBlockIdList.clear();

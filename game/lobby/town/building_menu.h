@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/data/enums.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/services/profile_ref.h"
 
 class UserBuildingData;
 class KeywordProcessor;
@@ -42,7 +43,7 @@ class UIItemBuildingMenu : public engine::Behaviour {
       goBtnSpecialCond, goBtnSpecialBoost, goXp;
   engine::Ref<engine::ui::RectTransform> rtBody, rtBtnUpgrade, rtArrowGroup;
   engine::Ref<UIItemBuildProgress> buildProgress;
-  UserBuildingData* cachedData = nullptr;
+  ProfileRef<UserBuildingData> cachedData;
   bool isConfirmComplete = false;
 
   CurrencyType targetCurrencyType() const;
@@ -80,7 +81,7 @@ class ItemBuildingStatInfo : public engine::Behaviour {
   engine::Ref<engine::ui::Image> imgIconBg, imgIcon;
   engine::Ref<engine::ui::Text> txtLevel, txtName, txtDesc;
   engine::Ref<engine::GameObject> goIcon, goEmpty;
-  UserBuildingData* cachedData = nullptr;
+  ProfileRef<UserBuildingData> cachedData;
   void SetInfo(UserBuildingData* data);
 };
 

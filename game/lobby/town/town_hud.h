@@ -13,6 +13,7 @@
 #include "game/data/enums.h"
 #include "game/framework/assets.h"
 #include "game/ui_kit/hud_object.h"
+#include "game/services/profile_ref.h"
 
 class UserBuildingData;
 class TownBuilding;
@@ -31,7 +32,7 @@ class HudBuilding : public HudObject, public engine::ui::IPointerUpHandler, publ
   engine::Ref<engine::ui::RectTransform> rtSpeechPivot;
   engine::Ref<engine::ui::Text> txtName;  // the building's name and level on the touch surface
   engine::Ref<ItemClock> itemClock;
-  UserBuildingData* cachedData = nullptr;
+  ProfileRef<UserBuildingData> cachedData;
   engine::Ref<TownBuilding> targetBuilding;
   // The state last handed to the building.
   BuildingState state = BuildingState::None;
