@@ -123,24 +123,26 @@ void Clamp(int32_t& v, int32_t lo, int32_t hi, const char* field) {
   v = held;
 }
 
-// Kinds outside the collection that the battle itself puts on the player's side (the mine an
-// engineer lays, the trader).
-bool BattleMadePlayerKind(const BlockInfoDataRow& row) {
-  return row.blockType == BlockType::None || row.blockType == BlockType::Trader;
-}
-
-// Whether the profile may field a block of this row: a collection block the player owns (or the
-// start farmer the battle lends), or a kind the battle makes itself.
-bool PlayerMayField(const BlockInfoDataRow& row) {
-  if (ConfigData::useableBlockTypeSet.count(row.blockType) == 0) return BattleMadePlayerKind(row);
-  if (row.id() == IngameSnapshot::lent_farmer_id) return true;
+// Whether the profile may field a collection block of this id: one the player owns, one of the
+// current deck, or the start farmer the battle lends.
+bool PlayerMayFieldId(int32_t id) {
+  if (id == IngameSnapshot::lent_farmer_id) return true;
   if (UserData* u = UserDataManager::userData()) {
     for (const auto& b : u->blockList)
-      if (b && b->id == row.id()) return b->level >= 1;
-    for (int32_t id : u->currentDeck())
-      if (id == row.id()) return true;
+      if (b && b->id == id) return b->level >= 1;
+    for (int32_t deckId : u->currentDeck())
+      if (deckId == id) return true;
   }
   return false;
+}
+
+// Whether the profile may field a block of this row: a collection block it may field, the trader
+// the battle brings, or the mine an engineer lays when the player may field the engineer. No other
+// kind outside the collection stands on the player's side.
+bool PlayerMayField(const BlockInfoDataRow& row) {
+  if (ConfigData::useableBlockTypeSet.count(row.blockType) != 0) return PlayerMayFieldId(row.id());
+  if (row.blockType == BlockType::Trader) return true;
+  return row.id() == IngameSnapshot::mine_id && PlayerMayFieldId(IngameSnapshot::mine_layer_id);
 }
 
 // More HP than any block of this row and merge level can have, whatever the battle's bonuses.

@@ -25,6 +25,9 @@ class IngameSnapshot {
   static constexpr int32_t enemy_rows = 2;
   // The collection block the battle's start offer lends to a player who may not own it.
   static constexpr int32_t lent_farmer_id = 7;
+  // The mine (a kind outside the collection) and the collection block that lays it.
+  static constexpr int32_t mine_id = 1001;
+  static constexpr int32_t mine_layer_id = 28;
   // How far the battle's bonuses can raise a block's HP above its table value at its level.
   static constexpr double hp_bonus_ceiling = 1024.0;
 

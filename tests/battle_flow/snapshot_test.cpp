@@ -170,6 +170,42 @@ TEST_F(SnapshotTest, ATamperedSnapshotIsRefusedWithItsReason) {
   }
 }
 
+// The mine an engineer lays stands on the player's side and is saved; a mine resumes only while
+// the player may field the engineer, and no other kind outside the collection resumes at all.
+TEST_F(SnapshotTest, AMineResumesOnlyWithItsEngineer) {
+  PlayToFirstRest();
+  UserBlockData* engineer = UserDataManager::GetUserBlockData(IngameSnapshot::mine_layer_id);
+  ASSERT_NE(engineer, nullptr);
+  for (int32_t id : UserDataManager::userData()->currentDeck()) ASSERT_NE(id, engineer->id);
+  const int32_t level = engineer->level;
+  const struct {
+    const char* name;
+    int32_t blockId;
+    int32_t engineerLevel;
+    bool kept;
+  } cases[] = {
+      {"a mine of an owned engineer", IngameSnapshot::mine_id, 1, true},
+      {"a mine without the engineer", IngameSnapshot::mine_id, 0, false},
+      {"an enemy kind", 1000, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engineer->level = c.engineerLevel;
+    UserIngameData d = Saved();
+    UserIngameBlockData mine = d.blockList.at(0);
+    mine.indexX = 4;
+    mine.indexY = 5;
+    mine.blockId = c.blockId;
+    mine.level = 1;
+    mine.curHp = 1;
+    d.blockList.push_back(mine);
+    std::string problem;
+    EXPECT_EQ(IngameSnapshot::Check(d, &problem).has_value(), c.kept) << problem;
+    EXPECT_EQ(IngameSnapshot::CheckStored(d, &problem).has_value(), c.kept) << problem;
+  }
+  engineer->level = level;
+}
+
 // A snapshot left in the store (another battle's, or a hostile one) is read at start; the next
 // battle's own snapshot carries nothing of it and resumes.
 TEST_F(SnapshotTest, AStaleSnapshotNeverPoisonsTheNext) {
