@@ -14,7 +14,6 @@
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 #include "game/units/ability_bases.h"
-#include "game/services/profile_ref.h"
 
 class BlockAbilityDataRow;
 class BlockLevelDataRow;
@@ -57,7 +56,7 @@ engine::Sprite AbilityIcon(const UserBlockData* data, int32_t slot);
 
 class PopupBlockDetailInfo : public PopupBase {
  public:
-  static inline ProfileRef<UserBlockData> cachedData;
+  static inline UserBlockData* cachedData = nullptr;
   static inline std::function<void(int32_t)> onClickUse;
   static inline std::function<void()> onLevelUp;
   // The back-key entry the lobby pushed with the card (taken off when Use hides it).

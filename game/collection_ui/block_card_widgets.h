@@ -12,7 +12,6 @@
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
 #include "game/ui_kit/sui_loop_scroll.h"
-#include "game/services/profile_ref.h"
 
 class BlockAbilityDataRow;
 class BlockLevelDataRow;
@@ -60,7 +59,7 @@ class UIItemAbilityIcon : public engine::Behaviour {
   engine::Ref<engine::GameObject> goIconLock;
   engine::Ref<engine::ui::Text> txtUnlockLevel;
   int32_t index = 0;
-  ProfileRef<UserBlockData> cachedData;
+  UserBlockData* cachedData = nullptr;
   const BlockAbilityDataRow* abilityData = nullptr;
 
   bool isUnlock() const;

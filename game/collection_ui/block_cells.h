@@ -12,7 +12,6 @@
 #include "engine/ui/graphic.h"
 #include "game/collection_ui/press_slot.h"
 #include "game/ui_kit/sui_loop_scroll.h"
-#include "game/services/profile_ref.h"
 
 class ItemBlock;
 class UIItemXpGauge;
@@ -22,7 +21,7 @@ class UserBlockData;
 class UserBlockDataItem : public ISUIScrollData {
  public:
   explicit UserBlockDataItem(UserBlockData* d) : data(d) {}
-  ProfileRef<UserBlockData> data;
+  UserBlockData* data = nullptr;
 };
 
 namespace collectionui {
@@ -71,7 +70,7 @@ class CellInvenBlock : public engine::Behaviour, public ISUIScrollItem {
   engine::Ref<engine::GameObject> goNoti;
   engine::Ref<engine::GameObject> goNew;
 
-  ProfileRef<UserBlockData> cachedData;
+  UserBlockData* cachedData = nullptr;
   engine::Color colInfoBg = engine::Color(0, 0, 0, 0.2f);
 
   bool isLock() const;
@@ -103,7 +102,7 @@ class UIItemDeckSlot : public UIItemPressSlot {
   engine::Ref<engine::GameObject> goInfo;
   engine::Ref<engine::GameObject> goArrow;
   int32_t index = 0;
-  ProfileRef<UserBlockData> cachedData;
+  UserBlockData* cachedData = nullptr;
   int32_t cachedDataId() const;
 
   void Init(int32_t idx) { index = idx; }
@@ -126,7 +125,7 @@ class UIItemDeckSlotBattlefield : public UIItemPressSlot {
   engine::Ref<engine::ui::RectTransform> rtBlock;
   engine::Ref<ItemBlock> itemBlock;
   engine::Ref<engine::GameObject> goNoti;
-  ProfileRef<UserBlockData> cachedData;
+  UserBlockData* cachedData = nullptr;
 
   void SetInfo(UserBlockData* data);
   void SetEmpty();
@@ -146,7 +145,7 @@ class UIItemEquipModeBlock : public engine::Behaviour {
   engine::Ref<ItemBlock> itemBlock;
   engine::Ref<engine::ui::Text> txtCost;
   engine::Ref<engine::ui::Text> txtLevel;
-  ProfileRef<UserBlockData> cachedData;
+  UserBlockData* cachedData = nullptr;
 
   void SetShape(UserBlockData* data);
   void MoveCenter(engine::Vector3 startPos);

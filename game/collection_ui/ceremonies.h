@@ -11,7 +11,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/services/profile_ref.h"
 
 namespace BlockSystem {
 class BlockActor;
@@ -141,7 +140,7 @@ class PopupEquipmentMerge : public CeremonyPopup {
   engine::Ref<engine::Animator> anim;
   std::vector<engine::Ref<engine::ui::RectTransform>> rtStarList;
   int32_t processIndex = 0;
-  ProfileRef<UserCommanderEquipData> cachedData;
+  UserCommanderEquipData* cachedData = nullptr;
 
   void SetInfo(UserCommanderEquipData* result);
   void Show(Callback completeEvent, float duration) override;

@@ -10,7 +10,6 @@
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/services/profile_ref.h"
 
 class KeywordBehavior;
 class KeywordProcessor;
@@ -28,7 +27,7 @@ bool IsForbiddenUnlockPrice(CurrencyType type);
 
 class PopupCommanderInfo : public PopupBase {
  public:
-  static inline ProfileRef<UserCommanderData> commanderData;
+  static inline UserCommanderData* commanderData = nullptr;
   static inline std::function<void()> onLevelUp;
   // The commander the card shows; the profile's current commander while none was set.
   static UserCommanderData* currentCommanderData();
@@ -72,7 +71,7 @@ class PopupCommanderInfo : public PopupBase {
   engine::Ref<KeywordProcessor> activeDesc;
   engine::Ref<KeywordProcessor> passiveDesc;
 
-  ProfileRef<UserCommanderData> cachedCommanderData;
+  UserCommanderData* cachedCommanderData = nullptr;
   bool isNextLevelPosession = false;
   bool isNextLevelSkill = false;
   bool isInfoOpen = false;

@@ -9,7 +9,6 @@
 #include "engine/ui/graphic.h"
 #include "game/collection_ui/press_slot.h"
 #include "game/ui_kit/sui_loop_scroll.h"
-#include "game/services/profile_ref.h"
 
 class UIItemCommander;
 class UserCommanderData;
@@ -20,14 +19,14 @@ enum class CellCommanderUIState : int32_t { selected = 0, equipped = 1, none = 2
 class UserCommanderDataItem : public ISUIScrollData {
  public:
   explicit UserCommanderDataItem(UserCommanderData* d) : data(d) {}
-  ProfileRef<UserCommanderData> data;
+  UserCommanderData* data = nullptr;
 };
 
 class CellCommander : public engine::Behaviour, public ISUIScrollItem {
  public:
   static constexpr const char* kTemplatePath = "UI/Cell/CellCommander";
-  static inline ProfileRef<UserCommanderData> selected;
-  static inline ProfileRef<UserCommanderData> equippedCommander;
+  static inline UserCommanderData* selected = nullptr;
+  static inline UserCommanderData* equippedCommander = nullptr;
   // The commander tab's profile switch (PanelCommander.onChangeProfle).
   static inline std::function<void(UserCommanderData*)> onChangeProfle;
 
@@ -44,7 +43,7 @@ class CellCommander : public engine::Behaviour, public ISUIScrollItem {
   engine::Ref<engine::GameObject> goEmpty;
   engine::Ref<engine::GameObject> goCommander;
   engine::Ref<engine::ui::Text> txtLevel;
-  ProfileRef<UserCommanderData> cachedCommanderData;
+  UserCommanderData* cachedCommanderData = nullptr;
   engine::Color bgCol1, graCol1, patternCol1, bgCol2, graCol2, patternCol2;
   CellCommanderUIState state = CellCommanderUIState::none;
 
@@ -74,7 +73,7 @@ class UIItemCommanderSlot : public UIItemPressSlot {
   engine::Ref<engine::ui::Text> txtName;
   engine::Ref<engine::GameObject> goNoti;
   int32_t index = 0;
-  ProfileRef<UserCommanderData> cachedData;
+  UserCommanderData* cachedData = nullptr;
   int32_t cachedDataId() const;
 
   void Init(int32_t idx) { index = idx; }

@@ -101,7 +101,7 @@ Entry* FirstEntry(Entry* byId, const Entries& entries) {
 // The shown entry's reward claimed from its claim button, then the page redrawn.
 template <class Panel, class Claim>
 void ClaimShown(Panel& page, Claim claim) {
-  auto* entry = page.shown.Get();
+  auto* entry = page.shown;
   if (!entry) return;
   engine::GameObject* from = page.goClaim.Get();
   claim(entry->id, [from](bool ok) { Claimed(ok, from); });

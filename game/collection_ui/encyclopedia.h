@@ -12,7 +12,6 @@
 #include "game/services/command_manager.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
-#include "game/services/profile_ref.h"
 
 class KeywordBehavior;
 class KeywordProcessor;
@@ -115,7 +114,7 @@ class EncyclopEntryPanel : public engine::Behaviour {
 class EncyclopArtifactPanel : public EncyclopEntryPanel {
  public:
   std::vector<std::shared_ptr<EncyclopArtifactItem>> adapters;
-  ProfileRef<UserEncyclopArtifactData> shown;
+  UserEncyclopArtifactData* shown = nullptr;
   void UpdateInfo();
   void SetInfo(UserEncyclopArtifactData* entry);
   void OnClick_Keyword();
@@ -127,7 +126,7 @@ class EncyclopArtifactPanel : public EncyclopEntryPanel {
 class EncyclopEquipmentPanel : public EncyclopEntryPanel {
  public:
   std::vector<std::shared_ptr<EncyclopEquipItem>> adapters;
-  ProfileRef<UserEncyclopEquipData> shown;
+  UserEncyclopEquipData* shown = nullptr;
   void UpdateInfo();
   void SetInfo(UserEncyclopEquipData* entry);
   void OnClick_OptionKeyword();

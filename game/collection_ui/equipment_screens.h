@@ -15,7 +15,6 @@
 #include "game/player/profile_enums.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
-#include "game/services/profile_ref.h"
 
 class KeywordBehavior;
 class KeywordProcessor;
@@ -150,7 +149,7 @@ class EquipmentInfoPanel : public engine::Behaviour {
   engine::Ref<engine::ui::Text> attack;
   std::vector<engine::Ref<SimplePanel>> abilities;
   std::vector<engine::Ref<KeywordBehavior>> keywords;
-  ProfileRef<UserCommanderEquipData> cachedData;
+  UserCommanderEquipData* cachedData = nullptr;
 
   void Init(UserCommanderEquipData* equipment, bool isEquip);
   void DespawnAllKeywords();
@@ -166,8 +165,8 @@ class PopupEquipmentChange : public PopupBase {
   engine::Ref<engine::ui::Text> txtBtnChange;
   engine::Ref<EquipmentInfoPanel> _equipped;
   engine::Ref<EquipmentInfoPanel> _selected;
-  ProfileRef<UserCommanderEquipData> cachedData;
-  ProfileRef<UserCommanderData> cachedCommanderData;
+  UserCommanderEquipData* cachedData = nullptr;
+  UserCommanderData* cachedCommanderData = nullptr;
   bool isInfoOnly = false;
 
   bool isChange() const;

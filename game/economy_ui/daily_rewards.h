@@ -12,7 +12,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/services/profile_ref.h"
 
 class DailyRewardRow;
 class UserSignInData;
@@ -42,7 +41,7 @@ class UIItemSignInIcon : public engine::Behaviour {
 
 class PopupSignIn : public PopupBase {
  public:
-  ProfileRef<UserSignInData> userSignInData;
+  UserSignInData* userSignInData = nullptr;
   std::vector<const DailyRewardRow*> currentDatas;
   const DailyRewardRow* currentData = nullptr;
   engine::GameObject* rewardPanel1 = nullptr;

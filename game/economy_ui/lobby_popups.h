@@ -17,7 +17,6 @@
 #include "game/economy_ui/shop_cells.h"
 #include "game/economy_ui/ui_item_player_level.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/services/profile_ref.h"
 
 class ShopDataRow;
 class UserDailyShopData;
@@ -39,8 +38,8 @@ class PopupLootBoxDetailInfo : public PopupBase {
   engine::Ref<engine::ui::Text> txtStartPrice;  // the start button's "{0}/1"
   std::vector<engine::Ref<engine::ui::Image>> imgStarList;
   std::vector<engine::Ref<UIItemRewardProb>> probList;  // Token .. LegendBlock
-  ProfileRef<UserTradeData> cachedData;
-  ProfileRef<UserTradeData> trade;  // the same trade, by its older name
+  UserTradeData* cachedData = nullptr;
+  UserTradeData* trade = nullptr;  // the same trade, by its older name
 
   void SetInfo(UserTradeData* t);
   void SetItemProb(UIItemRewardProb* item, float rate, ChestReward type);

@@ -10,7 +10,6 @@
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/services/profile_ref.h"
 
 class RewardDataRow;
 class ShopDataRow;
@@ -32,7 +31,7 @@ class PopupProductInfo : public PopupBase {
   engine::GameObject* btnInfo = nullptr;
 
   const ShopDataRow* cachedShopData = nullptr;
-  ProfileRef<UserSaleShopData> cachedSaleData;
+  UserSaleShopData* cachedSaleData = nullptr;
   const RewardDataRow* cachedRewardData = nullptr;
   // The popup body's height as the reward panel sizes it.
   float bodyHeight = 740;
@@ -73,8 +72,8 @@ class PopupDailyProductInfo : public PopupBase {
   engine::Ref<engine::ui::Text> txtName;
   engine::Ref<engine::ui::Text> txtDesc;
   engine::Ref<engine::ui::Text> txtPrice;
-  ProfileRef<UserDailyShopData> cachedDailyData;
-  ProfileRef<UserSaleShopData> cachedSaleData;
+  UserDailyShopData* cachedDailyData = nullptr;
+  UserSaleShopData* cachedSaleData = nullptr;
 
   void SetInfo(UserDailyShopData* slot);
   void SetInfo(UserSaleShopData* slot);

@@ -11,7 +11,6 @@
 #include "game/data/enums.h"
 #include "game/player/profile_enums.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/services/profile_ref.h"
 
 class UserQuestData;
 
@@ -28,7 +27,7 @@ class UIItemQuest : public engine::Behaviour {
   engine::Ref<engine::ui::Image> imgLight;
   engine::GameObject* goClearGroup = nullptr;
   engine::GameObject* goLight = nullptr;
-  ProfileRef<UserQuestData> cachedData;
+  UserQuestData* cachedData = nullptr;
   int32_t slotIndex = 0;
 
   void SetData(UserQuestData* data);

@@ -8,7 +8,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/data/enums.h"
-#include "game/services/profile_ref.h"
 
 class RewardDataRow;
 class SeasonEventPathDataRow;
@@ -62,7 +61,7 @@ class CellPathMission : public engine::Behaviour {
   engine::GameObject* goReward = nullptr;
   engine::GameObject* goItems = nullptr;
   engine::GameObject* goClear = nullptr;
-  ProfileRef<UserSeasonEventMissionData> cachedData;
+  UserSeasonEventMissionData* cachedData = nullptr;
 
   void DisplayItem(UserSeasonEventMissionData* data);
   void UpdateInfo();

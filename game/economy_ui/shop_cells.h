@@ -15,7 +15,6 @@
 #include "engine/ui/rect_transform.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/ui_kit/sui_loop_scroll.h"
-#include "game/services/profile_ref.h"
 
 class ShopDataRow;
 class UserDailyShopData;
@@ -47,7 +46,7 @@ class UIItemLootBoxProgress : public engine::Behaviour {
 class UserTradeDataItem : public ISUIScrollData {
  public:
   explicit UserTradeDataItem(UserTradeData* t) : trade(t) {}
-  ProfileRef<UserTradeData> trade;
+  UserTradeData* trade = nullptr;
 };
 
 // One trade-wagon slot.
@@ -65,7 +64,7 @@ class CellLootBox : public engine::Behaviour, public ISUIScrollItem {
   engine::Ref<engine::ui::Text> txtLootBoxReward2;
   engine::Ref<engine::ui::Text> txtTransportTime;
   engine::Ref<engine::ui::Text> txtTransportPrice;
-  ProfileRef<UserTradeData> cachedData;
+  UserTradeData* cachedData = nullptr;
   int32_t state = 0;
   // The travelling group: the trader's animator and the two scrolling strips.
   static constexpr float WIDTH_SKY = 526;
@@ -149,7 +148,7 @@ class UIItemShopProductDaily : public engine::Behaviour {
   engine::Ref<engine::ui::Image> imgProduct;
   engine::Ref<ItemBlock> itemBlock;
   engine::GameObject* xpGague = nullptr;
-  ProfileRef<UserDailyShopData> cachedData;
+  UserDailyShopData* cachedData = nullptr;
   bool isLock = false;
   economy_rules::DailyCellState state = economy_rules::DailyCellState::Empty;
   std::string background;
@@ -177,7 +176,7 @@ class UIItemShopProductSale : public engine::Behaviour {
   engine::Ref<ItemBlock> itemBlock;
   // The images greyed when sold out.
   std::vector<engine::Ref<engine::ui::Image>> imgList;
-  ProfileRef<UserSaleShopData> cachedData;
+  UserSaleShopData* cachedData = nullptr;
 
   void SetInfo(UserSaleShopData* sale);
   void OnClick_Item();
@@ -203,7 +202,7 @@ class UIItemShopProductSpecial : public engine::Behaviour {
   std::vector<engine::Ref<engine::ui::Image>> imgBlocks;  // tiers 0 to 3
   engine::Ref<engine::ui::Image> imgCommander;
   const ShopDataRow* cachedPackageData = nullptr;
-  ProfileRef<UserSaleShopData> cachedSaleData;
+  UserSaleShopData* cachedSaleData = nullptr;
   std::string animationState;
 
   void SetInfo(const ShopDataRow* row);

@@ -10,14 +10,13 @@
 #include "game/lobby/popup_event_stage.h"
 #include "game/lobby/stage_selection.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/services/profile_ref.h"
 
 class UserBuildingData;
 
 // The ceremony of a completed upgrade (game/lobby/town/popup_building_level_up.cpp).
 class PopupBuildingLevelUp : public PopupBase {
  public:
-  ProfileRef<UserBuildingData> building;
+  UserBuildingData* building = nullptr;
   engine::Ref<engine::ui::Image> imgNum1, imgNum10, imgBuilding, imgLevelTitle;
   engine::Ref<engine::ui::Text> txtBuildingEffect;
   engine::Ref<engine::Transform> trnBuildingParent;

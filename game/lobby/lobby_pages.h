@@ -15,7 +15,6 @@
 #include "game/lobby/panel_commander.h"
 #include "game/lobby/panel_loot.h"
 #include "game/ui_kit/panel_base.h"
-#include "game/services/profile_ref.h"
 
 class UIItemSubMenuGroup;
 class UserStageData;
@@ -117,7 +116,7 @@ class PanelTown : public PanelBase {
  private:
   // The element named for a building id, preferring entry `index` of hudList; null when none is.
   HudBuilding* ElementFor(int32_t id, size_t index) const;
-  ProfileRef<UserBuildingData> selected_;
+  UserBuildingData* selected_ = nullptr;
   engine::Ref<KeywordBehavior> m_keyword;
 };
 

@@ -14,7 +14,6 @@
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
 #include "game/ui_kit/panel_base.h"
-#include "game/services/profile_ref.h"
 
 class SUILoopScroll;
 class UIItemCommanderSlot;
@@ -62,7 +61,7 @@ class PanelBlockManage : public PanelBase {
   engine::Ref<engine::ui::CanvasGroup> equipModeGroup;
   engine::Ref<UIItemEquipModeBlock> equipModeBlock;
 
-  ProfileRef<UserBlockData> selectUserBlockData;
+  UserBlockData* selectUserBlockData = nullptr;
   bool isEquipMode() const { return selectUserBlockData != nullptr; }
   BlockSortType currentSortType = BlockSortType::RarityAsc;
   float presetTweenSpeed = 10000.0f;

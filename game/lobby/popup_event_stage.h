@@ -14,7 +14,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/lobby/entry_popup_frame.h"
-#include "game/services/profile_ref.h"
 
 class EventStageRuleDataRow;
 class RewardDataRow;
@@ -71,7 +70,7 @@ class PopupEventStage : public EntryPopupFrame {
   engine::Vector3 _vfxDownLocalPosition{0, 70, 0};
 
   int32_t rewardIdx = 0;
-  ProfileRef<UserEventStageData> cachedData;
+  UserEventStageData* cachedData = nullptr;
   std::vector<const EventStageRuleDataRow*> cachedRules;
   int32_t selectIndex = 0;
   engine::RoutineHandle openProcess;

@@ -13,7 +13,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "game/services/profile_ref.h"
 
 namespace engine {
 class Animator;
@@ -76,7 +75,7 @@ class UIItemStageInfo : public engine::Behaviour {
   engine::Ref<engine::ui::CanvasGroup> getRewardGroup;
   engine::Ref<UIItemStageReward> itemStageReward;
 
-  ProfileRef<UserStageData> cachedData;
+  UserStageData* cachedData = nullptr;
   int32_t blockCount = 0;
   std::array<engine::RoutineHandle, 4> jumpProcess{};
   engine::RoutineHandle unlockProcess;

@@ -16,7 +16,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/lobby/entry_popup_frame.h"
-#include "game/services/profile_ref.h"
 
 class UIItemStageInfo;
 class UserStageData;
@@ -99,7 +98,7 @@ class PopupBattlefield : public EntryPopupFrame {
   engine::Ref<engine::GameObject> goRewardNotiLeft;
   engine::Ref<engine::GameObject> goRewardNotiRight;
 
-  ProfileRef<UserStageData> cachedData;
+  UserStageData* cachedData = nullptr;
   int32_t targetFocusStage = -1;
   bool isFocusRewardStage = false;
   engine::RoutineHandle descUpdate;

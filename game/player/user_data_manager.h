@@ -18,7 +18,6 @@
 #include "game/player/data_fwd.h"
 #include "game/player/ingame_records.h"
 #include "game/player/user_data.h"
-#include "game/services/profile_ref.h"
 #include "game/services/scene_type.h"
 
 class UserDataManager {
@@ -32,7 +31,7 @@ class UserDataManager {
 
   // ---- state ----
   static UserData* userData() { return userData_.get(); }
-  static void SetUserData(std::shared_ptr<UserData> data) { ReplaceProfile(std::move(data)); }
+  static void SetUserData(std::shared_ptr<UserData> data) { userData_ = std::move(data); }
   static UserIngameData* ingameData() { return ingameData_.get(); }
   static void SetIngameData(std::shared_ptr<UserIngameData> data) { ingameData_ = std::move(data); }
   static UserTutorial* tutorial() { return tutorial_.get(); }
@@ -207,13 +206,7 @@ class UserDataManager {
   static void ResetForTests();
 
  private:
-  // The profile in memory changes: every handle into the one before reads null (ProfileRef), and
-  // that one is kept until the next change, so the screens built on it (which go with their
-  // scene, after the reload the change asks for) may still read it in the frames between.
-  static void ReplaceProfile(std::shared_ptr<UserData> next);
-
   static inline std::shared_ptr<UserData> userData_;
-  static inline std::shared_ptr<UserData> retired_;
   static inline std::shared_ptr<UserIngameData> ingameData_;
   static inline std::shared_ptr<UserTutorial> tutorial_;
   static inline std::shared_ptr<UserLogData> logData_;

@@ -8,7 +8,6 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "game/data/enums.h"
-#include "game/services/profile_ref.h"
 #include "game/services/scene_type.h"
 
 class UserStageData;
@@ -24,11 +23,10 @@ class Global : public engine::Behaviour {
 
   // The scene that is loaded now; the scene change writes it after each load.
   static inline SceneType currentSceneType = SceneType::Init;
-  // The running (or launching) battle: mode, stage entry and event-stage entry (profile entities,
-  // null once the profile they came from is replaced).
+  // The running (or launching) battle: mode, stage entry and event-stage entry (profile entities).
   static inline GameMode currentGameMode = GameMode::None;
-  static inline ProfileRef<UserStageData> currentStage;
-  static inline ProfileRef<UserEventStageData> currentEventStage;
+  static inline UserStageData* currentStage = nullptr;
+  static inline UserEventStageData* currentEventStage = nullptr;
   // A resume of the saved battle was asked for; the battle takes (and clears) it at set-up.
   static inline bool isContinue = false;
   // Haptic feedback switch (preference "Haptic").

@@ -16,7 +16,6 @@
 #include "engine/ui/rect_transform.h"
 #include "game/data/enums.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/services/profile_ref.h"
 
 class UserBuildingData;
 class KeywordProcessor;
@@ -43,7 +42,7 @@ class UIItemBuildingMenu : public engine::Behaviour {
       goBtnSpecialCond, goBtnSpecialBoost, goXp;
   engine::Ref<engine::ui::RectTransform> rtBody, rtBtnUpgrade, rtArrowGroup;
   engine::Ref<UIItemBuildProgress> buildProgress;
-  ProfileRef<UserBuildingData> cachedData;
+  UserBuildingData* cachedData = nullptr;
   bool isConfirmComplete = false;
 
   CurrencyType targetCurrencyType() const;
@@ -81,7 +80,7 @@ class ItemBuildingStatInfo : public engine::Behaviour {
   engine::Ref<engine::ui::Image> imgIconBg, imgIcon;
   engine::Ref<engine::ui::Text> txtLevel, txtName, txtDesc;
   engine::Ref<engine::GameObject> goIcon, goEmpty;
-  ProfileRef<UserBuildingData> cachedData;
+  UserBuildingData* cachedData = nullptr;
   void SetInfo(UserBuildingData* data);
 };
 

@@ -13,7 +13,6 @@
 #include "game/data/enums.h"
 #include "game/framework/assets.h"
 #include "game/ui_kit/hud_object.h"
-#include "game/services/profile_ref.h"
 
 class UserBuildingData;
 class TownBuilding;
@@ -32,7 +31,7 @@ class HudBuilding : public HudObject, public engine::ui::IPointerUpHandler, publ
   engine::Ref<engine::ui::RectTransform> rtSpeechPivot;
   engine::Ref<engine::ui::Text> txtName;  // the building's name and level on the touch surface
   engine::Ref<ItemClock> itemClock;
-  ProfileRef<UserBuildingData> cachedData;
+  UserBuildingData* cachedData = nullptr;
   engine::Ref<TownBuilding> targetBuilding;
   // The state last handed to the building.
   BuildingState state = BuildingState::None;
