@@ -1,6 +1,7 @@
 #include "engine/fileio.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "engine/log.h"
@@ -104,7 +106,12 @@ bool EnsureWritableDirectory(const std::string& path, std::string* why) {
   std::error_code ec;
   fs::create_directories(path, ec);
   if (!fs::is_directory(path, ec)) {
-    *why = fs::exists(path) ? "it is not a folder" : "it cannot be made" + (ec ? ": " + ec.message() : std::string());
+    // A name the file system refuses (a component over 255 bytes, a path over 4096) is an error
+    // code here too, never an exception.
+    std::error_code made = ec;
+    const bool there = fs::exists(path, ec);
+    if (!made) made = ec;
+    *why = there ? "it is not a folder" : "it cannot be made" + (made ? ": " + made.message() : std::string());
     return false;
   }
   // A probe of a few kilobytes, flushed, so that a full disk shows as well as a read-only one.
@@ -125,6 +132,65 @@ bool EnsureWritableDirectory(const std::string& path, std::string* why) {
     return false;
   }
   return true;
+}
+
+namespace {
+
+constexpr char kProbePrefix[] = ".write-test-";
+constexpr char kTemporaryMark[] = ".tmp-";
+
+// The process id a temporary file's name ends with, from the given position; none when the rest
+// is not a whole number that fits a process id.
+std::optional<pid_t> PidAt(const std::string& name, size_t from) {
+  if (from >= name.size()) return std::nullopt;
+  int64_t pid = 0;
+  auto [ptr, err] = std::from_chars(name.data() + from, name.data() + name.size(), pid);
+  if (err != std::errc() || ptr != name.data() + name.size() || pid < 1 || pid > INT32_MAX) return std::nullopt;
+  return static_cast<pid_t>(pid);
+}
+
+bool OtherRunningProcess(pid_t pid) {
+  if (pid == ::getpid()) return false;
+  return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Whether the name is a temporary file of one of names (of any file when names is empty), and
+// the process id it carries.
+std::optional<pid_t> TemporaryOf(const std::string& name, const std::vector<std::string>& names) {
+  if (name.rfind(kProbePrefix, 0) == 0) return PidAt(name, sizeof(kProbePrefix) - 1);
+  if (names.empty()) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return std::nullopt;
+    return PidAt(name, mark + sizeof(kTemporaryMark) - 1);
+  }
+  for (const std::string& n : names) {
+    const std::string prefix = n + kTemporaryMark;
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) return PidAt(name, prefix.size());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& dir, const std::vector<std::string>& names) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::optional<pid_t> pid = TemporaryOf(name, names);
+    if (!pid || OtherRunningProcess(*pid)) continue;
+    std::error_code kind;
+    if (!it->is_regular_file(kind) && !it->is_symlink(kind)) continue;
+    std::error_code gone;
+    if (fs::remove(it->path(), gone)) {
+      ++removed;
+      Debug::LogWarning("Stale temporary file removed: " + it->path().string());
+    } else if (gone) {
+      Debug::LogWarning("Stale temporary file not removed: " + it->path().string() + ": " + gone.message());
+    }
+  }
+  return removed;
 }
 
 namespace {

@@ -22,6 +22,11 @@ bool EnsureDirectory(const std::string& path);
 // Makes the folder when it is missing and proves a file can be written, flushed and removed in
 // it; false with the reason otherwise (not a folder, read-only, full).
 bool EnsureWritableDirectory(const std::string& path, std::string* why);
+// Removes the temporary files that writes cut short (a crash, a power cut) left in dir:
+// "<name>.tmp-<pid>" of WriteFileAtomic for each of names (every file's when names is empty), and
+// EnsureWritableDirectory's probe ".write-test-<pid>", unless <pid> is another running process
+// (its write may be under way). One log line per file; returns how many were removed.
+int RemoveStaleTemporaries(const std::string& dir, const std::vector<std::string>& names);
 // Moves a file (or a directory or link in its place) aside as "<path>.bad-<n>", n one above the
 // highest copy already there (so no copy is replaced; past the largest number, the lowest free
 // one), and returns the new name (empty on failure, with a log line).

@@ -166,16 +166,10 @@ StoreParse ParseStore(const std::vector<uint8_t>& bytes, const std::string* vita
 }
 
 // Temporary files left by a write that was cut short.
-void RemoveStaleTemporaries(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path target(path);
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string prefix = target.filename().string() + ".tmp-";
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
-  }
+void RemoveStoreTemporaries(const std::string& path) {
+  const std::filesystem::path target(path);
+  engine::RemoveStaleTemporaries(target.has_parent_path() ? target.parent_path().string() : std::string("."),
+                                 {target.filename().string()});
 }
 
 // Moves the unreadable file out of the way; while that fails the store writes nothing.
@@ -257,7 +251,7 @@ void SaveStore::Open(const std::string& path, const std::string& vitalKey) {
   s.doc = nlohmann::json::object();
   s.text.clear();
   if (path.empty()) return;
-  RemoveStaleTemporaries(path);
+  RemoveStoreTemporaries(path);
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status link = fs::symlink_status(path, ec);

@@ -13,13 +13,24 @@
 
 namespace fuzzing {
 
+// The scratch folder, removed with what is in it when the process ends.
+struct ScratchFolder {
+  std::string dir;
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
 inline const std::string& Scratch() {
-  static const std::string dir = [] {
-    const std::string d = (std::filesystem::temp_directory_path() / ("blockhold_fuzz_" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(d);
+  static const ScratchFolder folder{[] {
+    std::error_code ec;
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+    const std::string d = ((ec ? std::filesystem::path("/tmp") : tmp) / ("blockhold_fuzz_" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(d, ec);
     return d;
-  }();
-  return dir;
+  }()};
+  return folder.dir;
 }
 
 inline void LoadShippedTables() {

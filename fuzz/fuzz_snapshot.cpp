@@ -42,7 +42,8 @@ void Resume(const UserIngameData& snapshot) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::LoadShippedTables();
-  std::filesystem::remove_all(ResumeSetup().dataDir);
+  std::error_code ec;
+  std::filesystem::remove_all(ResumeSetup().dataDir, ec);
   // A first boot makes the profile the resumed battles are played on.
   if (!HeadlessBattle::Boot(ResumeSetup())) std::abort();
   engine::Debug::SetSinkNone();

@@ -1,11 +1,13 @@
 #include "game/app/boot.h"
 
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <new>
 
 #include "engine/application.h"
 #include "engine/engine.h"
+#include "engine/fileio.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/save_store.h"
@@ -32,6 +34,7 @@
 #include "game/services/notification_manager.h"
 #include "game/services/pelorin_reporter.h"
 #include "game/services/pelorin_sdk_utils.h"
+#include "game/services/sync_data_tool.h"
 #include "game/shell_ui/loading_manager.h"
 #include "game/shell_ui/share_screenshot.h"
 #include "game/shell_ui/static_canvas_manager.h"
@@ -58,6 +61,16 @@ bool IsGamePreference(const std::string& key) {
 }
 std::string gFailure;
 bool gReady = false;
+
+// What writes cut short (a crash, a power cut) left in the data folder: the temporary files of the
+// preferences, the save, the device's save kept before a cloud copy, the shared picture and the
+// developer self-test's files.
+void ClearStaleTemporaries(const std::string& dir) {
+  const std::string save = engine::SaveStore::kFileName;
+  engine::RemoveStaleTemporaries(dir, {kPrefsFileName, save, save + SyncDataTool::kBeforeCloudSuffix,
+                                       std::filesystem::path(ShareScreenshot::Screenshot::FilePath()).filename().string()});
+  engine::RemoveStaleTemporaries((std::filesystem::path(dir) / SyncDataTool::kSelfTestFolder).string(), {});
+}
 
 void Fail(const std::string& failure) {
   UserDataManager::ResetInitState();
@@ -125,6 +138,7 @@ class InitSequence : public engine::Behaviour {
     try {
       const std::string dir = gOptions.dataDir;
       engine::Application::SetPersistentDataPath(dir);
+      ClearStaleTemporaries(dir);
       engine::PlayerPrefs::Open(dir + "/" + kPrefsFileName, IsGamePreference);
       // A profile that does not parse sets the whole file aside; any other key costs only itself.
       engine::SaveStore::Open(dir + "/" + engine::SaveStore::kFileName,

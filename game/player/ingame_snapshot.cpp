@@ -17,6 +17,7 @@
 #include "game/battle/trader_manager.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
+#include "game/framework/numeric.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/services/global.h"
@@ -122,26 +123,26 @@ void Clamp(int32_t& v, int32_t lo, int32_t hi, const char* field) {
   v = held;
 }
 
-int32_t WaveCount(const GameManager* gm) { return gm ? gm->maxWave() : 0; }
-
-// Kinds outside the collection that the battle itself puts on the player's side (the mine an
-// engineer lays, the trader).
-bool BattleMadePlayerKind(const BlockInfoDataRow& row) {
-  return row.blockType == BlockType::None || row.blockType == BlockType::Trader;
-}
-
-// Whether the profile may field a block of this row: a collection block the player owns (or the
-// start farmer the battle lends), or a kind the battle makes itself.
-bool PlayerMayField(const BlockInfoDataRow& row) {
-  if (ConfigData::useableBlockTypeSet.count(row.blockType) == 0) return BattleMadePlayerKind(row);
-  if (row.id() == IngameSnapshot::lent_farmer_id) return true;
+// Whether the profile may field a collection block of this id: one the player owns, one of the
+// current deck, or the start farmer the battle lends.
+bool PlayerMayFieldId(int32_t id) {
+  if (id == IngameSnapshot::lent_farmer_id) return true;
   if (UserData* u = UserDataManager::userData()) {
     for (const auto& b : u->blockList)
-      if (b && b->id == row.id()) return b->level >= 1;
-    for (int32_t id : u->currentDeck())
-      if (id == row.id()) return true;
+      if (b && b->id == id) return b->level >= 1;
+    for (int32_t deckId : u->currentDeck())
+      if (deckId == id) return true;
   }
   return false;
+}
+
+// Whether the profile may field a block of this row: a collection block it may field, the trader
+// the battle brings, or the mine an engineer lays when the player may field the engineer. No other
+// kind outside the collection stands on the player's side.
+bool PlayerMayField(const BlockInfoDataRow& row) {
+  if (ConfigData::useableBlockTypeSet.count(row.blockType) != 0) return PlayerMayFieldId(row.id());
+  if (row.blockType == BlockType::Trader) return true;
+  return row.id() == IngameSnapshot::mine_id && PlayerMayFieldId(IngameSnapshot::mine_layer_id);
 }
 
 // More HP than any block of this row and merge level can have, whatever the battle's bonuses.
@@ -155,12 +156,26 @@ int64_t HpCeiling(const BlockInfoDataRow& row, int32_t level) {
 
 namespace {
 
-bool StageUnlocked(int32_t id) {
+// The profile's entry of a stage (the first of that id, as the lookup keeps it); read from the
+// lists, so the check also runs at start before the lookups are built.
+const UserStageData* StageOf(int32_t id) {
   const UserData* u = UserDataManager::userData();
-  if (!u) return false;
+  if (!u) return nullptr;
   for (const auto& s : u->stageList)
-    if (s && s->id == id) return !s->isLock();
-  return false;
+    if (s && s->id == id) return s.get();
+  return nullptr;
+}
+
+// The battle's silver cap: the castle's effect at its level (GameManager::maxSilver).
+int32_t SilverCap() {
+  const UserData* u = UserDataManager::userData();
+  if (!u) return 0;
+  for (const auto& b : u->buildingList)
+    if (b && b->id == static_cast<int32_t>(BuildingType::Castle)) {
+      const BuildingLevelDataRow* row = b->level > 0 ? b->levelData() : nullptr;
+      return row ? numeric::TruncToInt32(row->effectValue()) : 0;
+    }
+  return 0;
 }
 
 }  // namespace
@@ -186,13 +201,16 @@ std::optional<UserIngameData> IngameSnapshot::CheckWith(const UserIngameData& in
   if (mode != GameMode::Stage && mode != GameMode::Endless) return fail("only stage and endless battles resume");
   if (d.gameMode != static_cast<int32_t>(mode))
     return fail("snapshot of game mode " + std::to_string(d.gameMode));
+  // The battle's limits come from the profile and the tables, the same at start as in the battle,
+  // so a snapshot the start keeps is one the battle resumes.
+  const UserStageData* stage = mode == GameMode::Stage ? StageOf(d.stageId) : nullptr;
   if (mode == GameMode::Stage) {
-    const int32_t stage = Global::currentStage ? Global::currentStage->id : 0;
-    if (inBattle && d.stageId != stage) return fail("snapshot of stage " + std::to_string(d.stageId));
-    if (!StageUnlocked(d.stageId)) return fail("stage " + std::to_string(d.stageId) + " not unlocked");
+    const UserStageData* current = Global::currentStage;
+    if (inBattle && d.stageId != (current ? current->id : 0)) return fail("snapshot of stage " + std::to_string(d.stageId));
+    if (!stage || stage->isLock()) return fail("stage " + std::to_string(d.stageId) + " not unlocked");
   }
 
-  const int32_t maxWave = inBattle ? WaveCount(gm) : max_endless_wave;
+  const int32_t maxWave = stage ? stage->maxWave() : max_endless_wave;
   if (d.day < 1 || (mode == GameMode::Stage && d.day > maxWave) || d.day > max_endless_wave)
     return fail("wave " + std::to_string(d.day) + " outside the battle");
   if (mode == GameMode::Stage) {
@@ -206,8 +224,8 @@ std::optional<UserIngameData> IngameSnapshot::CheckWith(const UserIngameData& in
 
   Clamp(d.commanderCooltime, 0, std::numeric_limits<int32_t>::max(), "commanderCooltime");
   Clamp(d.silver, 0, std::numeric_limits<int32_t>::max(), "silver");
-  if (gm && d.silver > std::max(0, gm->maxSilver))
-    return fail("silver " + std::to_string(d.silver) + " beyond its cap " + std::to_string(gm->maxSilver));
+  if (const int32_t cap = SilverCap(); d.silver > std::max(0, cap))
+    return fail("silver " + std::to_string(d.silver) + " beyond its cap " + std::to_string(cap));
   Clamp(d.lootScore, 0, std::numeric_limits<int32_t>::max(), "lootScore");
   Clamp(d.gold, 0, std::numeric_limits<int32_t>::max(), "gold");
   Clamp(d.gem, 0, std::numeric_limits<int32_t>::max(), "gem");

@@ -25,6 +25,9 @@ class IngameSnapshot {
   static constexpr int32_t enemy_rows = 2;
   // The collection block the battle's start offer lends to a player who may not own it.
   static constexpr int32_t lent_farmer_id = 7;
+  // The mine (a kind outside the collection) and the collection block that lays it.
+  static constexpr int32_t mine_id = 1001;
+  static constexpr int32_t mine_layer_id = 28;
   // How far the battle's bonuses can raise a block's HP above its table value at its level.
   static constexpr double hp_bonus_ceiling = 1024.0;
 
@@ -38,8 +41,9 @@ class IngameSnapshot {
   // 1, HP below 0 or beyond any the block can have, silver beyond its cap, a castle without life,
   // a wave outside its table or lists longer than their tables allow. Counters are held to their ranges; dead entries that cannot be revived are dropped.
   static std::optional<UserIngameData> Check(const UserIngameData& data, std::string* problem);
-  // The part of Check that needs no running battle (the mode, the stage and the board's contents),
-  // run on a snapshot read at start or by the lobby.
+  // Check without a running battle, run on a snapshot read at start or by the lobby: the same
+  // limits (the stage's waves, the silver cap), all but the match with the battle being started,
+  // so a snapshot kept here is one the battle resumes.
   static std::optional<UserIngameData> CheckStored(const UserIngameData& data, std::string* problem);
 
   // The stored snapshot (outside input) as it is read: only the keys the record has, numbers only,

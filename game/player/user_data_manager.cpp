@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/outside_json.h"
@@ -12,6 +13,7 @@
 #include "engine/save_store.h"
 #include "game/player/ingame_snapshot.h"
 #include "game/player/profile_limits.h"
+#include "game/player/profile_retire.h"
 #include "game/player/profile_tables.h"
 #include "game/services/infra.h"
 
@@ -122,12 +124,12 @@ void UserDataManager::SetSaveTime(engine::DateTime value) { engine::SaveStore::S
 void UserDataManager::DeleteUserData() {
   const std::string key = GetTableName(UserDataType::UserData);
   if (engine::SaveStore::HasKey(key)) engine::SaveStore::DeleteKey(key);
-  userData_.reset();
+  profile_retire::Retire(std::move(userData_));
 }
 
 void UserDataManager::ResetInitState() {
   isInit_ = false;
-  userData_.reset();
+  profile_retire::Retire(std::move(userData_));
   ingameData_.reset();
   tutorial_.reset();
 }
@@ -164,7 +166,7 @@ void UserDataManager::SetData(UserDataType type, const std::string& text) {
       return;
     }
     profile_limits::ClampLoaded(*ud);
-    userData_ = ud;
+    if (ud != userData_) profile_retire::Retire(std::exchange(userData_, ud));
     MigrationUserData();
     ResetUserItemDic();
     MigrationTutorial();
@@ -338,6 +340,7 @@ void UserDataManager::MigrationTutorial() {
 
 void UserDataManager::ResetForTests() {
   userData_.reset();
+  profile_retire::Clear();
   ingameData_.reset();
   tutorial_.reset();
   logData_.reset();

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <limits>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/record_text.h"
 #include "engine/save_store.h"
 #include "game/framework/numeric.h"
 #include "game/player/profile_limits.h"
+#include "game/player/profile_retire.h"
 #include "game/player/profile_tables.h"
 #include "game/services/infra.h"
 
@@ -258,11 +260,11 @@ UserData* UserDataManager::LoadUserData() {
     auto ud = std::make_shared<UserData>();
     engine::record::FromJson(profile_limits::ReadableRecord(*stored), *ud, key);
     profile_limits::ClampLoaded(*ud);
-    userData_ = ud;
+    profile_retire::Retire(std::exchange(userData_, ud));
     MigrationUserData();
   } else {
     if (stored) engine::Debug::LogError("Stored profile is not a record, starting new: " + engine::JsonPreview(*stored));
-    userData_ = CreateNewUserData();
+    profile_retire::Retire(std::exchange(userData_, CreateNewUserData()));
   }
   return userData_.get();
 }
@@ -433,6 +435,20 @@ void UserDataManager::HandleLootBoxTicket() {
 }
 
 void UserDataManager::ResetUserItemDic() {
+  // The lookups' own records (the 1001 entry, blocks made on demand) are kept for the screens
+  // that may still show them.
+  const auto keep = [](auto& dic) {
+    for (const auto& [id, record] : dic) profile_retire::Keep(record);
+  };
+  keep(userBlockDataDic);
+  keep(userBuildingDataDic);
+  keep(userStageDataDic);
+  keep(userCommanderDataDic);
+  keep(userCommanderEquipDataDic);
+  keep(userPurchasedProductDataDic);
+  keep(userSpecialShopDataDic);
+  keep(userEncyclopArtifactDataDic);
+  keep(userEncyclopEquipDataDic);
   userBlockDataDic.clear();
   blockIdList.clear();
   commonBlockIdList.clear();

@@ -152,10 +152,10 @@ void SyncDataExample::Awake() {
 
 engine::Routine SyncDataExample::CoCopyTestFile() {
   co_await engine::NextFrame{};
-  const std::string source = Join(Join(StreamingAssetsPath(), "DataSource"), orgFileName);
+  const std::string source = Join(Join(StreamingAssetsPath(), kSelfTestFolder), orgFileName);
   const auto bytes = engine::ReadFileBytes(source);
   if (!bytes || bytes->empty()) co_return;
-  const std::string dir = Join(engine::Application::persistentDataPath(), "DataSource");
+  const std::string dir = Join(engine::Application::persistentDataPath(), kSelfTestFolder);
   engine::EnsureDirectory(dir);
   orgFilePath = Join(dir, orgFileName);
   if (!engine::WriteFileAtomic(orgFilePath, *bytes)) co_return;
@@ -253,16 +253,16 @@ void SyncDataExample::DownloadData() {
   });
 }
 
-void SyncDataExample::UseStreamingAssets() { SnappyDataDir = Join(StreamingAssetsPath(), "DataSource"); }
+void SyncDataExample::UseStreamingAssets() { SnappyDataDir = Join(StreamingAssetsPath(), kSelfTestFolder); }
 
 void SyncDataExample::UsePersistentPath() {
-  SnappyDataDir = Join(engine::Application::persistentDataPath(), "DataSource");
+  SnappyDataDir = Join(engine::Application::persistentDataPath(), kSelfTestFolder);
   engine::Debug::Log("Use Persistence Path = " + SnappyDataDir);
   CopyData(engine::Application::persistentDataPath());
 }
 
 void SyncDataExample::CopyData(const std::string& targetParentPath) {
-  const std::string dir = Join(targetParentPath, "DataSource");
+  const std::string dir = Join(targetParentPath, kSelfTestFolder);
   engine::EnsureDirectory(dir);
   const std::string target = Join(dir, "1mb-test_json.json");
   const auto bytes = engine::ReadFileBytes(orgFilePath);
@@ -273,7 +273,7 @@ void SyncDataExample::CopyData(const std::string& targetParentPath) {
 }
 
 void SyncDataExample::SaveFile(const std::vector<uint8_t>& bytes, const std::string& fileName) {
-  const std::string dir = Join(engine::Application::persistentDataPath(), "DataSource");
+  const std::string dir = Join(engine::Application::persistentDataPath(), kSelfTestFolder);
   engine::EnsureDirectory(dir);
   engine::WriteFileAtomic(Join(dir, std::filesystem::path(fileName).filename().string()), bytes);
 }

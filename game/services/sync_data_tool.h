@@ -17,6 +17,8 @@ using Bytes = std::vector<uint8_t>;
 
 // The file kept beside the save when a cloud copy replaces it.
 constexpr const char* kBeforeCloudSuffix = ".before-cloud";
+// The developer self-test's folder in the data folder and the resources.
+constexpr const char* kSelfTestFolder = "DataSource";
 
 struct SyncDataConfig {
   static constexpr const char* SERVER_API_LOGIN = "login";

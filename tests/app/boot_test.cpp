@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <new>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/fileio.h"
 #include "engine/log.h"
@@ -74,6 +79,35 @@ TEST_F(BootTest, BootsThroughTitleIntoTheLobbyWithAProfile) {
 
   UserDataManager::SaveUserData();
   EXPECT_TRUE(engine::FileExists(dataDir + "/" + engine::SaveStore::kFileName));
+}
+
+// What writes cut short left in the data folder is gone after the start: every temporary file of
+// the game's own files, whatever process left it; a process still running keeps its own, and a
+// file that only looks like one stays.
+TEST_F(BootTest, TheStartClearsTheTemporaryFilesOfWritesCutShort) {
+  namespace fs = std::filesystem;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);
+  const std::string dead = std::to_string(child);
+  const fs::path dir(dataDir);
+  fs::create_directories(dir / "DataSource");
+  const std::vector<std::string> stale = {"prefs.json.tmp-" + dead, "save.json.tmp-" + dead,
+                                          "save.json.before-cloud.tmp-" + dead, "shared_img.png.tmp-" + dead,
+                                          ".write-test-" + dead, "DataSource/des_encrypt.txt.tmp-" + dead};
+  const std::vector<std::string> kept = {"prefs.json.tmp-1",  // pid 1 is running
+                                         "notes.txt.tmp-" + dead, "save.json.tmp-x" + dead, "save.json.tmp-"};
+  for (const auto& name : stale) ASSERT_TRUE(engine::WriteFileAtomic((dir / name).string(), std::string("half")));
+  for (const auto& name : kept) ASSERT_TRUE(engine::WriteFileAtomic((dir / name).string(), std::string("x")));
+  engine::LogCapture log;
+  Boot::Start(Returning());
+  ASSERT_TRUE(RunUntilScene(SceneType::Title));
+  for (const auto& name : stale) {
+    EXPECT_FALSE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(log.Contains("Stale temporary file removed: " + (dir / name).string())) << name;
+  }
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
 }
 
 TEST_F(BootTest, AnIndirectChangeWaitsInLoadingThenReachesItsTarget) {

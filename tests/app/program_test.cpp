@@ -130,23 +130,28 @@ TEST_F(ProgramTest, AScriptIsRunAsWrittenOrTheRunFails) {
 }
 
 // A data folder where nothing can be kept stops the start with code 1 and its reason, before any
-// play that would be lost; a save file that is a folder or a link loop is moved aside and the
-// session's progress is saved.
+// play that would be lost, names the file system refuses among them; a save file that is a folder
+// or a link loop is moved aside and the session's progress is saved.
 TEST_F(ProgramTest, AFolderWhereNothingCanBeWrittenIsSaidSo) {
   ASSERT_TRUE(engine::WriteFileAtomic((dir_ / "file").string(), std::string("x")));
+  std::string deep;
+  while (deep.size() <= 4096) deep += std::string(200, 'd') + "/";
   const struct {
-    const char* data;
+    std::string data;
     const char* says;
   } refused[] = {
       {"/dev/null", "it is not a folder"},
       {"file/data", "cannot keep the save in the data folder file/data"},
       {"/proc", "no file can be made in it"},
+      {std::string(256, 'n'), "cannot keep the save in the data folder nnn"},  // a component over 255 bytes
+      {deep, "cannot keep the save in the data folder ddd"},                   // a path over 4096 bytes
   };
   for (const auto& c : refused) {
-    Outcome run = Start(std::string("--frames 60 --data ") + c.data);
-    EXPECT_EQ(run.code, 1) << c.data << ": " << run.output;
-    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.data << ": " << run.output;
-    EXPECT_EQ(run.output.find("ran "), std::string::npos) << c.data << ": " << run.output;
+    const std::string shown = c.data.substr(0, 40);
+    Outcome run = Start("--frames 60 --data " + c.data);
+    EXPECT_EQ(run.code, 1) << shown << ": " << run.output;
+    EXPECT_NE(run.output.find(c.says), std::string::npos) << shown << ": " << run.output;
+    EXPECT_EQ(run.output.find("ran "), std::string::npos) << shown << ": " << run.output;
   }
 
   for (const char* kind : {"folder", "link loop"}) {

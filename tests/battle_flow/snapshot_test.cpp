@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -106,18 +107,23 @@ TEST_F(SnapshotTest, HpBeyondThirtyTwoBitsSurvivesTheStore) {
   EXPECT_EQ(Saved().blockList.at(0).curHp, 3000000000LL);
 }
 
+// A tampered snapshot is refused with its reason, and the check at start (no battle running)
+// refuses it with the same reason unless the refusal is about the battle being started, so the
+// lobby never offers what the battle would then refuse.
 TEST_F(SnapshotTest, ATamperedSnapshotIsRefusedWithItsReason) {
   PlayToFirstRest();
   const UserIngameData good = Saved();
   std::string problem;
   ASSERT_TRUE(IngameSnapshot::Check(good, &problem).has_value()) << problem;
+  ASSERT_TRUE(IngameSnapshot::CheckStored(good, &problem).has_value()) << problem;
   struct Case {
     const char* name;
     std::function<void(UserIngameData&)> tamper;
+    bool ofTheBattleStarted = false;  // only the battle being started can tell
   };
   const Case cases[] = {
-      {"another game mode", [](UserIngameData& d) { d.gameMode = static_cast<int32_t>(GameMode::Endless); }},
-      {"another stage", [](UserIngameData& d) { d.stageId = 4; }},
+      {"another game mode", [](UserIngameData& d) { d.gameMode = static_cast<int32_t>(GameMode::Endless); }, true},
+      {"another stage", [](UserIngameData& d) { d.stageId = 4; }, true},
       {"a block off the board", [](UserIngameData& d) { d.blockList[0].indexX = 5; }},
       {"a block below the board", [](UserIngameData& d) { d.blockList[0].indexY = -1; }},
       {"two blocks on one tile", [](UserIngameData& d) { d.blockList[1] = d.blockList[0]; }},
@@ -127,6 +133,7 @@ TEST_F(SnapshotTest, ATamperedSnapshotIsRefusedWithItsReason) {
       {"an unknown offered artifact", [](UserIngameData& d) { d.traderArtifactIdList[0] = -3; }},
       {"an unknown enemy", [](UserIngameData& d) { d.enemyDeckList.push_back(77777); }},
       {"a wave past the level", [](UserIngameData& d) { d.waveIndex = 4; }},
+      {"a day past the stage's waves", [](UserIngameData& d) { d.day = 5; }},
       {"a wave before the first", [](UserIngameData& d) { d.day = 0; }},
       {"a castle without life", [](UserIngameData& d) { d.life = 0; }},
       {"an unknown tile type", [](UserIngameData& d) { d.tileList[3].type = 9; }},
@@ -143,17 +150,60 @@ TEST_F(SnapshotTest, ATamperedSnapshotIsRefusedWithItsReason) {
       {"HP beyond any the block can have", [](UserIngameData& d) { d.blockList[0].curHp = 9000000000000000000LL; }},
       {"a stage not unlocked", [](UserIngameData&) { UserDataManager::GetUserStageData(1)->level = 0; }},
       {"silver beyond its cap", [](UserIngameData& d) { d.silver = Game()->maxSilver + 1; }},
+      {"silver at the largest number", [](UserIngameData& d) { d.silver = std::numeric_limits<int32_t>::max(); }},
   };
   const int32_t level40 = UserDataManager::GetUserBlockData(40)->level;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     UserIngameData bad = good;
     c.tamper(bad);
     problem.clear();
-    EXPECT_FALSE(IngameSnapshot::Check(bad, &problem).has_value()) << c.name;
-    EXPECT_FALSE(problem.empty()) << c.name;
+    EXPECT_FALSE(IngameSnapshot::Check(bad, &problem).has_value());
+    EXPECT_FALSE(problem.empty());
+    if (!c.ofTheBattleStarted) {
+      std::string atStart;
+      EXPECT_FALSE(IngameSnapshot::CheckStored(bad, &atStart).has_value());
+      EXPECT_EQ(atStart, problem);
+    }
     UserDataManager::GetUserBlockData(40)->level = level40;
     UserDataManager::GetUserStageData(1)->level = 1;
   }
+}
+
+// The mine an engineer lays stands on the player's side and is saved; a mine resumes only while
+// the player may field the engineer, and no other kind outside the collection resumes at all.
+TEST_F(SnapshotTest, AMineResumesOnlyWithItsEngineer) {
+  PlayToFirstRest();
+  UserBlockData* engineer = UserDataManager::GetUserBlockData(IngameSnapshot::mine_layer_id);
+  ASSERT_NE(engineer, nullptr);
+  for (int32_t id : UserDataManager::userData()->currentDeck()) ASSERT_NE(id, engineer->id);
+  const int32_t level = engineer->level;
+  const struct {
+    const char* name;
+    int32_t blockId;
+    int32_t engineerLevel;
+    bool kept;
+  } cases[] = {
+      {"a mine of an owned engineer", IngameSnapshot::mine_id, 1, true},
+      {"a mine without the engineer", IngameSnapshot::mine_id, 0, false},
+      {"an enemy kind", 1000, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engineer->level = c.engineerLevel;
+    UserIngameData d = Saved();
+    UserIngameBlockData mine = d.blockList.at(0);
+    mine.indexX = 4;
+    mine.indexY = 5;
+    mine.blockId = c.blockId;
+    mine.level = 1;
+    mine.curHp = 1;
+    d.blockList.push_back(mine);
+    std::string problem;
+    EXPECT_EQ(IngameSnapshot::Check(d, &problem).has_value(), c.kept) << problem;
+    EXPECT_EQ(IngameSnapshot::CheckStored(d, &problem).has_value(), c.kept) << problem;
+  }
+  engineer->level = level;
 }
 
 // A snapshot left in the store (another battle's, or a hostile one) is read at start; the next

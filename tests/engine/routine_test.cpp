@@ -129,6 +129,7 @@ TEST_F(RoutineTest, ScaledAndRealWaitsUnderTimeScale) {
     else r->StartCoroutine(CoWaitScaled(r, c.seconds));
     Frames(200);
     const std::string want = (c.real ? "real@" : "end@") + std::to_string(c.expectedFrame);
+    ASSERT_FALSE(r->log.empty()) << "scale " << c.scale << " seconds " << c.seconds;
     EXPECT_EQ(r->log.back(), want) << "scale " << c.scale << " seconds " << c.seconds;
   }
 }

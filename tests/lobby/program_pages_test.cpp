@@ -44,6 +44,9 @@ class ProgramPagesTest : public ProgramRunTest {
 };
 
 TEST_F(ProgramPagesTest, AShopBuyATripAChestALevelAndACompositionLastAcrossARestart) {
+#if !BLOCKHOLD_DEV_TOOLS
+  GTEST_SKIP() << "the script moves the server clock with the developer tools";
+#endif
   auto boot = Run("--data data --seed 5 --frames 300");
   ASSERT_EQ(boot.first, 0) << boot.second;
   nlohmann::json profile = Load();

@@ -302,6 +302,13 @@ TEST_F(HostileSaveTest, AHostileSnapshotIsCutReportedAndRemovedOnce) {
       {"a wave that cannot be", R"({"gameMode":1,"stageId":1,"day":0,"life":10})", "Battle snapshot removed, wave 0",
        false},
       {"a stage not unlocked", R"({"gameMode":1,"stageId":3,"day":1,"life":10})", "stage 3 not unlocked", false},
+      // What the battle would refuse when continued is refused here, so the lobby never offers it.
+      {"a day past the stage's waves", R"({"gameMode":1,"stageId":1,"day":11,"life":10,"blockBonusLevel":1})",
+       "Battle snapshot removed, wave 11 outside the battle", false},
+      {"a wave index past the level", "{" + plausible + R"(,"waveIndex":10})",
+       "Battle snapshot removed, wave index 10 outside the level", false},
+      {"silver at the largest number", "{" + plausible + R"(,"silver":9223372036854775807})",
+       "Battle snapshot removed, silver 2147483647 beyond its cap", false},
       {"a block on the enemy rows",
        "{" + plausible + R"(,"blockList":[{"indexX":0,"indexY":8,"blockId":1,"level":1,"curHp":5}]})",
        "player block on the enemy rows", false},

@@ -134,6 +134,23 @@ TEST_F(EconomyTest, SaleShopRollsAmongItsCandidates) {
   for (auto& s : u->saleShopDataList) EXPECT_EQ(s->id, 0);
 }
 
+// The new-block offer covers the whole reward range, both ends: rewards 1006 to 1009 (Common to
+// Legend) are offered while a block of that rarity is missing, 1005 and 1010 never.
+TEST_F(EconomyTest, SaleShopNewBlockOffersCoverRewards1006To1009) {
+  u->level = 2;
+  for (int32_t id : UserDataManager::blockIdList) Block(id)->level = 0;
+  for (int32_t id : {1, 2, 4, 5}) DataManager::saleShopData()->Get(id)->unlockConditionType = UnlockConditionType::Never;
+  const struct {
+    int32_t rewardId;
+    bool offered;
+  } cases[] = {{1005, false}, {1006, true}, {1009, true}, {1010, false}};
+  for (const auto& c : cases) {
+    DataManager::saleShopData()->Get(3)->SetRewardId(c.rewardId);
+    UserDataManager::UpdateSaleShopList();
+    for (auto& slot : u->saleShopDataList) EXPECT_EQ(slot->id, c.offered ? 3 : 0) << c.rewardId;
+  }
+}
+
 // ---- special offers ----
 
 TEST_F(EconomyTest, SpecialOfferLocks) {

@@ -402,6 +402,42 @@ TEST_F(AdModuleTest, ShowOutcomes) {
   EXPECT_FALSE(Module()->isRewarded);
 }
 
+// The settings file's reward_video.result decides how the local video ends, word by word; a word
+// the SDK does not know keeps the last one, with a warning. Only a watched video grants; with no
+// fill the video already loaded closes without a grant and no other loads.
+TEST_F(AdModuleTest, TheSettingsWordDecidesWhetherAVideoGrants) {
+  Start(Flp::FlpRewardVideoResult::Rewarded);
+  const struct {
+    const char* word;
+    Flp::FlpRewardVideoResult result;
+    bool granted;
+    bool warned;
+  } cases[] = {
+      {"skipped", Flp::FlpRewardVideoResult::Skipped, false, false},
+      {"rewarded", Flp::FlpRewardVideoResult::Rewarded, true, false},
+      {"video_error", Flp::FlpRewardVideoResult::VideoError, false, false},
+      {"rewarded", Flp::FlpRewardVideoResult::Rewarded, true, false},
+      {"watched", Flp::FlpRewardVideoResult::Rewarded, true, true},  // unknown: the last word holds
+      {"skipped", Flp::FlpRewardVideoResult::Skipped, false, false},
+      {"REWARDED", Flp::FlpRewardVideoResult::Skipped, false, true},
+      {"no_fill", Flp::FlpRewardVideoResult::NoFill, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    engine::LogCapture log;
+    Flp::FleetplaySDK::local().Read(nlohmann::json{{"reward_video", {{"result", c.word}}}});
+    EXPECT_EQ(Flp::FlpRewardVideoAd::settings().result, c.result);
+    EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "reward_video.result unknown: " + std::string(c.word)), c.warned);
+    ASSERT_TRUE(PelorinSdkUtils::IsRewardVideoAvailable());
+    std::optional<bool> granted;
+    PelorinSdkUtils::ShowRewardVideo([&](bool rewarded, bool) { granted = rewarded; });
+    Engine::StepSeconds(1.1);
+    ASSERT_TRUE(granted.has_value()) << "the show answers";
+    EXPECT_EQ(*granted, c.granted);
+  }
+  EXPECT_FALSE(PelorinSdkUtils::IsRewardVideoAvailable()) << "no fill: the next load fails";
+}
+
 TEST_F(AdModuleTest, AShowWithNothingLoadedAnswersAtOnceAndLoadsAgain) {
   Start(Flp::FlpRewardVideoResult::Rewarded);
   Flp::FlpRewardVideoAd::settings().loadSeconds = 2.0;

@@ -329,4 +329,38 @@ TEST_F(ServerTest, MailAndCodesBelongToTheTokensAccount) {
   EXPECT_EQ(post(zoe, "/timeserver/api/coupon", "not json")["status"], "NOT_AVAILABLE");
 }
 
+// A coupon with max_uses is redeemed by at most that many accounts, each once; one without a cap by
+// every account.
+TEST_F(ServerTest, ACouponIsRedeemedByAtMostItsMaximumOfAccounts) {
+  WriteFile(dir_ / "coupons.json", R"({"list": [{"code": "ONE", "item_id": 2, "item_quantity": 5, "max_uses": 1},
+      {"code": "TWO", "item_id": 2, "item_quantity": 5, "max_uses": 2},
+      {"code": "ANY", "item_id": 2, "item_quantity": 5}]})");
+  Start(nlohmann::json{{"cloud_login_secret", kSecret}});
+  auto redeem = [&](const std::string& token, const char* code) {
+    auto r = client_->Post("/timeserver/api/coupon", httplib::Headers{{"token", token}},
+                           nlohmann::json{{"code", code}}.dump(), "application/json");
+    EXPECT_TRUE(r && r->status == 200);
+    return r ? nlohmann::json::parse(r->body).value("status", "") : std::string();
+  };
+  const struct {
+    const char* account;
+    const char* one;
+    const char* two;
+    const char* any;
+  } rounds[] = {
+      {"ann", "SUCCESS", "SUCCESS", "SUCCESS"},
+      {"ann", "ALREADY_USED", "ALREADY_USED", "ALREADY_USED"},
+      {"ben", "NOT_AVAILABLE", "SUCCESS", "SUCCESS"},
+      {"cy", "NOT_AVAILABLE", "NOT_AVAILABLE", "SUCCESS"},
+      {"ben", "NOT_AVAILABLE", "ALREADY_USED", "ALREADY_USED"},
+  };
+  for (const auto& r : rounds) {
+    SCOPED_TRACE(r.account);
+    const std::string token = TokenFor(r.account);
+    EXPECT_EQ(redeem(token, "ONE"), r.one);
+    EXPECT_EQ(redeem(token, "TWO"), r.two);
+    EXPECT_EQ(redeem(token, "ANY"), r.any);
+  }
+}
+
 }  // namespace

@@ -216,6 +216,9 @@ TEST_F(KitTest, ContinuePopupDiscardsOrResumesTheSavedRun) {
       {GameMode::Stage, true, false, "stage " + std::to_string(FirstStage())},
   };
   auto* home = engine::GameObject::Create("Home")->AddComponent<RecordingHome>();
+  // Its lobby start runs its course first: after an earlier lobby visit in this process (no intro
+  // due) it clears the back stack.
+  Settle();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(EnumName(c.mode)) + (c.resume ? " resume" : " discard"));
     home->calls.clear();

@@ -50,6 +50,8 @@ class FirstRunTest : public EngineTest {
     std::filesystem::remove_all(base_);
   }
   void TearDown() override {
+    // A case stopped by a failed assertion leaves its subscribers (bound to its locals) behind.
+    PelorinReporter::onEvent.Clear();
     EngineTest::TearDown();
     engine::Input::Reset();
     CommandManager::Clear();

@@ -354,6 +354,23 @@ TEST_F(LobbyTourTest, EachFeatureTourClearsItsOwnFlags) {
   EXPECT_EQ(user()->endlessModePlayCount, ConfigData::endlessModeDailyPlayCount);
 }
 
+// The endless tour's day of plays is saved: the profile read again after the tour holds it.
+TEST_F(LobbyTourTest, TheEndlessToursPlaysAreSaved) {
+  user()->endlessModePlayCount = 0;
+  ASSERT_TRUE(UserDataManager::SaveUserData());
+  Set(TargetName::PopupShown("endlessMode"), true);
+  Set(TargetName::PagerPage(2), true);
+  Due(TutorialType::EndlessMode1);
+  ASSERT_TRUE(UserDataManager::SaveTutorial());
+  OutgameTutorialManager::StartTutorialProcess(TutorialType::EndlessMode1);
+  for (int32_t i = 0; i < 5; ++i) TalkThrough();
+  ASSERT_FALSE(Running());
+  UserDataManager::ResetInitState();
+  UserDataManager::Init();
+  ASSERT_NE(user(), nullptr);
+  EXPECT_EQ(user()->endlessModePlayCount, ConfigData::endlessModeDailyPlayCount);
+}
+
 TEST_F(LobbyTourTest, TheDefeatTourSpotsTheCommanderTabOnlyForAPlayerWithHonor) {
   for (bool honor : {true, false}) {
     SCOPED_TRACE(honor ? "with honor" : "without honor");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/log.h"
 #include "support/battle_fixture.h"
@@ -80,6 +81,42 @@ TEST_F(ActionSlotTest, AReadySlotWithoutTargetsKeepsItsCharge) {
   owner->UpdateRangeTile();
   EXPECT_TRUE(slot->TryInvoke());
   EXPECT_EQ(TestMeleeHit::targets, (std::vector<BlockActor*>{foe}));
+}
+
+// Turn by turn (a tick, then a try when the slot can act): the stack never passes its maximum, so
+// an interval of 2 fires every second turn, a charge that waits for a target is one action however
+// long it waits, and a tick of several turns at once fills one charge.
+TEST_F(ActionSlotTest, TheStackNeverPassesItsMaximum) {
+  struct Turn {
+    int32_t tick;
+    bool target;  // the foe stands in range
+    bool fired;
+    int32_t stack, timer;  // after the turn
+  };
+  const Turn turns[] = {
+      {1, true, false, 0, 1}, {1, true, true, 0, 0},   {1, true, false, 0, 1},  {1, true, true, 0, 0},
+      {1, false, false, 0, 1}, {1, false, false, 1, 2}, {1, false, false, 1, 3}, {1, false, false, 1, 4},
+      {1, true, true, 0, 0},   {1, true, false, 0, 1},  {1, true, true, 0, 0},
+      {2, true, true, 0, 0},   {2, true, true, 0, 0},   // a hastened block acts every turn
+      {5, false, false, 1, 5}, {1, true, true, 0, 0},   {1, true, false, 0, 1},
+  };
+  int32_t n = 0;
+  bool inRange = true;
+  for (const Turn& t : turns) {
+    SCOPED_TRACE("turn " + std::to_string(++n));
+    if (t.target != inRange) {
+      foe->MoveBlock(battle->Tile(t.target ? 2 : 0, t.target ? 2 : 6), false, false);
+      owner->UpdateRangeTile();
+      inRange = t.target;
+    }
+    const int32_t before = slot->counter;
+    slot->Tick(t.tick);
+    EXPECT_LE(slot->CurrentStack(), 1);
+    if (slot->CanAction()) slot->TryInvoke();
+    EXPECT_EQ(slot->counter - before, t.fired ? 1 : 0);
+    EXPECT_EQ(slot->CurrentStack(), t.stack);
+    EXPECT_EQ(slot->Timer(), t.timer);
+  }
 }
 
 TEST_F(ActionSlotTest, ParameterOverridesReplaceSingleNumbers) {

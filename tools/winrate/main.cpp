@@ -205,7 +205,8 @@ void BuildAccount(UserData& u, const Baseline& base, const std::string& account,
 class Worker {
  public:
   bool Boot(const std::string& dir) {
-    std::filesystem::remove_all(dir);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     engine::Engine::ResetAll();
     engine::Debug::SetSinkNone();
     engine::Random::InitState(1);
@@ -389,7 +390,8 @@ int main(int argc, char** argv) {
   std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.stage > b.stage; });
 
   const std::string dir = "/tmp/blockhold_winrate_" + std::to_string(::getpid());
-  std::filesystem::create_directories(dir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
   // Worker w plays tasks w, w + jobs, ...; each result line is written as it is known. A worker
   // that dies (a crash in a battle or its teardown) is started again after the battle it was
   // playing, which is counted as crashed.
@@ -481,7 +483,7 @@ int main(int argc, char** argv) {
       if (raw) std::cout << line << "\n";
     }
   }
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(dir, ec);
   PrintMatrix(results, accounts);
   for (const Task& t : crashed)
     std::printf("crashed: stage %d level %d account %s seed %u\n", t.stage, t.level, t.account.c_str(), t.seed);
