@@ -164,4 +164,29 @@ TEST_F(FeatureToursTest, AFeatureTourWaitsForTheFirstVisitTour) {
   StopTours();
 }
 
+TEST_F(FeatureToursTest, ATourThatGrantsIsNotRunOverByAnother) {
+  // A first defeat with full wagons: the defeat tour's grants close popups, and each close runs
+  // the lobby's hook, which would start the loot box tour before the defeat tour has ended.
+  BootLobby();
+  User()->tradeList.clear();
+  for (int32_t i = 0; i < ConfigData::tradeMaxCount; ++i) {
+    auto wagon = std::make_shared<UserTradeData>();
+    wagon->id = 1;
+    User()->tradeList.push_back(wagon);
+  }
+  User()->totalDefeatStage = 1;
+  for (const TutorialType t : {TutorialType::Defeat1, TutorialType::Defeat5, TutorialType::LootBoxStar})
+    UserDataManager::LoadTutorial()[static_cast<size_t>(t)] = 0;
+  OutgameTutorialManager::started().clear();
+  Lobby()->UpdateCurrentPanel();
+  const int32_t coins = User()->coin;
+  EXPECT_TRUE(Follow([] { return TourOver(TutorialType::Defeat1); }, 160)) << Tail();
+  EXPECT_EQ(OutgameTutorialManager::started(), std::vector<TutorialType>{TutorialType::Defeat1}) << Tail();
+  EXPECT_GE(User()->coin, coins + 500) << "the tour's coins granted";
+  // Once it has ended, the next popup closed starts the next due tour.
+  Lobby()->UpdateCurrentPanel();
+  EXPECT_EQ(OutgameTutorialManager::started().back(), TutorialType::LootBoxStar);
+  StopTours();
+}
+
 }  // namespace
