@@ -348,7 +348,11 @@ TEST_F(BlockScreensTest, TheTopBarShowsTheCoinsLeftAfterALevelUp) {
   EXPECT_EQ(b->level, 4);
   Settle(1.0);
   ASSERT_TRUE(LevelUp()->isShow());
-  PressBack();
+  // The back key: once to reveal a new ability where the level brings one, once to close.
+  for (int32_t i = 0; i < 2 && LevelUp()->isShow(); ++i) {
+    PressBack();
+    Settle(0.5);
+  }
   Settle(1.0);
   EXPECT_FALSE(LevelUp()->isShow());
   EXPECT_TRUE(bar->gameObject()->activeInHierarchy());

@@ -15,6 +15,7 @@
 #include "game/data/text_format.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/lobby/entry_popups.h"
+#include "game/lobby/ui_menu_group.h"
 #include "game/player/user_data.h"
 #include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/item_resource_frag.h"
