@@ -51,10 +51,20 @@ std::string TapName(engine::GameObject* go) {
   return engine::ui::UiQuery::PathOf(go);
 }
 
+// What a tap at the point reaches first: with `pastPresenter`, past the presenter's own widgets
+// (a talk box over the spotlight takes the tap only until it is answered).
+engine::GameObject* TopAt(engine::Vector2 point, const ScenarioManager* s, bool pastPresenter) {
+  if (!pastPresenter) return engine::ui::EventSystem::RaycastTop(point);
+  for (const engine::ui::RaycastResult& r : engine::ui::EventSystem::RaycastAll(point))
+    if (r.gameObject && !UnderPresenter(r.gameObject, s)) return r.gameObject;
+  return nullptr;
+}
+
 // A name whose tap (at the named widget's centre, through everything in front, the presenter's
-// overlay included) works on `taker`: the taker's own, else one of the widgets inside it on the
-// way down to `hit`. Empty when no name does.
-std::string ReachingName(engine::GameObject* hit, engine::GameObject* taker) {
+// overlay included unless `pastPresenter`) works on `taker`: the taker's own, else one of the
+// widgets inside it on the way down to `hit`. Empty when no name does.
+std::string ReachingName(engine::GameObject* hit, engine::GameObject* taker, const ScenarioManager* s,
+                         bool pastPresenter) {
   std::vector<engine::GameObject*> candidates{taker};
   std::vector<engine::GameObject*> inside;
   for (engine::GameObject* g = hit; g && g != taker; g = Parent(g)) inside.push_back(g);
@@ -63,7 +73,7 @@ std::string ReachingName(engine::GameObject* hit, engine::GameObject* taker) {
     if (!engine::ui::UiQuery::IsVisible(c)) continue;
     const std::optional<engine::Vector2> centre = engine::ui::UiQuery::ScreenCenterOf(c);
     if (!centre) continue;
-    engine::GameObject* top = engine::ui::EventSystem::RaycastTop(*centre);
+    engine::GameObject* top = TopAt(*centre, s, pastPresenter);
     if (!top || !Under(top, c) || Taker(top) != taker) continue;
     const std::string name = TapName(c);
     if (engine::ui::UiQuery::Resolve(name) == c) return name;
@@ -72,8 +82,9 @@ std::string ReachingName(engine::GameObject* hit, engine::GameObject* taker) {
 }
 
 // The name a script taps for what takes a tap at the screen point, past the presenter's own
-// overlay; empty when nothing does or no name's tap would reach it.
-std::string NameAt(engine::Vector2 point, const ScenarioManager* s) {
+// overlay; empty when nothing does or no name's tap would reach it (with `pastPresenter`, once
+// the presenter's widgets are out of the way).
+std::string NameAt(engine::Vector2 point, const ScenarioManager* s, bool pastPresenter) {
   for (const engine::ui::RaycastResult& r : engine::ui::EventSystem::RaycastAll(point)) {
     if (!r.gameObject || UnderPresenter(r.gameObject, s)) continue;
     bool hidden = false;
@@ -88,7 +99,7 @@ std::string NameAt(engine::Vector2 point, const ScenarioManager* s) {
       }
     }
     if (hidden) continue;
-    return ReachingName(r.gameObject, Taker(r.gameObject));
+    return ReachingName(r.gameObject, Taker(r.gameObject), s, pastPresenter);
   }
   // A board tile under the point.
   const TileManager* board = TileManager::instance();
@@ -124,18 +135,19 @@ std::string HandTarget() {
     for (const int32_t sign : {1, -1}) {
       if (step == 0 && sign < 0) continue;
       const float d = 1.2f + static_cast<float>(sign * step) * 0.1f;
-      const std::string name = NameAt(hand + dir * (d * unit), s);
+      const std::string name = NameAt(hand + dir * (d * unit), s, false);
       if (!name.empty()) return name;
     }
   // Nothing a tap reaches along the hand: what the spotlight's hole holds (the hand points into
-  // it, between the parts of a list, say).
-  return SpotTarget();
+  // it, between the parts of a list, say), when a tap reaches it now.
+  if (!s->dimShown() || !s->isPlayEvent) return {};
+  return NameAt(s->HoleScreenRect().center(), s, false);
 }
 
 std::string SpotTarget() {
   const ScenarioManager* s = ScenarioManager::instance();
   if (!s || !s->dimShown() || !s->isPlayEvent) return {};
-  return NameAt(s->HoleScreenRect().center(), s);
+  return NameAt(s->HoleScreenRect().center(), s, true);
 }
 
 void Print(std::ostream& out) {
