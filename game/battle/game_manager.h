@@ -118,6 +118,10 @@ class GameManager : public SceneSingleton<GameManager> {
   virtual void GameOver();
   // Immediate victory (an artifact's clear effect).
   void GameClear();
+  // Giving up: the battle ends here, with no result and nothing granted or counted. A saved
+  // endless run closes endless mode for the repair time (saved); the snapshot and the recorded
+  // grants are dropped. False (nothing done) once the battle has its result.
+  bool GiveUp();
 
   // ---- state ----
   int32_t maxSilver = std::numeric_limits<int32_t>::max();

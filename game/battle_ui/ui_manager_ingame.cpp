@@ -208,21 +208,20 @@ void UIManager_Ingame::OnClick_GiveUp() {
       [self] {
         if (self) self->Pause(self->bPause);
       },
-      [self] {
-        UIManager_Ingame* s = self.Get();
-        if (const UserIngameData* snapshot = UserDataManager::LoadUserIngameData();
-            snapshot && snapshot->gameMode == static_cast<int32_t>(GameMode::Endless)) {
-          if (UserData* u = UserDataManager::userData()) {
-            u->endlessModeTime = Infra::serverTime().AddSeconds(ConfigData::endlessModeRepairTime);
-            UserDataManager::SaveUserData(true);
-          }
+      [] {
+        // The rules end the battle without a result; the screen goes straight back to Home.
+        GameManager* gm = GameManager::instance();
+        if (gm && !gm->GiveUp()) return;
+        if (!gm) {
+          UserDataManager::DeleteIngameData();
+          UserDataManager::ClearCachedRewardData();
         }
-        UserDataManager::DeleteIngameData();
-        UserDataManager::ClearCachedRewardData();
+        StaticCanvasManager::SetSceneChangerMaterial(nullptr);
+        StaticCanvasManager::SetSceneChangeColor(engine::Color::black());
+        StaticCanvasManager::SceneChange(SceneType::Home, 0.5f, false);
+        if (SoundManager* sound = SoundManager::instance.Get()) sound->EndLoop("sfx_blizzard_loop", 0.0f);
+        uibuild::PlaySfx("sfx_bubble");
         ReportBattleEnd(result_give_up);
-        // A battle given up ends as a lost one: the defeat plays and its result follows.
-        if (s) s->HidePause();
-        if (GameManager* gm = GameManager::instance()) gm->GameOver();
       });
 }
 

@@ -36,6 +36,17 @@ void PanelTown::UpdateActive() {
   if (label) label->SetText(row ? ModuleText::Get(row->name()) : std::string());
 }
 
+bool PanelTown::CloseOpenMenu() {
+  if (UIItemSubMenuGroup* side = subMenuGroup.Get(); side && side->isOpen()) {
+    uibuild::PlaySfx("sfx_touch");
+    side->Hide();
+    return true;
+  }
+  if (!selected_) return false;
+  OnClick_Empty();
+  return true;
+}
+
 void PanelTown::UpdateInactive() {
   if (UIItemSubMenuGroup* menu = subMenuGroup.Get()) menu->QuickHide();
 }

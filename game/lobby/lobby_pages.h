@@ -66,6 +66,9 @@ class PanelTown : public PanelBase {
   void OnClickPay(UserBuildingData* data);
   void AdBoostInn();
   void OnClick_Empty();
+  // The back key on the page: closes the side menu, else the building menu; false when neither
+  // is open.
+  bool CloseOpenMenu();
   // The mode buttons: their popup when the player level unlocks them, else the refusal.
   void OnClick_EndlessMode();
   void OnClick_EventStage();

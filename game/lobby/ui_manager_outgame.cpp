@@ -89,6 +89,12 @@ void UIManager_Outgame::Wire() {
     if (b && CommandManager::GetLength() == 0) b->SetBlurPanel(false, nullptr);
   };
   if (menu) menu->SetCurrentFocusItemIndex(static_cast<int32_t>(MenuType::Town));
+  // The back key closes the town's open menu before it asks to quit.
+  CommandManager::closeOpenMenu = [] {
+    UIManager_Outgame* m = UIManager_Outgame::instance();
+    PanelTown* town = m ? m->panelTown.Get() : nullptr;
+    return town && m->currentMenuIndex() == static_cast<int32_t>(MenuType::Town) && town->CloseOpenMenu();
+  };
 }
 
 // The popup hooks stay until another screen installs its own; without a lobby they do nothing.
@@ -97,6 +103,7 @@ void UIManager_Outgame::OnDestroy() {
   PopupBlockDetailInfo::ResetStatics();
   PopupCommanderInfo::ResetStatics();
   ViewSlot<LobbyView>::Unregister(this);
+  CommandManager::closeOpenMenu = nullptr;
   SceneSingleton<UIManager_Outgame>::OnDestroy();
 }
 
@@ -264,6 +271,8 @@ void UIManager_Outgame::UpdateCurrentPanel() {
   // The feature tours wait for the first-visit tour: one started now would stop it mid-way (a
   // first battle played to its end fills the wagons, which unlocks the loot box tour at once).
   if (OutgameTutorialManager::FirstVisitDue()) return;
+  // One tour at a time: a tour under way (its grants run this hook) is not run over.
+  if (OutgameTutorialManager::TourUnderWay()) return;
   const int32_t level = u->level;
   const bool stackEmpty = CommandManager::GetLength() == 0;
   auto due = [](TutorialType t) { return UserDataManager::CheckNeedTutorial(t); };

@@ -72,6 +72,7 @@ void UIManager_Outgame::ClosePopup(PopupBase* popup) {
 
 void UIManager_Outgame::Open(PopupBase* popup, CommandManager::CloseAction entry) {
   popup->Show(nullptr, kShow);
+  popup->BringAboveShown();
   if (ModuleBlurPanel* b = blur.Get()) b->SetAction(BackStep);
   CommandManager::Push(entry ? std::move(entry) : CloseEntry(popup));
 }

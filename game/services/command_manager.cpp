@@ -85,6 +85,7 @@ void CommandManager::Update() {
   if ((shellView && shellView->ChangingNow()) || isLoading || !isEnable) return;
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   if (commandStack().empty()) {
+    if (closeOpenMenu && closeOpenMenu()) return;
     if (Global::currentSceneType == SceneType::Home && shellView) shellView->ShowQuitPopup();
     return;
   }

@@ -23,13 +23,20 @@ void UIItemCurrency::OnDestroy() {
   UserDataManager::onValueChangeGem.Remove(engine::Delegate<int32_t>::Bind(this, &UIItemCurrency::OnGemChanged));
 }
 
-void UIItemCurrency::OnCoinChanged(int32_t total) {
-  if (coin && coin->currentNumber() >= total) coin->UpdateInfo(total);
+namespace {
+// A fall shows at once (at once too while the bar is put away); a rise waits for the fragments.
+void Follow(UINumberText* counter, int32_t total) {
+  if (!counter || counter->targetNumber() < total) return;
+  if (counter->gameObject()->activeInHierarchy())
+    counter->UpdateInfo(total);
+  else
+    counter->SetNumberText(total);
 }
+}  // namespace
 
-void UIItemCurrency::OnGemChanged(int32_t total) {
-  if (gem && gem->currentNumber() >= total) gem->UpdateInfo(total);
-}
+void UIItemCurrency::OnCoinChanged(int32_t total) { Follow(coin.Get(), total); }
+
+void UIItemCurrency::OnGemChanged(int32_t total) { Follow(gem.Get(), total); }
 
 void UIItemCurrency::Show() {
   if (isShow) return;

@@ -126,6 +126,12 @@ bool OutgameTutorialManager::FirstVisitDue() {
           !UserDataManager::CheckNeedTutorial(TutorialType::Start));
 }
 
+bool OutgameTutorialManager::TourUnderWay() {
+  const OutgameTutorialManager* m = instance();
+  const ScenarioManager* s = P();
+  return (m && m->runningType != TutorialType::Max) || (s && s->isScenarioProcess);
+}
+
 void OutgameTutorialManager::StartTutorialProcess(TutorialType type) {
   // A hostile record could start the same step without end; the list is only a record.
   constexpr size_t kKept = 256;

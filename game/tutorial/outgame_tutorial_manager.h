@@ -39,6 +39,9 @@ class OutgameTutorialManager : public SceneSingleton<OutgameTutorialManager> {
 
   // The first-visit tour is due: the lobby's starter runs it while this holds.
   static bool FirstVisitDue();
+  // A tour's routine runs or the guide speaks: the lobby starts no other tour over it (a tour's
+  // own grants close popups, which run the lobby's hook, before the tour has ended).
+  static bool TourUnderWay();
 
  private:
   void Start(TutorialType type);

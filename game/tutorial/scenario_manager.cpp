@@ -298,10 +298,11 @@ ScenarioManager& ScenarioManager::SetTalkbox(TutorialType type, engine::Vector3 
 ScenarioManager& ScenarioManager::SetTalkbox(TutorialType type, engine::Vector2 canvasPos) {
   Log("SetTalkbox::" + std::string(EnumName(type)));
   isPlayEvent = true;
+  // The tap target takes taps from the moment the box shows: a tap a player can see works.
   ui::CanvasGroup* hint = talkBoxContinueGroup.Get();
   if (hint) {
     hint->gameObject()->SetActive(true);
-    hint->SetBlocksRaycasts(false);
+    hint->SetBlocksRaycasts(true);
   }
   if (ui::CanvasGroup* g = hintGroup_.Get()) {
     Tweens::Kill(g);
@@ -318,9 +319,8 @@ ScenarioManager& ScenarioManager::SetTalkbox(TutorialType type, engine::Vector2 
     Tweens::Kill(static_cast<engine::Transform*>(rt));
     rt->SetLocalScale({0, 0, 1});
     rt->SetAnchoredPosition(InsideCanvas(canvasPos, rt->sizeDelta()));
-    engine::Ref<ui::CanvasGroup> target(hint), h(hintGroup_);
-    Tweens::Scale(rt, 1.0f, 0.35f).SetEase(Ease::OutBack).SetUpdate(true).OnComplete([target, h] {
-      if (ui::CanvasGroup* t = target.Get()) t->SetBlocksRaycasts(true);
+    engine::Ref<ui::CanvasGroup> h(hintGroup_);
+    Tweens::Scale(rt, 1.0f, 0.35f).SetEase(Ease::OutBack).SetUpdate(true).OnComplete([h] {
       ui::CanvasGroup* g = h.Get();
       if (!g) return;
       UiTweens::Fade(g, 0.0f, 3.0f).SetUpdate(true).OnComplete([h] {

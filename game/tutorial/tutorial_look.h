@@ -11,7 +11,8 @@ void Print(std::ostream& out);
 // What a tap where the hand points would reach: a widget's name, "land:X,Y" or "tile:X,Y";
 // empty while no hand shows or it points at nothing.
 std::string HandTarget();
-// The same for the spotlight's hole.
+// What the spotlight's hole holds, by a name whose tap reaches it once the presenter's own
+// widgets are answered (a talk box shown over it takes the first tap).
 std::string SpotTarget();
 
 }  // namespace TutorialLook

@@ -9,10 +9,24 @@ using engine::Ease;
 using engine::Tweens;
 using engine::ui::UiTweens;
 
+void PopupBase::BringAboveShown() {
+  engine::Transform* self = transform();
+  engine::Transform* parent = self->parent();
+  if (!parent) return;
+  int32_t top = -1;
+  for (int32_t i = 0; i < parent->childCount(); ++i) {
+    engine::Transform* t = parent->GetChild(i);
+    if (t == self || !t->gameObject()->activeSelf()) continue;
+    if (const PopupBase* p = t->GetComponent<PopupBase>(); p && p->isShow()) top = i;
+  }
+  if (top > self->GetSiblingIndex()) self->SetSiblingIndex(top);
+}
+
 void PopupBase::Show(Callback completeEvent, float duration) {
   if (isShow_) return;
   isShow_ = true;
   gameObject()->SetActive(true);
+  BringAboveShown();
   if (engine::ui::RectTransform* body = rtBody.Get()) {
     Tweens::Kill(static_cast<engine::Transform*>(body));
     body->SetLocalScale({0.6f, 0.6f, 1});

@@ -26,6 +26,9 @@ class PopupBase : public engine::Behaviour {
 
   virtual void Show(Callback completeEvent, float duration);
   virtual void Hide(Callback completeEvent, float duration);
+  // Draws the popup above every shown popup beside it (one opened over another takes the taps);
+  // Show does it, and openers of popups whose Show is their own.
+  void BringAboveShown();
 
   // The template of a plain popup: a full-screen backdrop "imgBg" and a body "rtBody".
   static engine::GameObject* Build(engine::Transform* parent, const std::string& name = "PopupBase");

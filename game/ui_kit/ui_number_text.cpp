@@ -16,6 +16,10 @@ void UINumberText::Awake() {
   if (!myRectTransform) myRectTransform = uibuild::RectOf(this);
 }
 
+void UINumberText::OnEnable() {
+  if (currentNumber_ != targetNumber_) ShowNumber(targetNumber_);
+}
+
 void UINumberText::UpdateInfo(int32_t num) {
   if (gameObject()->activeInHierarchy()) SetTotalNumber(num);
 }
@@ -28,8 +32,9 @@ void UINumberText::SetTotalNumber(int32_t totalNumber) {
     rt->SetLocalScale({0.9f, 0.9f, 0.9f});
     Tweens::Scale(rt, 1.0f, 0.7f).SetEase(Ease::OutElastic).SetUpdate(true);
   }
+  targetNumber_ = totalNumber;
   if (totalNumber == currentNumber_) {
-    SetNumberText(totalNumber);
+    ShowNumber(totalNumber);
     return;
   }
   if (isActiveAndEnabled())
@@ -43,18 +48,25 @@ engine::Routine UINumberText::CoCount(int32_t total) {
   while (true) {
     const int64_t gap = static_cast<int64_t>(total) - currentNumber_;
     if (gap > 0 ? gap <= 1 : gap >= -1) {
-      SetNumberText(total);
+      ShowNumber(total);
       setTotalNumber.Reset();
       co_return;
     }
     int64_t step = gap / 5;
     step = gap > 0 ? std::clamp<int64_t>(step, MOVE_MIN, MOVE_MAX) : std::clamp<int64_t>(step, -MOVE_MAX, -MOVE_MIN);
-    SetNumberText(static_cast<int32_t>(currentNumber_ + step));
+    ShowNumber(static_cast<int32_t>(currentNumber_ + step));
     co_await engine::NextFrame{};
   }
 }
 
 void UINumberText::SetNumberText(int32_t num) {
+  StopCoroutine(setTotalNumber);
+  setTotalNumber.Reset();
+  targetNumber_ = num;
+  ShowNumber(num);
+}
+
+void UINumberText::ShowNumber(int32_t num) {
   currentNumber_ = num;
   if (text) text->SetText(std::to_string(num));
 }

@@ -20,6 +20,8 @@ class UINumberText : public engine::Behaviour {
 
   int32_t currentNumber() const { return currentNumber_; }
   void SetCurrentNumber(int32_t n) { currentNumber_ = n; }
+  // The total the counter shows once its roll ends (what it shows now when no roll runs).
+  int32_t targetNumber() const { return targetNumber_; }
 
   // Only while the counter is active in the scene: SetTotalNumber.
   void UpdateInfo(int32_t num);
@@ -28,10 +30,14 @@ class UINumberText : public engine::Behaviour {
   void ColorImpact(engine::Color startCol, engine::Color endCol, float duration);
 
   void Awake() override;
+  // A roll cut short while the counter was inactive ends at its total.
+  void OnEnable() override;
 
   static engine::GameObject* Build(engine::Transform* parent, const std::string& name = "UINumberText");
 
  private:
   engine::Routine CoCount(int32_t total);
+  void ShowNumber(int32_t num);
   int32_t currentNumber_ = 0;
+  int32_t targetNumber_ = 0;
 };

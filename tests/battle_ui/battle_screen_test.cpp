@@ -225,13 +225,14 @@ TEST_F(BattleScreenTest, ThePauseButtonStopsTheBattleAndItsButtonsResumeOrGiveUp
   EXPECT_FALSE(Screen()->popupPause->isShow());
   EXPECT_GT(TimeScaleManager::TimeScale(), 0.0f);
 
-  // Giving up (past its confirmation) ends the battle lost, on the result panel.
+  // Giving up (past its confirmation) leaves for Home without a result.
   Do("tap goPause");
   engine::Engine::StepSeconds(0.5);
   Do("tap btnGiveUp");
   engine::Engine::StepSeconds(0.5);
-  ASSERT_TRUE(StepUntil([] { Confirm(); return Screen()->resultShown; }, 60 * 30));
-  EXPECT_FALSE(Game()->isClear);
+  Confirm();
+  EXPECT_EQ(Game()->gameState, GameState::Result);
+  ASSERT_TRUE(StepUntil([] { return Global::currentSceneType == SceneType::Home; }, 60 * 30));
 }
 
 }  // namespace

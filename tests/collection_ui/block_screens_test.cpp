@@ -14,6 +14,8 @@
 #include "game/data/rows.h"
 #include "game/data/text_format.h"
 #include "game/framework/assets.h"
+#include "game/lobby/ui_manager_outgame.h"
+#include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/keyword_tooltip.h"
 #include "game/ui_kit/ui_item_button.h"
 
@@ -329,6 +331,38 @@ TEST_F(BlockScreensTest, UpgradeRefusalsInOrderThenSuccess) {
   EXPECT_EQ(e.Param("bef"), "3");
   EXPECT_EQ(e.Param("af"), "4");
   EXPECT_TRUE(LevelUp()->isShow());
+}
+
+// The lobby's coin counter after a level-up tapped on the card: it shows what the profile holds
+// once the ceremony has come and gone (the ceremony puts the bar away while the counter rolls).
+TEST_F(BlockScreensTest, TheTopBarShowsTheCoinsLeftAfterALevelUp) {
+  UIItemCurrency* bar = UIManager_Outgame::instance()->currency.Get();
+  ASSERT_NE(bar, nullptr);
+  UserBlockData* b = Own(1, 3, 0, 0);
+  b->xp = b->reqXp();
+  User()->SetCoin(b->reqCoin() + 120);
+  bar->coin->SetNumberText(User()->Coin());
+  CollectionPopups::ShowPopupBlockDetailInfo(b);
+  Settle(0.5);
+  ASSERT_TRUE(Tap("btnLevelUp"));
+  EXPECT_EQ(b->level, 4);
+  Settle(1.0);
+  ASSERT_TRUE(LevelUp()->isShow());
+  // The back key: once to reveal a new ability where the level brings one, once to close.
+  for (int32_t i = 0; i < 2 && LevelUp()->isShow(); ++i) {
+    PressBack();
+    Settle(0.5);
+  }
+  Settle(1.0);
+  EXPECT_FALSE(LevelUp()->isShow());
+  EXPECT_TRUE(bar->gameObject()->activeInHierarchy());
+  EXPECT_EQ(bar->coin->currentNumber(), User()->Coin());
+  EXPECT_EQ(bar->coin->text->text(), std::to_string(User()->Coin()));
+  // A fall while the bar is away shows when it is back.
+  bar->gameObject()->SetActive(false);
+  User()->UseCurrency(CurrencyType::Coin, 20);
+  bar->gameObject()->SetActive(true);
+  EXPECT_EQ(bar->coin->currentNumber(), User()->Coin());
 }
 
 TEST_F(BlockScreensTest, LevelUpGivesPlayerXpOfTheLevelSquared) {

@@ -150,13 +150,14 @@ TEST_F(LobbyFlowTest, TheTutorialWalkStartsTheFirstDueRowAndAtMostOne) {
   };
   for (const Case& c : cases) {
     StopTours();  // the tour the last case started
-    UIManager_Outgame::CloseAll();
-    engine::Engine::StepSeconds(1.0);
+    // Nothing due before the popups close: each close runs the hook, which would start a tour.
     for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
       UserDataManager::LoadTutorial()[static_cast<size_t>(i)] = 1;
     u->level = 1;
     u->totalDefeatStage = 0;
     u->honor = 0;
+    UIManager_Outgame::CloseAll();
+    engine::Engine::StepSeconds(1.0);
     Lobby()->playerLevel->cachedLevel = 99;
     c.arrange();
     Lobby()->playerLevel->cachedLevel = u->level;

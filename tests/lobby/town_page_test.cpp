@@ -3,6 +3,7 @@
 // in the scene, and the faults the page guards against.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "game/data/text_format.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/lobby/entry_popups.h"
+#include "game/lobby/ui_menu_group.h"
 #include "game/player/user_data.h"
 #include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/item_resource_frag.h"
@@ -249,6 +251,38 @@ TEST_F(TownPageTest, TapsSelectDeselectMoveTheSelectionAndCompleteAFinishedUpgra
   EXPECT_TRUE(Lobby()->popupBuildingLevelUp->isShow());
   EXPECT_TRUE(Saved());
   EXPECT_EQ(Hud(B::Inn)->state, BuildingState::None);
+}
+
+// The back key closes what stands open on the page (the side menu, a building's menu) before it
+// asks to quit.
+TEST_F(TownPageTest, TheBackKeyClosesAnOpenMenuBeforeItAsksToQuit) {
+  auto back = [] {
+    engine::Input::PressKey(engine::KeyCode::Escape);
+    engine::Engine::StepFrames(2);
+    engine::Engine::StepSeconds(0.5);
+  };
+  const std::string quit = ModuleText::Get(1232);
+  struct Case {
+    const char* open;
+    std::function<bool()> isOpen;
+  };
+  const Case cases[] = {
+      {"hudInn", [] { return Menu()->isOpen(); }},
+      {"btnSideMenu", [] { return Page()->subMenuGroup->isOpen(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.open);
+    ASSERT_EQ(Tap(c.open), engine::ui::TapOutcome::Hit);
+    engine::Engine::StepSeconds(0.5);
+    ASSERT_TRUE(c.isOpen());
+    back();
+    EXPECT_FALSE(c.isOpen());
+    EXPECT_EQ(Page()->selectedBuildingData(), nullptr);
+    EXPECT_FALSE(engine::ui::UiQuery::IsTextVisible(quit));
+    EXPECT_EQ(CommandManager::GetLength(), 0);
+  }
+  back();
+  EXPECT_TRUE(engine::ui::UiQuery::IsTextVisible(quit)) << "with nothing open the back key asks to quit";
 }
 
 TEST_F(TownPageTest, BuildingsShowTheirStateAndLevelInTheScene) {

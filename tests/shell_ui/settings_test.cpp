@@ -204,6 +204,31 @@ TEST_F(SettingsTest, ALanguageSwitchRedrawsTheOpenPageInEnglish) {
 
 }
 
+// Tapped as a player taps: the language list opens over the settings and takes the taps; the
+// back key closes the list first, then the settings.
+TEST_F(SettingsTest, TheLanguageListOpensOverTheSettingsAndTakesTaps) {
+  BootLobby();
+  PopupSetting* p = OpenSettings();
+  for (int32_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(engine::ui::UiQuery::Tap("btnLanguage").ok());
+    engine::Engine::StepSeconds(0.5);
+    PopupLanguage* lang = Lobby()->popupLanguage.Get();
+    ASSERT_TRUE(lang->isShow());
+    const Country pick = round == 0 ? Country::US : Country::SC;
+    const engine::ui::TapResult r = engine::ui::UiQuery::Tap("btnLanguage" + std::to_string(static_cast<int32_t>(pick)));
+    EXPECT_TRUE(r.ok()) << engine::ui::TapOutcomeName(r.outcome) << " by " << r.hitPath;
+    EXPECT_EQ(ModuleText::country(), pick);
+    CommandManager::Undo();  // the back key
+    engine::Engine::StepSeconds(0.5);
+    EXPECT_FALSE(lang->isShow());
+    EXPECT_TRUE(p->isShow());
+  }
+  CommandManager::Undo();
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(p->isShow());
+}
+
 TEST_F(SettingsTest, TheReviewPromptStoresItsAnswer) {
   BootLobby();
   Lobby()->ShowPopupReviewFlow();

@@ -27,6 +27,15 @@ namespace {
 
 class FeatureToursTest : public LobbyTest {
  protected:
+  // Every wagon holds a loot box (as after the first battle): the loot box tour is unlocked.
+  static void FillWagons() {
+    User()->tradeList.clear();
+    for (int32_t i = 0; i < ConfigData::tradeMaxCount; ++i) {
+      auto wagon = std::make_shared<UserTradeData>();
+      wagon->id = 1;
+      User()->tradeList.push_back(wagon);
+    }
+  }
   // One tap of what the screen names; false when nothing is named.
   bool TapWhatIsNamed() {
     out_.str("");
@@ -141,12 +150,7 @@ TEST_F(FeatureToursTest, AFeatureTourWaitsForTheFirstVisitTour) {
   BootLobby();
   // Wagons full after the first battle: the loot box tour is unlocked while the first-visit tour
   // is still due.
-  User()->tradeList.clear();
-  for (int32_t i = 0; i < ConfigData::tradeMaxCount; ++i) {
-    auto wagon = std::make_shared<UserTradeData>();
-    wagon->id = 1;
-    User()->tradeList.push_back(wagon);
-  }
+  FillWagons();
   UserDataManager::LoadTutorial()[static_cast<size_t>(TutorialType::Outgame_1)] = 0;
   UserDataManager::LoadTutorial()[static_cast<size_t>(TutorialType::LootBoxStar)] = 0;
   ASSERT_TRUE(OutgameTutorialManager::FirstVisitDue());
@@ -160,6 +164,26 @@ TEST_F(FeatureToursTest, AFeatureTourWaitsForTheFirstVisitTour) {
   UserDataManager::ClearTutorial(TutorialType::Outgame_1, true);
   Lobby()->UpdateCurrentPanel();
   ASSERT_FALSE(OutgameTutorialManager::started().empty());
+  EXPECT_EQ(OutgameTutorialManager::started().back(), TutorialType::LootBoxStar);
+  StopTours();
+}
+
+TEST_F(FeatureToursTest, ATourThatGrantsIsNotRunOverByAnother) {
+  // A first defeat with full wagons: the defeat tour's grants close popups, and each close runs
+  // the lobby's hook, which would start the loot box tour before the defeat tour has ended.
+  BootLobby();
+  FillWagons();
+  User()->totalDefeatStage = 1;
+  for (const TutorialType t : {TutorialType::Defeat1, TutorialType::Defeat5, TutorialType::LootBoxStar})
+    UserDataManager::LoadTutorial()[static_cast<size_t>(t)] = 0;
+  OutgameTutorialManager::started().clear();
+  Lobby()->UpdateCurrentPanel();
+  const int32_t coins = User()->coin;
+  EXPECT_TRUE(Follow([] { return TourOver(TutorialType::Defeat1); }, 160)) << Tail();
+  EXPECT_EQ(OutgameTutorialManager::started(), std::vector<TutorialType>{TutorialType::Defeat1}) << Tail();
+  EXPECT_GE(User()->coin, coins + 500) << "the tour's coins granted";
+  // Once it has ended, the next popup closed starts the next due tour.
+  Lobby()->UpdateCurrentPanel();
   EXPECT_EQ(OutgameTutorialManager::started().back(), TutorialType::LootBoxStar);
   StopTours();
 }

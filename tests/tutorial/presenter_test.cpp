@@ -141,6 +141,23 @@ TEST_F(PresenterTest, SetEndRunsItsCallbackOnceAndOnlyForAPlayingStep) {
   EXPECT_EQ(s->shownTalkbox(), TutorialType::Max);
 }
 
+// A talk box takes its continue tap as soon as a player sees it, while it still pops in.
+TEST_F(PresenterTest, ATalkBoxTakesItsTapFromTheFrameItShows) {
+  ScenarioManager* s = Presenter();
+  for (const double after : {0.0, 0.1, 0.3, 1.0, 4.0}) {
+    SCOPED_TRACE(after);
+    int runs = 0;
+    s->SetBlock(true).SetDim(engine::Vector2{}, 10, 10, 0.5f).SetEndCallback([&runs] { ++runs; });
+    s->SetTalkbox(TutorialType::Merge, engine::Vector2{0, 50});
+    engine::Engine::StepFrames(1);
+    Real(after);
+    const engine::ui::TapResult r = engine::ui::UiQuery::Tap("btnTalkboxContinue");
+    EXPECT_TRUE(r.ok()) << engine::ui::TapOutcomeName(r.outcome) << " by " << r.hitPath;
+    EXPECT_EQ(runs, 1);
+    Real(0.5);
+  }
+}
+
 TEST_F(PresenterTest, EachLinePushesItsEntryAndATapTakesOffOnlyItsOwn) {
   ScenarioManager* s = Presenter();
   int done = 0, before = 0;

@@ -30,10 +30,13 @@ TEST_F(ProgramFirstRunTest, AFollowerPlaysTheWholeFirstRunAndTheSaveKeepsTheTour
   const auto [code, out] = Run(args);
   const auto [again, out2] = second.get();
   ASSERT_EQ(code, 0) << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
-  // In order: the intro, the battle won, the lobby, the tour's Stall, wagon and level-up.
+  // In order: the intro, the battle won, the lobby, the tour's Stall, wagon and level-up. The
+  // guide's line over the victory panel speaks of the victory, and the wagon's line of the
+  // speed-up its spotlight offers on the trip.
   size_t at = 0;
   for (const char* step : {"tap goTouchScreen: Hit", "== Ingame", "hand points at land:", "tap btnScreen: Hit",
-                           "tap hudStall: Hit", "tap btnUpgrade: Hit", "tap CellLootBoxStart: Hit", "clock: server time",
+                           "guide: \"Victory!", "tap hudStall: Hit", "tap btnUpgrade: Hit",
+                           "tap it again to hurry it home", "tap CellLootBoxStart: Hit", "clock: server time",
                            "tap CellLootBoxOpen: Hit", "tap btnLevelUp: Hit", "guide: \"Now, back to the battlefield!\""}) {
     const size_t found = out.find(step, at);
     ASSERT_NE(found, std::string::npos) << "missing, in order: " << step << "\n"
