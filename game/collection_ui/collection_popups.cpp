@@ -75,7 +75,9 @@ void CollectionPopups::ShowPopupBlockLevelUp(UserBlockData* data) {
   if (!popup || !data) return;
   popup->SetInfo(data);
   popup->Show(nullptr, 0.3f);
-  collectionui::SetLobbyBars(false);
+  collectionui::ShowLobbyCurrency(false);
+  collectionui::ShowLobbyPlayerLevel(false);
+  collectionui::ShowLobbyEventToken(false);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseBlockLevelUp));
 }
 
@@ -87,12 +89,15 @@ void CollectionPopups::ShowPopupCommanderInfo(UserCommanderData* data) {
   CollectionPopups* host = Ensure();
   PopupCommanderInfo* card = host ? host->popupCommanderInfo.Get() : nullptr;
   if (!card) return;
+  // Over the event-stage popup the card shows the coins its level-up costs.
+  collectionui::SwapTokenForCurrency();
   card->SetInfo(data);
   card->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseCommanderInfo));
 }
 
 void CollectionPopups::CloseCommanderInfo() {
+  collectionui::SwapCurrencyForToken();
   if (popupCommanderInfo) popupCommanderInfo->Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
 }
 
@@ -100,12 +105,24 @@ void CollectionPopups::ShowPopupCommanderLevelup() {
   CollectionPopups* host = Ensure();
   PopupCommanderLevelUp* popup = host ? host->popupCommanderLevelUp.Get() : nullptr;
   if (!popup) return;
-  collectionui::SetLobbyBars(false);
+  // The counter in front (the token counter over the event-stage popup, else the currency bar)
+  // and the player level go while it shows; the close brings back exactly those.
+  host->tierUpOverEventStage_ = collectionui::LobbyEventStageOpen();
+  if (host->tierUpOverEventStage_)
+    collectionui::ShowLobbyEventToken(false);
+  else
+    collectionui::ShowLobbyCurrency(false);
+  collectionui::ShowLobbyPlayerLevel(false);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseCommanderLevelUp));
 }
 
 void CollectionPopups::CloseCommanderLevelUp() {
+  if (tierUpOverEventStage_)
+    collectionui::ShowLobbyEventToken(true);
+  else
+    collectionui::ShowLobbyCurrency(true);
+  collectionui::ShowLobbyPlayerLevel(true);
   if (popupCommanderLevelUp) popupCommanderLevelUp->Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
 }
 
@@ -169,6 +186,8 @@ void CollectionPopups::ShowPopupEquipmentMerge(UserCommanderEquipData* result) {
   CollectionPopups* host = Ensure();
   PopupEquipmentMerge* popup = host ? host->popupEquipmentMerge.Get() : nullptr;
   if (!popup || !result) return;
+  collectionui::ShowLobbyCurrency(false);
+  collectionui::ShowLobbyPlayerLevel(false);
   popup->SetInfo(result);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(popup, &PopupEquipmentMerge::Next));

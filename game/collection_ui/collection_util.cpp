@@ -7,6 +7,9 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/economy_ui/ui_item_event_stage_token.h"
+#include "game/economy_ui/ui_item_player_level.h"
+#include "game/lobby/popup_event_stage.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/services/global.h"
 #include "game/shell_ui/ui_item_currency.h"
@@ -82,9 +85,52 @@ bool RemoveEntry(const CommandManager::CloseAction& action) {
   return false;
 }
 
-void SetLobbyBars(bool on) {
-  if (UIManager_Outgame* ui = UIManager_Outgame::instance())
-    if (ui->currency) ui->currency->gameObject()->SetActive(on);
+void ShowLobbyCurrency(bool on) {
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  if (UIItemCurrency* bar = lobby ? lobby->currency.Get() : nullptr) {
+    if (on)
+      bar->Show();
+    else
+      bar->Hide();
+  }
+}
+
+void ShowLobbyPlayerLevel(bool on) {
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  if (UIItemPlayerLevel* level = lobby ? lobby->playerLevel.Get() : nullptr) {
+    if (on)
+      level->Show();
+    else
+      level->Hide();
+  }
+}
+
+void ShowLobbyEventToken(bool on) {
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  if (UIItemEventStageToken* token = lobby ? lobby->eventStageToken.Get() : nullptr) {
+    if (on)
+      token->Show();
+    else
+      token->Hide();
+  }
+}
+
+bool LobbyEventStageOpen() {
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  const PopupEventStage* popup = lobby ? lobby->popupEventStage.Get() : nullptr;
+  return popup && popup->isShow();
+}
+
+void SwapTokenForCurrency() {
+  if (!LobbyEventStageOpen()) return;
+  ShowLobbyEventToken(false);
+  ShowLobbyCurrency(true);
+}
+
+void SwapCurrencyForToken() {
+  if (!LobbyEventStageOpen()) return;
+  ShowLobbyEventToken(true);
+  ShowLobbyCurrency(false);
 }
 
 void UpdateCurrentPanel() {

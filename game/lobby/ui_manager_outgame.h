@@ -68,6 +68,14 @@ class PopupRecommenderInputOpen;
 class PopupLevelProgress;
 class PopupSeasonEventPath;
 class PopupPremiumPath;
+class PopupBlockDetailInfo;
+class PopupBlockLevelUp;
+class PopupCommanderInfo;
+class PopupCommanderLevelUp;
+class PopupEquipmentList;
+class PopupEquipmentChange;
+class PopupEquipmentMerge;
+class PopupEncyclopedia;
 class ShopDataRow;
 class RewardDataRow;
 class CachedPackagedData;
@@ -101,13 +109,14 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   engine::Ref<PanelCommander> panelCommander;
   engine::Ref<engine::ui::CanvasGroup> panelCanvasGroup;
 
-  // The popups, in the manager's order. The collection's popups are held by their frame until
-  // their screens are placed here.
-  engine::Ref<PopupBase> popupBlockDetailInfo;
+  // The popups, in the manager's order. The collection's (the cards, their level-ups, the
+  // equipment screens, the encyclopedia) stand on their own layer above the others
+  // (CollectionPopups), which opens them.
+  engine::Ref<PopupBlockDetailInfo> popupBlockDetailInfo;
   engine::Ref<PopupBuildingLevelUp> popupBuildingLevelUp;
   engine::Ref<PopupLootBoxDetailInfo> popupLootboxDetailInfo;
   engine::Ref<PopupLootBoxOpen> popupLootBoxOpen;
-  engine::Ref<PopupBase> popupBlockLevelUp;
+  engine::Ref<PopupBlockLevelUp> popupBlockLevelUp;
   engine::Ref<PopupProductInfo> popupProductInfo;
   engine::Ref<PopupGetProduct> popupGetProduct;
   engine::Ref<PopupLanguage> popupLanguage;
@@ -135,13 +144,13 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   engine::Ref<PopupSignIn> popupSignIn;
   engine::Ref<PopupFriendsInvitation> popupFriendsInvitation;
   engine::Ref<PopupRecommenderInputOpen> popupRecommenderInputOpen;
-  engine::Ref<PopupBase> popupCommanderInfo;
-  engine::Ref<PopupBase> popupCommanderLevelUp;
+  engine::Ref<PopupCommanderInfo> popupCommanderInfo;
+  engine::Ref<PopupCommanderLevelUp> popupCommanderLevelUp;
   engine::Ref<PopupLevelProgress> popupLevelProgress;
-  engine::Ref<PopupBase> popupEquipmentList;
-  engine::Ref<PopupBase> popupEquipmentChange;
-  engine::Ref<PopupBase> popupEquipmentMerge;
-  engine::Ref<PopupBase> popupEncyclopedia;
+  engine::Ref<PopupEquipmentList> popupEquipmentList;
+  engine::Ref<PopupEquipmentChange> popupEquipmentChange;
+  engine::Ref<PopupEquipmentMerge> popupEquipmentMerge;
+  engine::Ref<PopupEncyclopedia> popupEncyclopedia;
   engine::Ref<PopupSeasonEventPath> popupSeasonEventPath;
   engine::Ref<PopupPremiumPath> popupPremiumPath;
 

@@ -7,7 +7,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/collection_ui/block_card.h"
 #include "game/collection_ui/ceremonies.h"
+#include "game/collection_ui/collection_popups.h"
+#include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/encyclopedia.h"
+#include "game/collection_ui/equipment_screens.h"
 #include "game/economy_ui/economy_screens.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
@@ -311,12 +316,10 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
 
   // The backdrop and the popups above it.
   s->blur = ModuleBlurPanel::Build(top)->GetComponent<ModuleBlurPanel>();
-  s->popupBlockDetailInfo = Frame<PopupBase>(top, "PopupBlockDetailInfo");
   s->popupBuildingLevelUp = Frame<PopupBuildingLevelUp>(top, "PopupBuildingLevelUp");
   PopupBuildingLevelUp::BuildContent(s->popupBuildingLevelUp.Get());
   s->popupLootboxDetailInfo = Frame<PopupLootBoxDetailInfo>(top, "PopupLootBoxDetailInfo");
   s->popupLootBoxOpen = Frame<PopupLootBoxOpen>(top, "PopupLootBoxOpen");
-  s->popupBlockLevelUp = Frame<PopupBase>(top, "PopupBlockLevelUp");
   s->popupProductInfo = Frame<PopupProductInfo>(top, "PopupProductInfo");
   s->popupGetProduct = PopupGetProduct::Build(top)->GetComponent<PopupGetProduct>();
   s->popupLanguage = Frame<PopupLanguage>(top, "PopupLanguage");
@@ -344,15 +347,19 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   s->popupSignIn = Frame<PopupSignIn>(top, "PopupSignIn");
   s->popupFriendsInvitation = PopupFriendsInvitation::Build(top);
   s->popupRecommenderInputOpen = PopupRecommenderInputOpen::Build(top);
-  s->popupCommanderInfo = Frame<PopupBase>(top, "PopupCommanderInfo");
-  s->popupCommanderLevelUp = Frame<PopupBase>(top, "PopupCommanderLevelUp");
   s->popupLevelProgress = Frame<PopupLevelProgress>(top, "PopupLevelProgress");
-  s->popupEquipmentList = Frame<PopupBase>(top, "PopupEquipmentList");
-  s->popupEquipmentChange = Frame<PopupBase>(top, "PopupEquipmentChange");
-  s->popupEquipmentMerge = Frame<PopupBase>(top, "PopupEquipmentMerge");
-  s->popupEncyclopedia = Frame<PopupBase>(top, "PopupEncyclopedia");
   s->popupSeasonEventPath = Frame<PopupSeasonEventPath>(top, "PopupSeasonEventPath");
   s->popupPremiumPath = Frame<PopupPremiumPath>(top, "PopupPremiumPath");
+  // The collection's popups on their layer above the others: a card opens over any lobby popup.
+  CollectionPopups* collection = CollectionPopups::Build(top);
+  s->popupBlockDetailInfo = collection->popupBlockDetailInfo;
+  s->popupBlockLevelUp = collection->popupBlockLevelUp;
+  s->popupCommanderInfo = collection->popupCommanderInfo;
+  s->popupCommanderLevelUp = collection->popupCommanderLevelUp;
+  s->popupEquipmentList = collection->popupEquipmentList;
+  s->popupEquipmentChange = collection->popupEquipmentChange;
+  s->popupEquipmentMerge = collection->popupEquipmentMerge;
+  s->popupEncyclopedia = collection->popupEncyclopedia;
 
   EconomyScreens::Build(s);
 
