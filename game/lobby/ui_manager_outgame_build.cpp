@@ -173,16 +173,18 @@ void BuildSideMenu(PanelTown* town, engine::Transform* parent) {
   menu->goTouchArea = catcher;
   engine::GameObject* dim = uibuild::Fill("imgDim", catcher->transform());
   menu->imgDim = uibuild::AddImage(dim, engine::Color(0, 0, 0, 0));
-  engine::GameObject* toggle = Button(root->transform(), "btnSideMenu", "...", {90, 90}, {0, 0},
+  // The button and its column beyond the top right edge, where the page slides them in from.
+  engine::GameObject* side = uibuild::Node("rtSubMenu", root->transform(), {100, 100});
+  town->rtSubMenu = Place(side, {1, 1}, {0.5f, 1}, {80, -33});
+  engine::GameObject* toggle = Button(side->transform(), "btnSideMenu", "...", {90, 90}, {0, 0},
                                       engine::Delegate<>::Bind(menu, &UIItemSubMenuGroup::OnClick_Toggle));
-  Place(toggle, {1, 1}, {0.5f, 0.5f}, {-60, -60});
   engine::GameObject* badge = uibuild::Node("goNoti", toggle->transform(), {34, 34}, {35, 35});
   uibuild::AddImage(badge, engine::Color(0.9f, 0.2f, 0.2f, 1));
   menu->goNoti = badge;
   menu->txtNoti = Label(badge->transform(), "txtNoti", "0", {34, 34}, {0, 0}, 20);
   badge->SetActive(false);
-  engine::GameObject* column = uibuild::Node("menuGroup", root->transform(), {100, 745});
-  Place(column, {1, 1}, {0.5f, 1}, {-60, -115});
+  engine::GameObject* column = uibuild::Node("menuGroup", side->transform(), {100, 745});
+  Place(column, {0.5f, 0}, {0.5f, 1}, {0, -5});
   menu->menuGroup = column->AddComponent<ui::CanvasGroup>();
   menu->menuGroup->SetBlocksRaycasts(false);
   struct Entry {
@@ -279,9 +281,10 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
                                       engine::Delegate<>::Bind(town, &PanelTown::OnClick_Battle),
                                       engine::Color(0.8f, 0.45f, 0.15f, 1));
   town->txtBattle = battle->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
-  engine::GameObject* quest = uibuild::Node("rtQuest", townList, {90, 90}, {-280, 300});
+  // The quest button beyond the right edge, where the page slides it in from.
+  engine::GameObject* quest = uibuild::Node("rtQuest", townList, {90, 90});
   uibuild::AddImage(quest, engine::Color(0.9f, 0.8f, 0.4f, 1));
-  town->rtQuest = uibuild::RectOf(quest);
+  town->rtQuest = Place(quest, {1, 0.5f}, {0.5f, 0.5f}, {80, 90});
   engine::GameObject* season = uibuild::Node("rtSeasonPath", townList, {90, 90}, {-280, 180});
   uibuild::AddImage(season, engine::Color(0.6f, 0.8f, 1, 1));
   town->rtSeasonPath = uibuild::RectOf(season);
