@@ -88,6 +88,9 @@ class UserCommanderData;
 class UserCommanderEquipData;
 class UserData;
 class Mailbox;
+namespace Merge {
+class MergePage;
+}
 
 // It registers as the profile rules' LobbyView when it wakes and unregisters when destroyed.
 class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public LobbyView {
@@ -153,6 +156,9 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   engine::Ref<PopupEncyclopedia> popupEncyclopedia;
   engine::Ref<PopupSeasonEventPath> popupSeasonEventPath;
   engine::Ref<PopupPremiumPath> popupPremiumPath;
+
+  // The stand-alone merge board: built only with the developer tools, whose page opens it.
+  engine::Ref<Merge::MergePage> mergePage;
 
   // The page the pager was last sent to; -1 until the lobby starts.
   int32_t currentFocusPanelIndex = -1;

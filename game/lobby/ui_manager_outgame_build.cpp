@@ -368,6 +368,8 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
 
   s->gainEffect = ModuleGainEffect::Build(top)->GetComponent<ModuleGainEffect>();
   ModuleResourceFragEffect::Build(top);
-  s->panelShop->mergePage = Merge::MergePage::Build(top);
+#if BLOCKHOLD_DEV_TOOLS
+  s->mergePage = Merge::MergePage::Build(top);
+#endif
   return s;
 }
