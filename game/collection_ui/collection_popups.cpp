@@ -58,6 +58,7 @@ void CollectionPopups::ShowPopupBlockDetailInfo(UserBlockData* data) {
   PopupBlockDetailInfo* card = host ? host->popupBlockDetailInfo.Get() : nullptr;
   if (!card || !data) return;
   card->SetInfo(data, static_cast<const BlockAbilityDataRow*>(nullptr));
+  collectionui::BringToFront(card);
   card->Show(nullptr, 0.3f);
   const auto entry = engine::Delegate<>::Bind(host, &CollectionPopups::CloseBlockDetailInfo);
   PopupBlockDetailInfo::closeEntry = entry;
@@ -74,6 +75,7 @@ void CollectionPopups::ShowPopupBlockLevelUp(UserBlockData* data) {
   PopupBlockLevelUp* popup = host ? host->popupBlockLevelUp.Get() : nullptr;
   if (!popup || !data) return;
   popup->SetInfo(data);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   collectionui::ShowLobbyCurrency(false);
   collectionui::ShowLobbyPlayerLevel(false);
@@ -92,6 +94,7 @@ void CollectionPopups::ShowPopupCommanderInfo(UserCommanderData* data) {
   // Over the event-stage popup the card shows the coins its level-up costs.
   collectionui::SwapTokenForCurrency();
   card->SetInfo(data);
+  collectionui::BringToFront(card);
   card->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseCommanderInfo));
 }
@@ -113,6 +116,7 @@ void CollectionPopups::ShowPopupCommanderLevelup() {
   else
     collectionui::ShowLobbyCurrency(false);
   collectionui::ShowLobbyPlayerLevel(false);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseCommanderLevelUp));
 }
@@ -131,6 +135,7 @@ void CollectionPopups::ShowPopupGetProduct(const UserCommanderData* commander) {
   PopupGetProduct* popup = host ? host->popupGetProduct.Get() : nullptr;
   if (!popup || !commander) return;
   popup->SetInfo(commander);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseGetProduct));
 }
@@ -145,6 +150,7 @@ void CollectionPopups::ShowPopupKeyword(const std::vector<std::string>& ids) {
   if (!popup) return;
   popup->gameObject()->SetActive(true);
   popup->Init(ids);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   popup->closeEntry = engine::Delegate<>::Bind(host, &CollectionPopups::CloseKeyword);
   CommandManager::Push(popup->closeEntry);
@@ -160,6 +166,7 @@ void CollectionPopups::ShowPopupEquipmentList() {
   CollectionPopups* host = Ensure();
   PopupEquipmentList* popup = host ? host->popupEquipmentList.Get() : nullptr;
   if (!popup) return;
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseEquipmentList));
 }
@@ -174,6 +181,7 @@ void CollectionPopups::ShowPopupEquipmentChange(UserCommanderEquipData* equipmen
   PopupEquipmentChange* popup = host ? host->popupEquipmentChange.Get() : nullptr;
   if (!popup || !equipment) return;
   popup->SetInfo(equipment, commander, infoOnly);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseEquipmentChange));
 }
@@ -189,6 +197,7 @@ void CollectionPopups::ShowPopupEquipmentMerge(UserCommanderEquipData* result) {
   collectionui::ShowLobbyCurrency(false);
   collectionui::ShowLobbyPlayerLevel(false);
   popup->SetInfo(result);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(popup, &PopupEquipmentMerge::Next));
 }
@@ -197,6 +206,7 @@ void CollectionPopups::ShowPopupEncyclopedia() {
   CollectionPopups* host = Ensure();
   PopupEncyclopedia* popup = host ? host->popupEncyclopedia.Get() : nullptr;
   if (!popup) return;
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   PopupEncyclopedia::closeEntry = engine::Delegate<>::Bind(popup, &PopupEncyclopedia::OnClick_Close);
   CommandManager::Push(PopupEncyclopedia::closeEntry);

@@ -133,6 +133,12 @@ void SwapCurrencyForToken() {
   ShowLobbyCurrency(false);
 }
 
+void BringToFront(PopupBase* popup) {
+  if (!popup) return;
+  popup->transform()->SetAsLastSibling();
+  if (UIManager_Outgame* lobby = UIManager_Outgame::instance()) lobby->BringToFront(popup->transform()->parent());
+}
+
 void UpdateCurrentPanel() {
   if (UIManager_Outgame* ui = UIManager_Outgame::instance()) ui->UpdateCurrentPanel();
 }

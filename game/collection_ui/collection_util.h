@@ -90,6 +90,10 @@ bool LobbyEventStageOpen();
 void SwapTokenForCurrency();
 void SwapCurrencyForToken();
 
+// Puts the popup in front of its layer, and the layer in front of the lobby's other popups when it
+// stands on the lobby's canvas: the popup opened last is the one on top.
+void BringToFront(PopupBase* popup);
+
 // The lobby's post-popup hook, when the lobby is there.
 void UpdateCurrentPanel();
 

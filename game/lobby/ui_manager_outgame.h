@@ -248,6 +248,10 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   virtual void ShowPopupSeasonEventPath();
   virtual void ShowPopupPremiumPath();
 
+  // Puts a popup (or a layer of popups) of the lobby's canvas in front of the other popups, below
+  // the fly-in layers: the popup opened last is the one on top. Nothing for anything else.
+  void BringToFront(engine::Transform* popup);
+
   // The back step a backdrop tap runs: one undo of the app-wide stack.
   static void BackStep();
   // The standard close entry of a popup: hide over 0.2 s, then the post-popup hook.
@@ -267,4 +271,6 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   bool AnyOpen(std::initializer_list<const PopupBase*> popups) const;
   void BringPage(int32_t page);
   bool wired_ = false;
+  // The lowest of the layers above the popups (the fly-ins); set when the screen is built.
+  engine::Ref<engine::Transform> popupCeiling_;
 };

@@ -16,6 +16,7 @@
 #include "game/economy_ui/economy_screens.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
+#include "game/economy_ui/ui_item_loot_box_gain_effect.h"
 #include "game/economy_ui/ui_item_player_level.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
@@ -367,6 +368,8 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   EconomyScreens::Build(s);
 
   s->gainEffect = ModuleGainEffect::Build(top)->GetComponent<ModuleGainEffect>();
+  // Popups come to the front below the fly-in layers, which start here.
+  s->popupCeiling_ = s->lootboxGain ? s->lootboxGain->transform() : s->gainEffect->transform();
   ModuleResourceFragEffect::Build(top);
 #if BLOCKHOLD_DEV_TOOLS
   s->mergePage = Merge::MergePage::Build(top);

@@ -202,6 +202,43 @@ TEST_F(StageSelectionTest, ATapClaimsFirstThenExplainsALockThenMakesTheBlocksJum
   EXPECT_EQ(ToastText(), textfmt::Format(ModuleText::Get(1253), 1, ModuleText::Get(Stage(1)->infoData()->name())));
 }
 
+// A popup opened over stage selection is drawn over it and takes the taps: the claimed reward's
+// popup (a lobby popup built before the selection) and a block card (the collection's layer), each
+// closed by its own button through the pointer; a save whose reward the result already paid offers
+// nothing more.
+TEST_F(StageSelectionTest, TheClaimsPopupAndACardOpenOverTheSelectionAndTakeTheTaps) {
+  BootLobby();
+  LockFrom(2);
+  Stage(0)->level = 2;
+  Stage(0)->rewardIndex = 0;
+  Open();
+  const int32_t coins = User()->Coin();
+  Card(0)->OnClick_Reward();
+  PopupGetProduct* product = Lobby()->popupGetProduct.Get();
+  ASSERT_TRUE(product->isShow());
+  engine::Transform* ok = product->transform()->Find("rtBody/btnOk");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(engine::ui::UiQuery::Tap(ok->gameObject()).outcome, engine::ui::TapOutcome::Hit);
+  engine::Engine::StepSeconds(1.0);
+  EXPECT_FALSE(product->isShow());
+  EXPECT_GT(User()->Coin(), coins) << "stage 1's first clear reward is coins";
+  // Level 2 with its first reward taken (as the result of an earlier version left it): nothing more.
+  EXPECT_FALSE(Stage(0)->isGetableReward());
+  ClearToast();
+  Card(0)->OnClick_Reward();
+  EXPECT_FALSE(product->isShow());
+  EXPECT_EQ(ToastText(), textfmt::Format(ModuleText::Get(1253), 2, ModuleText::Get(Stage(0)->infoData()->name())));
+
+  ASSERT_EQ(engine::ui::UiQuery::Tap("deckSlot0").outcome, engine::ui::TapOutcome::Hit);
+  engine::Engine::StepSeconds(0.5);
+  ASSERT_TRUE(Lobby()->popupBlockDetailInfo->isShow());
+  EXPECT_EQ(engine::ui::UiQuery::Tap("UIManager_Outgame/CollectionPopups/popupBlockInfo/rtBody/btnClose").outcome,
+            engine::ui::TapOutcome::Hit);
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(Lobby()->popupBlockDetailInfo->isShow());
+  EXPECT_TRUE(Popup()->isShow());
+}
+
 TEST_F(StageSelectionTest, AnUnrevealedStageOnlyAnswersWithASound) {
   BootLobby();
   auto* row = const_cast<StageDataRow*>(Stage(3)->infoData());
