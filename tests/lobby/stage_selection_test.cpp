@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ui/ui_query.h"
+#include "game/collection_ui/block_card.h"
 #include "game/collection_ui/block_cells.h"
 #include "game/collection_ui/collection_popups.h"
 #include "game/collection_ui/commander_card.h"
@@ -214,6 +215,7 @@ TEST_F(StageSelectionTest, TheClaimsPopupAndACardOpenOverTheSelectionAndTakeTheT
   Open();
   const int32_t coins = User()->Coin();
   Card(0)->OnClick_Reward();
+  engine::Engine::StepSeconds(0.5);
   PopupGetProduct* product = Lobby()->popupGetProduct.Get();
   ASSERT_TRUE(product->isShow());
   engine::Transform* ok = product->transform()->Find("rtBody/btnOk");
