@@ -85,35 +85,25 @@ bool RemoveEntry(const CommandManager::CloseAction& action) {
   return false;
 }
 
-void ShowLobbyCurrency(bool on) {
+namespace {
+// Shows or hides one of the lobby's top-bar widgets, when the lobby and the widget are there.
+template <class Widget>
+void ShowOrHide(engine::Ref<Widget> UIManager_Outgame::*field, bool on) {
   UIManager_Outgame* lobby = UIManager_Outgame::instance();
-  if (UIItemCurrency* bar = lobby ? lobby->currency.Get() : nullptr) {
-    if (on)
-      bar->Show();
-    else
-      bar->Hide();
-  }
+  Widget* widget = lobby ? (lobby->*field).Get() : nullptr;
+  if (!widget) return;
+  if (on)
+    widget->Show();
+  else
+    widget->Hide();
 }
+}  // namespace
 
-void ShowLobbyPlayerLevel(bool on) {
-  UIManager_Outgame* lobby = UIManager_Outgame::instance();
-  if (UIItemPlayerLevel* level = lobby ? lobby->playerLevel.Get() : nullptr) {
-    if (on)
-      level->Show();
-    else
-      level->Hide();
-  }
-}
+void ShowLobbyCurrency(bool on) { ShowOrHide(&UIManager_Outgame::currency, on); }
 
-void ShowLobbyEventToken(bool on) {
-  UIManager_Outgame* lobby = UIManager_Outgame::instance();
-  if (UIItemEventStageToken* token = lobby ? lobby->eventStageToken.Get() : nullptr) {
-    if (on)
-      token->Show();
-    else
-      token->Hide();
-  }
-}
+void ShowLobbyPlayerLevel(bool on) { ShowOrHide(&UIManager_Outgame::playerLevel, on); }
+
+void ShowLobbyEventToken(bool on) { ShowOrHide(&UIManager_Outgame::eventStageToken, on); }
 
 bool LobbyEventStageOpen() {
   UIManager_Outgame* lobby = UIManager_Outgame::instance();

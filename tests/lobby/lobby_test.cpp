@@ -38,6 +38,7 @@
 #include "game/ui_kit/module_blur_panel.h"
 #include "game/ui_kit/toast_popup.h"
 #include "lobby/lobby_fixture.h"
+#include "support/season_schedule.h"
 
 namespace {
 
@@ -238,19 +239,7 @@ TEST_F(LobbyFlowTest, EachKindOfGrantLandsOnItsTargetAndActsThere) {
   UserData* u = User();
   // A running season path, so its tokens fly and its icon shows.
   u->level = std::max(u->level, 3);
-  const engine::DateTime now = engine::DateTime::FromParts(2026, 4, 10, 12);
-  Infra::SetServerTime(now);
-  SeasonEventScheduleData season;
-  season.key = SeasonEventKey::SeasonSpring;
-  season.startTime = now.AddDays(-1);
-  season.endTime = now.AddDays(9);
-  season.rewardStartTime = season.endTime;
-  season.rewardEndTime = now.AddDays(12);
-  season.isSync = true;
-  Infra::AddSeasonEventScheduleData(season);
-  Infra::SetIsSyncEventSchedule(true);
-  if (!u->seasonEventPathData) u->seasonEventPathData = std::make_shared<UserSeasonEventPathData>();
-  UserDataManager::UpdateSeasonEvent();
+  OpenSpringSeason(u);
   m->UpdateCurrentPanel();
   engine::Engine::StepSeconds(1.0);
   ASSERT_TRUE(m->panelTown->seasonPathIcon && m->panelTown->seasonPathIcon->isShow);
