@@ -19,6 +19,7 @@
 #include "game/economy_ui/season_path.h"
 #include "game/economy_ui/ui_item_player_level.h"
 #include "game/framework/module_text.h"
+#include "game/lobby/merge_page.h"
 #include "game/lobby/stage_selection.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/shop_records.h"
@@ -148,6 +149,18 @@ void MoveSeasonDate(int32_t days, bool reward) {
   engine::Debug::Log(std::string(EnumName(e->key)) + " start " + e->startTime.ToIsoString() + " end " +
                      e->endTime.ToIsoString() + " reward " + e->rewardStartTime.ToIsoString() + " - " +
                      e->rewardEndTime.ToIsoString());
+}
+
+// The lobby's merge board, over every popup and page.
+void OpenMergePage() {
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  Merge::MergePage* page = lobby ? lobby->mergePage.Get() : nullptr;
+  if (!page) {
+    engine::Debug::Log("MergePage: only in the lobby");
+    return;
+  }
+  page->transform()->SetAsLastSibling();
+  page->gameObject()->SetActive(true);
 }
 
 [[noreturn]] void ForceCrash(int32_t kind) {
@@ -348,6 +361,7 @@ void DebugOptions::OnStartup() {
     if (U()) U()->SignInData().Init();
   }));
   e.push_back(Action("Dev", "ServerTimeAddDay", "日期+1天", 5, [] {}));
+  e.push_back(Action("Dev", "MergePage", "合成页", 6, [] { OpenMergePage(); }));
 
   e.push_back(Number("战斗", "BlockId", "方队Id", 0, 1, 1003, [] { return blockId; }, [](int64_t v) { blockId = ToInt(v); }));
   e.push_back(Number("战斗", "BlockLevel", "方队Level", 1, 1, 30, [] { return blockLevel; }, [](int64_t v) { blockLevel = ToInt(v); }));

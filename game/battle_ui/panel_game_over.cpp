@@ -235,15 +235,7 @@ void PanelGameOver::SetInfo() {
       isStageLevelUp = true;
       if (txtStageLevelChange) txtStageLevelChange->SetText(textfmt::Format(ModuleText::Get(1215), old, s->level));
     }
-    // The stage's clear rewards that this clear makes claimable are granted here, as the stage
-    // card's claim grants them (its reward index moves on, so none is granted twice).
-    if (clear)
-      for (int32_t guard = 0; guard < kRewardSlots && s->isGetableReward(); ++guard) {
-        const RewardDataRow* reward = s->currentRewardData();
-        const int32_t count = s->currentRewardCount();
-        s->rewardIndex = numeric::SaturateToInt32(static_cast<int64_t>(s->rewardIndex) + 1);
-        if (reward && count > 0) SetReward(reward, count, 1);
-      }
+    // The clear rewards this clear makes claimable wait on the stage card.
     SetStageShape();
     if (goStage) goStage->SetActive(true);
     if (goEventStage) goEventStage->SetActive(false);

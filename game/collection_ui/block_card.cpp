@@ -412,9 +412,14 @@ void PopupBlockDetailInfo::OnClick_Upgrade() {
   PelorinReporter::ReportOtherLevelUp("兵种", std::to_string(data->id), "level", before, before + 1);
 }
 
-void PopupBlockDetailInfo::Show(Callback onComplete, float duration) { PopupBase::Show(std::move(onComplete), duration); }
+void PopupBlockDetailInfo::Show(Callback onComplete, float duration) {
+  // Over the event-stage popup the card shows the coins its level-up costs.
+  if (!isIngame()) collectionui::SwapTokenForCurrency();
+  PopupBase::Show(std::move(onComplete), duration);
+}
 
 void PopupBlockDetailInfo::Hide(Callback onComplete, float duration) {
+  if (!isIngame()) collectionui::SwapCurrencyForToken();
   currentCotentData = nullptr;
   DespawnKeywords();
   if (abilityToast) abilityToast->gameObject()->SetActive(false);

@@ -153,7 +153,7 @@ void PopupBlockLevelUp::Show(Callback, float) {
 void PopupBlockLevelUp::Hide(Callback onComplete, float) {
   if (!isShow()) return;
   SetIsShow(false);
-  collectionui::SetLobbyBars(true);
+  // The top bar comes back with the post-popup hook its close runs.
   if (onHide) onHide();
   if (onComplete) onComplete();
   engine::Ref<ui::CanvasGroup> group = canvasGroup;
@@ -358,7 +358,11 @@ void PopupCommanderLevelUp::Hide(Callback onComplete, float duration) {
   SetIsShow(false);
   if (onHide) onHide();
   uibuild::PlaySfx("sfx_ui_move2");
-  collectionui::SetLobbyBars(true);
+  if (collectionui::LobbyEventStageOpen())
+    collectionui::ShowLobbyEventToken(true);
+  else
+    collectionui::ShowLobbyCurrency(true);
+  collectionui::ShowLobbyPlayerLevel(true);
   FadeOut(duration, false, std::move(onComplete));
 }
 
@@ -476,7 +480,8 @@ void PopupEquipmentMerge::Hide(Callback completeEvent, float duration) {
   ReleaseBackKey();
   if (onHide) onHide();
   uibuild::PlaySfx("sfx_ui_move2");
-  collectionui::SetLobbyBars(true);
+  collectionui::ShowLobbyCurrency(true);
+  collectionui::ShowLobbyPlayerLevel(true);
   FadeOut(duration, false, std::move(completeEvent));
 }
 

@@ -58,6 +58,7 @@ void CollectionPopups::ShowPopupBlockDetailInfo(UserBlockData* data) {
   PopupBlockDetailInfo* card = host ? host->popupBlockDetailInfo.Get() : nullptr;
   if (!card || !data) return;
   card->SetInfo(data, static_cast<const BlockAbilityDataRow*>(nullptr));
+  collectionui::BringToFront(card);
   card->Show(nullptr, 0.3f);
   const auto entry = engine::Delegate<>::Bind(host, &CollectionPopups::CloseBlockDetailInfo);
   PopupBlockDetailInfo::closeEntry = entry;
@@ -74,8 +75,11 @@ void CollectionPopups::ShowPopupBlockLevelUp(UserBlockData* data) {
   PopupBlockLevelUp* popup = host ? host->popupBlockLevelUp.Get() : nullptr;
   if (!popup || !data) return;
   popup->SetInfo(data);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
-  collectionui::SetLobbyBars(false);
+  collectionui::ShowLobbyCurrency(false);
+  collectionui::ShowLobbyPlayerLevel(false);
+  collectionui::ShowLobbyEventToken(false);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseBlockLevelUp));
 }
 
@@ -87,12 +91,16 @@ void CollectionPopups::ShowPopupCommanderInfo(UserCommanderData* data) {
   CollectionPopups* host = Ensure();
   PopupCommanderInfo* card = host ? host->popupCommanderInfo.Get() : nullptr;
   if (!card) return;
+  // Over the event-stage popup the card shows the coins its level-up costs.
+  collectionui::SwapTokenForCurrency();
   card->SetInfo(data);
+  collectionui::BringToFront(card);
   card->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseCommanderInfo));
 }
 
 void CollectionPopups::CloseCommanderInfo() {
+  collectionui::SwapCurrencyForToken();
   if (popupCommanderInfo) popupCommanderInfo->Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
 }
 
@@ -100,12 +108,25 @@ void CollectionPopups::ShowPopupCommanderLevelup() {
   CollectionPopups* host = Ensure();
   PopupCommanderLevelUp* popup = host ? host->popupCommanderLevelUp.Get() : nullptr;
   if (!popup) return;
-  collectionui::SetLobbyBars(false);
+  // The counter in front (the token counter over the event-stage popup, else the currency bar)
+  // and the player level go while it shows; the close brings back exactly those.
+  host->tierUpOverEventStage_ = collectionui::LobbyEventStageOpen();
+  if (host->tierUpOverEventStage_)
+    collectionui::ShowLobbyEventToken(false);
+  else
+    collectionui::ShowLobbyCurrency(false);
+  collectionui::ShowLobbyPlayerLevel(false);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseCommanderLevelUp));
 }
 
 void CollectionPopups::CloseCommanderLevelUp() {
+  if (tierUpOverEventStage_)
+    collectionui::ShowLobbyEventToken(true);
+  else
+    collectionui::ShowLobbyCurrency(true);
+  collectionui::ShowLobbyPlayerLevel(true);
   if (popupCommanderLevelUp) popupCommanderLevelUp->Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
 }
 
@@ -114,6 +135,7 @@ void CollectionPopups::ShowPopupGetProduct(const UserCommanderData* commander) {
   PopupGetProduct* popup = host ? host->popupGetProduct.Get() : nullptr;
   if (!popup || !commander) return;
   popup->SetInfo(commander);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseGetProduct));
 }
@@ -128,6 +150,7 @@ void CollectionPopups::ShowPopupKeyword(const std::vector<std::string>& ids) {
   if (!popup) return;
   popup->gameObject()->SetActive(true);
   popup->Init(ids);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   popup->closeEntry = engine::Delegate<>::Bind(host, &CollectionPopups::CloseKeyword);
   CommandManager::Push(popup->closeEntry);
@@ -143,6 +166,7 @@ void CollectionPopups::ShowPopupEquipmentList() {
   CollectionPopups* host = Ensure();
   PopupEquipmentList* popup = host ? host->popupEquipmentList.Get() : nullptr;
   if (!popup) return;
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseEquipmentList));
 }
@@ -157,6 +181,7 @@ void CollectionPopups::ShowPopupEquipmentChange(UserCommanderEquipData* equipmen
   PopupEquipmentChange* popup = host ? host->popupEquipmentChange.Get() : nullptr;
   if (!popup || !equipment) return;
   popup->SetInfo(equipment, commander, infoOnly);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(host, &CollectionPopups::CloseEquipmentChange));
 }
@@ -169,7 +194,10 @@ void CollectionPopups::ShowPopupEquipmentMerge(UserCommanderEquipData* result) {
   CollectionPopups* host = Ensure();
   PopupEquipmentMerge* popup = host ? host->popupEquipmentMerge.Get() : nullptr;
   if (!popup || !result) return;
+  collectionui::ShowLobbyCurrency(false);
+  collectionui::ShowLobbyPlayerLevel(false);
   popup->SetInfo(result);
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   CommandManager::Push(engine::Delegate<>::Bind(popup, &PopupEquipmentMerge::Next));
 }
@@ -178,6 +206,7 @@ void CollectionPopups::ShowPopupEncyclopedia() {
   CollectionPopups* host = Ensure();
   PopupEncyclopedia* popup = host ? host->popupEncyclopedia.Get() : nullptr;
   if (!popup) return;
+  collectionui::BringToFront(popup);
   popup->Show(nullptr, 0.3f);
   PopupEncyclopedia::closeEntry = engine::Delegate<>::Bind(popup, &PopupEncyclopedia::OnClick_Close);
   CommandManager::Push(PopupEncyclopedia::closeEntry);

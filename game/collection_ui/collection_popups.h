@@ -65,4 +65,8 @@ class CollectionPopups : public SceneSingleton<CollectionPopups> {
   void CloseKeyword();
   void CloseEquipmentList();
   void CloseEquipmentChange();
+
+ private:
+  // The tier-up popup opened over the event-stage popup (it hid the token counter, not the bar).
+  bool tierUpOverEventStage_ = false;
 };

@@ -7,6 +7,9 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/economy_ui/ui_item_event_stage_token.h"
+#include "game/economy_ui/ui_item_player_level.h"
+#include "game/lobby/popup_event_stage.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/services/global.h"
 #include "game/shell_ui/ui_item_currency.h"
@@ -82,9 +85,48 @@ bool RemoveEntry(const CommandManager::CloseAction& action) {
   return false;
 }
 
-void SetLobbyBars(bool on) {
-  if (UIManager_Outgame* ui = UIManager_Outgame::instance())
-    if (ui->currency) ui->currency->gameObject()->SetActive(on);
+namespace {
+// Shows or hides one of the lobby's top-bar widgets, when the lobby and the widget are there.
+template <class Widget>
+void ShowOrHide(engine::Ref<Widget> UIManager_Outgame::*field, bool on) {
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  Widget* widget = lobby ? (lobby->*field).Get() : nullptr;
+  if (!widget) return;
+  if (on)
+    widget->Show();
+  else
+    widget->Hide();
+}
+}  // namespace
+
+void ShowLobbyCurrency(bool on) { ShowOrHide(&UIManager_Outgame::currency, on); }
+
+void ShowLobbyPlayerLevel(bool on) { ShowOrHide(&UIManager_Outgame::playerLevel, on); }
+
+void ShowLobbyEventToken(bool on) { ShowOrHide(&UIManager_Outgame::eventStageToken, on); }
+
+bool LobbyEventStageOpen() {
+  UIManager_Outgame* lobby = UIManager_Outgame::instance();
+  const PopupEventStage* popup = lobby ? lobby->popupEventStage.Get() : nullptr;
+  return popup && popup->isShow();
+}
+
+void SwapTokenForCurrency() {
+  if (!LobbyEventStageOpen()) return;
+  ShowLobbyEventToken(false);
+  ShowLobbyCurrency(true);
+}
+
+void SwapCurrencyForToken() {
+  if (!LobbyEventStageOpen()) return;
+  ShowLobbyEventToken(true);
+  ShowLobbyCurrency(false);
+}
+
+void BringToFront(PopupBase* popup) {
+  if (!popup) return;
+  popup->transform()->SetAsLastSibling();
+  if (UIManager_Outgame* lobby = UIManager_Outgame::instance()) lobby->BringToFront(popup->transform()->parent());
 }
 
 void UpdateCurrentPanel() {

@@ -78,8 +78,21 @@ void BackdropAsBackKey(PopupBase* popup);
 // when none is there.
 bool RemoveEntry(const CommandManager::CloseAction& action);
 
-// Shows or hides the lobby's counter bars (the currency bar) when the lobby is there.
-void SetLobbyBars(bool on);
+// The lobby's top bar, when the lobby is there: the coin and gem bar, the player-level bar and
+// the event-stage token counter, each shown or hidden.
+void ShowLobbyCurrency(bool on);
+void ShowLobbyPlayerLevel(bool on);
+void ShowLobbyEventToken(bool on);
+// The lobby's event-stage popup is open.
+bool LobbyEventStageOpen();
+// Over the open event-stage popup a card shows the currency bar in place of the token counter, and
+// puts the counter back when it closes; without that popup both do nothing.
+void SwapTokenForCurrency();
+void SwapCurrencyForToken();
+
+// Puts the popup in front of its layer, and the layer in front of the lobby's other popups when it
+// stands on the lobby's canvas: the popup opened last is the one on top.
+void BringToFront(PopupBase* popup);
 
 // The lobby's post-popup hook, when the lobby is there.
 void UpdateCurrentPanel();

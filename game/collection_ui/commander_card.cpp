@@ -369,6 +369,7 @@ void PopupCommanderInfo::OnClick_Close() {
   uibuild::PlaySfx("sfx_touch");
   CommandManager::Pop();
   Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
+  collectionui::SwapCurrencyForToken();
 }
 
 engine::GameObject* PopupCommanderInfo::Build(engine::Transform* parent) {

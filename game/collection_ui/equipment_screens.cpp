@@ -355,7 +355,8 @@ void PopupEquipmentChange::SetInfo(UserCommanderEquipData* equipment, UserComman
 
 void PopupEquipmentChange::Show(Callback completeEvent, float duration) {
   PopupBase::Show(std::move(completeEvent), duration);
-  collectionui::SetLobbyBars(false);
+  collectionui::ShowLobbyCurrency(false);
+  collectionui::ShowLobbyPlayerLevel(false);
   UpdateInfo();
 }
 
@@ -387,7 +388,8 @@ void PopupEquipmentChange::Hide(Callback completeEvent, float duration) {
   PopupBase::Hide(std::move(completeEvent), duration);
   if (_equipped) _equipped->DespawnAllKeywords();
   if (_selected) _selected->DespawnAllKeywords();
-  collectionui::SetLobbyBars(true);
+  collectionui::ShowLobbyCurrency(true);
+  collectionui::ShowLobbyPlayerLevel(true);
 }
 
 bool PopupEquipmentChange::ChangeEquip(int32_t id) {

@@ -29,7 +29,6 @@ void PanelTown::UpdateActive() {
   SetSelectedBuildingData(nullptr);
   UpdateInfo();
   UpdateBuildings();
-  if (UIItemSubMenuGroup* menu = subMenuGroup.Get()) menu->UpdateInfo();
   engine::ui::Text* label = txtBattle.Get();
   const UserStageData* stage = CurrentStage();
   const StageDataRow* row = stage ? stage->infoData() : nullptr;

@@ -33,6 +33,8 @@ class PanelTown : public PanelBase {
  public:
   engine::Ref<UIItemSubMenuGroup> subMenuGroup;
   engine::Ref<engine::ui::RectTransform> rtQuest;
+  // The side menu's button and column, which slide in from the right edge with the quest button.
+  engine::Ref<engine::ui::RectTransform> rtSubMenu;
   engine::Ref<engine::ui::RectTransform> rtSeasonPath;
   engine::Ref<engine::ui::Text> txtBattle;
 

@@ -19,7 +19,6 @@
 #include "game/economy_ui/econ_texts.h"
 #include "game/economy_ui/shop_cells.h"
 #include "game/framework/module_text.h"
-#include "game/lobby/merge_page.h"
 #include "game/lobby/page_widgets.h"
 #include "game/lobby/panel_commander.h"
 #include "game/lobby/panel_forge.h"
@@ -49,7 +48,6 @@ constexpr int32_t kTextBack = 51202;
 constexpr int32_t kTextIron = 51203;
 constexpr int32_t kTextTypeUnknown = 51201;
 constexpr int32_t kTextShopLocked = 51243;
-constexpr int32_t kTextMergePage = 51244;
 constexpr int32_t kTextTerms = 51245;
 
 engine::Transform* BodyOf(PanelBase* page) { return page->transform(); }
@@ -453,12 +451,5 @@ void PanelShop::Build(PanelShop* page) {
   engine::GameObject* quick = Group(c, "goQuickGroup", {600, 60}, {0, -470});
   quick->SetActive(false);
   page->goQuickGroup = quick;
-  TextButton(c, "btnMergePage", {280, 460}, {140, 56}, ModuleText::Get(kTextMergePage),
-             engine::Delegate<>::Bind(page, &PanelShop::OnClick_MergePage));
   page->goLock = Cover(body, "goLock", kTextShopLocked);
-}
-
-void PanelShop::OnClick_MergePage() {
-  uibuild::PlaySfx("sfx_select_btn");
-  if (Merge::MergePage* merge = mergePage.Get()) merge->gameObject()->SetActive(true);
 }

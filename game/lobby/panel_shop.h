@@ -16,9 +16,6 @@
 #include "game/ui_kit/panel_base.h"
 
 class ItemClock;
-namespace Merge {
-class MergePage;
-}
 class ShopDataRow;
 class UIItemShopProduct;
 class UIItemShopProductDaily;
@@ -49,8 +46,6 @@ class PanelShop : public PanelBase {
   engine::Ref<engine::GameObject> goContent;
   engine::Ref<engine::GameObject> goQuickGroup;
   engine::Ref<engine::GameObject> goTerm;
-  // The merge board, opened from this page.
-  engine::Ref<Merge::MergePage> mergePage;
 
   // The section the page scrolls to when it refreshes (4 the coin shop, 0 the gem shop); -1 none.
   int32_t scrollIndex = -1;
@@ -71,7 +66,6 @@ class PanelShop : public PanelBase {
   void OnClick_RefreshDailyShop();
   void OnClick_Quick(int32_t index);
   void OnClick_Restore();
-  void OnClick_MergePage();
 
   // Seconds from the server clock to the next server midnight, truncated.
   static int32_t SecondsToMidnight();

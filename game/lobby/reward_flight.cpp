@@ -5,6 +5,7 @@
 
 #include "engine/random.h"
 #include "engine/tween/tween.h"
+#include "game/economy_ui/season_path.h"
 #include "game/framework/assets.h"
 #include "game/framework/sound_manager.h"
 #include "game/lobby/lobby_pages.h"
@@ -105,7 +106,9 @@ std::optional<Flight> Of(From from, RewardType type, int32_t value, int32_t item
                       PlaySfx("sfx_get_score", 0.75f);
                       engine::ui::RectTransform* q = quest.Get();
                       if (!q) return;
-                      Tweens::Kill(static_cast<engine::Transform*>(q));
+                      // A slide-in still running ends where it goes, so the button is not left
+                      // half way.
+                      Tweens::Kill(static_cast<engine::Transform*>(q), true);
                       q->SetLocalScale({0.75f, 0.75f, 1});
                       Tweens::Scale(q, 1.0f, 0.6f).SetEase(Ease::OutElastic).SetUpdate(true);
                     }};
@@ -121,8 +124,15 @@ std::optional<Flight> Of(From from, RewardType type, int32_t value, int32_t item
       const SeasonEventScheduleData* season = Infra::GetCurrentSeasonPathEventScheduleData();
       if (!season || season->currentRemainTimeEvent() < 1) return std::nullopt;
       PanelTown* town = lobby ? lobby->panelTown.Get() : nullptr;
-      return Flight{town ? town->rtSeasonPath.Get() : nullptr, Assets::GetCurrencyIconSprite(CurrencyType::SeasonEventToken),
-                    std::clamp(value, 0, 20), [](ItemResourceFrag*) { PlaySfx("sfx_get_score", 0.75f); }};
+      engine::ui::RectTransform* slot = town ? town->rtSeasonPath.Get() : nullptr;
+      UIItemSeasonPathIcon* icon = town ? town->seasonPathIcon.Get() : nullptr;
+      if (!icon && slot) icon = slot->GetComponentInChildren<UIItemSeasonPathIcon>(true);
+      engine::Ref<UIItemSeasonPathIcon> iconRef(icon);
+      return Flight{slot, Assets::GetCurrencyIconSprite(CurrencyType::SeasonEventToken), std::clamp(value, 0, 20),
+                    [iconRef](ItemResourceFrag*) {
+                      PlaySfx("sfx_get_score", 0.75f);
+                      if (UIItemSeasonPathIcon* i = iconRef.Get()) i->Impact();
+                    }};
     }
     default: return std::nullopt;
   }

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/collection_ui/block_card.h"
 #include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/equipment_screens.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
@@ -200,10 +201,8 @@ void UIManager_Outgame::ShowGainEffect(const engine::Sprite& icon, int32_t amoun
   if (ModuleGainEffect* g = gainEffect.Get()) g->ShowGainEffect(icon, amount, engine::Vector3{x, y, 0}, size);
 }
 
-void UIManager_Outgame::ShowLootBoxGain(int32_t chestId, float, float, float) {
-  // The gained-chest pictures belong to the loot screens; the chest waits in their queue.
-  constexpr size_t kQueued = 64;
-  if (UIItemLootBoxGainEffect::gainChestIdQ.size() < kQueued) UIItemLootBoxGainEffect::gainChestIdQ.push_back(chestId);
+void UIManager_Outgame::ShowLootBoxGain(int32_t chestId, float x, float y, float size) {
+  if (UIItemLootBoxGainEffect* e = lootboxGain.Get()) e->Show(engine::Vector3{x, y, 0}, chestId, size);
 }
 
 void UIManager_Outgame::ShowLootboxGain(engine::ui::RectTransform* target) {

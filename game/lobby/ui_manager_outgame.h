@@ -69,6 +69,14 @@ class PopupLevelProgress;
 class PopupPlayerLevelProgress;
 class PopupSeasonEventPath;
 class PopupPremiumPath;
+class PopupBlockDetailInfo;
+class PopupBlockLevelUp;
+class PopupCommanderInfo;
+class PopupCommanderLevelUp;
+class PopupEquipmentList;
+class PopupEquipmentChange;
+class PopupEquipmentMerge;
+class PopupEncyclopedia;
 class ShopDataRow;
 class RewardDataRow;
 class CachedPackagedData;
@@ -81,6 +89,9 @@ class UserCommanderData;
 class UserCommanderEquipData;
 class UserData;
 class Mailbox;
+namespace Merge {
+class MergePage;
+}
 
 // It registers as the profile rules' LobbyView when it wakes and unregisters when destroyed.
 class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public LobbyView {
@@ -102,13 +113,14 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   engine::Ref<PanelCommander> panelCommander;
   engine::Ref<engine::ui::CanvasGroup> panelCanvasGroup;
 
-  // The popups, in the manager's order. The collection's popups are held by their frame until
-  // their screens are placed here.
-  engine::Ref<PopupBase> popupBlockDetailInfo;
+  // The popups, in the manager's order. The collection's (the cards, their level-ups, the
+  // equipment screens, the encyclopedia) stand on their own layer above the others
+  // (CollectionPopups), which opens them.
+  engine::Ref<PopupBlockDetailInfo> popupBlockDetailInfo;
   engine::Ref<PopupBuildingLevelUp> popupBuildingLevelUp;
   engine::Ref<PopupLootBoxDetailInfo> popupLootboxDetailInfo;
   engine::Ref<PopupLootBoxOpen> popupLootBoxOpen;
-  engine::Ref<PopupBase> popupBlockLevelUp;
+  engine::Ref<PopupBlockLevelUp> popupBlockLevelUp;
   engine::Ref<PopupProductInfo> popupProductInfo;
   engine::Ref<PopupGetProduct> popupGetProduct;
   engine::Ref<PopupLanguage> popupLanguage;
@@ -136,16 +148,19 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   engine::Ref<PopupSignIn> popupSignIn;
   engine::Ref<PopupFriendsInvitation> popupFriendsInvitation;
   engine::Ref<PopupRecommenderInputOpen> popupRecommenderInputOpen;
-  engine::Ref<PopupBase> popupCommanderInfo;
-  engine::Ref<PopupBase> popupCommanderLevelUp;
+  engine::Ref<PopupCommanderInfo> popupCommanderInfo;
+  engine::Ref<PopupCommanderLevelUp> popupCommanderLevelUp;
   engine::Ref<PopupLevelProgress> popupLevelProgress;
   engine::Ref<PopupPlayerLevelProgress> popupPlayerLevelProgress;
-  engine::Ref<PopupBase> popupEquipmentList;
-  engine::Ref<PopupBase> popupEquipmentChange;
-  engine::Ref<PopupBase> popupEquipmentMerge;
-  engine::Ref<PopupBase> popupEncyclopedia;
+  engine::Ref<PopupEquipmentList> popupEquipmentList;
+  engine::Ref<PopupEquipmentChange> popupEquipmentChange;
+  engine::Ref<PopupEquipmentMerge> popupEquipmentMerge;
+  engine::Ref<PopupEncyclopedia> popupEncyclopedia;
   engine::Ref<PopupSeasonEventPath> popupSeasonEventPath;
   engine::Ref<PopupPremiumPath> popupPremiumPath;
+
+  // The stand-alone merge board: built only with the developer tools, whose page opens it.
+  engine::Ref<Merge::MergePage> mergePage;
 
   // The page the pager was last sent to; -1 until the lobby starts.
   int32_t currentFocusPanelIndex = -1;
@@ -237,6 +252,10 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   virtual void ShowPopupSeasonEventPath();
   virtual void ShowPopupPremiumPath();
 
+  // Puts a popup (or a layer of popups) of the lobby's canvas in front of the other popups, below
+  // the fly-in layers: the popup opened last is the one on top. Nothing for anything else.
+  void BringToFront(engine::Transform* popup);
+
   // The back step a backdrop tap runs: one undo of the app-wide stack.
   static void BackStep();
   // The standard close entry of a popup: hide over 0.2 s, then the post-popup hook.
@@ -256,4 +275,6 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   bool AnyOpen(std::initializer_list<const PopupBase*> popups) const;
   void BringPage(int32_t page);
   bool wired_ = false;
+  // The lowest of the layers above the popups (the fly-ins); set when the screen is built.
+  engine::Ref<engine::Transform> popupCeiling_;
 };

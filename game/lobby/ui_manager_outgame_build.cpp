@@ -7,10 +7,16 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/collection_ui/block_card.h"
 #include "game/collection_ui/ceremonies.h"
+#include "game/collection_ui/collection_popups.h"
+#include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/encyclopedia.h"
+#include "game/collection_ui/equipment_screens.h"
 #include "game/economy_ui/economy_screens.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
+#include "game/economy_ui/ui_item_loot_box_gain_effect.h"
 #include "game/economy_ui/ui_item_player_level.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
@@ -168,16 +174,18 @@ void BuildSideMenu(PanelTown* town, engine::Transform* parent) {
   menu->goTouchArea = catcher;
   engine::GameObject* dim = uibuild::Fill("imgDim", catcher->transform());
   menu->imgDim = uibuild::AddImage(dim, engine::Color(0, 0, 0, 0));
-  engine::GameObject* toggle = Button(root->transform(), "btnSideMenu", "...", {90, 90}, {0, 0},
+  // The button and its column beyond the top right edge, where the page slides them in from.
+  engine::GameObject* side = uibuild::Node("rtSubMenu", root->transform(), {100, 100});
+  town->rtSubMenu = Place(side, {1, 1}, {0.5f, 1}, {80, -33});
+  engine::GameObject* toggle = Button(side->transform(), "btnSideMenu", "...", {90, 90}, {0, 0},
                                       engine::Delegate<>::Bind(menu, &UIItemSubMenuGroup::OnClick_Toggle));
-  Place(toggle, {1, 1}, {0.5f, 0.5f}, {-60, -60});
   engine::GameObject* badge = uibuild::Node("goNoti", toggle->transform(), {34, 34}, {35, 35});
   uibuild::AddImage(badge, engine::Color(0.9f, 0.2f, 0.2f, 1));
   menu->goNoti = badge;
   menu->txtNoti = Label(badge->transform(), "txtNoti", "0", {34, 34}, {0, 0}, 20);
   badge->SetActive(false);
-  engine::GameObject* column = uibuild::Node("menuGroup", root->transform(), {100, 745});
-  Place(column, {1, 1}, {0.5f, 1}, {-60, -115});
+  engine::GameObject* column = uibuild::Node("menuGroup", side->transform(), {100, 745});
+  Place(column, {0.5f, 0}, {0.5f, 1}, {0, -5});
   menu->menuGroup = column->AddComponent<ui::CanvasGroup>();
   menu->menuGroup->SetBlocksRaycasts(false);
   struct Entry {
@@ -274,9 +282,10 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
                                       engine::Delegate<>::Bind(town, &PanelTown::OnClick_Battle),
                                       engine::Color(0.8f, 0.45f, 0.15f, 1));
   town->txtBattle = battle->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
-  engine::GameObject* quest = uibuild::Node("rtQuest", townList, {90, 90}, {-280, 300});
+  // The quest button beyond the right edge, where the page slides it in from.
+  engine::GameObject* quest = uibuild::Node("rtQuest", townList, {90, 90});
   uibuild::AddImage(quest, engine::Color(0.9f, 0.8f, 0.4f, 1));
-  town->rtQuest = uibuild::RectOf(quest);
+  town->rtQuest = Place(quest, {1, 0.5f}, {0.5f, 0.5f}, {80, 90});
   engine::GameObject* season = uibuild::Node("rtSeasonPath", townList, {90, 90}, {-280, 180});
   uibuild::AddImage(season, engine::Color(0.6f, 0.8f, 1, 1));
   town->rtSeasonPath = uibuild::RectOf(season);
@@ -311,12 +320,10 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
 
   // The backdrop and the popups above it.
   s->blur = ModuleBlurPanel::Build(top)->GetComponent<ModuleBlurPanel>();
-  s->popupBlockDetailInfo = Frame<PopupBase>(top, "PopupBlockDetailInfo");
   s->popupBuildingLevelUp = Frame<PopupBuildingLevelUp>(top, "PopupBuildingLevelUp");
   PopupBuildingLevelUp::BuildContent(s->popupBuildingLevelUp.Get());
   s->popupLootboxDetailInfo = Frame<PopupLootBoxDetailInfo>(top, "PopupLootBoxDetailInfo");
   s->popupLootBoxOpen = Frame<PopupLootBoxOpen>(top, "PopupLootBoxOpen");
-  s->popupBlockLevelUp = Frame<PopupBase>(top, "PopupBlockLevelUp");
   s->popupProductInfo = Frame<PopupProductInfo>(top, "PopupProductInfo");
   s->popupGetProduct = PopupGetProduct::Build(top)->GetComponent<PopupGetProduct>();
   s->popupLanguage = Frame<PopupLanguage>(top, "PopupLanguage");
@@ -344,21 +351,29 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   s->popupSignIn = Frame<PopupSignIn>(top, "PopupSignIn");
   s->popupFriendsInvitation = PopupFriendsInvitation::Build(top);
   s->popupRecommenderInputOpen = PopupRecommenderInputOpen::Build(top);
-  s->popupCommanderInfo = Frame<PopupBase>(top, "PopupCommanderInfo");
-  s->popupCommanderLevelUp = Frame<PopupBase>(top, "PopupCommanderLevelUp");
   s->popupLevelProgress = Frame<PopupLevelProgress>(top, "PopupLevelProgress");
   s->popupPlayerLevelProgress = Frame<PopupPlayerLevelProgress>(top, "PopupPlayerLevelProgress");
-  s->popupEquipmentList = Frame<PopupBase>(top, "PopupEquipmentList");
-  s->popupEquipmentChange = Frame<PopupBase>(top, "PopupEquipmentChange");
-  s->popupEquipmentMerge = Frame<PopupBase>(top, "PopupEquipmentMerge");
-  s->popupEncyclopedia = Frame<PopupBase>(top, "PopupEncyclopedia");
   s->popupSeasonEventPath = Frame<PopupSeasonEventPath>(top, "PopupSeasonEventPath");
   s->popupPremiumPath = Frame<PopupPremiumPath>(top, "PopupPremiumPath");
+  // The collection's popups on their layer above the others: a card opens over any lobby popup.
+  CollectionPopups* collection = CollectionPopups::Build(top);
+  s->popupBlockDetailInfo = collection->popupBlockDetailInfo;
+  s->popupBlockLevelUp = collection->popupBlockLevelUp;
+  s->popupCommanderInfo = collection->popupCommanderInfo;
+  s->popupCommanderLevelUp = collection->popupCommanderLevelUp;
+  s->popupEquipmentList = collection->popupEquipmentList;
+  s->popupEquipmentChange = collection->popupEquipmentChange;
+  s->popupEquipmentMerge = collection->popupEquipmentMerge;
+  s->popupEncyclopedia = collection->popupEncyclopedia;
 
   EconomyScreens::Build(s);
 
   s->gainEffect = ModuleGainEffect::Build(top)->GetComponent<ModuleGainEffect>();
+  // Popups come to the front below the fly-in layers, which start here.
+  s->popupCeiling_ = s->lootboxGain ? s->lootboxGain->transform() : s->gainEffect->transform();
   ModuleResourceFragEffect::Build(top);
-  s->panelShop->mergePage = Merge::MergePage::Build(top);
+#if BLOCKHOLD_DEV_TOOLS
+  s->mergePage = Merge::MergePage::Build(top);
+#endif
   return s;
 }

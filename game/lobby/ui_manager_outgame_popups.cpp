@@ -70,7 +70,19 @@ void UIManager_Outgame::ClosePopup(PopupBase* popup) {
   popup->Hide(PostPopupHook, kHide);
 }
 
+void UIManager_Outgame::BringToFront(engine::Transform* popup) {
+  if (!popup || popup->parent() != transform()) return;
+  engine::Transform* ceiling = popupCeiling_.Get();
+  if (!ceiling || ceiling->parent() != transform()) {
+    popup->SetAsLastSibling();
+    return;
+  }
+  const int32_t below = ceiling->GetSiblingIndex();
+  popup->SetSiblingIndex(popup->GetSiblingIndex() < below ? below - 1 : below);
+}
+
 void UIManager_Outgame::Open(PopupBase* popup, CommandManager::CloseAction entry) {
+  BringToFront(popup->transform());
   popup->Show(nullptr, kShow);
   popup->BringAboveShown();
   if (ModuleBlurPanel* b = blur.Get()) b->SetAction(BackStep);
@@ -292,6 +304,7 @@ void UIManager_Outgame::ShowPopupProductInfo(UserSaleShopData* slot) {
     shown = p;
   }
   // This one pushes its entry before it gives the backdrop its tap.
+  BringToFront(shown->transform());
   shown->Show(nullptr, kShow);
   CommandManager::Push(CloseEntry(shown));
   if (ModuleBlurPanel* b = blur.Get()) b->SetAction(BackStep);
@@ -307,6 +320,7 @@ void UIManager_Outgame::ShowPopupDataSelect(std::shared_ptr<UserData> other, std
   PopupDataSelect* p = popupDataSelect.Get();
   if (Missing(p, "popupDataSelect")) return;
   p->SetInfo(std::move(other), std::move(callback));
+  BringToFront(p->transform());
   p->Show(nullptr, kShow);
 }
 
@@ -373,6 +387,7 @@ void UIManager_Outgame::ShowPopupEventTokenCharge() {
 void UIManager_Outgame::ShowPopupCoupon() {
   PopupCoupon* p = popupCoupon.Get();
   if (Missing(p, "popupCoupon")) return;
+  BringToFront(p->transform());
   p->Show(nullptr, 0.4f);
   if (ModuleBlurPanel* b = blur.Get()) b->SetAction(BackStep);
   CommandManager::Push(CloseEntry(p));
@@ -404,6 +419,7 @@ void UIManager_Outgame::ShowPopupSignIn() {
   UserSignInData* record = u ? &u->SignInData() : nullptr;
   if (record) record->CheckUpdate();
   p->SetData(record);
+  BringToFront(p->transform());
   p->Show(nullptr, kShow);
 }
 

@@ -196,21 +196,6 @@ TEST_F(ProgramTest, AScriptedBattleBuysByDragAndRepeatsUnderTheSameSeed) {
   EXPECT_EQ(first.output, second.output);
 }
 
-// The clear reward of stage 1 level 1, read from the stage level table's source: its reward row
-// and amount.
-static std::pair<int32_t, int32_t> StageOneReward() {
-  std::ifstream in(BLOCKHOLD_SOURCE_DIR "/content/tables/StageLevelData.csv");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("101,", 0) == 0) {
-      std::vector<std::string> cells;
-      std::stringstream row(line);
-      for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
-      if (cells.size() > 9) return {std::stoi(cells[8]), std::stoi(cells[9])};
-    }
-  return {0, 0};
-}
-
 // A profile whose tutorial is done (the first battles cannot be lost) and whose sword is at its top
 // level: the program's first run writes the save, and the test edits it, as a player who has played
 // that far would have it. The script wins stage 1 level 1, and the lobby's look shows its grants.
@@ -237,14 +222,11 @@ TEST_F(ProgramTest, AScriptedBattlePlaysToTheResultAndBackToTheLobby) {
   Outcome first = Start("--data one --seed 5 --lang eng --script " + script);
   Outcome second = later.get();
   EXPECT_EQ(first.code, 0) << first.output;
-  const auto [rewardRow, rewardValue] = StageOneReward();
-  ASSERT_EQ(rewardRow, 1) << "stage 1 level 1 rewards coins";
   const std::string before = "profile: level 12  xp 5  coin 50  gem 50  loot score 0";
   // Ten waves cleared: 5 loot score each, doubled by the clear, as are the run's own takings (none).
   // The lobby's loot page, made ready beside the town page, turns the 100 into boxes in the empty
-  // wagons at once.
-  const std::string after = "profile: level 12  xp 5  coin " + std::to_string(50 + rewardValue) +
-                            "  gem 50  loot score 0";
+  // wagons at once. The stage's clear reward waits on its stage card.
+  const std::string after = "profile: level 12  xp 5  coin 50  gem 50  loot score 0";
   // In order: the profile, bought, merged, sold, won, the result tapped, the lobby with the grants.
   size_t at = 0;
   for (const std::string& step : {before, std::string("drag buyBlock0 -> tile:1,0: done"),
@@ -265,6 +247,11 @@ TEST_F(ProgramTest, AScriptedBattlePlaysToTheResultAndBackToTheLobby) {
     for (const auto& t : saved["UserData"]["tradeList"])
       if (t.value("id", 0) > 0) ++boxes;
     EXPECT_GT(boxes, 0) << "the battle's loot score became boxes";
+    for (const auto& stage : saved["UserData"]["stageList"])
+      if (stage.value("id", 0) == 1) {
+        EXPECT_EQ(stage.value("level", 0), 2);
+        EXPECT_EQ(stage.value("rewardIndex", -1), 0) << "the level's clear reward is the card's to give";
+      }
   }
   EXPECT_EQ(first.output.find("<color"), std::string::npos) << "texts print without their tags";
   EXPECT_EQ(first.output, second.output) << "the same seed, the same transcript";

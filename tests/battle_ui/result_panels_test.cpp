@@ -142,25 +142,24 @@ TEST_F(ResultPanelTest, AClearOfTheTopLevelDoublesButShowsNoLevelUp) {
   ASSERT_TRUE(TapToLobby());
 }
 
-// A won stage battle grants the stage's own clear reward of the level won (the one its stage card
-// would offer), each once: a player clearing levels 1 and 2 of a stage gets the rewards of both
-// levels, a loss or a second clear of the top level none. The title says won or lost.
-TEST_F(ResultPanelTest, AClearGrantsTheLevelsClearRewardOnceAndTheTitleSaysWonOrLost) {
+// A won stage battle leaves the stage's clear rewards to its stage card: the slots show the
+// battle's takings alone, the reward index stays, and the reward the clear made due waits there
+// (a loss or a second clear of the top level makes none due). The title says won or lost.
+TEST_F(ResultPanelTest, AClearLeavesTheClearRewardToTheStageCardAndTheTitleSaysWonOrLost) {
   struct Case {
-    int32_t level;       // the stage level played
-    int32_t claimed;     // the stage's clear rewards taken before
+    int32_t level;      // the stage level played
+    int32_t claimed;    // the stage's clear rewards taken before
     bool win;
-    int32_t bestScore;   // best wave at the level before the battle
-    int32_t rewardLevel;  // the level whose reward is granted, 0 for none
+    int32_t bestScore;  // best wave at the level before the battle
+    bool dueAfter;      // the card offers a reward afterwards
   };
   const Case cases[] = {
-      {1, 0, true, 0, 1},
-      {2, 1, true, 0, 2},
-      {2, 1, false, 0, 0},
-      {3, 1, true, 0, 3},   // a reward not taken yet is granted with the clear's
-      // At the top level the clear reward comes once its waves are all survived, and only once.
-      {7, 6, true, 99, 7},
-      {7, 7, true, 99, 0},
+      {1, 0, true, 0, true},
+      {2, 1, false, 0, false},
+      {3, 1, true, 0, true},
+      // At the top level the clear reward is due once its waves are all survived, and only once.
+      {7, 6, true, 99, true},
+      {7, 7, true, 99, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "level " << c.level << (c.win ? " won" : " lost"));
@@ -170,28 +169,14 @@ TEST_F(ResultPanelTest, AClearGrantsTheLevelsClearRewardOnceAndTheTitleSaysWonOr
     stage->level = c.level;
     stage->rewardIndex = c.claimed;
     stage->bestScore = c.bestScore;
-    std::vector<const StageLevelDataRow*> due;
-    for (int32_t lv = c.claimed + 1; c.rewardLevel > 0 && lv <= c.rewardLevel; ++lv)
-      due.push_back(DataManager::stageLevelData()->Get(stage->infoData()->levelDatas()[static_cast<size_t>(lv - 1)]));
-    SetTakings({});
+    SetTakings({0, 10, 0, 0});
     const Purse before = Purse::Now();
     ASSERT_TRUE(EndBattle(c.win));
-    std::vector<std::string> slots;
-    Purse granted{0, 0, 0, 0, 0};
-    for (const StageLevelDataRow* row : due) {
-      ASSERT_NE(row, nullptr);
-      slots.push_back("x" + std::to_string(row->rewardValue()));
-      const RewardDataRow* reward = DataManager::rewardData()->Get(row->rewardId());
-      ASSERT_NE(reward, nullptr);
-      if (reward->rewardItemType == RewardType::Coin) granted.coin += row->rewardValue();
-      if (reward->rewardItemType == RewardType::Gem) granted.gem += row->rewardValue();
-    }
-    EXPECT_EQ(Slots(), slots);
-    if (c.rewardLevel != 3) {
-      EXPECT_EQ(Purse::Now() - before, granted) << "a chest's contents aside";
-    }
-    EXPECT_EQ(stage->rewardIndex, c.rewardLevel > 0 ? c.rewardLevel : c.claimed);
-    EXPECT_FALSE(stage->isGetableReward()) << "nothing is left for the stage card";
+    EXPECT_EQ(Slots(), (std::vector<std::string>{"x10"})) << "the takings alone";
+    EXPECT_EQ((Purse::Now() - before).coin, c.win ? 20 : 10);
+    EXPECT_EQ((Purse::Now() - before).gem, 0);
+    EXPECT_EQ(stage->rewardIndex, c.claimed);
+    EXPECT_EQ(stage->isGetableReward(), c.dueAfter);
     ASSERT_TRUE(StepUntil([] { return Panel()->goTouchScreen->activeSelf(); }, 60 * 10));
     EXPECT_EQ(Panel()->txtResult->text(), ModuleText::Get(c.win ? 50121 : 50122));
     ASSERT_TRUE(TapToLobby());

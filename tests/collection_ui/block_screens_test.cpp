@@ -455,7 +455,7 @@ TEST_F(BlockScreensTest, CardOverHomeShowsItsTextsAndButtons) {
   EXPECT_TRUE(Visible(T(b->infoData()->name())));
   EXPECT_TRUE(Visible(T(1082)));
   // The close button through the raycast, then the back key reaches nothing.
-  EXPECT_TRUE(Tap("CollectionPopups/popupBlockInfo/rtBody/btnClose"));
+  EXPECT_TRUE(Tap("UIManager_Outgame/CollectionPopups/popupBlockInfo/rtBody/btnClose"));
   Settle(0.5);
   EXPECT_FALSE(Card()->isShow());
   EXPECT_EQ(CommandManager::GetLength(), 0);

@@ -249,7 +249,7 @@ TEST_F(CommanderScreensTest, CardOverHomeShowsItsTextsAndButtons) {
   EXPECT_TRUE(Visible("Lv 3"));
   EXPECT_TRUE(Visible(T(1084)));
   EXPECT_TRUE(Visible(T(1370)));
-  EXPECT_TRUE(Tap("CollectionPopups/popupCommanderInfo/rtBody/btnClose"));
+  EXPECT_TRUE(Tap("UIManager_Outgame/CollectionPopups/popupCommanderInfo/rtBody/btnClose"));
   Settle(0.5);
   EXPECT_FALSE(Card()->isShow());
   EXPECT_EQ(CommandManager::GetLength(), 0);

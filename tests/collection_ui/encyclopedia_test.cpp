@@ -171,7 +171,7 @@ TEST_F(EncyclopediaTest, OverHomeTheBackKeyWalksBackToTheHubThenCloses) {
   EXPECT_TRUE(Visible(T(1513)));
   EXPECT_TRUE(Visible(T(21010)));
   EXPECT_TRUE(Visible(T(1512)));
-  EXPECT_TRUE(Tap("CollectionPopups/popupEncyclopedia/rtBody/goCategoryBtns/btnKeyword"));
+  EXPECT_TRUE(Tap("UIManager_Outgame/CollectionPopups/popupEncyclopedia/rtBody/goCategoryBtns/btnKeyword"));
   EXPECT_EQ(Popup()->screenCount, 1);
   EXPECT_TRUE(Popup()->goBtnBack->activeSelf());
   PressBack();

@@ -224,13 +224,13 @@ TEST_F(EquipmentScreensTest, PopupsOverHomeShowTheirTexts) {
     return all;
   }();
   EXPECT_TRUE(Visible(T(1426)));
-  EXPECT_TRUE(Tap("CollectionPopups/popupEquipmentChange/rtBody/btnClose"));
+  EXPECT_TRUE(Tap("UIManager_Outgame/CollectionPopups/popupEquipmentChange/rtBody/btnClose"));
   Settle(0.5);
   EXPECT_FALSE(Change()->isShow());
   CollectionPopups::ShowPopupEquipmentList();
   Settle(0.5);
   EXPECT_TRUE(Visible(T(1457)));
-  EXPECT_TRUE(Tap("CollectionPopups/popupEquipmentList/rtBody/btnClose"));
+  EXPECT_TRUE(Tap("UIManager_Outgame/CollectionPopups/popupEquipmentList/rtBody/btnClose"));
   Settle(0.5);
   EXPECT_EQ(CommandManager::GetLength(), 0);
 }

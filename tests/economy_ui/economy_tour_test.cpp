@@ -11,6 +11,7 @@
 #include "game/shell_ui/common_popup.h"
 #include "game/shell_ui/popup_get_product.h"
 #include "game/shell_ui/static_canvas_manager.h"
+#include "support/season_schedule.h"
 
 namespace {
 
@@ -41,22 +42,7 @@ class EconomyTourTest : public EconLobbyTest {
     }
     engine::Engine::StepSeconds(1.0);
   }
-  void StartSeason() {
-    const engine::DateTime now = engine::DateTime::FromParts(2026, 4, 10, 12);
-    Infra::SetServerTime(now);
-    SeasonEventScheduleData e;
-    e.key = SeasonEventKey::SeasonSpring;
-    e.startTime = now.AddDays(-1);
-    e.endTime = now.AddDays(9);
-    e.rewardStartTime = e.endTime;
-    e.rewardEndTime = now.AddDays(12);
-    e.isSync = true;
-    Infra::AddSeasonEventScheduleData(e);
-    Infra::SetIsSyncEventSchedule(true);
-    UserData* u = User();
-    if (!u->seasonEventPathData) u->seasonEventPathData = std::make_shared<UserSeasonEventPathData>();
-    UserDataManager::UpdateSeasonEvent();
-  }
+  void StartSeason() { OpenSpringSeason(User()); }
 };
 
 TEST_F(EconomyTourTest, SignInQuestChestLevelUpAndSeasonRewardSurviveARestart) {

@@ -14,6 +14,7 @@
 #include "game/shell_ui/common_popup.h"
 #include "game/shell_ui/static_canvas_manager.h"
 #include "game/ui_kit/toast_popup.h"
+#include "support/season_schedule.h"
 
 namespace {
 
@@ -25,19 +26,7 @@ class SeasonPathTest : public EconLobbyTest {
     u = User();
     u->level = std::max(u->level, 3);
     u->gem = 10000;
-    now = engine::DateTime::FromParts(2026, 4, 10, 12);
-    Infra::SetServerTime(now);
-    SeasonEventScheduleData e;
-    e.key = SeasonEventKey::SeasonSpring;
-    e.startTime = now.AddDays(-1);
-    e.endTime = now.AddDays(9);
-    e.rewardStartTime = e.endTime;
-    e.rewardEndTime = now.AddDays(12);
-    e.isSync = true;
-    Infra::AddSeasonEventScheduleData(e);
-    Infra::SetIsSyncEventSchedule(true);
-    if (!u->seasonEventPathData) u->seasonEventPathData = std::make_shared<UserSeasonEventPathData>();
-    UserDataManager::UpdateSeasonEvent();
+    now = OpenSpringSeason(u);
     path = u->seasonEventPathData.get();
     ASSERT_TRUE(path->isStart);
     popup = Lobby()->popupSeasonEventPath.Get();

@@ -156,6 +156,79 @@ TEST_F(FrameTest, TheRouterGivesTheDragToTheFirstAxisPastTenPixels) {
   EXPECT_FALSE(pages[1]->verticalScrollRect->enabled());
 }
 
+// A flick's end snaps to the page nearest to where its speed would carry the pager: position -
+// 2 x velocity x deceleration / content width.
+TEST_F(FrameTest, AFlickSnapsToThePageItsSpeedWouldReach) {
+  PanelSlider* idle = MakePager(2);
+  idle->OnDrag_End();
+  EXPECT_TRUE(idle->isSnapping()) << "before Init only the snapping restarts";
+  engine::Engine::ResetAll();
+  pages.clear();
+  PanelSlider* slider = MakePager(5);  // content 3600 wide, snap points 0, 0.25 .. 1
+  slider->Init(1);
+  std::vector<int32_t> told;
+  slider->onIndexChanged += [&told](int32_t i) { told.push_back(i); };
+  ui::ScrollRect* scroll = slider->scrollRect.Get();
+  const float decel = scroll->decelerationRate();
+  struct Case {
+    float velocityX;
+    int32_t page;
+  } cases[] = {
+      {0, 1},
+      {-1000, 1},   // 0.25 + 0.075: still nearest page 1
+      {-2000, 2},   // 0.25 + 0.15 = 0.40: page 2
+      {-40000, 4},  // far past the last page: the last page
+      {2000, 0},    // backwards: 0.10, page 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.velocityX);
+    slider->Move(1);
+    engine::Engine::StepSeconds(2.0);
+    ASSERT_EQ(slider->currentItemIndex(), 1);
+    told.clear();
+    scroll->SetVelocity({c.velocityX, 0});
+    const float predicted = scroll->horizontalNormalizedPosition() - 2.0f * c.velocityX * decel / 3600.0f;
+    EXPECT_EQ(PanelSlider::FindNearest(predicted, slider->itemPoints), c.page) << "the case's own arithmetic";
+    slider->OnDrag_End();
+    EXPECT_EQ(told, std::vector<int32_t>{c.page});
+    EXPECT_FLOAT_EQ(slider->targetPos, slider->itemPoints[static_cast<size_t>(c.page)]);
+    scroll->StopMovement();
+    engine::Engine::StepSeconds(2.0);
+    EXPECT_FALSE(slider->isSnapping());
+    EXPECT_EQ(slider->currentItemIndex(), c.page);
+  }
+}
+
+// A drag the page's list took still ends with the routers' hook: a pager left between two pages
+// snaps back to the nearest one after it.
+TEST_F(FrameTest, AVerticalDragLeavesThePagerSnappedToTheNearestPage) {
+  PanelSlider* slider = MakePager(5);
+  slider->Init(1);
+  ui::ScrollRect* scroll = slider->scrollRect.Get();
+  slider->OnDrag_Start();  // a swipe stopped the snapping half way
+  scroll->SetHorizontalNormalizedPosition(0.32f);
+  scroll->StopMovement();
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0.32f) << "nothing snaps while the finger holds";
+  UIScrollDispenser* router = pages[1]->dispenser.Get();
+  ASSERT_NE(router, nullptr);
+  ui::PointerEventData e;
+  e.position = {300, 500};
+  router->OnBeginDrag(e);
+  e.position = {302, 440};
+  router->OnDrag(e);
+  ASSERT_EQ(router->direction, ScrollDirection::Vertical);
+  router->OnEndDrag(e);
+  EXPECT_TRUE(slider->isSnapping());
+  engine::Engine::StepSeconds(2.0);
+  EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.25f, 0.001f);
+  EXPECT_EQ(slider->currentItemIndex(), 1);
+  std::vector<int32_t> active;
+  for (RecordingPage* p : pages)
+    if (p->bActive) active.push_back(p->index);
+  EXPECT_EQ(active, std::vector<int32_t>{1}) << "at rest only the focused page";
+}
+
 // ---- the lobby's own tab bar ----
 
 class TabBarTest : public LobbyTest {};

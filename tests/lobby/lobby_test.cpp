@@ -2,10 +2,13 @@
 // decisions, the fly-ins, the launchers, the resume offer and the popup protocol.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio.h"
 #include "engine/input.h"
 #include "engine/save_store.h"
 #include "engine/scene.h"
@@ -13,12 +16,15 @@
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
 #include "game/economy_ui/lobby_popups.h"
+#include "game/economy_ui/season_path.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
+#include "game/economy_ui/ui_item_loot_box_gain_effect.h"
 #include "game/economy_ui/ui_item_player_level.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/panel_shop.h"
+#include "game/lobby/ui_menu_group.h"
 #include "game/player/ingame_records.h"
 #include "game/player/user_entities.h"
 #include "game/services/infra.h"
@@ -32,6 +38,7 @@
 #include "game/ui_kit/module_blur_panel.h"
 #include "game/ui_kit/toast_popup.h"
 #include "lobby/lobby_fixture.h"
+#include "support/season_schedule.h"
 
 namespace {
 
@@ -221,6 +228,95 @@ TEST_F(LobbyFlowTest, TheGrantsOfABattleFlyInOneAfterAnotherAndOnlyTheLastInFull
     std::map<std::string, int32_t> flying = FlyingFragments();
     EXPECT_EQ(flying, c.flying) << c.grants.size() << " grants";
     EXPECT_TRUE(UserDataManager::cachedRewardDataList.empty());
+  }
+}
+
+// Every fragment of a battle's grant lands on its own target, and each landing does what its kind
+// does there: a counter rolls to the profile's balance, a tab, the quest button or the season-path
+// icon bounces, a sound plays.
+TEST_F(LobbyFlowTest, EachKindOfGrantLandsOnItsTargetAndActsThere) {
+  BootLobby();
+  UIManager_Outgame* m = Lobby();
+  UserData* u = User();
+  // A running season path, so its tokens fly and its icon shows.
+  u->level = std::max(u->level, 3);
+  OpenSpringSeason(u);
+  m->UpdateCurrentPanel();
+  engine::Engine::StepSeconds(1.0);
+  ASSERT_TRUE(m->panelTown->seasonPathIcon && m->panelTown->seasonPathIcon->isShow);
+
+  UIMenuGroup* menu = m->menuGroup.Get();
+  UIItemCurrency* bar = m->currency.Get();
+  using T = engine::Transform*;
+  struct Case {
+    RewardType type;
+    int32_t rewardId, value;
+    std::function<T()> target;
+    std::function<T()> bounce;  // what bounces on a landing; none for a counter
+    std::vector<std::string> sounds;
+  };
+  const Case cases[] = {
+      {RewardType::Coin, 0, 60, [bar]() -> T { return bar->coin->transform(); }, {}, {"sfx_offering1", "sfx_offering2", "sfx_offering3"}},
+      {RewardType::Gem, 0, 16, [bar]() -> T { return bar->gem->transform(); }, {}, {"sfx_get_gem"}},
+      {RewardType::LootBoxTicket, 2, 3, [menu]() -> T { return menu->GetMenuIconPivot(MenuType::Shop); },
+       [menu]() -> T { return menu->GetMenuIconPivot(MenuType::Shop); }, {}},
+      {RewardType::LootScore, 0, 4, [menu]() -> T { return menu->GetMenuIconPivot(MenuType::Loot); },
+       [menu]() -> T { return menu->GetMenuIconPivot(MenuType::Loot); }, {"sfx_get_score"}},
+      {RewardType::QuestProgressScore, 0, 4, [m]() -> T { return m->panelTown->rtQuest.Get(); },
+       [m]() -> T { return m->panelTown->rtQuest.Get(); }, {"sfx_get_score"}},
+      {RewardType::Honor, 0, 4, [menu]() -> T { return menu->GetMenuIconPivot(MenuType::Commander); },
+       [menu]() -> T { return menu->GetMenuIconPivot(MenuType::Commander); }, {"sfx_get_score"}},
+      {RewardType::Iron, 0, 4, [menu]() -> T { return menu->GetMenuIconPivot(MenuType::Commander); },
+       [menu]() -> T { return menu->GetMenuIconPivot(MenuType::Commander); }, {"sfx_get_score"}},
+      {RewardType::SeasonEventToken, 0, 4, [m]() -> T { return m->panelTown->rtSeasonPath.Get(); },
+       [m]() -> T { return m->panelTown->seasonPathIcon->rtPivot.Get(); }, {"sfx_get_score"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(EnumName(c.type));
+    engine::Engine::StepSeconds(3.0);
+    engine::AudioLog::Clear();
+    // The counters show less than the profile holds until the fragments land.
+    bar->coin->SetCurrentNumber(u->Coin() - 50);
+    bar->gem->SetCurrentNumber(u->Gem() - 5);
+    UIItemLootBoxGainEffect::gainChestIdQ.assign({1});
+    const int32_t chestsShown = m->lootboxGain->shownCount;
+    UserDataManager::cachedRewardDataList = {{c.type, c.rewardId, 0, c.value, false}};
+    const engine::Vector3 goal = c.target()->position();
+    Home()->StopIntro();
+    // Pooled fragments are put away, not destroyed: one seen flying and then no longer has landed.
+    std::set<ItemResourceFrag*> flying;
+    int32_t landed = 0;
+    float lowest = 1.0f;
+    for (int32_t frame = 0; frame < 60 * 6; ++frame) {
+      engine::Engine::StepFrames(1);
+      std::set<ItemResourceFrag*> now;
+      for (ItemResourceFrag* f : engine::FindObjectsOfType<ItemResourceFrag>())
+        if (f->gameObject()->activeInHierarchy() && f->flying()) now.insert(f);
+      for (ItemResourceFrag* f : flying) {
+        if (now.count(f)) continue;
+        ++landed;
+        const engine::Vector2 at = f->rtBody->anchoredPosition();
+        EXPECT_LT((at - engine::Vector2{goal.x, goal.y}).magnitude(), ItemResourceFrag::kArriveDistance);
+      }
+      flying = std::move(now);
+      if (c.bounce) lowest = std::min(lowest, c.bounce()->localScale().x);
+    }
+    const int32_t count = c.type == RewardType::Coin ? 5 : c.type == RewardType::Gem ? 2 : c.value;
+    EXPECT_EQ(landed, count) << "every fragment lands";
+    int32_t played = 0;
+    for (const std::string& key : c.sounds) played += engine::AudioLog::CountOf(key);
+    EXPECT_EQ(played, c.sounds.empty() ? 0 : count) << "one landing sound each";
+    if (c.bounce) {
+      EXPECT_LT(lowest, 0.95f) << "the target bounces";
+    }
+    if (c.type == RewardType::Coin) {
+      EXPECT_EQ(bar->coin->currentNumber(), u->Coin());
+    }
+    if (c.type == RewardType::Gem) {
+      EXPECT_EQ(bar->gem->currentNumber(), u->Gem());
+    }
+    EXPECT_EQ(m->lootboxGain->shownCount > chestsShown, c.type == RewardType::LootScore)
+        << "the queued chests rise at the loot tab after a loot-score landing";
   }
 }
 

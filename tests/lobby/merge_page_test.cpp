@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/ui_query.h"
+#include "game/services/debug_console.h"
 #include "lobby/pages_fixture.h"
 
 namespace {
@@ -97,9 +98,32 @@ TEST_F(MergeBoardTest, LayoutOfOneToNineTiles) {
   }
 }
 
-TEST_F(MergeBoardTest, BuyingFillsTheFirstFreeTileAndAFullBoardBuysNothing) {
+// The shop has no way to the board; the developer page's entry opens it over every popup.
+TEST_F(MergeBoardTest, OnlyTheDeveloperPageOpensTheBoard) {
   Boot();
-  MergePage* page = Lobby()->panelShop->mergePage.Get();
+  Lobby()->UpdateUIState(static_cast<int32_t>(MenuType::Shop));
+  engine::Engine::StepSeconds(1.0);
+  ASSERT_EQ(Lobby()->currentMenuIndex(), static_cast<int32_t>(MenuType::Shop));
+  EXPECT_EQ(engine::ui::UiQuery::Find("btnMergePage"), nullptr);
+#if BLOCKHOLD_DEV_TOOLS
+  MergePage* page = Lobby()->mergePage.Get();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->gameObject()->activeSelf());
+  Lobby()->ShowPopupSetting();
+  ASSERT_TRUE(DebugConsole::Run("MergePage"));
+  EXPECT_TRUE(page->gameObject()->activeInHierarchy());
+  EXPECT_EQ(page->transform()->GetSiblingIndex(), page->transform()->parent()->childCount() - 1) << "drawn over the popups";
+#else
+  EXPECT_EQ(Lobby()->mergePage.Get(), nullptr) << "a release build has no board";
+#endif
+}
+
+TEST_F(MergeBoardTest, BuyingFillsTheFirstFreeTileAndAFullBoardBuysNothing) {
+#if !BLOCKHOLD_DEV_TOOLS
+  GTEST_SKIP() << "the board is built with the developer tools";
+#endif
+  Boot();
+  MergePage* page = Lobby()->mergePage.Get();
   ASSERT_NE(page, nullptr);
   Board(3);
   page->gameObject()->SetActive(true);

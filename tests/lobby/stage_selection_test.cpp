@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ui/ui_query.h"
+#include "game/collection_ui/block_card.h"
 #include "game/collection_ui/block_cells.h"
 #include "game/collection_ui/collection_popups.h"
 #include "game/collection_ui/commander_card.h"
@@ -200,6 +201,44 @@ TEST_F(StageSelectionTest, ATapClaimsFirstThenExplainsALockThenMakesTheBlocksJum
   // The badge with nothing to claim: toast 1253 with the level and name.
   plain->OnClick_Reward();
   EXPECT_EQ(ToastText(), textfmt::Format(ModuleText::Get(1253), 1, ModuleText::Get(Stage(1)->infoData()->name())));
+}
+
+// A popup opened over stage selection is drawn over it and takes the taps: the claimed reward's
+// popup (a lobby popup built before the selection) and a block card (the collection's layer), each
+// closed by its own button through the pointer; a save whose reward the result already paid offers
+// nothing more.
+TEST_F(StageSelectionTest, TheClaimsPopupAndACardOpenOverTheSelectionAndTakeTheTaps) {
+  BootLobby();
+  LockFrom(2);
+  Stage(0)->level = 2;
+  Stage(0)->rewardIndex = 0;
+  Open();
+  const int32_t coins = User()->Coin();
+  Card(0)->OnClick_Reward();
+  engine::Engine::StepSeconds(0.5);
+  PopupGetProduct* product = Lobby()->popupGetProduct.Get();
+  ASSERT_TRUE(product->isShow());
+  engine::Transform* ok = product->transform()->Find("rtBody/btnOk");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(engine::ui::UiQuery::Tap(ok->gameObject()).outcome, engine::ui::TapOutcome::Hit);
+  engine::Engine::StepSeconds(1.0);
+  EXPECT_FALSE(product->isShow());
+  EXPECT_GT(User()->Coin(), coins) << "stage 1's first clear reward is coins";
+  // Level 2 with its first reward taken (as the result of an earlier version left it): nothing more.
+  EXPECT_FALSE(Stage(0)->isGetableReward());
+  ClearToast();
+  Card(0)->OnClick_Reward();
+  EXPECT_FALSE(product->isShow());
+  EXPECT_EQ(ToastText(), textfmt::Format(ModuleText::Get(1253), 2, ModuleText::Get(Stage(0)->infoData()->name())));
+
+  ASSERT_EQ(engine::ui::UiQuery::Tap("deckSlot0").outcome, engine::ui::TapOutcome::Hit);
+  engine::Engine::StepSeconds(0.5);
+  ASSERT_TRUE(Lobby()->popupBlockDetailInfo->isShow());
+  EXPECT_EQ(engine::ui::UiQuery::Tap("UIManager_Outgame/CollectionPopups/popupBlockInfo/rtBody/btnClose").outcome,
+            engine::ui::TapOutcome::Hit);
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_FALSE(Lobby()->popupBlockDetailInfo->isShow());
+  EXPECT_TRUE(Popup()->isShow());
 }
 
 TEST_F(StageSelectionTest, AnUnrevealedStageOnlyAnswersWithASound) {

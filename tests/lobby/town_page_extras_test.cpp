@@ -7,6 +7,8 @@
 
 #include "engine/input.h"
 #include "game/lobby/town/building_menu.h"
+#include "game/lobby/ui_menu_group.h"
+#include "game/ui_kit/panel_slider.h"
 #include "game/services/command_manager.h"
 #include "game/ui_kit/keyword_tooltip.h"
 #include "lobby/town_fixture.h"
@@ -31,6 +33,38 @@ TEST_F(TownPageExtrasTest, BottomButtonsSlideAwayWhileABuildingIsSelected) {
   engine::Engine::StepSeconds(0.5);
   EXPECT_FLOAT_EQ(under->anchoredPosition().y, 110.0f);
   EXPECT_EQ(Tap("btnEndless"), engine::ui::TapOutcome::Hit);
+}
+
+// The quest button and the side menu slid in from beyond the right edge when the page first
+// showed, and both take taps where they came to rest.
+TEST_F(TownPageExtrasTest, TheQuestButtonAndSideMenuRestInsideTheRightEdge) {
+  EXPECT_EQ(Page()->rtQuest->anchoredPosition(), (engine::Vector2{-80, 90}));
+  EXPECT_EQ(Page()->rtSubMenu->anchoredPosition(), (engine::Vector2{-80, -33}));
+  EXPECT_EQ(Tap("btnSideMenu"), engine::ui::TapOutcome::Hit);
+  engine::Engine::StepSeconds(1.0);
+  EXPECT_TRUE(Page()->subMenuGroup->isOpen());
+}
+
+// The pager brings the town page back without activating it again (it stayed a neighbour while
+// the pager moved): its refresh still redraws the side menu's badges.
+TEST_F(TownPageExtrasTest, APageTheSwipeBringsBackShowsTheSideMenusBadgeAnew) {
+  UIItemSubMenuGroup* side = Page()->subMenuGroup.Get();
+  PanelSlider* pager = Lobby()->panelSlider.Get();
+  UIItemSideMenuIcon* setting = side->setting.Get();
+  setting->count = [] { return 0; };
+  Page()->UpdateActive();
+  ASSERT_FALSE(setting->goNoti->activeSelf());
+  pager->Move(static_cast<int32_t>(MenuType::Loot));
+  for (int32_t i = 0; i < 120 && pager->currentItemIndex() != static_cast<int32_t>(MenuType::Loot); ++i)
+    engine::Engine::StepFrames(1);
+  ASSERT_EQ(pager->currentItemIndex(), static_cast<int32_t>(MenuType::Loot));
+  ASSERT_TRUE(Page()->bActive) << "still a neighbour of the page in front";
+  setting->count = [] { return 3; };
+  pager->Move(static_cast<int32_t>(MenuType::Town));
+  engine::Engine::StepSeconds(2.0);
+  ASSERT_EQ(pager->currentItemIndex(), static_cast<int32_t>(MenuType::Town));
+  EXPECT_TRUE(setting->goNoti->activeSelf());
+  EXPECT_EQ(setting->txtNoti->text(), "3");
 }
 
 TEST_F(TownPageExtrasTest, BattleButtonBadgeMarksAStageRewardToCollect) {

@@ -155,6 +155,17 @@ TEST_F(TownPageTest, CitizenRewardsPayMoveTheNextOneAndRefreshTheirBuilding) {
   HudCitizen* bubble = Page()->hudCitizen.Get();
   ASSERT_GT(town->citizenCount, 0);
   User()->citizenRewardIndex = 0;
+  // The castle and the goddess statue upgrading behind their elements' backs: an element shows it
+  // once it is refreshed.
+  auto upgradeUnseen = [](B b) {
+    Building(b)->isBuildProcess = false;
+    Hud(b)->UpdateInfo();
+    ASSERT_EQ(Hud(b)->state, BuildingState::None);
+    Building(b)->isBuildProcess = true;
+    Building(b)->upgradeCompleteTime = Infra::serverTime().AddSeconds(3600);
+  };
+  upgradeUnseen(B::Castle);
+  upgradeUnseen(B::GoddessStatue);
   ASSERT_TRUE(town->MakeCitizenReward(town->citizenList[0].Get()));
   EXPECT_EQ(bubble->rewardType, CurrencyType::Gem);
   EXPECT_EQ(bubble->rewardValue, 1);
@@ -165,16 +176,19 @@ TEST_F(TownPageTest, CitizenRewardsPayMoveTheNextOneAndRefreshTheirBuilding) {
   EXPECT_NEAR(User()->nextCitizenRewardTime.SecondsSince(Infra::serverTime()), 300, 0.5);
   EXPECT_FALSE(bubble->isShowing());
   EXPECT_EQ(Flying(), 1) << "a gem reward flies one fragment";
+  // The element refreshed is the one whose building id is the currency's number: 2 for gems.
+  EXPECT_EQ(Hud(B::GoddessStatue)->state, BuildingState::Build);
+  EXPECT_EQ(Hud(B::Castle)->state, BuildingState::None);
   LetFragmentsLand();
 
   // No tax office: no coin offer.
   EXPECT_FALSE(town->MakeCitizenReward(town->citizenList[0].Get()));
   EXPECT_FALSE(bubble->isShowing());
 
-  // A coin reward refreshes the tax office's element (its bubble, here), not the castle's.
+  // A coin reward refreshes the castle's element (1).
   BuildNow(B::TaxOffice);
   Advance(7200);
-  Hud(B::TaxOffice)->ShowSpeech(false);
+  upgradeUnseen(B::Castle);
   ASSERT_TRUE(town->MakeCitizenReward(town->citizenList[1].Get()));
   EXPECT_EQ(bubble->rewardType, CurrencyType::Coin);
   EXPECT_EQ(bubble->rewardValue, 10) << "200 x 0.05";
@@ -182,7 +196,7 @@ TEST_F(TownPageTest, CitizenRewardsPayMoveTheNextOneAndRefreshTheirBuilding) {
   bubble->OnClick_Speech();
   EXPECT_EQ(User()->Coin(), coins + 10);
   EXPECT_EQ(Flying(), 2) << "a coin reward flies two fragments";
-  EXPECT_TRUE(Hud(B::TaxOffice)->goSpeech->activeSelf());
+  EXPECT_EQ(Hud(B::Castle)->state, BuildingState::Build);
 }
 
 TEST_F(TownPageTest, CitizenRewardIsOfferedOnlyOnceDueAndNeverBeforeTheTutorialsEnd) {

@@ -19,6 +19,7 @@
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/debug_console.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 #include "support/offscreen_window_fixture.h"
 #include "support/scene_steps.h"
@@ -104,10 +105,13 @@ TEST_F(PagesWindowTest, EachPageDrawsItsListOrBoardWithItsButtonsOnScreen) {
   open("tabShop");
   PanelShop* shop = lobby->panelShop.Get();
   Check("shop", shop->gameObject(), shop->goContent.Get());
-  ASSERT_TRUE(ui::UiQuery::Tap("btnMergePage").ok());
+#if BLOCKHOLD_DEV_TOOLS
+  // The merge board, which only the developer page opens.
+  ASSERT_TRUE(DebugConsole::Run("MergePage"));
   Frames(90);
-  Merge::MergePage* merge = shop->mergePage.Get();
+  Merge::MergePage* merge = lobby->mergePage.Get();
   Check("merge board", merge->gameObject(), merge->tileListRectTransform->gameObject());
+#endif
 }
 
 }  // namespace

@@ -166,12 +166,22 @@ void PanelTown::Init() {
   HudCitizen::onClickSpeach = [self = engine::Ref<PanelTown>(this)](CurrencyType t, int32_t v, engine::Vector3 pos) {
     if (PanelTown* p = self.Get()) p->CollectCitizenReward(t, v, pos);
   };
+  // The quest button and the side menu slide in from beyond the right edge.
+  auto slideIn = [](engine::ui::RectTransform* rt, engine::Vector2 from) {
+    if (!rt) return;
+    Tweens::Kill(static_cast<engine::Transform*>(rt));
+    rt->SetAnchoredPosition(from);
+    UiTweens::AnchorPosX(rt, -80.0f, 0.4f).SetEase(Ease::OutBack).SetUpdate(true);
+  };
+  slideIn(rtQuest.Get(), {80, 90});
+  slideIn(rtSubMenu.Get(), {80, -33});
 }
 
 void PanelTown::UpdateInfo() {
   engine::ui::RectTransform* under = rtUnderBtnGroup.Get();
   if (under) Tweens::Kill(static_cast<engine::Transform*>(under));
   UpdateModeButtons();
+  if (UIItemSubMenuGroup* side = subMenuGroup.Get()) side->UpdateInfo();
   UpdateSeasonPath();
   if (UIDailyRewardChecker* c = dailyRewardChecker.Get()) c->SetDailyObject();
   if (TownDailyRewardCitizen* npc = townDailyRewardCitizen.Get()) npc->SetDailyRewardCitizen();
@@ -364,9 +374,9 @@ void PanelTown::CollectCitizenReward(CurrencyType type, int32_t value, engine::V
   u->nextCitizenRewardTime = Infra::serverTime().AddSeconds(5 * 60);
   UserDataManager::SaveUserData(true);
   if (UIManager_Outgame* m = Lobby()) m->ShowGainEffect(type, value, pos.x, pos.y, 1.0f);
-  // The element of the building the currency comes from.
-  const BuildingType source = type == CurrencyType::Gem ? BuildingType::GemMine : BuildingType::TaxOffice;
-  if (HudBuilding* h = GetHudBuilding(static_cast<int32_t>(source))) h->UpdateInfo();
+  // The element whose building id is the currency's number: the castle's for coins, the goddess
+  // statue's for gems.
+  if (HudBuilding* h = GetHudBuilding(static_cast<int32_t>(type))) h->UpdateInfo();
   UpdateInfo();
 }
 
