@@ -156,6 +156,8 @@ TEST_F(TerminalViewTest, TypedTextGoesIntoTheTappedField) {
   Do("type Ada");  // a second line replaces the first
   Do("tap btnFlpConfirm");
   EXPECT_EQ(named, std::optional<std::string>("ada"));
+}
+
 // A drag that cannot start says what holds it: a popup over the board, or selling while the
 // guided battles still run (the sell zone never shows then).
 TEST_F(TerminalViewTest, ADragThatCannotStartSaysWhatHoldsIt) {
