@@ -111,10 +111,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     SetError(error, std::string("Frame buffer failed: ") + SDL_GetError());
     return nullptr;
   }
-  w->art_ = std::make_unique<SpriteArt>(w->frameRenderer_);
+  w->art_ = std::make_unique<SpriteArt>(w->frameRenderer_, w->frameSurface_);
   w->text_ = std::make_unique<TextPainter>(
-      w->frameRenderer_, options.fontFiles.empty() ? TextPainter::DefaultFontFiles() : options.fontFiles);
-  w->frame_ = std::make_unique<FrameRenderer>(w->frameRenderer_, *w->art_, *w->text_);
+      w->frameRenderer_, options.fontFiles.empty() ? TextPainter::DefaultFontFiles() : options.fontFiles,
+      w->frameSurface_);
+  w->frame_ = std::make_unique<FrameRenderer>(w->frameRenderer_, *w->art_, *w->text_, w->frameSurface_);
   ui::Screen::SetResolution(w->width_, w->height_);
   SDL_StartTextInput();
   Debug::Log("Window: " + std::to_string(winW) + "x" + std::to_string(winH) + " showing " +
