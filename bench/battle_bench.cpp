@@ -31,10 +31,10 @@
 #include "engine/scene.h"
 #include "game/abilities/system_random.h"
 #include "game/app/boot.h"
-#include "game/app/global.h"
 #include "game/app/headless_battle.h"
-#include "game/app/scene_type.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/global.h"
+#include "game/services/scene_type.h"
 #include "support/scripted_player.h"
 
 namespace {

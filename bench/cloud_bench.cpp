@@ -13,8 +13,8 @@
 #include "engine/engine.h"
 #include "engine/http.h"
 #include "engine/log.h"
-#include "game/app/online_settings.h"
-#include "game/app/sync_data_tool.h"
+#include "game/services/online_settings.h"
+#include "game/services/sync_data_tool.h"
 #include "sdk/third_token.h"
 #include "tools/server/server.h"
 

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "fuzz_common.h"
-#include "game/app/infra.h"
-#include "game/app/sync_data_tool.h"
+#include "game/player/cloud_copy.h"
+#include "game/services/infra.h"
+#include "game/services/sync_data_tool.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzing::LoadShippedTables();

@@ -6,15 +6,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/engine.h"
 #include "engine/outside_json.h"
 #include "engine/record.h"
 #include "engine/save_store.h"
-#include "engine/engine.h"
 #include "fuzz_common.h"
-#include "game/app/global.h"
 #include "game/app/headless_battle.h"
 #include "game/player/ingame_snapshot.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/global.h"
 
 namespace {
 

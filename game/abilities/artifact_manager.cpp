@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/log.h"
-#include "game/battle/ingame_environment.h"
 #include "game/battle/battle_view.h"
+#include "game/battle/ingame_environment.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
+#include "game/framework/module_text.h"
 #include "game/framework/rule_utils.h"
-#include "game/ui_kit/module_text.h"
 #include "game/units/block_manager.h"
 
 using ArtifactSystem::Artifact;

@@ -1,8 +1,8 @@
 #include "game/abilities/catalog_util.h"
 
-#include "game/app/global.h"
 #include "game/battle/battle_view.h"
 #include "game/player/user_entities.h"
+#include "game/services/global.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_data.h"
 

@@ -2,17 +2,17 @@
 
 #include "engine/log.h"
 #include "game/abilities/commander_tier_data.h"
-#include "game/app/global.h"
 #include "game/battle/battle_fx.h"
+#include "game/battle/battle_view.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/ingame_environment.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle/battle_view.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/assets.h"
 #include "game/framework/numeric.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/global.h"
 #include "game/units/block_manager.h"
 
 using CommanderSystem::EResultCommanderEffect;

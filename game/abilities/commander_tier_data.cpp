@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/data/rows.h"
-#include "game/ui_kit/module_text.h"
+#include "game/framework/module_text.h"
 
 namespace {
 // Entry tier - 1 of the growth values; 0 for a tier the row has no entry for.

@@ -1,9 +1,9 @@
 #include "game/app/battle_scene.h"
 
 #include "engine/object.h"
-#include "game/app/dev_console_page.h"
 #include "game/battle/ingame_scene.h"
 #include "game/battle_ui/ui_manager_ingame.h"
+#include "game/shell_ui/dev_console_page.h"
 #include "game/tutorial/ingame_tutorial_manager.h"
 #include "game/tutorial/scenario_manager.h"
 

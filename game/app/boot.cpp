@@ -11,33 +11,33 @@
 #include "engine/save_store.h"
 #include "engine/scene.h"
 #include "engine/time.h"
-#include "game/app/account_manager.h"
-#include "game/app/ad_wrapper.h"
-#include "game/app/app_settings.h"
-#include "game/app/global.h"
-#include "game/app/loading_manager.h"
-#include "game/app/notification_manager.h"
-#include "game/app/share_screenshot.h"
-#include "game/app/dev_tools.h"
-#include "game/app/pelorin_reporter.h"
-#include "game/app/pelorin_sdk_utils.h"
-#include "game/app/scene_components.h"
-#include "game/app/ui_manager_intro.h"
-#include "game/app/ui_manager_title.h"
-#include "sdk/flp_sdk.h"
 #include "game/app/battle_scene.h"
+#include "game/app/dev_tools.h"
+#include "game/app/scene_components.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
 #include "game/framework/asset_loader.h"
+#include "game/framework/module_text.h"
 #include "game/framework/sound_manager.h"
 #include "game/lobby/home_manager.h"
 #include "game/lobby/home_scene.h"
 #include "game/player/purchase_manager.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/command_manager.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/account_manager.h"
+#include "game/services/ad_wrapper.h"
+#include "game/services/app_settings.h"
+#include "game/services/command_manager.h"
+#include "game/services/global.h"
+#include "game/services/notification_manager.h"
+#include "game/services/pelorin_reporter.h"
+#include "game/services/pelorin_sdk_utils.h"
+#include "game/shell_ui/loading_manager.h"
+#include "game/shell_ui/share_screenshot.h"
+#include "game/shell_ui/static_canvas_manager.h"
+#include "game/shell_ui/ui_manager_intro.h"
+#include "game/shell_ui/ui_manager_title.h"
+#include "sdk/flp_sdk.h"
 
 namespace Boot {
 namespace {
@@ -289,6 +289,7 @@ void Start(const Options& options) {
   Flp::FleetplaySDK::local().Read(AppSettings::Section("sdk_local"));
   Flp::FleetplaySDK::local().dataDir = options.dataDir;
   UIManager_Title::logoSeconds = options.titleSeconds;
+  UIManager_Title::loadProfile = LoadProfile;
   UIManager_Title::accountWaitSeconds = AppSettings::GetSeconds("startup", "account_wait_seconds", 15.0f);
   UIManager_Title::versionWaitSeconds = AppSettings::GetSeconds("startup", "version_wait_seconds", 15.0f);
   AdWrapper::closeTimeoutSeconds = AppSettings::GetSeconds("startup", "ad_close_seconds", 120.0f);

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "game/app/scene_type.h"
 #include "game/data/enums.h"
+#include "game/services/scene_type.h"
 
 namespace Boot {
 

@@ -9,65 +9,32 @@
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
 #include "game/abilities/artifact_manager.h"
-#include "game/app/cheat_panel.h"
-#include "game/app/infra.h"
-#include "game/app/pelorin_sdk_utils.h"
-#include "game/app/qq_group.h"
+#include "game/battle/cheat_panel.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_manager.h"
+#include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/enums.h"
 #include "game/data/rows.h"
 #include "game/economy_ui/season_path.h"
 #include "game/economy_ui/ui_item_player_level.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/stage_selection.h"
 #include "game/lobby/ui_manager_outgame.h"
-#include "game/data/config_data.h"
+#include "game/player/shop_records.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
-#include "game/player/shop_records.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/module_text.h"
+#include "game/services/infra.h"
+#include "game/services/pelorin_sdk_utils.h"
+#include "game/services/qq_group.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
 #include "sdk/flp_sdk.h"
 
 namespace {
-std::vector<DebugEntry>& Entries() {
-  static std::vector<DebugEntry> e;
-  return e;
-}
 UserData* U() { return UserDataManager::userData(); }
 }  // namespace
-
-// ---- the console ----
-
-void DebugConsole::Register(std::vector<DebugEntry> entries) {
-  for (auto& e : entries) Entries().push_back(std::move(e));
-  std::stable_sort(Entries().begin(), Entries().end(), [](const DebugEntry& a, const DebugEntry& b) {
-    return a.category != b.category ? a.category < b.category : a.sort < b.sort;
-  });
-}
-const std::vector<DebugEntry>& DebugConsole::entries() { return Entries(); }
-const DebugEntry* DebugConsole::Find(const std::string& name) {
-  for (const DebugEntry& e : Entries())
-    if (e.name == name) return &e;
-  return nullptr;
-}
-bool DebugConsole::Set(const std::string& name, int64_t value) {
-  const DebugEntry* e = Find(name);
-  if (!e || !e->set) return false;
-  if (e->kind == DebugEntry::Kind::Number && (value < e->min || value > e->max)) return false;
-  e->set(value);
-  return true;
-}
-bool DebugConsole::Run(const std::string& name) {
-  const DebugEntry* e = Find(name);
-  if (!e || !e->run) return false;
-  e->run();
-  return true;
-}
-void DebugConsole::Clear() { Entries().clear(); }
 
 // ---- the options page ----
 
@@ -397,123 +364,6 @@ void DebugOptions::OnStartup() {
     for (auto& q : U()->encyclopEquipDataList) if (q) q->isCollected = false, q->isRewardClaimed = false;
   }));
   DebugConsole::Register(std::move(e));
-}
-
-// ---- the cheat panel ----
-
-void CheatPanel::Awake() {
-  if (engine::GameObject* g = goCheatPanel.Get()) g->SetActive(false);
-  UpdateInfo();
-}
-
-void CheatPanel::UpdateInfo() {
-  auto onOff = [](bool on) { return std::string(on ? "ON" : "OFF"); };
-  const bool groupShown = goCheatGroup && goCheatGroup->activeSelf();
-  if (engine::ui::Text* t = txtToggle.Get()) t->SetText("局内作弊\n" + onOff(groupShown));
-  if (engine::ui::Text* t = txtImmotalPlayer.Get()) t->SetText("我方无敌\n" + onOff(bImmotalPlayer));
-  if (engine::ui::Text* t = txtImmotalEnemy.Get()) t->SetText("敌方无敌\n" + onOff(bImmotalEnemy));
-  if (engine::ui::Text* t = txtAutoMerge.Get()) t->SetText("自动合成\n" + onOff(bAutoMerge));
-  const engine::Color black = engine::Color::black();
-  if (auto* i = imgBtnImmotalPlayer.Get()) i->SetColor(bImmotalPlayer ? engine::Color(0, 0, 1, 1) : black);
-  if (auto* i = imgBtnImmotalEnemy.Get()) i->SetColor(bImmotalEnemy ? engine::Color(1, 0, 0, 1) : black);
-  if (auto* i = imgAutoMerge.Get()) i->SetColor(bAutoMerge ? engine::Color(0, 1, 0, 1) : black);
-  if (auto* i = imgBtnSpd.Get()) i->SetColor(bSpdUp ? engine::Color(1, 0, 0, 1) : black);
-}
-
-void CheatPanel::OnToggle_CheatPanel() {
-  if (engine::GameObject* g = goCheatGroup.Get()) g->SetActive(!g->activeSelf());
-  UpdateInfo();
-}
-void CheatPanel::OnToggle_ImmotalPlayer() {
-  bImmotalPlayer = !bImmotalPlayer;
-  UpdateInfo();
-}
-void CheatPanel::OnToggle_ImmotalEnemy() {
-  bImmotalEnemy = !bImmotalEnemy;
-  UpdateInfo();
-}
-void CheatPanel::OnToggle_AutoMerge() {
-  bAutoMerge = !bAutoMerge;
-  UpdateInfo();
-}
-void CheatPanel::OnPress_SpdUp() {
-  bSpdUp = true;
-  UpdateInfo();
-}
-void CheatPanel::OnRelease_SpdUp() {
-  bSpdUp = false;
-  UpdateInfo();
-}
-void CheatPanel::OnClick_GetSilver() {
-  if (GameManager* gm = GameManager::instance()) gm->SetSilver(gm->Silver() + 1000);
-}
-void CheatPanel::OnClick_AllBlockLevelUp() {
-  BlockManager* bm = BlockManager::instance();
-  if (!bm) return;
-  for (BlockSystem::BlockActor* b : std::vector<BlockSystem::BlockActor*>(bm->blockList()))
-    if (b && b->CheckTeam(TeamType::Player) && b->Level() < 30) b->LevelUp(1);
-}
-
-// ---- the SDK test panel ----
-
-void TestAds::Update() {
-  if (engine::ui::Button* b = ShowVideoBtn.Get()) b->SetInteractable(PelorinSdkUtils::IsRewardVideoAvailable());
-  if (engine::ui::Button* b = ShowFullScreenBtn.Get()) b->SetInteractable(PelorinSdkUtils::IsShowFullScreenAdAvailable());
-}
-
-void TestAds::ShowVideoAd() {
-  if (!PelorinSdkUtils::IsRewardVideoAvailable()) {
-    engine::Debug::LogError("ShowRewardVideo 激励视频广告没准备好！");
-    return;
-  }
-  PelorinSdkUtils::ShowRewardVideo([](bool r, bool j) {
-    engine::Debug::LogError(std::string("ShowRewardVideo isReward = ") + (r ? "True" : "False") +
-                            ", isJumpLink = " + (j ? "True" : "False"));
-  });
-}
-void TestAds::ShowFullScreen() {
-  if (!PelorinSdkUtils::IsShowFullScreenAdAvailable()) {
-    engine::Debug::LogError("ShowFullScreenAd 没准备好！");
-    return;
-  }
-  PelorinSdkUtils::ShowFullScreenAd(
-      [](bool j) { engine::Debug::LogError(std::string("ShowFullScreenAd, isJumpLink = ") + (j ? "True" : "False")); });
-}
-void TestAds::Login() {
-  PelorinSdkUtils::AccountLogin([](bool ok, const Pelorin::SDK::LoginResult& r) {
-    engine::Debug::LogError(std::string("Login isSuc = ") + (ok ? "True" : "False"));
-    if (ok) {
-      const auto& u = std::get<Flp::FlpUser>(r);
-      engine::Debug::LogError("OpenID = " + u.OpenID + ", NickName = " + u.NickName);
-    }
-  });
-}
-void TestAds::AccountSwitch() {
-  PelorinSdkUtils::AccountSwitch([](bool ok, const Pelorin::SDK::LoginResult&) {
-    engine::Debug::LogError(std::string("Switch isSuc = ") + (ok ? "True" : "False"));
-  });
-}
-void TestAds::AccountBind() {
-  PelorinSdkUtils::AccountBind([](bool ok, const Pelorin::SDK::LoginResult&) {
-    engine::Debug::LogError(std::string("Bind isSuc = ") + (ok ? "True" : "False"));
-  });
-}
-void TestAds::RealName() {
-  PelorinSdkUtils::RealNameVerified([](bool ok, std::variant<bool, Flp::FlpSDKBaseResult> r) {
-    engine::Debug::LogError(std::string("RealName isSuc = ") + (ok ? "True" : "False"));
-    if (ok) engine::Debug::LogError(std::string("RealName isAdult = ") + (std::get<bool>(r) ? "True" : "False"));
-  });
-}
-void TestAds::RealNameCheck() {
-  PelorinSdkUtils::RealNameCheck([](bool ok, std::variant<bool, Flp::FlpSDKBaseResult> r, std::optional<bool> adult) {
-    engine::Debug::LogError(std::string("RealNameCheck isSuc = ") + (ok ? "True" : "False"));
-    if (ok)
-      engine::Debug::LogError(std::string("RealNameCheck isRealNameVerified = ") + (std::get<bool>(r) ? "True" : "False") +
-                              ", isAdult = " + (adult.value_or(false) ? "True" : "False"));
-  });
-}
-void TestAds::IDFA() {
-  PelorinSdkUtils::RequireIDFA([](bool v) { engine::Debug::LogError(std::string("RequireIDFA = ") + (v ? "True" : "False")); });
 }
 
 #endif

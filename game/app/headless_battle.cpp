@@ -8,11 +8,11 @@
 #include "game/abilities/system_random.h"
 #include "game/app/battle_scene.h"
 #include "game/app/boot.h"
-#include "game/app/global.h"
-#include "game/app/scene_type.h"
 #include "game/battle/game_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/global.h"
+#include "game/services/scene_type.h"
 
 namespace HeadlessBattle {
 

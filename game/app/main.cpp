@@ -13,18 +13,18 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/engine.h"
 #include "engine/fileio.h"
 #include "engine/http.h"
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/time.h"
-#include "game/app/app_settings.h"
 #include "game/app/boot.h"
-#include "game/app/online_settings.h"
 #include "game/app/terminal_view.h"
+#include "game/services/app_settings.h"
+#include "game/services/online_settings.h"
 #if BLOCKHOLD_WINDOW
 #include "game/app/window_front.h"
 #endif

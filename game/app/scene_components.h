@@ -2,7 +2,7 @@
 // Small components of the start-up scenes.
 #include "engine/object.h"
 #include "engine/ui/canvas.h"
-#include "game/app/global.h"
+#include "game/services/global.h"
 
 // Sets its canvas's reference resolution to the app's reference screen size when it starts.
 class CanvasScalerSetter : public engine::Behaviour {

@@ -11,12 +11,12 @@
 #include "game/economy_ui/ui_item_event_stage_token.h"
 #include "game/economy_ui/ui_item_player_level.h"
 #include "game/lobby/lobby_pages.h"
-#include "game/lobby/panel_base.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
+#include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/item_resource_frag.h"
+#include "game/ui_kit/panel_base.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/ui_kit/ui_item_currency.h"
 
 namespace terminal_lobby {
 

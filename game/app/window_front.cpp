@@ -1,6 +1,6 @@
 #include "game/app/window_front.h"
 
-#include "game/app/share_screenshot.h"
+#include "game/shell_ui/share_screenshot.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -89,8 +89,9 @@ class BattleView {
   virtual void HideWarGoddessADIcon() = 0;
   // The battle point under the silver counter, where a bounty rises from; none without one.
   virtual std::optional<engine::Vector3> MoneyCounterWorldPosition() const = 0;
-  // Where ability effects drawn on the screen are spawned.
-  virtual engine::Transform* EffectLayer() = 0;
+  // An artifact gained by an ability: the effect template spawned over the battle point, showing
+  // the artifact's picture; nothing when the template is unknown.
+  virtual void ShowArtifactEffect(const std::string& effectTemplate, int32_t artifactId, engine::Vector3 position) = 0;
 
   // ---- popups and panels ----
   virtual void ShowTutorial(std::function<void()> onPageChange) = 0;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/time.h"
-#include "game/app/global.h"
+#include "game/services/global.h"
 
 void CameraController::Awake() {
   SceneSingleton<CameraController>::Awake();

@@ -4,13 +4,13 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
-#include "game/app/global.h"
 #include "game/battle/ingame_logic.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/framework/my_util.h"
+#include "game/services/global.h"
 #include "game/units/block_actor.h"
 
 namespace {

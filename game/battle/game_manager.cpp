@@ -9,12 +9,10 @@
 #include "engine/time.h"
 #include "game/abilities/artifact_manager.h"
 #include "game/abilities/commander_manager.h"
-#include "game/app/global.h"
-#include "game/app/scene_type.h"
+#include "game/battle/battle_view.h"
 #include "game/battle/camera_controller.h"
 #include "game/battle/enemy_manager.h"
 #include "game/battle/event_stage_manager.h"
-#include "game/battle/battle_view.h"
 #include "game/battle/ingame_environment.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_event_manager.h"
@@ -24,14 +22,16 @@
 #include "game/battle/unit_commander.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
+#include "game/data/text_format.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
-#include "game/data/text_format.h"
 #include "game/player/ingame_snapshot.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/module_text.h"
+#include "game/services/global.h"
+#include "game/services/scene_type.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
 
@@ -45,14 +45,43 @@ std::string TempoLabel(float base, float weight) {
   return textfmt::Format("x{0}", weight > 0.0f ? base / weight : 0.0f);
 }
 
+UserStageData* FindUserStage(int32_t id) {
+  UserData* u = UserDataManager::userData();
+  if (!u) return nullptr;
+  for (const auto& s : u->stageList)
+    if (s && s->id == id) return s.get();
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- registration and set-up ----
 
+void GameManager::EnsureBattleEntry() {
+  const bool stageReady = Global::currentGameMode == GameMode::Stage && Global::currentStage;
+  const bool eventReady = Global::currentGameMode == GameMode::Event && Global::currentEventStage;
+  if (stageReady || eventReady || Global::currentGameMode == GameMode::Endless) return;
+  UserData* u = UserDataManager::userData();
+  UserStageData* stage = nullptr;
+  if (u && u->lastPlayStageId > 0) {
+    stage = FindUserStage(u->lastPlayStageId);
+    if (stage && stage->isLock()) stage = nullptr;
+  }
+  if (!stage) stage = FindUserStage(UserDataManager::GetLastStageID());
+  if (!stage) {
+    engine::Debug::LogError("Battle entry: the profile has no stage to play");
+    return;
+  }
+  engine::Debug::Log("Battle entry: stage " + std::to_string(stage->id) + " in stage mode");
+  Global::currentGameMode = GameMode::Stage;
+  Global::currentStage = stage;
+  Global::currentEventStage = nullptr;
+}
+
 void GameManager::Awake() {
   SceneSingleton<GameManager>::Awake();
   if (!UserDataManager::isInit()) engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Init));
-  else Global::EnsureBattleEntry();
+  else EnsureBattleEntry();
   TimeScaleManager::ResetTimeScale();
 }
 

@@ -46,6 +46,10 @@ class GameManager : public SceneSingleton<GameManager> {
 
   // Registration: back to Init without a profile; the time scale is reset.
   void Awake() override;
+  // A battle started without an entry (as an editor starts a scene) plays the player's current
+  // stage in stage mode: the last played stage when it is unlocked, else the last unlocked one.
+  // An event battle without its event stage and a stage battle without its stage get the same.
+  static void EnsureBattleEntry();
   // Set-up from the battle entry.
   void Start() override;
   // The HUD bars follow their blocks.

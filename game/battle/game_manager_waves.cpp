@@ -5,13 +5,10 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
-#include "game/app/global.h"
-#include "game/app/haptic_wrapper.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/battle/battle_fx.h"
-#include "game/battle/enemy_manager.h"
-#include "game/battle/battle_view.h"
 #include "game/battle/battle_tutorial_view.h"
+#include "game/battle/battle_view.h"
+#include "game/battle/enemy_manager.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/ingame_environment.h"
 #include "game/battle/tile_base.h"
@@ -20,14 +17,17 @@
 #include "game/battle/unit_commander.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
+#include "game/data/text_format.h"
+#include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
-#include "game/data/text_format.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/global.h"
+#include "game/services/haptic_wrapper.h"
+#include "game/services/pelorin_reporter.h"
+#include "game/services/shell_view.h"
 #include "game/units/block_manager.h"
 
 namespace {
@@ -74,9 +74,11 @@ void GameManager::DaySkip() {
     return;
   }
   engine::Ref<GameManager> self(this);
-  StaticCanvasManager::ShowFastStartPopup(r, [self] {
-    if (GameManager* gm = self.Get()) gm->StartNextWave();
-  });
+  if (ShellView* shellView = ShellView::instance()) {
+    shellView->ShowFastStartPopup(r, [self] {
+      if (GameManager* gm = self.Get()) gm->StartNextWave();
+    });
+  }
 }
 
 void GameManager::StartNextWave() {
@@ -353,9 +355,9 @@ engine::Routine GameManager::RemoveAllShield(float interval) {
 }
 
 engine::Routine GameManager::CoSaveIndicatorProcess(float duration) {
-  StaticCanvasManager::SetSave(true);
+  shell::SetSave(true);
   co_await engine::WaitForSecondsRealtime(duration);
-  StaticCanvasManager::SetSave(false);
+  shell::SetSave(false);
 }
 
 engine::Routine GameManager::CoGameProcessEvent() {

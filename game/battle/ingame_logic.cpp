@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "engine/random.h"
-#include "game/app/cheat_panel.h"
 #include "game/battle/battle_fx.h"
+#include "game/battle/battle_view.h"
+#include "game/battle/cheat_panel.h"
 #include "game/battle/ingame_environment.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
-#include "game/battle/battle_view.h"
 #include "game/data/config_data.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"

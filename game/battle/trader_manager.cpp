@@ -3,15 +3,15 @@
 #include "engine/random.h"
 #include "engine/tween/tween.h"
 #include "game/abilities/artifact_manager.h"
-#include "game/app/global.h"
 #include "game/battle/battle_fx.h"
-#include "game/battle/game_manager.h"
 #include "game/battle/battle_view.h"
+#include "game/battle/game_manager.h"
 #include "game/data/config_data.h"
 #include "game/data/rows.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/global.h"
 
 // ---- TraderManager ----
 

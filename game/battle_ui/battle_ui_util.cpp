@@ -39,8 +39,8 @@ engine::Vector2 ScreenOf(engine::Vector3 world) {
 #include "engine/ui/selectable.h"
 #include "game/abilities/artifact_manager.h"
 #include "game/data/rows.h"
+#include "game/framework/module_text.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/module_text.h"
 
 namespace battleui {
 
@@ -126,12 +126,12 @@ void ShowRunArtifacts(SUILoopScroll* list) {
 
 }  // namespace battleui
 
-#include "game/app/ad_wrapper.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/framework/numeric.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/ad_wrapper.h"
+#include "game/services/pelorin_reporter.h"
+#include "game/shell_ui/static_canvas_manager.h"
 
 namespace battleui {
 

@@ -1,8 +1,6 @@
 #include "game/battle_ui/floating_tile.h"
 
 #include "engine/tween/tween.h"
-#include "game/app/ad_wrapper.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/battle/battle_fx.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_manager.h"
@@ -11,7 +9,9 @@
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/ad_wrapper.h"
+#include "game/services/pelorin_reporter.h"
+#include "game/shell_ui/static_canvas_manager.h"
 
 namespace {
 constexpr const char* kAdPos = "物品_阵地广告";

@@ -4,15 +4,12 @@
 #include <string>
 
 #include "engine/random.h"
+#include "engine/spawn_pool.h"
 #include "engine/template.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/app/global.h"
-#include "game/app/haptic_wrapper.h"
-#include "game/app/infra.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/abilities/artifact_manager.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/ingame_environment.h"
@@ -34,24 +31,28 @@
 #include "game/data/rows.h"
 #include "game/economy_ui/ui_item_event_goal.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
+#include "game/player/ingame_records.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
-#include "game/player/ingame_records.h"
 #include "game/player/user_entities.h"
+#include "game/services/command_manager.h"
+#include "game/services/global.h"
+#include "game/services/haptic_wrapper.h"
+#include "game/services/infra.h"
+#include "game/services/pelorin_reporter.h"
+#include "game/shell_ui/static_canvas_manager.h"
 #include "game/tutorial/popup_tutorial.h"
 #include "game/tutorial/scenario_manager.h"
-#include "game/ui_kit/command_manager.h"
 #include "game/ui_kit/hud_object.h"
 #include "game/ui_kit/keyword_tooltip.h"
-#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/module_blur_panel.h"
 #include "game/ui_kit/module_gain_effect.h"
 #include "game/ui_kit/module_resource_frag_effect.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/ui_kit/static_canvas_manager.h"
 #include "game/ui_kit/toast_popup.h"
 #include "game/ui_kit/ui_build.h"
 #include "game/ui_kit/ui_effects.h"
@@ -902,9 +903,10 @@ void UIManager_Ingame::ReportBattleEnd(int32_t result) {
   const GameManager* gm = GameManager::instance();
   UserData* u = UserDataManager::userData();
   std::vector<int32_t> deck = u ? u->currentDeck() : std::vector<int32_t>{};
+  std::optional<BattleCommander> commander;
+  if (const UserCommanderData* c = u ? u->currentCommanderData() : nullptr) commander = BattleCommander{c->id, c->level, c->equip};
   PelorinReporter::ReportBattleEnd(type, chapter, level, gm ? gm->Wave() : 0, result, passed,
-                                   gm ? numeric::TruncToInt32(gm->TimeSinceBattleStart()) : 0, deck,
-                                   u ? u->currentCommanderData() : nullptr);
+                                   gm ? numeric::TruncToInt32(gm->TimeSinceBattleStart()) : 0, deck, commander);
 }
 
 // ---- the battle core's view calls on the widgets ----
@@ -914,7 +916,14 @@ std::optional<engine::Vector3> UIManager_Ingame::MoneyCounterWorldPosition() con
   return battleui::WorldOf(uibuild::RectOf(money.Get()));
 }
 
-engine::Transform* UIManager_Ingame::EffectLayer() { return transform(); }
+void UIManager_Ingame::ShowArtifactEffect(const std::string& effectTemplate, int32_t artifactId, engine::Vector3 position) {
+  if (effectTemplate.empty() || !engine::Templates::Has(effectTemplate)) return;
+  engine::GameObject* go = engine::SpawnPool::Spawn(engine::Templates::Get(effectTemplate), transform());
+  if (!go) return;
+  if (ImageTween* tween = go->GetComponent<ImageTween>())
+    MyUtill::SetSprite(tween->image(), Assets::GetArtifactSprite(artifactId), true);
+  go->transform()->SetPosition({position.x, position.y, 0.0f});
+}
 
 void UIManager_Ingame::HideBlockDetail() {
   if (blockDetail) blockDetail->Hide();

@@ -130,7 +130,7 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame>, public BattleV
   virtual void ShowWarGoddessADIcon();
   virtual void HideWarGoddessADIcon();
   std::optional<engine::Vector3> MoneyCounterWorldPosition() const override;
-  engine::Transform* EffectLayer() override;
+  void ShowArtifactEffect(const std::string& effectTemplate, int32_t artifactId, engine::Vector3 position) override;
   // Runs the action after the seconds of real time.
   void DelayDo(float seconds, std::function<void()> action);
 

@@ -9,8 +9,8 @@
 #include "game/collection_ui/collection_util.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
+#include "game/framework/module_text.h"
 #include "game/ui_kit/keyword_tooltip.h"
-#include "game/ui_kit/module_text.h"
 
 namespace ui = engine::ui;
 

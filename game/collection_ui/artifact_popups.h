@@ -8,7 +8,7 @@
 #include "engine/object.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
-#include "game/ui_kit/command_manager.h"
+#include "game/services/command_manager.h"
 #include "game/ui_kit/popup_base.h"
 
 class KeywordDataRow;

@@ -13,7 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
-#include "game/ui_kit/command_manager.h"
+#include "game/services/command_manager.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 #include "game/units/ability_bases.h"

@@ -1,5 +1,6 @@
 #include "game/collection_ui/collection_popups.h"
 
+#include "engine/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/collection_ui/artifact_popups.h"
@@ -8,9 +9,8 @@
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/encyclopedia.h"
 #include "game/collection_ui/equipment_screens.h"
-#include "game/ui_kit/popup_get_product.h"
-#include "engine/log.h"
-#include "game/ui_kit/command_manager.h"
+#include "game/services/command_manager.h"
+#include "game/shell_ui/popup_get_product.h"
 
 namespace ui = engine::ui;
 

@@ -3,13 +3,13 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "game/app/global.h"
-#include "game/lobby/ui_manager_outgame.h"
 #include "engine/template.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/lobby/ui_manager_outgame.h"
+#include "game/services/global.h"
+#include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/ui_kit/ui_item_currency.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 
 namespace collectionui {

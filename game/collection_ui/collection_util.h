@@ -9,7 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/battle_ui/battle_ui_util.h"
-#include "game/ui_kit/command_manager.h"
+#include "game/services/command_manager.h"
 #include "game/ui_kit/ui_build.h"
 
 class PopupBase;

@@ -15,16 +15,16 @@
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
-#include "game/framework/assets.h"
 #include "game/data/text_format.h"
+#include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/command_manager.h"
-#include "game/ui_kit/keyword_tooltip.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/star_layout_group.h"
+#include "game/services/command_manager.h"
 #include "game/tutorial/outgame_tutorial_manager.h"
+#include "game/ui_kit/keyword_tooltip.h"
+#include "game/ui_kit/star_layout_group.h"
 
 namespace ui = engine::ui;
 using collectionui::Rgba;

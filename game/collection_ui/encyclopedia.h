@@ -9,7 +9,7 @@
 
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
-#include "game/ui_kit/command_manager.h"
+#include "game/services/command_manager.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 

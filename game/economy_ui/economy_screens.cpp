@@ -5,11 +5,11 @@
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_loot_box_gain_effect.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/shell_ui/static_canvas_manager.h"
 
 namespace EconomyScreens {
 

@@ -2,10 +2,10 @@
 
 #include "game/data/data_manager.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/command_manager.h"
-#include "game/ui_kit/module_text.h"
+#include "game/services/command_manager.h"
 
 namespace {
 void PostPopupHook() {

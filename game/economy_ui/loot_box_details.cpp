@@ -10,13 +10,13 @@
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_content_desc.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/command_manager.h"
-#include "game/ui_kit/module_text.h"
+#include "game/services/command_manager.h"
 
 using engine::Ease;
 using engine::Tweens;

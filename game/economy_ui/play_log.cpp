@@ -1,11 +1,11 @@
 #include "game/economy_ui/play_log.h"
 
-#include "game/app/haptic_wrapper.h"
+#include "game/data/rows.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/economy_rules.h"
-#include "game/data/rows.h"
 #include "game/framework/assets.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/haptic_wrapper.h"
 
 void ItemBlockLogInfo::SetInfo(int32_t blockId, int32_t tier, int32_t makeCount) {
   id = blockId;

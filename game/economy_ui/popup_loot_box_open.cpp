@@ -16,14 +16,14 @@
 #include "game/economy_ui/economy_rules.h"
 #include "game/economy_ui/product_popups.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/framework/numeric.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/command_manager.h"
+#include "game/services/command_manager.h"
+#include "game/shell_ui/static_canvas_manager.h"
+#include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/module_resource_frag_effect.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/static_canvas_manager.h"
-#include "game/ui_kit/ui_item_currency.h"
 
 using engine::Ease;
 using engine::Tweens;

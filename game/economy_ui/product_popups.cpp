@@ -3,21 +3,21 @@
 #include <cmath>
 
 #include "engine/log.h"
-#include "game/app/ad_wrapper.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/economy_rules.h"
+#include "game/framework/module_text.h"
 #include "game/framework/numeric.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/purchase_manager.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/command_manager.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/ad_wrapper.h"
+#include "game/services/command_manager.h"
+#include "game/services/pelorin_reporter.h"
+#include "game/shell_ui/static_canvas_manager.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace {

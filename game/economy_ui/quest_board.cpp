@@ -5,20 +5,20 @@
 #include "engine/input.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/app/haptic_wrapper.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/command_manager.h"
+#include "game/services/command_manager.h"
+#include "game/services/haptic_wrapper.h"
 #include "game/ui_kit/module_resource_frag_effect.h"
-#include "game/ui_kit/module_text.h"
 
 using engine::Ease;
 using engine::Tweens;

@@ -5,22 +5,22 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 
-#include "game/app/ad_wrapper.h"
-#include "game/app/infra.h"
-#include "game/app/pelorin_reporter.h"
+#include "game/collection_ui/item_block.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
+#include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/purchase_manager.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/item_block.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/ad_wrapper.h"
+#include "game/services/infra.h"
+#include "game/services/pelorin_reporter.h"
+#include "game/shell_ui/static_canvas_manager.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_build.h"
 
 using engine::Tweens;

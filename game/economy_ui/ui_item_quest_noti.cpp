@@ -4,8 +4,8 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
+#include "game/framework/module_text.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_build.h"
 
 using engine::Ease;

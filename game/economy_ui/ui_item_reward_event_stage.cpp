@@ -5,8 +5,8 @@
 #include "game/data/rows.h"
 #include "game/data/text_format.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
-#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_build.h"
 
 void UIItemRewardEventStage::SetReward(const RewardDataRow* data, int32_t val) {

@@ -2,10 +2,10 @@
 
 #include "engine/camera.h"
 #include "engine/object.h"
-#include "game/app/account_manager.h"
 #include "game/lobby/home_manager.h"
 #include "game/lobby/town/town_world.h"
 #include "game/lobby/ui_manager_outgame.h"
+#include "game/services/account_manager.h"
 #include "game/tutorial/outgame_tutorial_manager.h"
 #include "game/tutorial/scenario_manager.h"
 

@@ -1,15 +1,15 @@
 #include "game/lobby/lobby_pages.h"
 
 #include "engine/log.h"
-#include "game/app/global.h"
+#include "game/data/rows.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/home_manager.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/module_text.h"
+#include "game/services/global.h"
 #include "game/ui_kit/ui_build.h"
-#include "game/data/rows.h"
 
 UserStageData* PanelTown::CurrentStage() {
   UserData* u = UserDataManager::userData();

@@ -11,10 +11,10 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/data/enums.h"
-#include "game/lobby/panel_base.h"
 #include "game/lobby/panel_block_manage.h"
 #include "game/lobby/panel_commander.h"
 #include "game/lobby/panel_loot.h"
+#include "game/ui_kit/panel_base.h"
 
 class UIItemSubMenuGroup;
 class UserStageData;

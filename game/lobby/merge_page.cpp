@@ -14,7 +14,7 @@
 #include "game/data/definition_registry.h"
 #include "game/data/definitions.h"
 #include "game/data/text_format.h"
-#include "game/ui_kit/module_text.h"
+#include "game/framework/module_text.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace ui = engine::ui;

@@ -2,11 +2,11 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
-#include "game/app/ad_wrapper.h"
 #include "game/framework/numeric.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/ad_wrapper.h"
+#include "game/shell_ui/static_canvas_manager.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace pagepay {

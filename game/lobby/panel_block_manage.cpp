@@ -14,11 +14,11 @@
 #include "game/data/rows.h"
 #include "game/data/text_format.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 #include "game/ui_kit/ui_build.h"
 

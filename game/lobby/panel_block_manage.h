@@ -13,7 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
-#include "game/lobby/panel_base.h"
+#include "game/ui_kit/panel_base.h"
 
 class SUILoopScroll;
 class UIItemCommanderSlot;

@@ -8,7 +8,7 @@
 
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
-#include "game/lobby/panel_base.h"
+#include "game/ui_kit/panel_base.h"
 
 class PanelForge;
 class SUILoopScroll;

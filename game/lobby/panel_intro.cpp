@@ -2,8 +2,8 @@
 
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/home_manager.h"
-#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_build.h"
 
 using engine::Ease;

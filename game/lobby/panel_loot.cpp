@@ -8,7 +8,6 @@
 #include "engine/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/app/infra.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/data/rows.h"
 #include "game/economy_ui/lobby_popups.h"
@@ -18,6 +17,7 @@
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/infra.h"
 
 namespace ui = engine::ui;
 using collectionui::SetShown;

@@ -10,7 +10,7 @@
 #include "engine/routine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "game/lobby/panel_base.h"
+#include "game/ui_kit/panel_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 
 class UIItemLootBoxProgress;

@@ -12,8 +12,8 @@
 #include "engine/routine.h"
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
-#include "game/lobby/panel_base.h"
 #include "game/player/lobby_view.h"
+#include "game/ui_kit/panel_base.h"
 
 class ItemClock;
 namespace Merge {

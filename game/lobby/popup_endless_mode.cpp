@@ -4,13 +4,13 @@
 #include <string>
 
 #include "engine/log.h"
-#include "game/app/global.h"
-#include "game/app/haptic_wrapper.h"
+#include "game/battle_ui/item_clock.h"
 #include "game/collection_ui/block_cells.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/data/text_format.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/lobby/entry_popup_frame.h"
 #include "game/lobby/home_manager.h"
@@ -18,10 +18,10 @@
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/command_manager.h"
-#include "game/ui_kit/item_clock.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/command_manager.h"
+#include "game/services/global.h"
+#include "game/services/haptic_wrapper.h"
+#include "game/shell_ui/static_canvas_manager.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace ui = engine::ui;

@@ -8,7 +8,6 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/app/haptic_wrapper.h"
 #include "game/collection_ui/block_cells.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
@@ -16,6 +15,7 @@
 #include "game/data/rows.h"
 #include "game/data/text_format.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/entry_popup_frame.h"
 #include "game/lobby/home_manager.h"
 #include "game/lobby/stage_card.h"
@@ -23,9 +23,9 @@
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/command_manager.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/command_manager.h"
+#include "game/services/haptic_wrapper.h"
+#include "game/shell_ui/static_canvas_manager.h"
 #include "game/ui_kit/ui_build.h"
 
 using engine::Ease;

@@ -8,7 +8,6 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/app/infra.h"
 #include "game/collection_ui/block_card.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/data/config_data.h"
@@ -18,7 +17,6 @@
 #include "game/economy_ui/ui_item_event_stage_token.h"
 #include "game/economy_ui/ui_item_loot_box_gain_effect.h"
 #include "game/economy_ui/ui_item_player_level.h"
-#include "game/app/lobby_popups.h"
 #include "game/framework/assets.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
@@ -28,6 +26,9 @@
 #include "game/lobby/ui_menu_group.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/infra.h"
+#include "game/shell_ui/lobby_popups.h"
+#include "game/shell_ui/ui_item_currency.h"
 #include "game/tutorial/outgame_tutorial_manager.h"
 #include "game/tutorial/scenario_manager.h"
 #include "game/ui_kit/module_blur_panel.h"
@@ -36,7 +37,6 @@
 #include "game/ui_kit/panel_slider.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/ui_build.h"
-#include "game/ui_kit/ui_item_currency.h"
 
 using engine::Tweens;
 using engine::ui::UiTweens;

@@ -17,7 +17,7 @@
 #include "game/framework/scene_singleton.h"
 #include "game/player/lobby_view.h"
 #include "game/player/profile_enums.h"
-#include "game/ui_kit/command_manager.h"
+#include "game/services/command_manager.h"
 
 class ModuleBlurPanel;
 class ModuleGainEffect;

@@ -1,10 +1,10 @@
 // Player texts of the profile entities, from the text table.
 #include "game/data/text_format.h"
+#include "game/framework/module_text.h"
 #include "game/player/profile_tables.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/module_text.h"
 
 using profile_tables::Find;
 

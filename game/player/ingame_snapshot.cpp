@@ -10,7 +10,6 @@
 #include "engine/outside_json.h"
 #include "game/abilities/artifact_manager.h"
 #include "game/abilities/commander_manager.h"
-#include "game/app/global.h"
 #include "game/battle/enemy_manager.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
@@ -20,6 +19,7 @@
 #include "game/data/data_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/global.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
 

@@ -3,13 +3,13 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
-#include "game/app/global.h"
-#include "game/app/infra.h"
 #include "game/framework/numeric.h"
 #include "game/player/lobby_view.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/global.h"
+#include "game/services/infra.h"
+#include "game/services/shell_view.h"
 
 using profile_tables::Find;
 using profile_tables::ForEach;
@@ -30,7 +30,7 @@ void UserDataManager::ReportQuest(QuestConditionType type, int32_t amount, int32
     if (q->Report(targetId, amount)) {
       // The quest's id: the board re-sorts the slots before the notice shows.
       ProfileNotices::clearQuestIdxQ.push_back(q->id);
-      if (Global::currentSceneType == SceneType::Home) StaticCanvasManager::ShowQuestNoti();
+      if (Global::currentSceneType == SceneType::Home) shell::ShowQuestNoti();
     }
   }
   UserSeasonEventPathData* path = u->seasonEventPathData.get();

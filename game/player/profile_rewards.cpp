@@ -5,11 +5,11 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
-#include "game/app/infra.h"
 #include "game/framework/numeric.h"
 #include "game/player/lobby_view.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/infra.h"
 
 using numeric::SaturatingAdd;
 using numeric::SaturatingSub;

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "game/app/account_manager.h"
-#include "game/app/infra.h"
 #include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/account_manager.h"
+#include "game/services/infra.h"
 
 using numeric::SaturatingAdd;
 using profile_tables::Find;

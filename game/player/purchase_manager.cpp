@@ -4,15 +4,15 @@
 #include <utility>
 
 #include "engine/log.h"
-#include "game/app/ad_wrapper.h"
-#include "game/app/infra.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
 #include "game/player/lobby_view.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/ad_wrapper.h"
+#include "game/services/infra.h"
+#include "game/services/pelorin_reporter.h"
+#include "game/services/shell_view.h"
 
 using profile_tables::Find;
 
@@ -28,7 +28,7 @@ void Complete(const std::function<void()>& complete) {
 }
 
 void Refuse(CurrencyType type, const std::function<void()>& complete) {
-  if (type != CurrencyType::Ad) StaticCanvasManager::MsgPurchaseFail(type);
+  if (type != CurrencyType::Ad) shell::MsgPurchaseFail(type);
   Complete(complete);
   PlaySfx("sfx_select_impossible");
 }
@@ -58,7 +58,7 @@ void GrantPaid(int32_t productId, CurrencyType type, int32_t price, const std::f
 
 // The ad result step of an ad-priced product.
 void AdResult(int32_t productId, bool earned, const std::function<void()>& complete) {
-  StaticCanvasManager::AfterRewardedAd();
+  shell::AfterRewardedAd();
   UserData* u = UserDataManager::userData();
   const ShopDataRow* row = Find(DataManager::shopData(), productId);
   PurchaseManager* manager = PurchaseManager::Instance();
@@ -71,7 +71,7 @@ void AdResult(int32_t productId, bool earned, const std::function<void()>& compl
     manager->GetReward(row);
     UserDataManager::ReportQuest(QuestConditionType::OpenLootboxSupply, 1, 0);
   } else if (!earned) {
-    StaticCanvasManager::ShowAdNotEarned();
+    shell::ShowAdNotEarned();
   }
   Complete(complete);
 }
@@ -121,7 +121,7 @@ void PurchaseManager::OnPurchase(const ShopDataRow* row, std::function<void()> c
       return;
     case CurrencyType::Ad: {
       ProfileNotices::isCheckFreeChest = false;
-      StaticCanvasManager::SetLoading(true);
+      shell::SetLoading(true);
       const ShopAdInfo* info = u->GetShopAdInfo(productId);
       const auto labels = ConfigData::GetShopReportInfo(productId);
       PelorinReporter::ReportAd(PelorinReporter::kButtonClickEvent, labels[0], labels[1],
@@ -184,8 +184,8 @@ bool PurchaseManager::GetReward(UserSaleShopData* slot) {
 void PurchaseManager::DelayGetReward(std::function<void()> callback) { StartCoroutine(CoDelayGetReward(std::move(callback))); }
 
 engine::Routine PurchaseManager::CoDelayGetReward(std::function<void()> callback) {
-  StaticCanvasManager::SetLoading(true);
+  shell::SetLoading(true);
   co_await engine::WaitForSeconds(kGrantDelay);
-  StaticCanvasManager::SetLoading(false);
+  shell::SetLoading(false);
   if (callback) callback();
 }

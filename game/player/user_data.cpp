@@ -5,11 +5,11 @@
 #include <limits>
 
 #include "engine/application.h"
-#include "game/app/infra.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/infra.h"
+#include "game/services/pelorin_reporter.h"
 
 using profile_tables::Count;
 using profile_tables::Find;

@@ -7,14 +7,14 @@
 
 #include "engine/log.h"
 #include "engine/outside_json.h"
-#include "engine/record_text.h"
 #include "engine/prefs.h"
+#include "engine/record_text.h"
 #include "engine/save_store.h"
-#include "game/app/infra.h"
 #include "game/framework/numeric.h"
 #include "game/player/ingame_snapshot.h"
 #include "game/player/profile_limits.h"
 #include "game/player/profile_tables.h"
+#include "game/services/infra.h"
 
 using profile_tables::Count;
 using profile_tables::Find;

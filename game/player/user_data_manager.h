@@ -12,12 +12,12 @@
 
 #include "engine/action.h"
 #include "engine/record_time.h"
-#include "game/app/scene_type.h"
 #include "game/data/enums.h"
 #include "game/framework/tuple.h"
 #include "game/player/data_fwd.h"
 #include "game/player/ingame_records.h"
 #include "game/player/user_data.h"
+#include "game/services/scene_type.h"
 
 class UserDataManager {
  public:

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/random.h"
-#include "game/app/infra.h"
 #include "game/framework/numeric.h"
 #include "game/player/profile_tables.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/infra.h"
 
 using profile_tables::Count;
 using profile_tables::Find;

@@ -5,16 +5,16 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "game/abilities/commander_manager.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/battle/game_manager.h"
 #include "game/data/text_format.h"
+#include "game/framework/module_text.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/pelorin_reporter.h"
 #include "game/tutorial/battle_targets.h"
 #include "game/tutorial/scenario_manager.h"
 #include "game/tutorial/tour_steps.h"
 #include "game/tutorial/tutorial_targets.h"
-#include "game/ui_kit/module_text.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 #include "game/collection_ui/encyclopedia.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/lobby/entry_popups.h"
-#include "game/lobby/panel_base.h"
+#include "game/lobby/lobby_pages.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
+#include "game/shell_ui/popup_get_product.h"
 #include "game/tutorial/screen_targets.h"
 #include "game/tutorial/tutorial_targets.h"
+#include "game/ui_kit/panel_base.h"
 #include "game/ui_kit/panel_slider.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/ui_kit/popup_get_product.h"
-#include "game/lobby/lobby_pages.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace LobbyTargets {

@@ -7,16 +7,16 @@
 #include <string>
 
 #include "engine/log.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/data/config_data.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/command_manager.h"
+#include "game/services/pelorin_reporter.h"
 #include "game/tutorial/lobby_targets.h"
 #include "game/tutorial/scenario_manager.h"
 #include "game/tutorial/tour_steps.h"
 #include "game/tutorial/tutorial_targets.h"
-#include "game/ui_kit/command_manager.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/pool.h"
 #include "engine/tween/tween.h"
 #include "game/data/data_manager.h"
-#include "game/framework/my_util.h"
 #include "game/data/text_format.h"
-#include "game/ui_kit/module_text.h"
+#include "game/framework/module_text.h"
+#include "game/framework/my_util.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace ui = engine::ui;

@@ -3,7 +3,7 @@
 #include "engine/time.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/app/infra.h"
+#include "game/services/infra.h"
 #include "game/ui_kit/ui_build.h"
 
 using engine::Tweens;

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "game/battle/number_effect.h"
 #include "game/framework/assets.h"
+#include "game/ui_kit/number_effect.h"
 #include "game/ui_kit/ui_build.h"
 
 NumberEffect* ModuleGainEffect::Next() {

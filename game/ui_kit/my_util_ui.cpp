@@ -4,9 +4,9 @@
 #include "engine/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/ui_kit/keyword_tooltip.h"
-#include "game/ui_kit/module_text.h"
 
 void MyUtill::Set(engine::ui::Text* txt, int32_t textId) { ModuleText::Set(txt, textId); }
 

@@ -5,7 +5,7 @@
 
 #include "engine/time.h"
 #include "engine/tween/tween.h"
-#include "game/lobby/panel_base.h"
+#include "game/ui_kit/panel_base.h"
 
 namespace ui = engine::ui;
 

@@ -2,9 +2,9 @@
 
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/battle/lens_flare_layer.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
+#include "game/ui_kit/lens_flare_layer.h"
 #include "game/ui_kit/ui_build.h"
 
 using engine::Ease;

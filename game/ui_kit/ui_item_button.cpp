@@ -1,9 +1,9 @@
 #include "game/ui_kit/ui_item_button.h"
 
-#include "game/framework/assets.h"
-#include "game/framework/my_util.h"
 #include "game/data/text_format.h"
-#include "game/ui_kit/module_text.h"
+#include "game/framework/assets.h"
+#include "game/framework/module_text.h"
+#include "game/framework/my_util.h"
 #include "game/ui_kit/ui_build.h"
 
 void UIItemButton::SetGroup(int32_t idx) {

@@ -1,21 +1,16 @@
 #include "game/ui_kit/ui_kit_templates.h"
 
 #include "engine/template.h"
-#include "game/battle/number_effect.h"
-#include "game/ui_kit/common_popup.h"
-#include "game/ui_kit/item_block.h"
-#include "game/ui_kit/item_clock.h"
 #include "game/ui_kit/item_resource_frag.h"
 #include "game/ui_kit/keyword_tooltip.h"
 #include "game/ui_kit/module_blur_panel.h"
 #include "game/ui_kit/module_cursor.h"
 #include "game/ui_kit/module_gain_effect.h"
 #include "game/ui_kit/module_resource_frag_effect.h"
+#include "game/ui_kit/number_effect.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/ui_kit/popup_get_product.h"
 #include "game/ui_kit/ui_effects.h"
 #include "game/ui_kit/ui_item_button.h"
-#include "game/ui_kit/ui_item_currency.h"
 #include "game/ui_kit/ui_item_message_box.h"
 #include "game/ui_kit/ui_item_tooltip.h"
 #include "game/ui_kit/ui_item_xp_gauge.h"
@@ -32,20 +27,15 @@ void UiKitTemplates::RegisterAll() {
   Add(UIItemTooltip::kTemplatePath, &UIItemTooltip::Build);
   Add(UIItemXpGauge::kTemplatePath, &UIItemXpGauge::Build);
   Add(UINumberText::kTemplatePath, [](Transform* p) { return UINumberText::Build(p); });
-  Add(ItemClock::kTemplatePath, &ItemClock::Build);
-  Add(ItemBlock::kTemplatePath, &ItemBlock::Build);
   Add(UIItemButton::kTemplatePath, [](Transform* p) { return UIItemButton::Build(p); });
   Add(UIItemMessageBox::kTemplatePath, &UIItemMessageBox::Build);
   Add(ItemResourceFrag::kTemplatePath, &ItemResourceFrag::Build);
-  Add(PopupGetProduct::kTemplatePath, &PopupGetProduct::Build);
   Add(SimplePanel::kTemplatePath, &SimplePanel::Build);
   Add("UI/Popup/PopupBase", [](Transform* p) { return PopupBase::Build(p); });
-  Add("UI/Popup/CommonPopup", &CommonPopup::Build);
   Add("UI/Common/ModuleBlurPanel", &ModuleBlurPanel::Build);
   Add("UI/Common/ModuleCursor", &ModuleCursor::Build);
   Add("UI/Common/ModuleResourceFragEffect", &ModuleResourceFragEffect::Build);
   Add("UI/Common/ModuleGainEffect", [](Transform* p) { return ModuleGainEffect::Build(p); });
-  Add("UI/Common/UIItemCurrency", &UIItemCurrency::Build);
   Add("UI/Common/UIEffectUseAbility", &UIEffectUseAbility::Build);
   Add("UI/Common/NumberEffect", [](Transform* p) { return NumberEffect::Build(p); });
 }

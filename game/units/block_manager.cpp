@@ -9,31 +9,30 @@
 #include "engine/template.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
-#include "game/app/global.h"
-#include "game/app/haptic_wrapper.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/battle/battle_fx.h"
+#include "game/battle/battle_tutorial_view.h"
+#include "game/battle/battle_view.h"
 #include "game/battle/camera_controller.h"
 #include "game/battle/enemy_manager.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/ingame_environment.h"
 #include "game/battle/ingame_logic.h"
+#include "game/battle/object_pool_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle/time_scale_manager.h"
-#include "game/battle/battle_view.h"
-#include "game/battle/battle_tutorial_view.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/definition_registry.h"
 #include "game/data/definitions.h"
 #include "game/framework/numeric.h"
-#include "game/battle/object_pool_manager.h"
 #include "game/player/ingame_records.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/common_popup.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/global.h"
+#include "game/services/haptic_wrapper.h"
+#include "game/services/pelorin_reporter.h"
+#include "game/services/shell_view.h"
 #include "game/units/block_controller.h"
 
 using BlockSystem::BlockActor;
@@ -341,8 +340,7 @@ bool BlockManager::PopupShowing() const {
   if (const BattleView* ui = BattleView::instance()) {
     if (ui->IsBoardCovered()) return true;
   }
-  const CommonPopup* common = StaticCanvasManager::CommonPopupInstance();
-  return common && common->isOpen();
+  return shell::IsMessageOpen();
 }
 
 BlockActor* BlockManager::SelectBlock(engine::Vector2 worldPoint) {

@@ -5,12 +5,12 @@
 #include "abilities/catalog_fixture.h"
 #include "engine/log.h"
 #include "game/abilities/artifact_manager.h"
-#include "game/player/user_data_manager.h"
-#include "game/player/user_entities.h"
-#include "game/app/global.h"
 #include "game/battle/battle_effects.h"
 #include "game/battle/status_effects.h"
 #include "game/battle/tile_base.h"
+#include "game/player/user_data_manager.h"
+#include "game/player/user_entities.h"
+#include "game/services/global.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "abilities/catalog_fixture.h"
-#include "game/player/user_data.h"
-#include "game/player/user_data_manager.h"
 #include "engine/log.h"
 #include "game/abilities/conditions/effect_conditions.h"
-#include "game/app/global.h"
 #include "game/battle/status_effects.h"
 #include "game/battle/tile_base.h"
+#include "game/player/user_data.h"
+#include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/global.h"
 
 namespace {
 

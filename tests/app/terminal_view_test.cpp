@@ -12,7 +12,7 @@
 #include "game/app/boot.h"
 #include "game/battle_ui/buy_strip.h"
 #include "game/data/rows.h"
-#include "game/ui_kit/module_text.h"
+#include "game/framework/module_text.h"
 #include "support/app_battle_fixture.h"
 
 namespace {

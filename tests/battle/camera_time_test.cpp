@@ -6,9 +6,9 @@
 
 #include "engine/camera.h"
 #include "engine/time.h"
-#include "game/app/global.h"
 #include "game/battle/camera_controller.h"
 #include "game/battle/time_scale_manager.h"
+#include "game/services/global.h"
 #include "support/engine_fixture.h"
 
 namespace {

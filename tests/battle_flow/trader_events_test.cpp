@@ -10,13 +10,13 @@
 #include "battle_flow/flow_fixture.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "game/app/ad_wrapper.h"
 #include "game/abilities/artifact_manager.h"
+#include "game/battle/tile_event_manager.h"
+#include "game/battle/trader_manager.h"
 #include "game/battle_ui/floating_tile.h"
 #include "game/battle_ui/popup_trader.h"
 #include "game/data/rows.h"
-#include "game/battle/tile_event_manager.h"
-#include "game/battle/trader_manager.h"
+#include "game/services/ad_wrapper.h"
 
 namespace {
 

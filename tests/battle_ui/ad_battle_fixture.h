@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "battle_flow/flow_fixture.h"
-#include "game/app/ad_wrapper.h"
+#include "game/services/ad_wrapper.h"
 
 class AnsweredAds : public IAdShower {
  public:

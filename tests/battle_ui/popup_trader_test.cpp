@@ -17,7 +17,7 @@
 #include "game/battle_ui/battle_popups.h"
 #include "game/battle_ui/popup_trader.h"
 #include "game/data/rows.h"
-#include "game/ui_kit/module_text.h"
+#include "game/framework/module_text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "engine/ui/ui_query.h"
 #include "game/battle_ui/result_panels.h"
 #include "game/data/rows.h"
+#include "game/framework/module_text.h"
 #include "game/player/user_data.h"
-#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_item_button.h"
 
 namespace {

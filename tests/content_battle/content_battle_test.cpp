@@ -14,7 +14,7 @@
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
 #include "game/data/text_lookup.h"
-#include "game/ui_kit/module_text.h"
+#include "game/framework/module_text.h"
 
 namespace {
 

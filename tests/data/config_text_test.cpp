@@ -6,7 +6,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/data/config_data.h"
-#include "game/ui_kit/module_text.h"
+#include "game/framework/module_text.h"
 
 TEST(ConfigData, LevelAndTimePriceRules) {
   const std::pair<int32_t, int32_t> outgame[] = {{-4, 1}, {0, 1}, {2, 1}, {3, 4}, {5, 4}, {6, 7}, {8, 7}, {9, 10}, {40, 10}};

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "econ_fixture.h"
-#include "game/app/infra.h"
 #include "game/data/config_data.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/player/shop_records.h"
-#include "game/ui_kit/popup_get_product.h"
+#include "game/services/infra.h"
+#include "game/shell_ui/popup_get_product.h"
 
 namespace {
 

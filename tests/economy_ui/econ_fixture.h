@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "game/app/ad_wrapper.h"
 #include "game/data/data_manager.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/framework/assets.h"
+#include "game/services/ad_wrapper.h"
 #include "lobby/lobby_fixture.h"
 #include "support/planned_ads.h"
 

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "econ_fixture.h"
-#include "game/app/infra.h"
 #include "game/data/config_data.h"
 #include "game/player/shop_records.h"
-#include "game/ui_kit/common_popup.h"
-#include "game/ui_kit/popup_get_product.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/infra.h"
+#include "game/shell_ui/common_popup.h"
+#include "game/shell_ui/popup_get_product.h"
+#include "game/shell_ui/static_canvas_manager.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "econ_fixture.h"
-#include "game/app/infra.h"
 #include "game/data/config_data.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"
 #include "game/framework/my_util.h"
+#include "game/services/infra.h"
 
 namespace {
 

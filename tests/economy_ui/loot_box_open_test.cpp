@@ -6,7 +6,7 @@
 #include "game/data/data_manager.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/framework/assets.h"
-#include "game/ui_kit/module_text.h"
+#include "game/framework/module_text.h"
 #include "lobby/lobby_fixture.h"
 
 namespace {

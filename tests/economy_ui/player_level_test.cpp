@@ -5,7 +5,7 @@
 
 #include "econ_fixture.h"
 #include "game/economy_ui/ui_item_player_level.h"
-#include "game/ui_kit/popup_get_product.h"
+#include "game/shell_ui/popup_get_product.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace {

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "econ_fixture.h"
-#include "game/app/global.h"
-#include "game/app/infra.h"
 #include "game/data/config_data.h"
+#include "game/data/text_format.h"
 #include "game/economy_ui/economy_rules.h"
 #include "game/economy_ui/ui_item_quest_noti.h"
-#include "game/data/text_format.h"
-#include "game/ui_kit/common_popup.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/framework/module_text.h"
+#include "game/services/global.h"
+#include "game/services/infra.h"
+#include "game/shell_ui/common_popup.h"
+#include "game/shell_ui/static_canvas_manager.h"
 
 namespace {
 

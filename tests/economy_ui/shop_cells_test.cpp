@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "econ_fixture.h"
-#include "game/app/infra.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/play_log.h"
 #include "game/economy_ui/shop_cells.h"
 #include "game/player/shop_records.h"
+#include "game/services/infra.h"
 
 namespace {
 

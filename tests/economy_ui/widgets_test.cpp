@@ -5,16 +5,16 @@
 
 #include "econ_fixture.h"
 #include "engine/input.h"
-#include "game/app/infra.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
 #include "game/economy_ui/shop_cells.h"
 #include "game/economy_ui/shop_quick_btn.h"
 #include "game/economy_ui/ui_item_content_desc.h"
 #include "game/economy_ui/ui_item_loot_box_gain_effect.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/ui_menu_group.h"
 #include "game/player/shop_records.h"
-#include "game/ui_kit/module_text.h"
+#include "game/services/infra.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "engine/resources.h"
 #include "game/data/data_manager.h"
 #include "game/data/table_io.h"
+#include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
-#include "game/ui_kit/module_text.h"
 #include "support/engine_fixture.h"
 
 namespace {

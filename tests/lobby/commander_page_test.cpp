@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/app/infra.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/season_path.h"
 #include "game/lobby/entry_popups.h"
+#include "game/services/infra.h"
 #include "game/ui_kit/ui_build.h"
 #include "game/ui_kit/ui_item_button.h"
 #include "lobby/pages_fixture.h"

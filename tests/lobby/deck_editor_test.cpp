@@ -12,10 +12,10 @@
 #include "engine/save_store.h"
 #include "game/collection_ui/block_cells.h"
 #include "game/data/rows.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/panel_block_manage.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/module_text.h"
 #include "lobby/lobby_fixture.h"
 
 namespace {

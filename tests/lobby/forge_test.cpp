@@ -8,7 +8,7 @@
 
 #include "game/collection_ui/collection_popups.h"
 #include "game/data/text_format.h"
-#include "game/ui_kit/common_popup.h"
+#include "game/shell_ui/common_popup.h"
 #include "lobby/pages_fixture.h"
 
 namespace {

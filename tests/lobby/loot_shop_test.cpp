@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "engine/application.h"
-#include "game/app/infra.h"
-#include "game/app/popup_ad_confirm.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/data/config_data.h"
 #include "game/data/text_format.h"
@@ -16,6 +14,8 @@
 #include "game/player/profile_tables.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data.h"
+#include "game/services/infra.h"
+#include "game/shell_ui/popup_ad_confirm.h"
 #include "lobby/pages_fixture.h"
 
 namespace {

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "game/app/ad_wrapper.h"
-#include "game/app/infra.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/town/building_menu.h"
 #include "game/lobby/town/town_hud.h"
 #include "game/lobby/town/town_world.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/module_text.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/ad_wrapper.h"
+#include "game/services/infra.h"
+#include "game/shell_ui/static_canvas_manager.h"
 #include "game/ui_kit/toast_popup.h"
 #include "lobby/lobby_fixture.h"
 #include "support/planned_ads.h"

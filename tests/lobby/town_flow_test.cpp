@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "game/app/popup_ad_confirm.h"
 #include "game/data/text_format.h"
 #include "game/lobby/entry_popups.h"
 #include "game/player/user_data.h"
-#include "game/ui_kit/ui_item_currency.h"
+#include "game/shell_ui/popup_ad_confirm.h"
+#include "game/shell_ui/ui_item_currency.h"
 #include "lobby/town_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "engine/input.h"
 #include "game/lobby/town/building_menu.h"
-#include "game/ui_kit/command_manager.h"
+#include "game/services/command_manager.h"
 #include "game/ui_kit/keyword_tooltip.h"
 #include "lobby/town_fixture.h"
 

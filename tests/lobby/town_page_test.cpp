@@ -15,8 +15,8 @@
 #include "game/economy_ui/lobby_popups.h"
 #include "game/lobby/entry_popups.h"
 #include "game/player/user_data.h"
+#include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/item_resource_frag.h"
-#include "game/ui_kit/ui_item_currency.h"
 #include "game/ui_kit/ui_number_text.h"
 #include "lobby/town_fixture.h"
 

@@ -1,7 +1,7 @@
 // The login decision, the upload guard and trigger, bind and switch, and the save choice.
 #include <gtest/gtest.h>
 
-#include "game/app/popup_data_select.h"
+#include "game/shell_ui/popup_data_select.h"
 #include "online_fixture.h"
 
 namespace online_test {

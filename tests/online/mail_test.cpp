@@ -2,10 +2,10 @@
 // layer.
 #include <gtest/gtest.h>
 
-#include "game/app/mailbox.h"
-#include "game/app/notice_board.h"
-#include "game/app/ui_item_time_sync.h"
 #include "game/player/user_entities.h"
+#include "game/services/notice_board.h"
+#include "game/shell_ui/mailbox.h"
+#include "game/shell_ui/ui_item_time_sync.h"
 #include "online_fixture.h"
 
 namespace online_test {

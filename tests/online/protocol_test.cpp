@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "game/player/cloud_copy.h"
 #include "online_fixture.h"
 #include "sdk/third_token.h"
 

@@ -3,7 +3,7 @@
 #if BLOCKHOLD_DEV_TOOLS
 #include <gtest/gtest.h>
 
-#include "game/app/sync_data_example.h"
+#include "game/services/sync_data_example.h"
 #include "online_fixture.h"
 
 namespace online_test {

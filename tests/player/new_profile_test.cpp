@@ -3,7 +3,7 @@
 #include "engine/application.h"
 #include "engine/log.h"
 #include "engine/record.h"
-#include "game/app/pelorin_reporter.h"
+#include "game/services/pelorin_reporter.h"
 #include "profile_fixture.h"
 
 namespace {

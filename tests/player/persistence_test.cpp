@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "engine/record.h"
 #include "engine/time.h"
-#include "game/app/pelorin_reporter.h"
+#include "game/services/pelorin_reporter.h"
 #include "profile_fixture.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/save_store.h"
-#include "game/app/infra.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/data/data_manager.h"
 #include "game/data/table_io.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/infra.h"
+#include "game/services/pelorin_reporter.h"
 #include "support/engine_fixture.h"
 
 namespace fixture {

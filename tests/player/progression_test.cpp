@@ -5,7 +5,7 @@
 #include <set>
 
 #include "economy_fixture.h"
-#include "game/app/global.h"
+#include "game/services/global.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "economy_fixture.h"
 #include "engine/application.h"
 #include "engine/log.h"
-#include "game/app/pelorin_reporter.h"
-#include "game/app/pelorin_sdk_utils.h"
 #include "game/framework/sound_manager.h"
 #include "game/lobby/panel_shop.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/purchase_manager.h"
-#include "game/ui_kit/command_manager.h"
-#include "game/ui_kit/static_canvas_manager.h"
+#include "game/services/command_manager.h"
+#include "game/services/pelorin_reporter.h"
+#include "game/services/pelorin_sdk_utils.h"
+#include "game/shell_ui/static_canvas_manager.h"
 #include "game/ui_kit/toast_popup.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "economy_fixture.h"
-#include "game/app/infra.h"
+#include "game/services/infra.h"
 
 namespace {
 

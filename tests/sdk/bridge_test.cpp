@@ -17,7 +17,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui/rect_transform.h"
-#include "game/app/pelorin_sdk_utils.h"
+#include "game/services/pelorin_sdk_utils.h"
 #include "sdk/flp_sdk.h"
 #include "support/engine_fixture.h"
 

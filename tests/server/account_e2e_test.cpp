@@ -6,8 +6,8 @@
 #include <fstream>
 #include <thread>
 
-#include "game/app/mailbox.h"
 #include "game/player/user_entities.h"
+#include "game/shell_ui/mailbox.h"
 #include "online/online_fixture.h"
 #include "sdk/third_token.h"
 #include "tools/server/server.h"
@@ -275,8 +275,9 @@ TEST_F(ServicesE2ETest, AMailRewardIsTakenOnceAcrossRuns) {
   ASSERT_EQ(seen.size(), 1u);  // another account's mail is not listed
   EXPECT_EQ(Infra::mailCount, 1);
   for (auto& m : seen) {
-    m->controller = std::make_shared<MailboxController>(m, nullptr);
-    m->controller->Init();
+    auto controller = std::make_shared<MailboxController>(m, nullptr);
+    m->controller = controller;
+    controller->Init();
   }
   const int32_t before = UserDataManager::userData()->gem;
   std::vector<int32_t> ids = {1};

@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "engine/http.h"
 #include "engine/save_store.h"
-#include "game/app/infra.h"
+#include "game/services/infra.h"
 #include "tools/server/server.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/app/ad_wrapper.h"
+#include "game/services/ad_wrapper.h"
 
 class PlannedAds : public IAdShower {
  public:

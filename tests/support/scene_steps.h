@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/engine.h"
 #include "engine/scene.h"
-#include "game/app/scene_type.h"
+#include "game/services/scene_type.h"
 
 // Steps fixed frames until the scene is active and no load is pending; false when the budget ran out.
 inline bool RunUntilScene(SceneType type, int maxFrames = 2000) {

@@ -8,11 +8,11 @@
 
 #include "engine/ui/ui_query.h"
 #include "game/abilities/commander_manager.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/battle/time_scale_manager.h"
+#include "game/framework/module_text.h"
+#include "game/services/pelorin_reporter.h"
 #include "game/tutorial/ingame_tutorial_manager.h"
 #include "game/tutorial/popup_tutorial.h"
-#include "game/ui_kit/module_text.h"
 #include "game/tutorial/scenario_manager.h"
 #include "game/tutorial/tour_steps.h"
 #include "game/ui_kit/ui_item_message_box.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "game/app/pelorin_reporter.h"
 #include "game/data/config_data.h"
 #include "game/player/user_data.h"
 #include "game/player/user_entities.h"
+#include "game/services/pelorin_reporter.h"
 #include "game/tutorial/outgame_tutorial_manager.h"
 #include "game/tutorial/tour_steps.h"
 #include "game/tutorial/tutorial_targets.h"

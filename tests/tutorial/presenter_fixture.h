@@ -9,8 +9,8 @@
 #include "engine/save_store.h"
 #include "game/player/ingame_records.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/command_manager.h"
 #include "game/tutorial/scenario_manager.h"
-#include "game/ui_kit/command_manager.h"
 #include "ui_kit/kit_fixture.h"
 
 class PresenterTest : public KitTest {

@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "engine/save_store.h"
+#include "game/framework/module_text.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/command_manager.h"
 #include "game/tutorial/scenario_manager.h"
 #include "game/tutorial/scenario_script.h"
 #include "game/tutorial/spotlight.h"
-#include "game/ui_kit/command_manager.h"
-#include "game/ui_kit/module_text.h"
 #include "tutorial/presenter_fixture.h"
 
 namespace {

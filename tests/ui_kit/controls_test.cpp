@@ -6,7 +6,7 @@
 #include "engine/input.h"
 #include "engine/system_info.h"
 #include "engine/time.h"
-#include "game/battle/lens_flare_layer.h"
+#include "game/ui_kit/lens_flare_layer.h"
 #include "game/ui_kit/module_blur_panel.h"
 #include "game/ui_kit/module_cursor.h"
 #include "game/ui_kit/sui_controls.h"

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/random.h"
-#include "game/battle/number_effect.h"
-#include "game/ui_kit/item_block.h"
+#include "game/collection_ui/item_block.h"
+#include "game/shell_ui/popup_get_product.h"
+#include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/module_gain_effect.h"
 #include "game/ui_kit/module_resource_frag_effect.h"
+#include "game/ui_kit/number_effect.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/ui_kit/popup_get_product.h"
-#include "game/ui_kit/ui_item_currency.h"
 #include "kit_fixture.h"
 
 using engine::ui::UiQuery;

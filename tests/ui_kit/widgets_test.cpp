@@ -4,10 +4,10 @@
 
 #include "engine/input.h"
 #include "game/battle/game_manager.h"
+#include "game/battle_ui/item_clock.h"
+#include "game/collection_ui/item_block.h"
 #include "game/data/text_format.h"
 #include "game/ui_kit/hud_object.h"
-#include "game/ui_kit/item_block.h"
-#include "game/ui_kit/item_clock.h"
 #include "game/ui_kit/star_layout_group.h"
 #include "game/ui_kit/ui_build.h"
 #include "game/ui_kit/ui_item_message_box.h"

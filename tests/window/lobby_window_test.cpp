@@ -11,7 +11,6 @@
 #include "engine/ui/ui_query.h"
 #include "engine/window/window.h"
 #include "game/app/boot.h"
-#include "game/player/user_data_manager.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/panel_shop.h"
 #include "game/lobby/ui_manager_outgame.h"

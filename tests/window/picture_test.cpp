@@ -6,8 +6,8 @@
 
 #include "engine/scene.h"
 #include "engine/window/sprite_art.h"
-#include "game/app/scene_type.h"
 #include "game/data/config_data.h"
+#include "game/services/scene_type.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_controller.h"
 #include "window/battle_window_fixture.h"

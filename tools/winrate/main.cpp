@@ -37,14 +37,14 @@
 #include "engine/scene.h"
 #include "game/abilities/system_random.h"
 #include "game/app/boot.h"
-#include "game/app/global.h"
 #include "game/app/headless_battle.h"
-#include "game/app/scene_type.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/global.h"
+#include "game/services/scene_type.h"
 #include "support/scripted_player.h"
 
 namespace {

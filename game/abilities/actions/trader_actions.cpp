@@ -2,15 +2,15 @@
 
 #include "engine/object.h"
 #include "game/abilities/catalog_util.h"
-#include "game/app/global.h"
 #include "game/battle/battle_fx.h"
+#include "game/battle/battle_view.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle/unit_commander.h"
-#include "game/battle/battle_view.h"
 #include "game/data/definition_registry.h"
-#include "game/ui_kit/module_text.h"
+#include "game/framework/module_text.h"
+#include "game/services/global.h"
 #include "game/units/block_actor.h"
 
 namespace BlockSystem {

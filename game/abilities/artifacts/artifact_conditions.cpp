@@ -4,7 +4,6 @@
 
 #include "engine/random.h"
 #include "game/abilities/artifact_manager.h"
-#include "game/app/global.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle/trader_manager.h"
@@ -14,6 +13,7 @@
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/global.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
 

@@ -5,7 +5,6 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "game/abilities/catalog_util.h"
-#include "game/app/global.h"
 #include "game/battle/battle_effects.h"
 #include "game/battle/battle_fx.h"
 #include "game/battle/camera_controller.h"
@@ -18,6 +17,7 @@
 #include "game/data/definition_registry.h"
 #include "game/framework/numeric.h"
 #include "game/player/user_data_manager.h"
+#include "game/services/global.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
 

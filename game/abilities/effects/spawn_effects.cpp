@@ -8,18 +8,17 @@
 #include "engine/ui/graphic.h"
 #include "game/abilities/artifact_manager.h"
 #include "game/abilities/artifacts/artifact.h"
+#include "game/battle/battle_view.h"
 #include "game/battle/enemy_manager.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
-#include "game/battle/battle_view.h"
 #include "game/data/data_manager.h"
 #include "game/data/definition_registry.h"
 #include "game/framework/assets.h"
 #include "game/framework/my_util.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/ui_effects.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
 
@@ -86,15 +85,7 @@ void ObtainArtifact::On(BlockActor* actor, FloatParams) const {
   if (!row) return;
   artifacts->AddArtifact(row, false);
   artifacts->ShowArtifactInfo();
-  BattleView* ui = BattleView::instance();
-  engine::Transform* layer = ui ? ui->EffectLayer() : nullptr;
-  if (_uiEffect.empty() || !layer || !engine::Templates::Has(_uiEffect)) return;
-  engine::GameObject* go = engine::SpawnPool::Spawn(engine::Templates::Get(_uiEffect), layer);
-  if (!go) return;
-  if (ImageTween* tween = go->GetComponent<ImageTween>())
-    MyUtill::SetSprite(tween->image(), Assets::GetArtifactSprite(id), true);
-  const engine::Vector3 p = actor->blockPosition();
-  go->transform()->SetPosition({p.x, p.y, 0.0f});
+  if (BattleView* ui = BattleView::instance()) ui->ShowArtifactEffect(_uiEffect, id, actor->blockPosition());
 }
 
 }  // namespace BlockSystem

@@ -5,15 +5,15 @@
 #include <string>
 
 #include "engine/ui/graphic.h"
+#include "game/battle_ui/item_clock.h"
 #include "game/data/enums.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/town/building_menu.h"
 #include "game/lobby/town/town_daily_reward.h"
 #include "game/lobby/town/town_hud.h"
-#include "game/ui_kit/item_clock.h"
 #include "game/ui_kit/keyword_tooltip.h"
-#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_build.h"
 
 namespace ui = engine::ui;

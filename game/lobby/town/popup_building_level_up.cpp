@@ -6,17 +6,17 @@
 
 #include "game/data/rows.h"
 #include "game/data/text_format.h"
+#include "game/economy_ui/ui_item_player_level.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/entry_popups.h"
 #include "game/lobby/town/town_world.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/command_manager.h"
+#include "game/services/command_manager.h"
+#include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/module_resource_frag_effect.h"
-#include "game/ui_kit/module_text.h"
 #include "game/ui_kit/ui_build.h"
-#include "game/ui_kit/ui_item_currency.h"
-#include "game/economy_ui/ui_item_player_level.h"
 
 void PopupBuildingLevelUp::SetInfo(UserBuildingData* b) {
   building = b;

@@ -4,14 +4,14 @@
 
 #include "engine/camera.h"
 #include "engine/time.h"
+#include "game/battle_ui/item_clock.h"
 #include "game/data/rows.h"
 #include "game/framework/assets.h"
+#include "game/framework/module_text.h"
 #include "game/lobby/town/building_menu.h"
 #include "game/lobby/town/town_world.h"
-#include "game/ui_kit/item_clock.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
-#include "game/ui_kit/module_text.h"
 
 namespace {
 constexpr int32_t kTaxOffice = static_cast<int32_t>(BuildingType::TaxOffice);

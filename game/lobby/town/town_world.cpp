@@ -8,13 +8,13 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "game/app/global.h"
-#include "game/app/infra.h"
 #include "game/data/rows.h"
 #include "game/lobby/town/town_hud.h"
 #include "game/lobby/town/town_random.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
+#include "game/services/global.h"
+#include "game/services/infra.h"
 #include "game/ui_kit/ui_build.h"
 
 using engine::Ease;

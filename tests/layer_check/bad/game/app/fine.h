@@ -1,5 +1,6 @@
 #pragma once
-// A higher game folder may include the SDK and the UI kit.
-#include "sdk/flp_sdk.h"
-#include "game/ui_kit/module_text.h"
+// The program on top may include the SDK and every game folder.
 #include "engine/object.h"
+#include "game/lobby/home_manager.h"
+#include "game/services/global.h"
+#include "sdk/flp_sdk.h"

@@ -1,2 +1,0 @@
-#pragma once
-#include "game/ui_kit/module_text.h"

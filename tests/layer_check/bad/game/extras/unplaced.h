@@ -1,0 +1,3 @@
+#pragma once
+// A folder the level table does not place.
+#include "game/data/enums.h"

@@ -1,0 +1,3 @@
+#pragma once
+// A screen that includes the program.
+#include "game/app/boot.h"
