@@ -106,7 +106,7 @@ void RoutineScheduler::TimerHeap::Clear() {
 std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return nullptr;
-  auto s = std::make_shared<RoutineState>();
+  auto s = std::allocate_shared<RoutineState>(pool::Allocator<RoutineState>());
   s->handle = h;
   s->owner = owner;
   if (owner) ++owner->liveRoutines_;
@@ -120,7 +120,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour* owner, Routine 
 std::shared_ptr<RoutineState> RoutineScheduler::StartNested(RoutineState* parent, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return nullptr;
-  auto s = std::make_shared<RoutineState>();
+  auto s = std::allocate_shared<RoutineState>(pool::Allocator<RoutineState>());
   s->handle = h;
   s->owner = parent ? parent->owner : nullptr;
   if (s->owner) ++s->owner->liveRoutines_;

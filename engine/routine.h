@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/small_pool.h"
+
 namespace engine {
 
 class Behaviour;
@@ -39,6 +41,11 @@ class Routine {
     std::function<bool()> predicate;
     std::shared_ptr<detail::RoutineState> child;
     std::exception_ptr error;
+
+    // Frames come from the engine's pool of small blocks: a routine started each frame reuses
+    // the frame of one that ended.
+    static void* operator new(std::size_t bytes) { return pool::Allocate(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept { pool::Free(frame, bytes); }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

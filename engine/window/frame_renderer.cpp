@@ -116,16 +116,16 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer, SpriteArt& art, TextPainter
 
 void FrameRenderer::ApplyClip(const Clip& clip) {
   clip_ = clip;
-  SDL_RenderSetClipRect(renderer_, clip.on ? &clip.rect : nullptr);
+  sdl::SDL_RenderSetClipRect(renderer_, clip.on ? &clip.rect : nullptr);
 }
 
 void FrameRenderer::Fill(const SDL_FRect& rect, SDL_Color c) {
   if (!target_) {
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(renderer_, &rect);
+    sdl::SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    sdl::SDL_RenderFillRectF(renderer_, &rect);
     return;
   }
-  SDL_RenderFlush(renderer_);
+  sdl::SDL_RenderFlush(renderer_);
   FillRect(*target_, rect, c, clip_.on ? &clip_.rect : nullptr);
 }
 
@@ -135,11 +135,11 @@ void FrameRenderer::Draw() {
   ui::LayoutRebuilder::RebuildPending();
   Camera* cam = Camera::main();
   const Color bg = cam ? cam->backgroundColor() : Color::black();
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  sdl::SDL_RenderSetClipRect(renderer_, nullptr);
+  sdl::SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  sdl::SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+  sdl::SDL_RenderClear(renderer_);
+  sdl::SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (cam) DrawWorld(*cam);
 
   auto canvases = ui::Canvas::RootCanvasesTopFirst();
@@ -156,7 +156,7 @@ void FrameRenderer::Draw() {
     Transform* above = rootGo->transform()->parent();
     DrawCanvasTree(rootGo, Clip{}, above ? ui::CanvasGroup::EffectiveAlpha(above->gameObject()) : 1.0f);
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  sdl::SDL_RenderSetClipRect(renderer_, nullptr);
   text_.EndFrame();
   art_.EndFrame();
 }
@@ -226,9 +226,9 @@ void FrameRenderer::DrawSprite(const Camera& cam, const SpriteRenderer& r) {
       art_.Copy(tex, dst, mod, nullptr);
       return;
     }
-    SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
-    SDL_SetTextureAlphaMod(tex, mod.a);
-    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    sdl::SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+    sdl::SDL_SetTextureAlphaMod(tex, mod.a);
+    sdl::SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
     return;
   }
   // A placeholder is drawn upright: its fill and label.
@@ -299,7 +299,7 @@ void FrameRenderer::DrawCanvasTree(GameObject* go, Clip clip, float parentAlpha)
                  std::max(0, static_cast<int>(std::lround(f.w))), std::max(0, static_cast<int>(std::lround(f.h)))};
       if (clip.on) {
         SDL_Rect both;
-        if (!SDL_IntersectRect(&clip.rect, &m, &both)) return;  // wholly clipped away
+        if (!sdl::SDL_IntersectRect(&clip.rect, &m, &both)) return;  // wholly clipped away
         m = both;
       }
       if (m.w <= 0 || m.h <= 0) return;
@@ -383,14 +383,14 @@ void FrameRenderer::DrawPicture(SDL_Texture* tex, const SDL_FRect& rect, Color c
     indices.push_back(static_cast<int>(i + 1));
   }
   if (!indices.empty())
-    SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
+    sdl::SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
 
 void FrameRenderer::DrawSliced(SDL_Texture* tex, const ui::Image& image, const SDL_FRect& rect, Color color,
                                float scale) {
   int tw = 0, th = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  sdl::SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   const Sprite& s = image.overrideSprite();
   const SpriteBorder b = s.border();
   const Vector2 size = s.size();
@@ -416,15 +416,15 @@ void FrameRenderer::DrawSliced(SDL_Texture* tex, const ui::Image& image, const S
   const float sy[4] = {0, b.top * ky, static_cast<float>(th) - b.bottom * ky, static_cast<float>(th)};
   const float dx[4] = {rect.x, rect.x + l, rect.x + rect.w - r, rect.x + rect.w};
   const float dy[4] = {rect.y, rect.y + t, rect.y + rect.h - btm, rect.y + rect.h};
-  SDL_SetTextureColorMod(tex, Byte(color.r), Byte(color.g), Byte(color.b));
-  SDL_SetTextureAlphaMod(tex, Byte(color.a));
+  sdl::SDL_SetTextureColorMod(tex, Byte(color.r), Byte(color.g), Byte(color.b));
+  sdl::SDL_SetTextureAlphaMod(tex, Byte(color.a));
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
                    static_cast<int>(sy[row + 1] - sy[row])};
       SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
       if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-      SDL_RenderCopyF(renderer_, tex, &src, &dst);
+      sdl::SDL_RenderCopyF(renderer_, tex, &src, &dst);
     }
 }
 

@@ -3,7 +3,7 @@
 // (engine::ui::Screen, in pixels): the world's sprite renderers through the main camera, sorted by
 // layer, order and distance, then every visible canvas back to front with its images, raw images
 // and texts, honouring colours, canvas-group alpha, button tints, masks and fills.
-#include <SDL.h>
+#include "engine/window/sdl_api.h"
 
 #include <unordered_map>
 #include <vector>

@@ -45,8 +45,8 @@ const uint32_t* Row(const SDL_Surface& s, int y) {
 
 bool Cut(const SDL_Surface& dst, SDL_Rect r, const SDL_Rect* clip, SDL_Rect& out) {
   const SDL_Rect area{0, 0, dst.w, dst.h};
-  if (!SDL_IntersectRect(&r, &area, &out)) return false;
-  return !clip || SDL_IntersectRect(&out, clip, &out);
+  if (!sdl::SDL_IntersectRect(&r, &area, &out)) return false;
+  return !clip || sdl::SDL_IntersectRect(&out, clip, &out);
 }
 
 }  // namespace

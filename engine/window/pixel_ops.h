@@ -2,7 +2,7 @@
 // Drawing straight into the frame's ARGB8888 surface, pixel for pixel as SDL's software renderer
 // draws the same calls: its blended fills and its colour- or alpha-modulated copies go through a
 // generic loop one pixel at a time, these through tables and whole rows.
-#include <SDL.h>
+#include "engine/window/sdl_api.h"
 
 #include <cstdint>
 

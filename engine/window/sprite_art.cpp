@@ -75,15 +75,15 @@ SpriteArt::SpriteArt(SDL_Renderer* renderer, SDL_Surface* target)
 SpriteArt::~SpriteArt() { Clear(); }
 
 void SpriteArt::Pixels2::Free() {
-  if (native) SDL_FreeSurface(native);
-  if (argb && argb != native) SDL_FreeSurface(argb);
+  if (native) sdl::SDL_FreeSurface(native);
+  if (argb && argb != native) sdl::SDL_FreeSurface(argb);
   native = argb = nullptr;
 }
 
 SDL_Surface* SpriteArt::Pixels2::Argb() {
   if (!argb && native) argb = native->format->format == SDL_PIXELFORMAT_ARGB8888
                                   ? native
-                                  : SDL_ConvertSurfaceFormat(native, SDL_PIXELFORMAT_ARGB8888, 0);
+                                  : sdl::SDL_ConvertSurfaceFormat(native, SDL_PIXELFORMAT_ARGB8888, 0);
   return argb;
 }
 
@@ -94,7 +94,7 @@ void SpriteArt::Clear() {
   for (auto& [tex, pixels] : pixels_) pixels.Free();
   pixels_.clear();
   for (auto& [key, tex] : pictures_)
-    if (tex) SDL_DestroyTexture(tex);
+    if (tex) sdl::SDL_DestroyTexture(tex);
   pictures_.clear();
 }
 
@@ -123,39 +123,39 @@ SDL_Texture* SpriteArt::Picture(const std::string& key) {
   if (!bytes) return slot;
   auto pixels = DecodePng(*bytes, path);
   if (!pixels) return slot;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels->rgba.data(), pixels->width, pixels->height, 32,
+  SDL_Surface* surface = sdl::SDL_CreateRGBSurfaceWithFormatFrom(pixels->rgba.data(), pixels->width, pixels->height, 32,
                                                             pixels->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
-    Debug::LogWarning(std::string("Picture surface failed: ") + path + " " + SDL_GetError());
+    Debug::LogWarning(std::string("Picture surface failed: ") + path + " " + sdl::SDL_GetError());
     return slot;
   }
-  slot = SDL_CreateTextureFromSurface(renderer_, surface);
+  slot = sdl::SDL_CreateTextureFromSurface(renderer_, surface);
   if (!slot) {
-    SDL_FreeSurface(surface);
-    Debug::LogWarning(std::string("Picture texture failed: ") + path + " " + SDL_GetError());
+    sdl::SDL_FreeSurface(surface);
+    Debug::LogWarning(std::string("Picture texture failed: ") + path + " " + sdl::SDL_GetError());
     return slot;
   }
-  SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+  sdl::SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
   // The pixels the texture holds, for copies drawn without the renderer (a texture in another
   // format, or scaled other than linearly, is left to the renderer).
   Uint32 format = 0;
   SDL_ScaleMode mode = SDL_ScaleModeNearest;
-  if (target_ && SDL_QueryTexture(slot, &format, nullptr, nullptr, nullptr) == 0 &&
+  if (target_ && sdl::SDL_QueryTexture(slot, &format, nullptr, nullptr, nullptr) == 0 &&
       (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_ABGR8888) &&
-      SDL_GetTextureScaleMode(slot, &mode) == 0 && mode == SDL_ScaleModeLinear) {
-    if (SDL_Surface* native = SDL_ConvertSurfaceFormat(surface, format, 0)) {
-      SDL_SetSurfaceBlendMode(native, SDL_BLENDMODE_BLEND);
+      sdl::SDL_GetTextureScaleMode(slot, &mode) == 0 && mode == SDL_ScaleModeLinear) {
+    if (SDL_Surface* native = sdl::SDL_ConvertSurfaceFormat(surface, format, 0)) {
+      sdl::SDL_SetSurfaceBlendMode(native, SDL_BLENDMODE_BLEND);
       pixels_[slot].native = native;
     }
   }
-  SDL_FreeSurface(surface);
+  sdl::SDL_FreeSurface(surface);
   return slot;
 }
 
 void SpriteArt::CopyThroughRenderer(SDL_Texture* picture, const SDL_FRect& rect, SDL_Color mod) {
-  SDL_SetTextureColorMod(picture, mod.r, mod.g, mod.b);
-  SDL_SetTextureAlphaMod(picture, mod.a);
-  SDL_RenderCopyF(renderer_, picture, nullptr, &rect);
+  sdl::SDL_SetTextureColorMod(picture, mod.r, mod.g, mod.b);
+  sdl::SDL_SetTextureAlphaMod(picture, mod.a);
+  sdl::SDL_RenderCopyF(renderer_, picture, nullptr, &rect);
 }
 
 SpriteArt::Pixels2* SpriteArt::ScaledTo(SDL_Texture* picture, Pixels2& pixels, int w, int h) {
@@ -163,10 +163,10 @@ SpriteArt::Pixels2* SpriteArt::ScaledTo(SDL_Texture* picture, Pixels2& pixels, i
   Pixels2& s = it->second;
   s.lastUsed = frame_;
   if (!made) return s.native ? &s : nullptr;
-  s.native = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixels.native->format->format);
-  if (s.native && SDL_SoftStretchLinear(pixels.native, nullptr, s.native, nullptr) != 0) s.Free();
+  s.native = sdl::SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, pixels.native->format->format);
+  if (s.native && sdl::SDL_SoftStretchLinear(pixels.native, nullptr, s.native, nullptr) != 0) s.Free();
   if (!s.native) return nullptr;
-  SDL_SetSurfaceBlendMode(s.native, SDL_BLENDMODE_BLEND);
+  sdl::SDL_SetSurfaceBlendMode(s.native, SDL_BLENDMODE_BLEND);
   scaledBytes_ += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   return &s;
 }
@@ -201,18 +201,18 @@ void SpriteArt::Copy(SDL_Texture* picture, const SDL_FRect& rect, SDL_Color mod,
     CopyThroughRenderer(picture, rect, mod);
     return;
   }
-  SDL_RenderFlush(renderer_);
+  sdl::SDL_RenderFlush(renderer_);
   if (modulated) {
     BlitModulated(*target_, *argb, rect, mod, clip);
     return;
   }
   // The renderer's own blend, with the target's clip set for it and put back after.
   SDL_Rect before;
-  SDL_GetClipRect(target_, &before);
-  SDL_SetClipRect(target_, clip);
+  sdl::SDL_GetClipRect(target_, &before);
+  sdl::SDL_SetClipRect(target_, clip);
   SDL_Rect dst = at;
-  SDL_BlitSurface(source->native, nullptr, target_, &dst);
-  SDL_SetClipRect(target_, &before);
+  sdl::SDL_BlitSurface(source->native, nullptr, target_, &dst);
+  sdl::SDL_SetClipRect(target_, &before);
 }
 
 void SpriteArt::EndFrame() {

@@ -1,7 +1,7 @@
 #pragma once
 // Pictures by sprite key. A key with a PNG at "sprites/<key>.png" among the resources draws that
 // picture; any other key draws a placeholder: a fill colour derived from the key and a short label.
-#include <SDL.h>
+#include "engine/window/sdl_api.h"
 
 #include <cstdint>
 #include <functional>

@@ -72,15 +72,15 @@ std::vector<std::string> TextPainter::DefaultFontFiles() {
 }
 
 TextPainter::RunImage::~RunImage() {
-  if (texture) SDL_DestroyTexture(texture);
-  if (surface) SDL_FreeSurface(surface);
+  if (texture) sdl::SDL_DestroyTexture(texture);
+  if (surface) sdl::SDL_FreeSurface(surface);
 }
 
 TextPainter::TextPainter(SDL_Renderer* renderer, const std::vector<std::string>& fontFiles, SDL_Surface* target)
     : renderer_(renderer),
       target_(target && target->format && target->format->format == SDL_PIXELFORMAT_ARGB8888 ? target : nullptr) {
-  if (TTF_Init() != 0) {
-    Debug::LogError(std::string("Font library failed: ") + TTF_GetError());
+  if (sdl::TTF_Init() != 0) {
+    Debug::LogError(std::string("Font library failed: ") + sdl::TTF_GetError());
     return;
   }
   for (const std::string& path : fontFiles) {
@@ -91,10 +91,10 @@ TextPainter::TextPainter(SDL_Renderer* renderer, const std::vector<std::string>&
     auto face = std::make_unique<Face>();
     face->path = path;
     face->data = std::move(*bytes);
-    SDL_RWops* rw = SDL_RWFromConstMem(face->data.data(), static_cast<int>(face->data.size()));
-    face->probe = rw ? TTF_OpenFontRW(rw, 1, 16) : nullptr;
+    SDL_RWops* rw = sdl::SDL_RWFromConstMem(face->data.data(), static_cast<int>(face->data.size()));
+    face->probe = rw ? sdl::TTF_OpenFontRW(rw, 1, 16) : nullptr;
     if (!face->probe) {
-      Debug::LogWarning(std::string("Font does not open: ") + path + " " + TTF_GetError());
+      Debug::LogWarning(std::string("Font does not open: ") + path + " " + sdl::TTF_GetError());
       continue;
     }
     faces_.push_back(std::move(face));
@@ -112,11 +112,11 @@ TextPainter::~TextPainter() {
   layouts_.clear();
   cache_.clear();
   for (auto& face : faces_) {
-    for (auto& [k, f] : face->sized) TTF_CloseFont(f);
-    TTF_CloseFont(face->probe);
+    for (auto& [k, f] : face->sized) sdl::TTF_CloseFont(f);
+    sdl::TTF_CloseFont(face->probe);
   }
   faces_.clear();
-  TTF_Quit();
+  sdl::TTF_Quit();
 }
 
 std::vector<std::string> TextPainter::fontFiles() const {
@@ -133,16 +133,16 @@ TTF_Font* TextPainter::FontAt(int32_t faceIndex, int32_t px, bool bold, bool ita
   const int32_t key = px * 4 + style;
   auto it = face.sized.find(key);
   if (it != face.sized.end()) return it->second;
-  SDL_RWops* rw = SDL_RWFromConstMem(face.data.data(), static_cast<int>(face.data.size()));
-  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
-  if (font) TTF_SetFontStyle(font, style);
+  SDL_RWops* rw = sdl::SDL_RWFromConstMem(face.data.data(), static_cast<int>(face.data.size()));
+  TTF_Font* font = rw ? sdl::TTF_OpenFontRW(rw, 1, px) : nullptr;
+  if (font) sdl::TTF_SetFontStyle(font, style);
   face.sized[key] = font;
   return font;
 }
 
 bool TextPainter::HasGlyph(char32_t c) {
   for (const auto& f : faces_)
-    if (TTF_GlyphIsProvided32(f->probe, static_cast<Uint32>(c))) return true;
+    if (sdl::TTF_GlyphIsProvided32(f->probe, static_cast<Uint32>(c))) return true;
   return false;
 }
 
@@ -151,7 +151,7 @@ int32_t TextPainter::FaceFor(char32_t c) {
   if (it != faceOf_.end()) return it->second;
   int32_t chosen = 0;
   for (size_t i = 0; i < faces_.size(); ++i)
-    if (TTF_GlyphIsProvided32(faces_[i]->probe, static_cast<Uint32>(c))) {
+    if (sdl::TTF_GlyphIsProvided32(faces_[i]->probe, static_cast<Uint32>(c))) {
       chosen = static_cast<int32_t>(i);
       break;
     }
@@ -171,14 +171,14 @@ std::shared_ptr<TextPainter::RunImage> TextPainter::RunPicture(int32_t face, int
   auto c = std::make_shared<RunImage>();
   c->lastUsed = frame_;
   if (TTF_Font* font = FontAt(face, px, bold, italic)) {
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-      c->texture = SDL_CreateTextureFromSurface(renderer_, s);
+    if (SDL_Surface* s = sdl::TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+      c->texture = sdl::SDL_CreateTextureFromSurface(renderer_, s);
       c->w = s->w;
       c->h = s->h;
-      if (c->texture) SDL_SetTextureBlendMode(c->texture, SDL_BLENDMODE_BLEND);
+      if (c->texture) sdl::SDL_SetTextureBlendMode(c->texture, SDL_BLENDMODE_BLEND);
       // Kept for direct copies when it is in the target's format; freed otherwise.
       if (c->texture && target_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) c->surface = s;
-      else SDL_FreeSurface(s);
+      else sdl::SDL_FreeSurface(s);
     }
   }
   cache_[key] = c;
@@ -278,7 +278,7 @@ TextPainter::Laid TextPainter::Layout(const std::string& text, const TextBox& bo
   for (Piece& p : pieces) {
     if (p.kind == PieceKind::Newline) continue;
     int w = 0, h = 0;
-    if (TTF_Font* f = FontAt(p.face, p.px, p.style.bold, p.style.italic)) TTF_SizeUTF8(f, p.text.c_str(), &w, &h);
+    if (TTF_Font* f = FontAt(p.face, p.px, p.style.bold, p.style.italic)) sdl::TTF_SizeUTF8(f, p.text.c_str(), &w, &h);
     p.width = static_cast<float>(w);
   }
 
@@ -342,8 +342,8 @@ TextPainter::Laid TextPainter::Layout(const std::string& text, const TextBox& bo
     out.advance = advance[li];
     for (const Piece& p : line.pieces)
       if (TTF_Font* f = FontAt(p.face, p.px, p.style.bold, p.style.italic)) {
-        out.ascent = std::max(out.ascent, TTF_FontAscent(f));
-        out.descent = std::min(out.descent, TTF_FontDescent(f));
+        out.ascent = std::max(out.ascent, sdl::TTF_FontAscent(f));
+        out.descent = std::min(out.descent, sdl::TTF_FontDescent(f));
       }
     size_t p = 0;
     while (p < line.pieces.size()) {
@@ -363,7 +363,7 @@ TextPainter::Laid TextPainter::Layout(const std::string& text, const TextBox& bo
         ++q;
       }
       TTF_Font* f = FontAt(run.face, run.px, run.bold, run.italic);
-      run.ascent = f ? TTF_FontAscent(f) : 0;
+      run.ascent = f ? sdl::TTF_FontAscent(f) : 0;
       p = q;
     }
   }
@@ -397,16 +397,16 @@ void TextPainter::Paint(Laid& laid, const TextBox& box) {
           if (tex->surface && Modulated(mod)) {
             // The renderer's modulating copy, without its per-pixel loop.
             if (!clipRead) {
-              SDL_RenderFlush(renderer_);
-              clipOn = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-              if (clipOn) SDL_RenderGetClipRect(renderer_, &clip);
+              sdl::SDL_RenderFlush(renderer_);
+              clipOn = sdl::SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+              if (clipOn) sdl::SDL_RenderGetClipRect(renderer_, &clip);
               clipRead = true;
             }
             BlitModulated(*target_, *tex->surface, dst, mod, clipOn ? &clip : nullptr);
           } else {
-            SDL_SetTextureColorMod(tex->texture, mod.r, mod.g, mod.b);
-            SDL_SetTextureAlphaMod(tex->texture, mod.a);
-            SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
+            sdl::SDL_SetTextureColorMod(tex->texture, mod.r, mod.g, mod.b);
+            sdl::SDL_SetTextureAlphaMod(tex->texture, mod.a);
+            sdl::SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
           }
         }
       }

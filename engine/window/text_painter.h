@@ -3,8 +3,7 @@
 // with wrapping, alignment, line spacing and vertical truncation. Each character is drawn with the
 // first font file that has its glyph, so Latin and CJK texts mix. Rendered runs are cached as
 // textures and dropped when unused for a while.
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "engine/window/sdl_api.h"
 
 #include <cstdint>
 #include <map>
