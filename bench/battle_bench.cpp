@@ -39,7 +39,7 @@
 #include "game/services/scene_type.h"
 #include "alloc_count.h"
 #include "bench_app.h"
-#include "support/scripted_player.h"
+#include "tools/battleplay/scripted_player.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/services/command_manager.h"
@@ -208,7 +209,7 @@ void PopupMergeBoost::WarBless() {
   process.Reset();
   if (isGetReward) return;
   isGetReward = true;
-  battleui::CountAdView();
+  PurchaseManager::CountAdView();
   UserDataManager::SaveUserData(true);
   if (animGoddess) animGoddess->Play("WarGoddess_Impact", 0, 0.0f);
   uibuild::PlaySfx("sfx_heallight");
@@ -333,7 +334,7 @@ engine::Routine PopupTimeRewind::CoDisappear() {
 
 void PopupTimeRewind::TimeRewind() {
   if (process) StopCoroutine(process);
-  battleui::CountAdView();
+  PurchaseManager::CountAdView();
   UserDataManager::SaveUserData(true);
   process = StartCoroutine(CoRewind());
 }
@@ -489,7 +490,7 @@ void PopupStartFarmer::OnClick_ViewAD() {
   battleui::RequestAd(AdType::StartFarmer, Placement(), [self] {
     if (!self) return;
     self->AddFarmer();
-    battleui::CountAdView();
+    PurchaseManager::CountAdView();
     UserDataManager::SaveUserData(true);
     if (UIManager_Ingame* s = Screen()) {
       s->HideStartFarmer(nullptr);

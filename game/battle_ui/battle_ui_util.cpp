@@ -126,7 +126,6 @@ void ShowRunArtifacts(SUILoopScroll* list) {
 
 }  // namespace battleui
 
-#include "game/framework/numeric.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/services/ad_wrapper.h"
@@ -153,11 +152,6 @@ void RequestAd(AdType type, const AdPlacement& p, std::function<void()> onEarned
       onFailed();
     }
   });
-}
-
-void CountAdView() {
-  if (UserData* u = UserDataManager::userData())
-    u->adViewCount = numeric::SaturateToInt32(static_cast<int64_t>(u->adViewCount) + 1);
 }
 
 }  // namespace battleui

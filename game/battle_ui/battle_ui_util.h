@@ -95,8 +95,6 @@ void ReportAdShown(const AdPlacement& placement);
 // ad flag and runs onEarned or onFailed.
 void RequestAd(AdType type, const AdPlacement& placement, std::function<void()> onEarned,
                std::function<void()> onFailed);
-// The profile's ad view count + 1 (saturating).
-void CountAdView();
 
 }  // namespace battleui
 

@@ -6,8 +6,7 @@
 #include "game/battle/tile_manager.h"
 #include "game/battle_ui/ingame_widgets.h"
 #include "game/battle_ui/ui_manager_ingame.h"
-#include "game/framework/numeric.h"
-#include "game/framework/sound_manager.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/services/ad_wrapper.h"
 #include "game/services/pelorin_reporter.h"
@@ -75,16 +74,15 @@ void FloatingTile::OnClick_Ad() {
   StaticCanvasManager::SetLoading(true);
   engine::Ref<FloatingTile> self(this);
   AdWrapper::Inst()->ShowAd(AdType::IngameTile, [self](bool earned) {
-    StaticCanvasManager::SetLoading(false);
-    if (SoundManager* sound = SoundManager::instance.Get()) sound->SetIsWatchAd(false);
+    StaticCanvasManager::AfterRewardedAd();
     FloatingTile* f = self.Get();
-    if (!earned) {
+    if (!earned) {  // refused on the battle screen's own toast
       if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->ShowToast(1044);
       battle_fx::PlaySFX("sfx_ui_btn_disable2");
       return;
     }
     AddTileOpenCount();
-    if (UserData* u = UserDataManager::userData()) u->adViewCount = numeric::SaturateToInt32(static_cast<int64_t>(u->adViewCount) + 1);
+    PurchaseManager::CountAdView();
     UserDataManager::SaveUserData();
     if (f) f->Hide();
   });

@@ -17,6 +17,7 @@
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
@@ -418,7 +419,7 @@ void PanelGameOver::OnClick_TraderAd() {
       [self] {
         PanelGameOver* p = self.Get();
         if (!p) return;
-        battleui::CountAdView();
+        PurchaseManager::CountAdView();
         const int32_t base = p->trader ? p->trader->rewardValue : 0;
         const int32_t amount = numeric::RoundToEven(ConfigData::resultRewardBonusWeight * static_cast<float>(base));
         p->SetReward(RewardRow(kGoldRow), amount, 1);

@@ -16,6 +16,7 @@
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
@@ -369,7 +370,7 @@ void PopupTrader::OnClick_Refresh() {
   engine::Ref<PopupTrader> self(this);
   battleui::RequestAd(AdType::TraderRefresh, placement,
                       [self] {
-                        battleui::CountAdView();
+                        PurchaseManager::CountAdView();
                         if (self) self->Refresh();
                       },
                       [] {

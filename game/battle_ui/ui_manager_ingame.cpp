@@ -3,36 +3,20 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/random.h"
-#include "engine/spawn_pool.h"
 #include "engine/template.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/selectable.h"
 #include "engine/ui/ui_tweens.h"
-#include "game/abilities/artifact_manager.h"
 #include "game/battle/game_manager.h"
-#include "game/battle/ingame_environment.h"
-#include "game/battle/tile_base.h"
 #include "game/battle/time_scale_manager.h"
-#include "game/battle_ui/battle_popups.h"
 #include "game/battle_ui/battle_ui_util.h"
 #include "game/battle_ui/buy_strip.h"
 #include "game/battle_ui/floating_tile.h"
 #include "game/battle_ui/hud_block.h"
-#include "game/battle_ui/hud_notices.h"
 #include "game/battle_ui/hud_tile.h"
 #include "game/battle_ui/ingame_widgets.h"
-#include "game/battle_ui/popup_trader.h"
-#include "game/battle_ui/result_panels.h"
 #include "game/collection_ui/battle_cards.h"
 #include "game/data/config_data.h"
-#include "game/data/data_manager.h"
-#include "game/data/rows.h"
-#include "game/economy_ui/ui_item_event_goal.h"
-#include "game/framework/assets.h"
-#include "game/framework/module_text.h"
-#include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
 #include "game/framework/sound_manager.h"
 #include "game/player/ingame_records.h"
@@ -45,45 +29,16 @@
 #include "game/services/infra.h"
 #include "game/services/pelorin_reporter.h"
 #include "game/shell_ui/static_canvas_manager.h"
-#include "game/tutorial/popup_tutorial.h"
-#include "game/tutorial/scenario_manager.h"
 #include "game/ui_kit/hud_object.h"
-#include "game/ui_kit/keyword_tooltip.h"
-#include "game/ui_kit/module_blur_panel.h"
-#include "game/ui_kit/module_gain_effect.h"
-#include "game/ui_kit/module_resource_frag_effect.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/ui_kit/toast_popup.h"
 #include "game/ui_kit/ui_build.h"
-#include "game/ui_kit/ui_effects.h"
-#include "game/ui_kit/ui_item_message_box.h"
 #include "game/ui_kit/ui_number_text.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
 
-using engine::Ease;
 using engine::Tweens;
 using engine::ui::UiTweens;
 namespace ui = engine::ui;
-
-namespace {
-
-bool InResult() {
-  const GameManager* gm = GameManager::instance();
-  return gm && gm->gameState == GameState::Result;
-}
-
-ModuleBlurPanel* Blur(const UIManager_Ingame* s) { return s ? s->blurPanelModule.Get() : nullptr; }
-
-void BlurOn(const UIManager_Ingame* s, std::function<void()> tap) {
-  if (ModuleBlurPanel* b = Blur(s)) b->SetBlurPanel(true, std::move(tap));
-}
-
-void BlurOff(const UIManager_Ingame* s) {
-  if (ModuleBlurPanel* b = Blur(s)) b->SetBlurPanel(false, nullptr);
-}
-
-}  // namespace
 
 // ---- templates and build ----
 
@@ -143,8 +98,12 @@ void UIManager_Ingame::Init() {
   }
   Pause(false);
   if (ui::CanvasGroup* cg = interfaceGroup.Get()) UiTweens::Fade(cg, 1.0f, 0.3f).SetUpdate(true);
-  PopupBase::onShow = [] { BlurOn(UIManager_Ingame::instance(), nullptr); };
-  PopupBase::onHide = [] { BlurOff(UIManager_Ingame::instance()); };
+  PopupBase::onShow = [] {
+    if (const UIManager_Ingame* s = UIManager_Ingame::instance()) s->BlurOn(nullptr);
+  };
+  PopupBase::onHide = [] {
+    if (const UIManager_Ingame* s = UIManager_Ingame::instance()) s->BlurOff();
+  };
   if (rtBtnBlockGroup) btnBlockGroupPosition = battleui::WorldOf(rtBtnBlockGroup.Get());
   if (!buyBlockList.empty() && buyBlockList[0]) firstBuyButtonPosition = battleui::WorldOf(uibuild::RectOf(buyBlockList[0].Get()));
 }
@@ -230,234 +189,6 @@ void UIManager_Ingame::Pause(bool pause) {
     TimeScaleManager::Resume();
 }
 
-// ---- messages, banners and effects ----
-
-void UIManager_Ingame::ShowToast(int32_t textId) {
-  Record(toastIds, textId);
-  ShowToastText(ModuleText::Get(textId));
-}
-
-void UIManager_Ingame::ShowToastText(const std::string& text) {
-  lastToastText = text;
-  if (ToastPopup* t = toast.Get()) t->Show(text);
-}
-
-void UIManager_Ingame::ShowMessage(const std::string& text) {
-  if (UIItemMessageBox* m = messageBox.Get()) {
-    m->gameObject()->SetActive(true);
-    m->Show(text);
-  }
-}
-
-void UIManager_Ingame::HideMessage() {
-  if (UIItemMessageBox* m = messageBox.Get(); m && m->gameObject()->activeSelf()) m->Hide(true);
-}
-
-void UIManager_Ingame::ShowTalkBox(BlockActor* target, const std::string& text, float duration) {
-  if (blockTalkbox) blockTalkbox->Show(target, text, duration);
-}
-
-void UIManager_Ingame::ShowNewBlockNoti(UserBlockData* data) {
-  GameManager* gm = GameManager::instance();
-  if (!gm || !data || !gm->CheckBlockNoti(data)) return;
-  if (newBlockNotiGroup) newBlockNotiGroup->Show(data);
-}
-
-void UIManager_Ingame::HideAllNewBlockNoti() {
-  if (newBlockNotiGroup) newBlockNotiGroup->HideAll();
-}
-
-void UIManager_Ingame::WaveStart(const std::string& text, bool isRed) {
-  bannerText = text;
-  bannerRed = isRed;
-  ++banners;
-  ui::RectTransform* rt = rtWaveStartGroup.Get();
-  ui::CanvasGroup* cg = waveStartGroup.Get();
-  if (!rt) return;
-  rt->gameObject()->SetActive(true);
-  if (txtWaveStart) txtWaveStart->SetText(text);
-  if (imgWaveStart) imgWaveStart->SetSprite(Assets::GetSprite(isRed ? "UI/BG/ui_day_bg2" : "UI/BG/ui_day_bg"));
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  if (cg) {
-    Tweens::Kill(cg);
-    cg->SetAlpha(0.0f);
-    UiTweens::Fade(cg, 1.0f, 0.3f).SetUpdate(true);
-  }
-  rt->SetAnchoredPosition({0, 220});
-  engine::Ref<ui::RectTransform> ref(rt);
-  engine::Ref<ui::CanvasGroup> group(cg);
-  UiTweens::AnchorPosY(rt, 260, 0.3f).SetEase(Ease::OutSine).SetUpdate(true).OnComplete([ref, group] {
-    ui::RectTransform* r = ref.Get();
-    if (!r) return;
-    UiTweens::AnchorPosY(r, 290, 2.0f).SetEase(Ease::Linear).SetUpdate(true).OnComplete([ref, group] {
-      ui::RectTransform* r2 = ref.Get();
-      if (!r2) return;
-      UiTweens::AnchorPosY(r2, 330, 0.3f).SetEase(Ease::InSine).SetUpdate(true);
-      if (ui::CanvasGroup* g = group.Get())
-        UiTweens::Fade(g, 0.0f, 0.3f).SetUpdate(true).OnComplete([ref] {
-          if (ref) ref->gameObject()->SetActive(false);
-        });
-      else
-        r2->gameObject()->SetActive(false);
-    });
-  });
-}
-
-void UIManager_Ingame::SetArtifactTitle(const std::string& text) {
-  artifactInfoTitle = text;
-  if (txtArtifactInfoTitle) txtArtifactInfoTitle->SetText(text);
-}
-
-void UIManager_Ingame::ShowArtifactInfo(const std::string& text) {
-  artifactInfoText = text;
-  ++artifactInfoShows;
-  ui::RectTransform* rt = rtArtifactInfoGroup.Get();
-  if (!rt) return;
-  rt->gameObject()->SetActive(true);
-  if (KeywordProcessor* p = artifactInfoKeywordProcessor.Get())
-    MyUtill::Set(p, text);
-  else if (txtArifactInfo)
-    txtArifactInfo->SetText(text);
-  ui::CanvasGroup* cg = artifactInfoGroup.Get();
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  if (cg) {
-    Tweens::Kill(cg);
-    cg->SetAlpha(0.0f);
-    UiTweens::Fade(cg, 1.0f, 0.3f).SetUpdate(true);
-  }
-  rt->SetAnchoredPosition({0, 330});
-  engine::Ref<ui::RectTransform> ref(rt);
-  engine::Ref<ui::CanvasGroup> group(cg);
-  UiTweens::AnchorPosY(rt, 350, 0.3f).SetEase(Ease::OutSine).SetUpdate(true).OnComplete([ref, group] {
-    ui::RectTransform* r = ref.Get();
-    if (!r) return;
-    UiTweens::AnchorPosY(r, 365, 1.2f).SetEase(Ease::Linear).SetUpdate(true).OnComplete([ref, group] {
-      ui::RectTransform* r2 = ref.Get();
-      if (!r2) return;
-      UiTweens::AnchorPosY(r2, 390, 0.3f).SetEase(Ease::InSine).SetUpdate(true);
-      if (ui::CanvasGroup* g = group.Get())
-        UiTweens::Fade(g, 0.0f, 0.3f).SetUpdate(true).OnComplete([ref] {
-          if (ref) ref->gameObject()->SetActive(false);
-        });
-      else
-        r2->gameObject()->SetActive(false);
-    });
-  });
-}
-
-bool UIManager_Ingame::IsShowArtifactInfo() const {
-  const ui::CanvasGroup* cg = artifactInfoGroup.Get();
-  const ui::RectTransform* rt = rtArtifactInfoGroup.Get();
-  return rt && rt->gameObject()->activeInHierarchy() && (!cg || cg->isActiveAndEnabled());
-}
-
-void UIManager_Ingame::ShowEventGoal(int32_t textId) {
-  eventGoalText = textId;
-  if (eventGoal) eventGoal->Show(textId, 2.4f);
-}
-
-void UIManager_Ingame::ShowMoneyGain(int32_t silver, engine::Vector2 position, float size) {
-  int32_t shown = silver;
-  const IngameEnvironment* env = IngameEnvironment::instance();
-  if (silver > 0) shown = numeric::TruncToInt32((1.0f + (env ? env->SilverWeight : 0.0f)) * static_cast<float>(silver));
-  static constexpr const char* kOffering[] = {"sfx_offering1", "sfx_offering2", "sfx_offering3"};
-  uibuild::PlaySfx(kOffering[engine::Random::Range(0, 3)]);
-  const float x = position.x + engine::Random::Range(-0.2f, 0.2f);
-  const float y = position.y + engine::Random::Range(-0.2f, 0.2f);
-  ShowGainEffect(Assets::GetIconSprite("silver"), shown, x, y, size);
-}
-
-void UIManager_Ingame::ShowGainEffect(const engine::Sprite& icon, int64_t value, float x, float y, float size) {
-  ModuleGainEffect* g = gainEffect.Get();
-  if (!g) return;
-  g->ShowGainEffect(icon, value, battleui::UiWorldOf({x, y, 0.0f}, uibuild::RectOf(g)), size);
-}
-
-void UIManager_Ingame::ShowGainEffect(CurrencyType type, int64_t value, float x, float y, float size) {
-  ShowGainEffect(Assets::GetCurrencyIconSprite(type), value, x, y, size);
-}
-
-void UIManager_Ingame::ShowDamageEffect(int64_t damage, engine::Vector2 position) {
-  const float x = position.x + engine::Random::Range(-0.2f, 0.2f);
-  const float y = position.y + engine::Random::Range(-0.2f, 0.2f);
-  ShowGainEffect(Assets::GetIconSprite("heart_00"), damage, x, y, 1.0f);
-}
-
-void UIManager_Ingame::ShowAbilityEffect(engine::Vector2 position, const engine::Sprite& icon, BlockType type,
-                                         float size) {
-  if (abilityEffectList.empty()) return;
-  const size_t i = static_cast<size_t>(abilityEffectIndex) % abilityEffectList.size();
-  abilityEffectIndex = abilityEffectIndex == INT32_MAX ? 0 : abilityEffectIndex + 1;
-  UIEffectUseAbility* fx = abilityEffectList[i].Get();
-  if (!fx) return;
-  auto* space = dynamic_cast<ui::RectTransform*>(fx->transform()->parent());
-  const engine::Vector3 p = battleui::UiWorldOf({position.x, position.y + 0.25f, 0.0f}, space);
-  fx->Show({p.x, p.y}, icon, type, size);
-}
-
-void UIManager_Ingame::ShowCastleHitEffect() {
-  ++castleHits;
-  ui::Image* img = imgCastleHitEffect.Get();
-  if (!img) return;
-  img->gameObject()->SetActive(true);
-  Tweens::Kill(img);
-  img->SetColor(engine::Color(1, 0, 0, 0.5f));
-  engine::Ref<ui::Image> ref(img);
-  UiTweens::Fade(img, 0.0f, 0.3f).SetUpdate(true).OnComplete([ref] {
-    if (ref) ref->gameObject()->SetActive(false);
-  });
-}
-
-void UIManager_Ingame::ShowStartFarmerIcon() {
-  startFarmerIcon = true;
-  if (rtfFloatingFarmer) rtfFloatingFarmer->gameObject()->SetActive(true);
-}
-
-void UIManager_Ingame::HideStartFarmerIcon() {
-  startFarmerIcon = false;
-  if (rtfFloatingFarmer) rtfFloatingFarmer->gameObject()->SetActive(false);
-}
-
-void UIManager_Ingame::ShowStartFarmerBubble() {
-  ui::RectTransform* icon = rtfFloatingFarmer.Get();
-  engine::Transform* bubble = icon ? icon->Find("Bubble") : nullptr;
-  if (!bubble) return;
-  bubble->gameObject()->SetActive(true);
-  StartCoroutine(CoFarmerBubble(engine::Ref<engine::GameObject>(bubble->gameObject())));
-}
-
-engine::Routine UIManager_Ingame::CoFarmerBubble(engine::Ref<engine::GameObject> bubble) {
-  co_await engine::WaitForSecondsRealtime(1.0f);
-  if (bubble) bubble->SetActive(false);
-}
-
-void UIManager_Ingame::ShowWarGoddessADIcon() {
-  warGoddessIcon = true;
-  ui::RectTransform* rt = rtWarGoddess.Get();
-  if (objWarGoddess) objWarGoddess->SetActive(true);
-  if (!rt) return;
-  const float y = commanderInfo && commanderInfo->rtBody ? commanderInfo->rtBody->anchoredPosition().y - 20.0f
-                                                         : rt->anchoredPosition().y;
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  rt->SetAnchoredPosition({-50, y});
-  UiTweens::AnchorPosX(rt, 50, 0.4f).SetEase(Ease::OutBack);
-}
-
-void UIManager_Ingame::HideWarGoddessADIcon() {
-  warGoddessIcon = false;
-  if (!objWarGoddess || !objWarGoddess->activeSelf()) return;
-  ui::RectTransform* rt = rtWarGoddess.Get();
-  if (!rt) {
-    objWarGoddess->SetActive(false);
-    return;
-  }
-  Tweens::Kill(static_cast<engine::Transform*>(rt));
-  engine::Ref<engine::GameObject> icon = objWarGoddess;
-  UiTweens::AnchorPosX(rt, -50, 0.4f).SetEase(Ease::InBack).OnComplete([icon] {
-    if (icon) icon->SetActive(false);
-  });
-}
-
 void UIManager_Ingame::DelayDo(float seconds, std::function<void()> action) {
   if (!action) return;
   StartCoroutine(CoDelayDo(seconds, std::move(action)));
@@ -469,287 +200,6 @@ engine::Routine UIManager_Ingame::CoDelayDo(float seconds, std::function<void()>
 }
 
 // ---- popups ----
-
-void UIManager_Ingame::HideBlockInfoEntry() {
-  if (popupBlockInfo) popupBlockInfo->Hide(nullptr, 0.2f);
-  Pause(false);
-}
-
-void UIManager_Ingame::ShowBlockInfo(UserBlockData* data) {
-  if (InResult() || !popupBlockInfo) return;
-  popupBlockInfo->SetInfo(data, -1);
-  popupBlockInfo->Show(nullptr, 0.3f);
-  TimeScaleManager::Pause();
-  CommandManager::Push(engine::Delegate<>::Bind(this, &UIManager_Ingame::HideBlockInfoEntry));
-}
-
-void UIManager_Ingame::HideBlockInfo() {
-  uibuild::PlaySfx("sfx_bubble");
-  CommandManager::Pop();
-  if (popupBlockInfo) popupBlockInfo->Hide(nullptr, 0.2f);
-  Pause(false);
-  HapticWrapper::Haptic(HapticTypes::Selection);
-}
-
-void UIManager_Ingame::HideBlockMergeEntry() {
-  if (popupBlockMerge) popupBlockMerge->Hide(nullptr, 0.2f);
-  Pause(false);
-}
-
-void UIManager_Ingame::ShowPopupBlockMerge(BlockActor* block) {
-  if (InResult() || !popupBlockMerge) return;
-  popupBlockMerge->SetInfo(block);
-  popupBlockMerge->Show(nullptr, 0.3f);
-  TimeScaleManager::Pause();
-  CommandManager::Push(engine::Delegate<>::Bind(this, &UIManager_Ingame::HideBlockMergeEntry));
-}
-
-void UIManager_Ingame::HideCommanderInfoEntry() {
-  if (popupCommanderInfo) popupCommanderInfo->Hide(nullptr, 0.2f);
-  Pause(false);
-}
-
-void UIManager_Ingame::ShowPopupCommanderInfo() {
-  if (InResult()) return;
-  if (UserDataManager::CheckNeedTutorial(TutorialType::Start)) {
-    ShowToast(1006);
-    return;
-  }
-  if (!popupCommanderInfo) return;
-  UserData* u = UserDataManager::userData();
-  popupCommanderInfo->SetInfo(u ? u->currentCommanderData() : nullptr);
-  popupCommanderInfo->Show(nullptr, 0.3f);
-  TimeScaleManager::Pause();
-  CommandManager::Push(engine::Delegate<>::Bind(this, &UIManager_Ingame::HideCommanderInfoEntry));
-}
-
-void UIManager_Ingame::HidePopupCommanderInfo() {
-  CommandManager::Pop();
-  if (popupCommanderInfo) popupCommanderInfo->Hide(nullptr, 0.2f);
-  Pause(false);
-}
-
-void UIManager_Ingame::ShowTutorial(std::function<void()> onPageChange) {
-  if (popupTutorial) popupTutorial->Show(std::move(onPageChange));
-  CommandManager::Push(engine::Delegate<>::Bind(this, &UIManager_Ingame::HideTutorial));
-  engine::Ref<UIManager_Ingame> self(this);
-  BlurOn(this, [self] {
-    if (self) self->OnClick_HideTutorial();
-  });
-  TimeScaleManager::Pause();
-}
-
-void UIManager_Ingame::OnClick_HideTutorial() {
-  CommandManager::Pop();
-  HideTutorial();
-}
-
-void UIManager_Ingame::HideTutorial() {
-  uibuild::PlaySfx("sfx_bubble");
-  const bool closed = !popupTutorial || popupTutorial->Hide();
-  if (closed) {
-    TimeScaleManager::Resume();
-    BlurOff(this);
-    return;
-  }
-  CommandManager::Push(engine::Delegate<>::Bind(this, &UIManager_Ingame::HideTutorial));
-  engine::Ref<UIManager_Ingame> self(this);
-  BlurOn(this, [self] {
-    if (self) self->OnClick_HideTutorial();
-  });
-}
-
-void UIManager_Ingame::ShowStartFarmer() {
-  if (popupStartFarmer) popupStartFarmer->Show();
-  BlurOn(this, nullptr);
-  TimeScaleManager::Pause();
-}
-
-void UIManager_Ingame::HideStartFarmer(std::function<void()> onComplete) {
-  if (popupStartFarmer) popupStartFarmer->Hide(std::move(onComplete));
-  BlurOff(this);
-  Pause(false);
-}
-
-void UIManager_Ingame::ShowWarGoddess() {
-  HapticWrapper::Haptic(HapticTypes::Selection);
-  if (popupMergeBoost) popupMergeBoost->Show();
-  engine::Ref<UIManager_Ingame> self(this);
-  BlurOn(this, [self] {
-    if (self) self->HideWarGoddess();
-  });
-  TimeScaleManager::Pause();
-}
-
-void UIManager_Ingame::HideWarGoddess() {
-  if (popupMergeBoost) popupMergeBoost->Hide();
-  BlurOff(this);
-  Pause(bPause);
-}
-
-void UIManager_Ingame::HideTimeRewindEntry() {
-  if (popupTimeRewind) popupTimeRewind->Hide();
-  Pause(false);
-}
-
-void UIManager_Ingame::ShowTimeRewind() {
-  ++timeRewindOffers;
-  if (popupTimeRewind) popupTimeRewind->Show();
-  if (ModuleBlurPanel* b = Blur(this)) b->SetBlurPanel(true, nullptr)->SetDuration(0.5f);
-  TimeScaleManager::Pause();
-  CommandManager::Push(engine::Delegate<>::Bind(this, &UIManager_Ingame::HideTimeRewindEntry));
-}
-
-void UIManager_Ingame::HideTimeRewind() {
-  if (popupTimeRewind) popupTimeRewind->gameObject()->SetActive(false);
-  BlurOff(this);
-  Pause(false);
-}
-
-void UIManager_Ingame::ShowPause() {
-  if (InResult()) return;
-  if (ScenarioManager* s = ScenarioManager::instance(); s && s->NowTutorial()) return;
-  if (BlockManager* blocks = BlockManager::instance()) blocks->CancelDrag();
-  CancelDragAllBuyButton();
-  if (popupPause) popupPause->Show(nullptr, 0.3f);
-  Pause(true);
-  ReportBattleEnd(result_pause);
-}
-
-void UIManager_Ingame::HidePause() {
-  if (popupPause) popupPause->Hide(nullptr, 0.2f);
-  Pause(false);
-}
-
-void UIManager_Ingame::ShowTileEvent(TileBase* tile, const TileEventDataRow* row) {
-  const ArtifactDataTable* artifacts = DataManager::artifactData();
-  if (!row || !artifacts || !artifacts->Get(row->artifactId())) return;
-  uibuild::PlaySfx("sfx_artifact_found");
-  Record(tileEventIds, row->id());
-  if (!popupArtifact) return;
-  popupArtifact->SetInfo(tile, row);
-  popupArtifact->Show(nullptr, 0.3f);
-  TimeScaleManager::Pause();
-}
-
-void UIManager_Ingame::ShowArtifactEvent(TileBase* tile, const ArtifactDataRow* row) {
-  ShowArtifactEvent(tile ? tile->transform()->position() : engine::Vector3{}, row);
-}
-
-void UIManager_Ingame::ShowArtifactEvent(engine::Vector3 position, const ArtifactDataRow* row) {
-  if (!row) return;
-  ++artifactEvents;
-  if (!popupArtifact) {
-    // No popup to show: it is closed at once, so the artifact is acquired now.
-    battleui::AcquireArtifact(row);
-    if (ArtifactManager* artifacts = ArtifactManager::instance()) artifacts->ShowArtifactInfo();
-    return;
-  }
-  artifactPopupQueue.emplace_back(position, row);
-  if (artifactPopupQueue.size() == 1) artifactQueue_ = StartCoroutine(CoArtifactQueue());
-}
-
-engine::Routine UIManager_Ingame::CoArtifactQueue() {
-  while (!artifactPopupQueue.empty()) {
-    if (popupArtifact && !popupArtifact->isShow()) {
-      TimeScaleManager::Pause();
-      auto [position, row] = artifactPopupQueue.front();
-      artifactPopupQueue.pop_front();
-      popupArtifact->SetInfo(position, row);
-      popupArtifact->Show(nullptr, 0.3f);
-    } else if (!popupArtifact) {
-      artifactPopupQueue.clear();
-      break;
-    }
-    co_await engine::NextFrame{};
-  }
-  artifactQueue_.Reset();
-}
-
-void UIManager_Ingame::HideTileEvent() {
-  if (popupArtifact) popupArtifact->Hide(nullptr, 0.2f);
-  Pause(false);
-}
-
-void UIManager_Ingame::HideTraderEntry() {
-  if (popupTrader) popupTrader->Hide();
-  Pause(false);
-}
-
-void UIManager_Ingame::ShowPopupTrader() {
-  if (popupTrader) popupTrader->Show();
-  TimeScaleManager::Pause();
-  CommandManager::Push(engine::Delegate<>::Bind(this, &UIManager_Ingame::HideTraderEntry));
-}
-
-void UIManager_Ingame::HidePopupTrader() {
-  CommandManager::Pop();
-  if (popupTrader) popupTrader->Hide();
-  Pause(false);
-}
-
-void UIManager_Ingame::ShowGiveUp(std::function<void()> no, std::function<void()> yes) {
-  StaticCanvasManager::ShowGiveupPopup(std::move(no), std::move(yes));
-  TimeScaleManager::Pause();
-}
-
-void UIManager_Ingame::HideGiveUp() { Pause(bPause); }
-
-void UIManager_Ingame::ShowGameOver() {
-  resultShown = true;
-  ++resultCount;
-  const GameMode mode = Global::currentGameMode;
-  if (mode == GameMode::Stage || mode == GameMode::Event || mode == GameMode::Endless) {
-    const GameManager* gm = GameManager::instance();
-    ReportBattleEnd(gm && gm->isClear ? result_win : result_lose);
-  }
-  if (SoundManager* sound = SoundManager::instance.Get()) sound->StopBgm(FadeType::Default, 1.0f);
-  if (panelGameOver) panelGameOver->Show();
-  StaticCanvasManager::ShowQuestNoti();
-  BlurOn(this, nullptr);
-}
-
-void UIManager_Ingame::ShowEndlessResult(int32_t wave, int32_t lootScore) {
-  endlessResultShown = true;
-  ++resultCount;
-  endlessResultWave = wave;
-  endlessResultLootScore = lootScore;
-  ReportBattleEnd(result_lose);
-  if (panelEndlessResult) panelEndlessResult->Show(wave, lootScore);
-  StaticCanvasManager::ShowQuestNoti();
-  BlurOn(this, nullptr);
-}
-
-void UIManager_Ingame::ShowBlockDetail(BlockActor* block) {
-  if (blockDetail) blockDetail->Show(block);
-}
-
-void UIManager_Ingame::ShowPopupEvent(std::function<void()> action) {
-  popupEventQueue.push_back(std::move(action));
-  if (showPopupProcess) StopCoroutine(showPopupProcess);
-  showPopupProcess = StartCoroutine(CoPopupEvent());
-}
-
-void UIManager_Ingame::ShowPopupEvent() {
-  if (popupEventQueue.empty()) return;
-  std::function<void()> action = std::move(popupEventQueue.front());
-  popupEventQueue.pop_front();
-  if (action) action();
-}
-
-engine::Routine UIManager_Ingame::CoPopupEvent() {
-  co_await engine::NextFrame{};
-  showPopupProcess.Reset();
-  ShowPopupEvent();
-}
-
-PopupBase* UIManager_Ingame::ShowPopup(const std::string& templatePath) {
-  engine::GameObject* go = engine::Templates::Instantiate(templatePath, transform());
-  PopupBase* popup = go ? go->GetComponent<PopupBase>() : nullptr;
-  if (popup) popup->Show(nullptr, 0.3f);
-  return popup;
-}
-
 // ---- buttons ----
 
 void UIManager_Ingame::OnClick_GiveUp() {
@@ -916,29 +366,6 @@ std::optional<engine::Vector3> UIManager_Ingame::MoneyCounterWorldPosition() con
   return battleui::WorldOf(uibuild::RectOf(money.Get()));
 }
 
-void UIManager_Ingame::ShowArtifactEffect(const std::string& effectTemplate, int32_t artifactId, engine::Vector3 position) {
-  if (effectTemplate.empty() || !engine::Templates::Has(effectTemplate)) return;
-  engine::GameObject* go = engine::SpawnPool::Spawn(engine::Templates::Get(effectTemplate), transform());
-  if (!go) return;
-  if (ImageTween* tween = go->GetComponent<ImageTween>())
-    MyUtill::SetSprite(tween->image(), Assets::GetArtifactSprite(artifactId), true);
-  go->transform()->SetPosition({position.x, position.y, 0.0f});
-}
-
-void UIManager_Ingame::HideBlockDetail() {
-  if (blockDetail) blockDetail->Hide();
-}
-
-void UIManager_Ingame::SetTraderOffer(const std::vector<int32_t>& artifactIds, bool reset) {
-  if (popupTrader) popupTrader->SetData(artifactIds, reset);
-}
-
-bool UIManager_Ingame::IsBoardCovered() const {
-  if (blurPanel && blurPanel->activeSelf()) return true;
-  if (popupTrader && popupTrader->isShow) return true;
-  return popupArtifact && popupArtifact->isShow();
-}
-
 void UIManager_Ingame::ShowWaveSkip() {
   if (waveSkip) waveSkip->Show();
 }
@@ -1000,3 +427,4 @@ void UIManager_Ingame::SetCommanderInfo(const UserCommanderData* data) {
 void UIManager_Ingame::ShowCommanderInfoEffect() {
   if (commanderInfo) commanderInfo->ShowEffect();
 }
+

@@ -3,7 +3,9 @@
 // the operations below and writes the counters and labels the manager holds. The manager owns the
 // pools of tile overlays and block bars, the buy strip, the message widgets and floating effects,
 // the openers of every battle popup (each stops battle time and, for most, puts a close action on
-// the back-key stack), the result panels and the give-up, home, replay and tempo buttons.
+// the back-key stack), the result panels and the give-up, home, replay and tempo buttons. Its
+// popups are in ui_manager_ingame_popups.cpp, its messages and effects in
+// ui_manager_ingame_effects.cpp, its build in ui_manager_ingame_build.cpp.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -332,6 +334,9 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame>, public BattleV
 
  private:
   void LoadPools();
+  // The backdrop behind a popup; a tap on it runs `tap`.
+  void BlurOn(std::function<void()> tap) const;
+  void BlurOff() const;
   void HideBlockInfoEntry();
   void HideBlockMergeEntry();
   void HideCommanderInfoEntry();

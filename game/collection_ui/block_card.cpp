@@ -7,11 +7,9 @@
 
 #include "engine/log.h"
 #include "engine/template.h"
-#include "engine/tween/tween.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/ui_tweens.h"
 #include "game/battle_ui/ui_manager_ingame.h"
-#include "game/collection_ui/block_cells.h"
+#include "game/collection_ui/block_card_widgets.h"
 #include "game/collection_ui/collection_popups.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/item_block.h"
@@ -32,14 +30,11 @@
 #include "game/ui_kit/keyword_tooltip.h"
 #include "game/ui_kit/ui_item_button.h"
 #include "game/ui_kit/ui_item_xp_gauge.h"
-#include "game/units/block_actor.h"
 #include "game/units/block_data.h"
 
-using engine::Ease;
-using engine::Tweens;
-using engine::ui::UiTweens;
 namespace ui = engine::ui;
-using collectionui::Rgba;
+using collectionui::AbilityIcon;
+using collectionui::AbilityRow;
 
 namespace collectionui {
 
@@ -85,16 +80,6 @@ BlockCardNumbers ComputeBlockCardNumbers(const UserBlockData& data, int32_t leve
   return n;
 }
 
-}  // namespace collectionui
-
-namespace {
-
-float AbilityUnlockValue(const BlockLevelDataRow* row) {
-  if (!row) return 0.0f;
-  auto it = row->blockTechValueDic.find(TechType::AbilityUnlock);
-  return it == row->blockTechValueDic.end() ? 0.0f : it->second;
-}
-
 const BlockAbilityDataRow* AbilityRow(const UserBlockData* data, int32_t slot) {
   const BlockInfoDataRow* info = data ? data->infoData() : nullptr;
   if (!info || slot < 0 || slot >= static_cast<int32_t>(info->ability().size())) return nullptr;
@@ -103,9 +88,13 @@ const BlockAbilityDataRow* AbilityRow(const UserBlockData* data, int32_t slot) {
 }
 
 engine::Sprite AbilityIcon(const UserBlockData* data, int32_t slot) {
-  const BlockSystem::BlockData* def = data ? collectionui::BlockDefinition(data->id) : nullptr;
+  const BlockSystem::BlockData* def = data ? BlockDefinition(data->id) : nullptr;
   return def ? def->GetAbilityIcon(slot) : engine::Sprite();
 }
+
+}  // namespace collectionui
+
+namespace {
 
 std::string Gain(int32_t value, int32_t gain) {
   if (gain >= 1) return textfmt::Format("{0}<color=#7fff30><size=25>+{1}</size></color>", value, gain);
@@ -117,243 +106,6 @@ void SetProcessorText(KeywordProcessor* p, const std::string& text) {
 }
 
 }  // namespace
-
-// ---- UIItemRange ----
-
-void UIItemRange::Init() {
-  if (mInit) return;
-  mInit = true;
-}
-
-ui::Image* UIItemRange::rangeTile(int32_t x, int32_t y) const {
-  if (x < 0 || x >= COLUMN_COUNT || y < 0 || y >= ROW_COUNT) return nullptr;
-  const size_t i = static_cast<size_t>(y * COLUMN_COUNT + x);
-  return i < rangeTileList.size() ? rangeTileList[i].Get() : nullptr;
-}
-
-void UIItemRange::Add(int32_t x, int32_t y) {
-  if (x < 0 || x >= COLUMN_COUNT || y < 0 || y >= ROW_COUNT) return;
-  activeSet.insert(y * COLUMN_COUNT + x);
-}
-
-void UIItemRange::SetRange(RangeType type, int32_t range) {
-  Init();
-  activeSet.clear();
-  const int32_t c3 = std::clamp(range, 0, 3);
-  const int32_t c5 = std::clamp(range, 0, 5);
-  constexpr int32_t cx = CENTER_INDEX_X;
-  constexpr int32_t cy = CENTER_INDEX_Y;
-  switch (type) {
-    case RangeType::Cross:
-      for (int32_t x = cx - c3; x <= cx + c3; ++x) Add(x, cy);
-      for (int32_t y = cy - c5; y <= cy + c3; ++y) Add(cx, y);
-      break;
-    case RangeType::Front:
-      for (int32_t x = cx - 1; x <= cx + 1; ++x)
-        for (int32_t y = cy - std::min(range, 5); y <= cy; ++y) Add(x, y);
-      break;
-    case RangeType::Around:
-    case RangeType::Diamond:
-      for (int32_t x = cx - c3; x <= cx + c3; ++x)
-        for (int32_t y = cy - c5; y <= cy + c3; ++y)
-          if (type == RangeType::Around || std::abs(x - cx) + std::abs(y - cy) <= range) Add(x, y);
-      break;
-    default:
-      break;
-  }
-  SetProperVisual();
-}
-
-void UIItemRange::SetRange(int32_t width, int32_t height) {
-  Init();
-  activeSet.clear();
-  if (width < 0) {
-    for (int32_t i = 1; i <= height && CENTER_INDEX_Y - i >= 0; ++i) Add(CENTER_INDEX_X, CENTER_INDEX_Y - i);
-  } else {
-    for (int32_t x = CENTER_INDEX_X - width; x <= CENTER_INDEX_X + width; ++x)
-      for (int32_t y = CENTER_INDEX_Y - height; y <= CENTER_INDEX_Y + height; ++y) Add(x, y);
-  }
-  SetProperVisual();
-}
-
-void UIItemRange::SetRange(RangeType type, int32_t range, BlockStatType stat) {
-  Init();
-  SetTargetColor(stat);
-  SetRange(type, range);
-}
-
-void UIItemRange::SetTargetColor(engine::Color color) {
-  activeColor = color;
-  for (int32_t i : activeSet)
-    if (i != CENTER_INDEX && static_cast<size_t>(i) < rangeTileList.size() && rangeTileList[static_cast<size_t>(i)])
-      rangeTileList[static_cast<size_t>(i)]->SetColor(color);
-}
-
-void UIItemRange::SetTargetColor(BlockStatType stat) {
-  if (stat == BlockStatType::Attack) SetTargetColor(engine::Color(1, 0, 0, 1));
-  if (stat == BlockStatType::Buff) SetTargetColor(Rgba(82, 211, 36));
-}
-
-void UIItemRange::SetProperVisual() {
-  for (size_t i = 0; i < rangeTileList.size(); ++i) {
-    ui::Image* tile = rangeTileList[i].Get();
-    if (!tile) continue;
-    const bool on = activeSet.count(static_cast<int32_t>(i)) > 0;
-    tile->SetSprite(on ? sprFill : sprEmpty);
-    tile->SetColor(on ? activeColor : engine::Color::white());
-  }
-  if (ui::Image* centre = rangeTile(CENTER_INDEX_X, CENTER_INDEX_Y)) {
-    centre->SetSprite(sprCenter);
-    centre->SetColor(engine::Color::white());
-  }
-}
-
-engine::GameObject* UIItemRange::Build(engine::Transform* parent) {
-  constexpr float kTile = 22.0f;
-  engine::GameObject* root = uibuild::Node("range", parent, {kTile * COLUMN_COUNT, kTile * ROW_COUNT});
-  auto* grid = root->AddComponent<UIItemRange>();
-  for (int32_t y = 0; y < ROW_COUNT; ++y)
-    for (int32_t x = 0; x < COLUMN_COUNT; ++x) {
-      const engine::Vector2 pos{(static_cast<float>(x) - 3.0f) * kTile, (4.0f - static_cast<float>(y)) * kTile};
-      grid->rangeTileList.emplace_back(
-          collectionui::Img(root->transform(), "rangeTile" + std::to_string(y * COLUMN_COUNT + x), {kTile - 2, kTile - 2},
-                            pos));
-    }
-  grid->sprEmpty = Assets::GetSprite("UI/Range/ui_range_empty");
-  grid->sprFill = Assets::GetSprite("UI/Range/ui_range_fill");
-  grid->sprCenter = Assets::GetSprite("UI/Range/ui_range_center");
-  return root;
-}
-
-// ---- UIItemAbilityIcon ----
-
-bool UIItemAbilityIcon::isUnlock() const {
-  return cachedData && AbilityUnlockValue(cachedData->levelData()) > static_cast<float>(index);
-}
-
-void UIItemAbilityIcon::SetAbility(UserBlockData* data, int32_t idx) {
-  cachedData = data;
-  index = idx;
-  abilityData = AbilityRow(data, idx);
-  int32_t unlockLevel = 0;
-  if (const BlockLevelDataTable* table = DataManager::blockLevelData())
-    for (const BlockLevelDataRow* row : table->dataList())
-      if (AbilityUnlockValue(row) > static_cast<float>(idx)) {
-        unlockLevel = row->level();
-        break;
-      }
-  // A slot the block has no ability for stays locked, with no unlock level to reach.
-  const bool missing = abilityData == nullptr;
-  if (txtUnlockLevel) txtUnlockLevel->SetText(missing || unlockLevel <= 0 ? "-" : textfmt::Format("Lv {0}", unlockLevel));
-  const bool open = isUnlock() && !missing;
-  collectionui::SetShown(goIconLock, !open);
-  const engine::Sprite icon = missing ? engine::Sprite() : AbilityIcon(data, idx);
-  if (imgAbilityIcon) {
-    imgAbilityIcon->SetSprite(icon);
-    imgAbilityIcon->SetEnabled(static_cast<bool>(icon));
-  }
-  const BlockInfoDataRow* info = data ? data->infoData() : nullptr;
-  if (open) {
-    if (imgBg) imgBg->SetColor(idx <= 2 ? Assets::GetAbilityBgColor(info ? info->blockType : BlockType::None)
-                                        : engine::Color::white());
-    if (imgAbilityIcon) imgAbilityIcon->SetColor(engine::Color::white());
-  } else {
-    if (imgBg) imgBg->SetColor(Assets::GetAbilityBgColor(BlockType::None));
-    if (imgAbilityIcon) imgAbilityIcon->SetColor(engine::Color(1, 1, 1, 0.5f));
-  }
-}
-
-void UIItemAbilityIcon::OnClick_Ability() {
-  uibuild::PlaySfx("sfx_touch");
-  if (!abilityData) return;
-  if (onClockAbility) onClockAbility(abilityData);
-}
-
-engine::GameObject* UIItemAbilityIcon::Build(engine::Transform* parent, int32_t idx) {
-  engine::GameObject* root = uibuild::Node("abilityIcon" + std::to_string(idx), parent, {100, 100},
-                                           {-165.0f + 110.0f * static_cast<float>(idx), 0});
-  auto* slot = root->AddComponent<UIItemAbilityIcon>();
-  slot->index = idx;
-  slot->rtBody = uibuild::RectOf(root);
-  slot->imgBg = uibuild::AddImage(root, engine::Color::white(), true);
-  uibuild::AddButton(root, engine::Delegate<>::Bind(slot, &UIItemAbilityIcon::OnClick_Ability));
-  slot->imgAbilityIcon = collectionui::Img(root->transform(), "imgAbilityIcon", {80, 80});
-  slot->goIconLock = collectionui::Img(root->transform(), "goIconLock", {40, 40}, {0, 0}, engine::Color(0, 0, 0, 0.6f))
-                         ->gameObject();
-  slot->txtUnlockLevel = collectionui::Label(root->transform(), "txtUnlockLevel", {0, -40}, {100, 26}, 20);
-  return root;
-}
-
-// ---- CellLevelProgress ----
-
-void CellLevelProgress::DisplayItem(const ScrollItem& data) {
-  auto* item = dynamic_cast<const BlockLevelItem*>(data.get());
-  DisplayItem(item ? item->row : nullptr);
-}
-
-void CellLevelProgress::DisplayItem(const BlockLevelDataRow* row) {
-  if (!row) return;
-  const UserBlockData* block = PopupBlockDetailInfo::cachedData;
-  if (txtLevel) txtLevel->SetText(textfmt::Format(ModuleText::Get(1089), row->id()));
-  switch (row->blockTechType) {
-    case TechType::MergeLevel:
-      if (imgIcon) imgIcon->SetSprite(Assets::GetIconSprite("passive_merge"));
-      if (txtValue) txtValue->SetText(textfmt::Format(ModuleText::Get(1090), row->techValue()));
-      break;
-    case TechType::StatusUp:
-      if (imgIcon) imgIcon->SetSprite(Assets::GetIconSprite("passive_stats"));
-      if (txtValue) txtValue->SetText(textfmt::Format(ModuleText::Get(1091), row->techValue() * 100.0f));
-      break;
-    case TechType::AbilityUnlock: {
-      const int32_t slot = std::max(0, collectionui::UnlockedSlotAt(row));
-      const BlockAbilityDataRow* ability = AbilityRow(block, slot);
-      if (imgIcon) imgIcon->SetSprite(ability ? AbilityIcon(block, slot) : engine::Sprite());
-      // A block without an ability in that slot shows the slot as locked, not as a blank row.
-      if (txtValue) txtValue->SetText(ability ? ModuleText::Get(ability->name()) : ModuleText::Get(1235));
-      break;
-    }
-    default:
-      break;
-  }
-  const bool reached = block && row->id() <= block->level;
-  if (imgLine) imgLine->SetColor(reached ? Rgba(125, 81, 53) : Rgba(156, 133, 95));
-  if (imgLevelRewardBg) imgLevelRewardBg->SetColor(reached ? Rgba(149, 97, 63) : Rgba(186, 159, 113));
-  if (imgUnlockLevelBgOut) imgUnlockLevelBgOut->SetColor(reached ? Rgba(240, 230, 204) : Rgba(156, 133, 95));
-  if (imgUnlockLevelBgIn) imgUnlockLevelBgIn->SetColor(reached ? Rgba(206, 187, 136) : Rgba(186, 159, 113));
-  if (txtLevel) txtLevel->SetColor(reached ? Rgba(100, 78, 40) : Rgba(142, 118, 77));
-  if (group) group->SetAlpha(reached ? 1.0f : 0.5f);
-}
-
-engine::GameObject* CellLevelProgress::Build(engine::Transform* parent) {
-  engine::GameObject* root = uibuild::Node("CellLevelProgress", parent, {480, 70});
-  auto* cell = root->AddComponent<CellLevelProgress>();
-  cell->group = root->AddComponent<ui::CanvasGroup>();
-  cell->imgLine = collectionui::Img(root->transform(), "imgLine", {6, 70}, {-200, 0});
-  cell->imgUnlockLevelBgOut = collectionui::Img(root->transform(), "imgUnlockLevelBgOut", {90, 50}, {-150, 0});
-  cell->imgUnlockLevelBgIn = collectionui::Img(root->transform(), "imgUnlockLevelBgIn", {80, 40}, {-150, 0});
-  cell->txtLevel = collectionui::Label(root->transform(), "txtLevel", {-150, 0}, {90, 40}, 22);
-  cell->imgLevelRewardBg = collectionui::Img(root->transform(), "imgLevelRewardBg", {320, 60}, {60, 0});
-  cell->imgIcon = collectionui::Img(root->transform(), "imgIcon", {50, 50}, {-70, 0});
-  cell->txtValue = collectionui::Label(root->transform(), "txtValue", {80, 0}, {260, 50}, 22);
-  return root;
-}
-
-// ---- ItemAbilityInfo ----
-
-void ItemAbilityInfo::SetInfo(const BlockAbilityDataRow* row) {
-  cachedData = row;
-  if (!row) return;
-  if (txtName) txtName->SetText(ModuleText::Get(row->name()));
-  if (txtDesc) txtDesc->SetText(ConfigData::GetBlockAbilityDesc(*row));
-}
-
-void ItemAbilityInfo::SetSelectSprite(const engine::Sprite& sprite) {
-  if (imgBg) imgBg->SetSprite(sprite);
-}
-
-void ItemAbilityInfo::OnClick() {
-  if (OnClickCallback) OnClickCallback(cachedData);
-}
 
 // ---- PopupBlockDetailInfo ----
 
@@ -740,192 +492,6 @@ engine::GameObject* PopupBlockDetailInfo::Build(engine::Transform* parent) {
   p->txtLevelUpBonus = collectionui::Label(bonus->transform(), "txtLevelUpBonus", {0, 0}, {120, 40}, 22);
   collectionui::TextButton(body, "btnClose", {280, 510}, {70, 70}, "X",
                            engine::Delegate<>::Bind(p, &PopupBlockDetailInfo::OnClick_Close));
-  p->gameObject()->SetActive(false);
-  return p->gameObject();
-}
-
-// ---- PopupBlockLevelUp ----
-
-void PopupBlockLevelUp::SetInfo(UserBlockData* data) {
-  if (!data) return;
-  const BlockInfoDataRow* row = data->infoData();
-  const int32_t level = data->level;
-  if (itemBlock) itemBlock->Set(data->id, ConfigData::GetBlockLevelByOutgameLevel(level));
-  if (txtName) txtName->SetText(textfmt::Format("Lv.{0} {1}", level, ModuleText::Get(row ? row->name() : 0)));
-  if (imgStatIcon) imgStatIcon->SetSprite(Assets::GetIconSprite("passive_stats"));
-  const BlockLevelDataRow* levelRow = data->levelData();
-  isAbility = levelRow && levelRow->blockTechType == TechType::AbilityUnlock;
-  float building = 0.0f;
-  float playerBonus = 0.0f;
-  if (row) building = UserDataManager::GetBuildingBonusByBlockType(row->blockType);
-  if (const UserData* u = UserDataManager::userData())
-    if (const PlayerLevelDataRow* pl = u->levelData()) playerBonus = pl->blockHpBonus();
-  const int32_t rowHp = row ? row->hp() : 0;
-  const int32_t rowStat = row ? row->statValue() : 0;
-  auto hpAt = [&](int32_t lv) {
-    return numeric::SaturatingAdd(data->GetHpByLevel(lv), numeric::TruncToInt32((building + playerBonus) * static_cast<float>(rowHp)));
-  };
-  auto statAt = [&](int32_t lv) {
-    return numeric::SaturatingAdd(data->GetStatValueByLevel(lv), numeric::TruncToInt32(building * static_cast<float>(rowStat)));
-  };
-  if (txtBeforeStat) txtBeforeStat->SetText(textfmt::Format(ModuleText::Get(50113), hpAt(level - 1), statAt(level - 1)));
-  if (txtAfterStat) txtAfterStat->SetText(textfmt::Format(ModuleText::Get(50114), hpAt(level), statAt(level)));
-  if (isAbility) {
-    // The slot the reached row opens, read from the level table itself.
-    const int32_t slot = collectionui::UnlockedSlotAt(levelRow);
-    const BlockAbilityDataRow* ability = AbilityRow(data, slot);
-    if (!ability) {
-      // Nothing to reveal for a slot the block has no ability in.
-      isAbility = false;
-    } else {
-      if (imgAbilityIcon) imgAbilityIcon->SetSprite(AbilityIcon(data, slot));
-      if (txtAbility) txtAbility->SetText(textfmt::Format(ModuleText::Get(1094), ModuleText::Get(ability->name())));
-    }
-  }
-  if (imgAbilityIcon) imgAbilityIcon->gameObject()->SetActive(false);
-  if (txtAbility) txtAbility->gameObject()->SetActive(false);
-}
-
-void PopupBlockLevelUp::Show(Callback, float) {
-  if (isShow()) return;
-  SetIsShow(true);
-  gameObject()->SetActive(true);
-  if (ui::CanvasGroup* cg = canvasGroup.Get()) {
-    Tweens::Kill(cg);
-    cg->SetAlpha(0.0f);
-    UiTweens::Fade(cg, 1.0f, 0.15f).SetUpdate(true);
-    cg->SetBlocksRaycasts(true);
-  }
-  if (anim) anim->Play("BlockLevelUp_Appear", 0, 0.0f);
-}
-
-void PopupBlockLevelUp::Hide(Callback onComplete, float) {
-  if (!isShow()) return;
-  SetIsShow(false);
-  collectionui::SetLobbyBars(true);
-  if (onHide) onHide();
-  if (onComplete) onComplete();
-  ui::CanvasGroup* cg = canvasGroup.Get();
-  if (!cg) {
-    gameObject()->SetActive(false);
-    return;
-  }
-  Tweens::Kill(cg);
-  engine::Ref<PopupBlockLevelUp> self(this);
-  UiTweens::Fade(cg, 0.0f, 0.3f).SetUpdate(true).OnComplete([self] {
-    if (!self) return;
-    if (self->canvasGroup) self->canvasGroup->SetBlocksRaycasts(false);
-    self->gameObject()->SetActive(false);
-  });
-}
-
-void PopupBlockLevelUp::OnClick_Ok() {
-  CommandManager::Pop();
-  uibuild::PlaySfx("sfx_bubble");
-  Close();
-}
-
-void PopupBlockLevelUp::Close() {
-  if (isAbility) {
-    isAbility = false;
-    if (anim) anim->Play("BlockLevelUp_AppearAbility", 0, 0.0f);
-    if (imgAbilityIcon) imgAbilityIcon->gameObject()->SetActive(true);
-    if (txtAbility) txtAbility->gameObject()->SetActive(true);
-    CommandManager::Push(engine::Delegate<>::Bind(this, &PopupBlockLevelUp::Close));
-    return;
-  }
-  Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
-}
-
-engine::GameObject* PopupBlockLevelUp::Build(engine::Transform* parent) {
-  auto* p = collectionui::PopupFrame<PopupBlockLevelUp>(parent, "popupBlockLevelUp", {560, 640});
-  p->canvasGroup = p->gameObject()->AddComponent<ui::CanvasGroup>();
-  p->anim = p->gameObject()->AddComponent<engine::Animator>();
-  p->anim->SetController(engine::AnimatorControllers::Get("BlockLevelUp"));
-  p->anim->SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
-  engine::Transform* body = p->rtBody->transform();
-  p->txtName = collectionui::Label(body, "txtName", {0, 250}, {500, 56}, 34);
-  engine::GameObject* figure = collectionui::Group(body, "itemBlock", {180, 180}, {0, 100});
-  p->itemBlock = ItemBlock::Build(figure->transform())->GetComponent<ItemBlock>();
-  p->imgStatIcon = collectionui::Img(body, "imgStatIcon", {40, 40}, {-220, -20});
-  p->txtBeforeStat = collectionui::Label(body, "txtBeforeStat", {0, -20}, {420, 40}, 24);
-  p->txtAfterStat = collectionui::Label(body, "txtAfterStat", {0, -70}, {420, 40}, 26);
-  p->imgAbilityIcon = collectionui::Img(body, "imgAbilityIcon", {70, 70}, {-180, -150});
-  p->txtAbility = collectionui::Label(body, "txtAbility", {40, -150}, {380, 50}, 24);
-  collectionui::TextButton(body, "btnOk", {0, -260}, {220, 80}, "OK",
-                           engine::Delegate<>::Bind(p, &PopupBlockLevelUp::OnClick_Ok));
-  p->gameObject()->SetActive(false);
-  return p->gameObject();
-}
-
-// ---- PopupBlockMerge ----
-
-void PopupBlockMerge::SetInfo(BlockSystem::BlockActor* block) {
-  if (!block) return;
-  const int32_t n = block->Level();
-  if (itemBlockLeft) itemBlockLeft->Set(block->ID(), n - 1);
-  if (itemBlockRight) itemBlockRight->Set(block->ID(), n - 1);
-  if (itemBlockResult) itemBlockResult->Set(block->ID(), n);
-  const BlockInfoDataRow* row = block->infoData();
-  if (txtName) txtName->SetText(textfmt::Format("Lv.{0} {1}", n, ModuleText::Get(row ? row->name() : 0)));
-  if (txtHp) txtHp->SetText(MyUtill::ToKMB(block->MaxHP()));
-  if (txtStat) txtStat->SetText(MyUtill::ToKMB(block->Attack()));
-}
-
-void PopupBlockMerge::Show(Callback completeEvent, float duration) {
-  PopupBase::Show(std::move(completeEvent), duration);
-  if (ui::CanvasGroup* cg = canvasGroup.Get()) {
-    Tweens::Kill(cg);
-    cg->SetAlpha(0.0f);
-    UiTweens::Fade(cg, 1.0f, 0.3f).SetUpdate(true);
-  }
-}
-
-void PopupBlockMerge::Hide(Callback completeEvent, float duration) {
-  if (!isShow()) return;
-  SetIsShow(false);
-  if (onHide) onHide();
-  if (ui::Image* bg = imgBg.Get()) {
-    Tweens::Kill(bg);
-    UiTweens::Fade(bg, 0.0f, duration);
-  }
-  engine::Ref<PopupBlockMerge> self(this);
-  auto done = [self, completeEvent] {
-    if (self) self->gameObject()->SetActive(false);
-    if (completeEvent) completeEvent();
-  };
-  ui::CanvasGroup* cg = canvasGroup.Get();
-  if (!cg) {
-    done();
-    return;
-  }
-  Tweens::Kill(cg);
-  UiTweens::Fade(cg, 0.0f, duration).SetUpdate(true).OnComplete(done);
-}
-
-void PopupBlockMerge::OnClick_Close() {
-  if (!isShow()) return;
-  CommandManager::Pop();
-  Hide(nullptr, 0.2f);
-  if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->Pause(false);
-}
-
-engine::GameObject* PopupBlockMerge::Build(engine::Transform* parent) {
-  auto* p = collectionui::PopupFrame<PopupBlockMerge>(parent, "popupBlockMerge", {600, 520});
-  p->canvasGroup = p->gameObject()->AddComponent<ui::CanvasGroup>();
-  engine::Transform* body = p->rtBody->transform();
-  p->txtName = collectionui::Label(body, "txtName", {0, 200}, {500, 60}, 34);
-  auto figure = [&](const char* name, float x) {
-    engine::GameObject* go = uibuild::Node(name, body, {140, 140}, {x, 40});
-    return ItemBlock::Build(go->transform())->GetComponent<ItemBlock>();
-  };
-  p->itemBlockLeft = figure("itemBlockLeft", -180);
-  p->itemBlockRight = figure("itemBlockRight", 0);
-  p->itemBlockResult = figure("itemBlockResult", 180);
-  p->txtHp = collectionui::Label(body, "txtHp", {-120, -110}, {200, 50});
-  p->txtStat = collectionui::Label(body, "txtStat", {120, -110}, {200, 50});
-  collectionui::TextButton(body, "btnClose", {230, 210}, {80, 80}, "X",
-                           engine::Delegate<>::Bind(p, &PopupBlockMerge::OnClick_Close));
   p->gameObject()->SetActive(false);
   return p->gameObject();
 }

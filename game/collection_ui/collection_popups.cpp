@@ -5,6 +5,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/collection_ui/artifact_popups.h"
 #include "game/collection_ui/block_card.h"
+#include "game/collection_ui/ceremonies.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/encyclopedia.h"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/template.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -21,6 +22,13 @@ engine::Color Hex(const std::string& html) {
     if (!std::isxdigit(static_cast<unsigned char>(html[i]))) return engine::Color::white();
   auto byte = [&](size_t at) { return static_cast<int32_t>(std::strtol(html.substr(at, 2).c_str(), nullptr, 16)); };
   return Rgba(byte(1), byte(3), byte(5), html.size() == 9 ? byte(7) : 255);
+}
+
+void ImpactScale(engine::ui::RectTransform* rt, engine::Vector3 from) {
+  if (!rt) return;
+  engine::Tweens::Kill(static_cast<engine::Transform*>(rt));
+  rt->SetLocalScale(from);
+  engine::Tweens::Scale(rt, 1.0f, 0.6f).SetEase(engine::Ease::OutElastic).SetUpdate(true);
 }
 
 bool IsIngame() { return Global::currentSceneType == SceneType::Ingame; }

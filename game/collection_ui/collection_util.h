@@ -29,6 +29,8 @@ inline engine::Color Rgba(int32_t r, int32_t g, int32_t b, int32_t a = 255) {
   return engine::Color(static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
                        static_cast<float>(a) / 255.0f);
 }
+// The colour with another alpha.
+inline engine::Color WithAlpha(engine::Color c, float a) { return engine::Color(c.r, c.g, c.b, a); }
 // "#RRGGBB" (or "#RRGGBBAA"); white for anything else.
 engine::Color Hex(const std::string& html);
 
@@ -60,6 +62,9 @@ inline void SetText(engine::ui::Text* t, const std::string& s) {
 // A masked vertical recycling list of the template's cells (grid of `columns`).
 SUILoopScroll* ScrollList(engine::Transform* parent, const std::string& name, engine::Vector2 size,
                           const engine::Template& cell, int32_t columns = 1);
+
+// A squash from the scale `from` that springs back to 1 (elastic, real time).
+void ImpactScale(engine::ui::RectTransform* rt, engine::Vector3 from);
 
 // The rectangle of a text widget; null without one.
 inline engine::ui::RectTransform* RectOfText(const engine::Ref<engine::ui::Text>& t) {

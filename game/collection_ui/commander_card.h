@@ -1,74 +1,29 @@
 #pragma once
-// The commander card (lobby and battle), the tier-up popup with its ceremony, and the commander
-// widgets around them: the list cell, the figure, the deck-screen slot, the equipment button and
-// the next-level toggles.
-#include <array>
+// The commander card (lobby and battle). Its widgets (the figure, the equipment button, the
+// next-level toggles) are in commander_widgets.h, the list cell and the deck-screen slot in
+// commander_cells.h, the tier-up popup in ceremonies.h.
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "engine/anim/animator.h"
 #include "engine/object.h"
-#include "engine/routine.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
-#include "game/collection_ui/press_slot.h"
 #include "game/data/enums.h"
 #include "game/ui_kit/popup_base.h"
-#include "game/ui_kit/sui_loop_scroll.h"
 
 class KeywordBehavior;
 class KeywordProcessor;
 class SimplePanel;
 class UIItemButton;
+class UIItemCommander;
+class UIItemEquipmentBtn;
+class UIItemNextLevelToggle;
 class UserCommanderData;
 
 namespace collectionui {
-// Waits until the animator's state has played once; returns at once when the animator or the
-// state is missing, and gives up after `limit` real seconds so a ceremony never hangs.
-engine::Routine PlayAndWait(engine::Animator* anim, const char* state, float limit = 5.0f);
 // The price types a commander unlock may not be bought with (real money and ads).
 bool IsForbiddenUnlockPrice(CurrencyType type);
 }  // namespace collectionui
-
-class UIItemCommander : public engine::Behaviour {
- public:
-  engine::Ref<engine::ui::RectTransform> rtCommander;
-  engine::Ref<engine::ui::Image> imgCommander;
-  engine::Ref<engine::ui::Image> imgEquip;
-  engine::Ref<engine::Animator> anim;
-
-  void Set(UserCommanderData* data);
-  void SetCommander(int32_t id, int32_t tier);
-  void SetEquip(int32_t equipId);
-  void SetMaterial(engine::MaterialPtr mat);
-  void SetColor(engine::Color c);
-  void PlayAnimLevelUp();
-  void Impact();
-
-  static engine::GameObject* Build(engine::Transform* parent, const std::string& name = "itemCommander");
-};
-
-class UIItemEquipmentBtn : public engine::Behaviour {
- public:
-  engine::Ref<engine::ui::Image> imgEquipment;
-  engine::Ref<engine::GameObject> goEmptySlot;
-  engine::Ref<engine::GameObject> goLock;
-  void SetInfo(UserCommanderData* commander);
-};
-
-class UIItemNextLevelToggle : public engine::Behaviour {
- public:
-  engine::Ref<engine::GameObject> goNextLevel;
-  engine::Ref<engine::GameObject> goMaxLevel;
-  engine::Ref<engine::ui::Image> imgBg;
-  engine::Ref<engine::ui::Text> txtToggle;
-  bool isOn = false;
-  bool isMax = false;
-  void Toggle(bool on);
-  void SetMaxLevel(bool max);
-};
 
 class PopupCommanderInfo : public PopupBase {
  public:
@@ -144,120 +99,4 @@ class PopupCommanderInfo : public PopupBase {
   void Impact(engine::ui::Image* light, engine::ui::RectTransform* target);
 
   static engine::GameObject* Build(engine::Transform* parent);
-};
-
-class PopupCommanderLevelUp : public PopupBase {
- public:
-  engine::Ref<UIItemCommander> itemCommander;
-  engine::Ref<engine::ui::Image> imgActiveIcon;
-  engine::Ref<engine::ui::Image> imgPassiveIcon;
-  engine::Ref<engine::ui::Text> txtProfile;
-  engine::Ref<engine::ui::Text> txtActiveName;
-  engine::Ref<engine::ui::Text> txtPassiveName;
-  engine::Ref<engine::ui::Text> txtActiveLevel;
-  engine::Ref<engine::ui::Text> txtPassiveLevel;
-  engine::Ref<engine::Animator> anim;
-  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
-  std::vector<engine::Ref<engine::ui::RectTransform>> rtStarList;
-  std::vector<engine::Ref<engine::ui::RectTransform>> rtStarPivotList;
-  std::vector<engine::Ref<engine::ui::Image>> imgStarWhiteList;
-  float circleDir = 180.0f;
-  engine::RoutineHandle playLevelUpProcess;
-  engine::RoutineHandle starMove;
-
-  // Whether the ceremony holds the back key now.
-  bool lockingBackKey() const { return lockedBackKey_; }
-
-  void Show(Callback onComplete, float duration) override;
-  void Hide(Callback onComplete, float duration) override;
-  void OnClick_Close();
-  void CommanderLevelUp();
-  void SetInfo(UserCommanderData* commander);
-  engine::Routine CoPlayLevelUpProcess(UserCommanderData* commander);
-  void StartMove(int32_t index);
-  engine::Routine CoStarMove(int32_t index);
-
-  void OnDisable() override;
-  void OnDestroy() override;
-
-  static engine::GameObject* Build(engine::Transform* parent);
-
- private:
-  void LockBackKey(bool locked);
-  bool lockedBackKey_ = false;
-};
-
-enum class CellCommanderUIState : int32_t { selected = 0, equipped = 1, none = 2 };
-
-// A profile commander as a list item (id 0: an empty placeholder).
-class UserCommanderDataItem : public ISUIScrollData {
- public:
-  explicit UserCommanderDataItem(UserCommanderData* d) : data(d) {}
-  UserCommanderData* data = nullptr;
-};
-
-class CellCommander : public engine::Behaviour, public ISUIScrollItem {
- public:
-  static constexpr const char* kTemplatePath = "UI/Cell/CellCommander";
-  static inline UserCommanderData* selected = nullptr;
-  static inline UserCommanderData* equippedCommander = nullptr;
-  // The commander tab's profile switch (PanelCommander.onChangeProfle).
-  static inline std::function<void(UserCommanderData*)> onChangeProfle;
-
-  engine::Ref<UIItemCommander> itemCommander;
-  engine::Ref<engine::ui::Image> imgBg;
-  engine::Ref<engine::ui::Image> imgGradation;
-  engine::Ref<engine::ui::Image> imgPattern;
-  engine::Ref<engine::ui::Image> imgActive;
-  engine::Ref<engine::ui::Image> imgPassive;
-  std::vector<engine::Ref<engine::GameObject>> goStars;
-  engine::Ref<engine::GameObject> goBgPattern;
-  engine::Ref<engine::GameObject> goNoti;
-  engine::Ref<engine::GameObject> goLock;
-  engine::Ref<engine::GameObject> goEmpty;
-  engine::Ref<engine::GameObject> goCommander;
-  engine::Ref<engine::ui::Text> txtLevel;
-  UserCommanderData* cachedCommanderData = nullptr;
-  engine::Color bgCol1, graCol1, patternCol1, bgCol2, graCol2, patternCol2;
-  CellCommanderUIState state = CellCommanderUIState::none;
-
-  bool isOwned() const;
-  bool isEmpty() const;
-  bool isEquipped();
-  void DisplayItem(const ScrollItem& data) override;
-  void DisplayItem(UserCommanderData* data);
-  void Init();
-  void UpdateInfo();
-  void SetColor(CellCommanderUIState s);
-  void OnClick_Select();
-
-  static engine::GameObject* Build(engine::Transform* parent);
-
- private:
-  bool mInit = false;
-};
-
-class UIItemCommanderSlot : public UIItemPressSlot {
- public:
-  static inline std::function<void(UserCommanderData*)> onClickSlot;
-
-  engine::Ref<engine::ui::RectTransform> rtPivot;
-  engine::Ref<UIItemCommander> itemCommander;
-  engine::Ref<engine::ui::Text> txtLevel;
-  engine::Ref<engine::ui::Text> txtName;
-  engine::Ref<engine::GameObject> goNoti;
-  int32_t index = 0;
-  UserCommanderData* cachedData = nullptr;
-  int32_t cachedDataId() const;
-
-  void Init(int32_t idx) { index = idx; }
-  void SetInfo(UserCommanderData* data);
-  void SetEquipMode(bool isEquipMode);
-  void Impact();
-  void OnClick() override;
-
-  static engine::GameObject* Build(engine::Transform* parent);
-
- protected:
-  engine::ui::RectTransform* pressTarget() const override { return rtPivot.Get(); }
 };

@@ -5,9 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/template.h"
-#include "engine/tween/tween.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/ui_tweens.h"
 #include "game/collection_ui/collection_popups.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
@@ -15,22 +13,18 @@
 #include "game/data/text_format.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
-#include "game/framework/my_util.h"
 #include "game/lobby/panel_forge.h"
-#include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/services/command_manager.h"
-#include "game/shell_ui/ui_item_currency.h"
 #include "game/ui_kit/keyword_tooltip.h"
 #include "game/ui_kit/star_layout_group.h"
 
-using engine::Tweens;
-using engine::ui::UiTweens;
 namespace ui = engine::ui;
 using collectionui::Rgba;
 using collectionui::SetShown;
+using collectionui::WithAlpha;
 
 namespace collectionui {
 
@@ -62,7 +56,6 @@ void SortEquipList(std::vector<std::shared_ptr<EquipAdapterItem>>& list, bool hi
 namespace {
 
 engine::Color Times(engine::Color a, engine::Color b) { return engine::Color(a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a); }
-engine::Color WithAlpha(engine::Color c, float a) { return engine::Color(c.r, c.g, c.b, a); }
 
 std::shared_ptr<UserCommanderEquipDataAdapter> SharedAdapterOf(const ScrollItem& data) {
   auto* item = dynamic_cast<const EquipAdapterItem*>(data.get());
@@ -563,152 +556,6 @@ engine::GameObject* PopupEquipmentList::Build(engine::Transform* parent) {
   p->goEmpty->GetComponent<ui::Text>()->SetText(ModuleText::Get(1410));
   collectionui::TextButton(body, "btnClose", {300, 470}, {70, 70}, "X",
                            engine::Delegate<>::Bind(p, &PopupEquipmentList::OnClick_Close));
-  p->gameObject()->SetActive(false);
-  return p->gameObject();
-}
-
-// ---- PopupEquipmentMerge ----
-
-void PopupEquipmentMerge::LockBackKey(bool locked) {
-  lockedBackKey_ = locked;
-  if (CommandManager* cm = CommandManager::instance()) cm->isEnable = !locked;
-}
-
-void PopupEquipmentMerge::SetInfo(UserCommanderEquipData* result) {
-  cachedData = result;
-  const CommanderEquipDataRow* row = result ? result->infoData() : nullptr;
-  const int32_t tier = result ? result->tier() : 0;
-  for (size_t i = 0; i < rtStarList.size(); ++i)
-    if (rtStarList[i]) rtStarList[i]->gameObject()->SetActive(static_cast<int32_t>(i) < tier);
-  if (!row) return;
-  if (txtProfile) txtProfile->SetText(ModuleText::Get(row->name()));
-  if (imgEquipment) imgEquipment->SetSprite(Assets::GetCommanderEquipSprite(row->id()));
-  if (imgEquipmentGra) imgEquipmentGra->SetColor(WithAlpha(Assets::GetEquipTypeColor(tier), 0.4f));
-  if (txtHp) txtHp->SetText(std::to_string(row->hp()));
-  if (txtAtk) txtAtk->SetText(std::to_string(row->atk()));
-  std::string option = row->option() > 0 ? result->optionDesc() : std::string();
-  if (row->privateOption() > 0) option = textfmt::Format("{0}\n{1}", option, result->privateOptionDesc());
-  if (optionKeywordProcessor) optionKeywordProcessor->SetText(option);
-  const bool titled = row->option() > 0 || row->privateOption() > 0;
-  SetShown(goOptionTitle, titled);
-  for (ui::RectTransform* rt : {rtHp.Get(), rtAtk.Get()})
-    if (rt) rt->SetAnchoredPosition({rt->anchoredPosition().x, titled ? 110.0f : 15.0f});
-}
-
-void PopupEquipmentMerge::Show(Callback, float) {
-  if (isShow()) return;
-  SetIsShow(true);
-  gameObject()->SetActive(true);
-  processIndex = 0;
-  if (ui::CanvasGroup* cg = canvasGroup.Get()) {
-    Tweens::Kill(cg);
-    cg->SetAlpha(1.0f);
-  }
-  PlayBlacksmithAnim(0);
-}
-
-void PopupEquipmentMerge::PlayBlacksmithAnim(int32_t process) {
-  StopAllCoroutines();
-  if (lockedBackKey_) LockBackKey(false);
-  StartCoroutine(CoPlayBlacksmithAnim(process));
-}
-
-engine::Routine PopupEquipmentMerge::CoPlayBlacksmithAnim(int32_t process) {
-  if (process == 0) {
-    co_await collectionui::PlayAndWait(anim.Get(), "PopupEquipMerge_Merge");
-    processIndex = 2;
-  }
-  LockBackKey(true);
-  const int32_t tier = cachedData ? cachedData->tier() : 0;
-  uibuild::PlaySfx(tier == 4 ? "sfx_get_reward_twinkle" : tier == 5 ? "sfx_get_reward_big" : "sfx_get_reward_mid");
-  co_await collectionui::PlayAndWait(anim.Get(), "PopupEquipMerge_Result");
-  LockBackKey(false);
-}
-
-void PopupEquipmentMerge::Next() {
-  const int32_t p = processIndex;
-  processIndex = p + 1;
-  if (p == 0) {
-    CommandManager::Push(engine::Delegate<>::Bind(this, &PopupEquipmentMerge::Next));
-    PlayBlacksmithAnim(1);
-    return;
-  }
-  uibuild::PlaySfx("sfx_bubble");
-  Hide([] { collectionui::UpdateCurrentPanel(); }, 0.2f);
-}
-
-void PopupEquipmentMerge::OnClick_Screen() {
-  if (!isShow() || lockedBackKey_) return;
-  CommandManager* cm = CommandManager::instance();
-  if (cm && !cm->isEnable) return;
-  CommandManager::Pop();
-  Next();
-}
-
-void PopupEquipmentMerge::Hide(Callback completeEvent, float duration) {
-  if (!isShow()) return;
-  SetIsShow(false);
-  StopAllCoroutines();
-  if (lockedBackKey_) LockBackKey(false);
-  if (onHide) onHide();
-  uibuild::PlaySfx("sfx_ui_move2");
-  collectionui::SetLobbyBars(true);
-  engine::Ref<PopupEquipmentMerge> self(this);
-  auto done = [self, completeEvent] {
-    if (self) self->gameObject()->SetActive(false);
-    if (completeEvent) completeEvent();
-  };
-  ui::CanvasGroup* cg = canvasGroup.Get();
-  if (!cg) {
-    done();
-    return;
-  }
-  Tweens::Kill(cg);
-  UiTweens::Fade(cg, 0.0f, duration).OnComplete(done);
-}
-
-// An animation cut short (the popup closed or destroyed with the scene) gives the back key back.
-void PopupEquipmentMerge::OnDisable() {
-  if (lockedBackKey_) LockBackKey(false);
-}
-
-void PopupEquipmentMerge::OnDestroy() {
-  if (lockedBackKey_) LockBackKey(false);
-}
-
-engine::GameObject* PopupEquipmentMerge::Build(engine::Transform* parent) {
-  auto* p = collectionui::PopupFrame<PopupEquipmentMerge>(parent, "popupEquipmentMerge", {600, 800});
-  p->canvasGroup = p->gameObject()->AddComponent<ui::CanvasGroup>();
-  p->anim = p->gameObject()->AddComponent<engine::Animator>();
-  p->anim->SetController(engine::AnimatorControllers::Get("PopupEquipMerge"));
-  // The whole screen takes the tap that skips or closes.
-  if (p->imgBg) {
-    ui::Button* b = uibuild::AddButton(p->imgBg->gameObject());
-    b->onClick.Add(engine::Delegate<>::Bind(p, &PopupEquipmentMerge::OnClick_Screen));
-  }
-  engine::Transform* body = p->rtBody->transform();
-  ui::Button* bodyTap = uibuild::AddButton(p->rtBody->gameObject());
-  bodyTap->onClick.Add(engine::Delegate<>::Bind(p, &PopupEquipmentMerge::OnClick_Screen));
-  p->txtProfile = collectionui::Label(body, "txtProfile", {0, 330}, {500, 50}, 32);
-  for (int32_t i = 0; i < 5; ++i)
-    p->rtStarList.emplace_back(uibuild::RectOf(collectionui::Img(body, "star" + std::to_string(i), {30, 30},
-                                                                 {-60.0f + 30.0f * static_cast<float>(i), 280},
-                                                                 Rgba(255, 210, 60))
-                                                   ->gameObject()));
-  p->imgEquipmentGra = collectionui::Img(body, "imgEquipmentGra", {240, 240}, {0, 140});
-  p->imgEquipment = collectionui::Img(body, "imgEquipment", {180, 180}, {0, 140});
-  engine::GameObject* stats = collectionui::Group(body, "stats", {500, 300}, {0, -200});
-  p->txtHp = collectionui::Label(stats->transform(), "txtHp", {-100, 15}, {180, 40}, 26);
-  p->rtHp = collectionui::RectOfText(p->txtHp);
-  p->txtAtk = collectionui::Label(stats->transform(), "txtAtk", {100, 15}, {180, 40}, 26);
-  p->rtAtk = collectionui::RectOfText(p->txtAtk);
-  p->goOptionTitle = collectionui::Label(stats->transform(), "goOptionTitle", {0, 60}, {300, 36}, 24)->gameObject();
-  p->goOptionTitle->GetComponent<ui::Text>()->SetText(ModuleText::Get(1466));
-  engine::GameObject* option = collectionui::Group(stats->transform(), "txtOption", {480, 100}, {0, -20});
-  p->txtOption = uibuild::AddText(option, 22);
-  p->optionKeywordProcessor = option->AddComponent<KeywordProcessor>();
-  p->optionKeywordProcessor->m_text = p->txtOption;
-  p->optionKeywordProcessor->holder = option->AddComponent<KeywordBehavior>();
   p->gameObject()->SetActive(false);
   return p->gameObject();
 }

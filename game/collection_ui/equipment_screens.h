@@ -1,7 +1,7 @@
 #pragma once
 // Commander equipment: the list of owned copies with its type filter and tier sort, the change
-// popup (info only, compare, or single), the item card it shows twice, the forge's merge result
-// card with its two-step animation, and the forge's cells and slots.
+// popup (info only, compare, or single), the item card it shows twice, and the forge's cells and
+// slots. The forge's merge result card is in ceremonies.h.
 #include <map>
 #include <memory>
 #include <vector>
@@ -205,40 +205,4 @@ class PopupEquipmentList : public PopupBase {
   void OnClick_Close();
 
   static engine::GameObject* Build(engine::Transform* parent);
-};
-
-class PopupEquipmentMerge : public PopupBase {
- public:
-  engine::Ref<engine::ui::Image> imgEquipment;
-  engine::Ref<engine::ui::Image> imgEquipmentGra;
-  engine::Ref<engine::ui::Text> txtProfile;
-  engine::Ref<engine::ui::Text> txtHp;
-  engine::Ref<engine::ui::Text> txtAtk;
-  engine::Ref<engine::ui::Text> txtOption;
-  engine::Ref<engine::ui::RectTransform> rtHp;
-  engine::Ref<engine::ui::RectTransform> rtAtk;
-  engine::Ref<engine::GameObject> goOptionTitle;
-  engine::Ref<KeywordProcessor> optionKeywordProcessor;
-  engine::Ref<engine::Animator> anim;
-  engine::Ref<engine::ui::CanvasGroup> canvasGroup;
-  std::vector<engine::Ref<engine::ui::RectTransform>> rtStarList;
-  int32_t processIndex = 0;
-  UserCommanderEquipData* cachedData = nullptr;
-
-  bool lockingBackKey() const { return lockedBackKey_; }
-  void SetInfo(UserCommanderEquipData* result);
-  void Show(Callback completeEvent, float duration) override;
-  void Hide(Callback completeEvent, float duration) override;
-  void PlayBlacksmithAnim(int32_t process);
-  void Next();
-  void OnClick_Screen();
-  void OnDisable() override;
-  void OnDestroy() override;
-
-  static engine::GameObject* Build(engine::Transform* parent);
-
- private:
-  engine::Routine CoPlayBlacksmithAnim(int32_t process);
-  void LockBackKey(bool locked);
-  bool lockedBackKey_ = false;
 };

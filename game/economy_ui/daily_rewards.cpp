@@ -13,6 +13,7 @@
 #include "game/framework/module_text.h"
 #include "game/framework/numeric.h"
 #include "game/lobby/ui_manager_outgame.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/shop_records.h"
 #include "game/player/user_data_manager.h"
 #include "game/services/ad_wrapper.h"
@@ -132,12 +133,9 @@ void PopupSignIn::OnClick_AdGet() {
   StaticCanvasManager::SetLoading(true);
   engine::Ref<PopupSignIn> self(this);
   AdWrapper::Inst()->ShowAd(AdType::SignIn, [self](bool earned) {
-    StaticCanvasManager::SetLoading(false);
+    // No ad view is counted for the sign-in.
+    if (!PurchaseManager::AdAnswered(earned)) return;
     PopupSignIn* p = self.Get();
-    if (!earned) {
-      StaticCanvasManager::ShowAdNotEarned();
-      return;
-    }
     if (!p || !p->userSignInData || p->userSignInData->isCurrentGot || !p->currentData) return;
     p->userSignInData->GetCurrentReward();
     p->GetReward(p->currentData, std::max(1, p->currentData->type()));
@@ -256,17 +254,13 @@ void PopupDailyReward::OnClick_Accept() {
   StaticCanvasManager::SetLoading(true);
   engine::Ref<PopupDailyReward> self(this);
   AdWrapper::Inst()->ShowAd(AdType::DailyReward, [self](bool earned) {
-    StaticCanvasManager::SetLoading(false);
-    if (!earned) {
-      StaticCanvasManager::ShowAdNotEarned();
-      return;
-    }
+    if (!PurchaseManager::AdAnswered(earned)) return;
     PopupDailyReward* p = self.Get();
     UserData* u = UserDataManager::userData();
     if (!p || !u || p->isAccepted) return;
     UserDataManager::GetReward(2, p->itemQuantity, 0.0f);
     u->dailyRewardCooltime = Infra::serverTime().AddSeconds(ConfigData::dailyRewardCooltime);
-    u->adViewCount = numeric::SaturatingAdd(u->adViewCount, 1);
+    PurchaseManager::CountAdView();
     u->dailyRewardAdViewCount = numeric::SaturatingAdd(u->dailyRewardAdViewCount, 1);
     UserDataManager::SaveUserData();
     p->Accept();
@@ -409,15 +403,11 @@ void PopupIdleRewardBonus::OnClick_ShowAd() {
   StaticCanvasManager::SetLoading(true);
   engine::Ref<PopupIdleRewardBonus> self(this);
   AdWrapper::Inst()->ShowAd(AdType::IdleReward, [self](bool earned) {
-    StaticCanvasManager::SetLoading(false);
-    if (!earned) {
-      StaticCanvasManager::ShowAdNotEarned();
-      return;
-    }
+    if (!PurchaseManager::AdAnswered(earned)) return;
     PopupIdleRewardBonus* p = self.Get();
     UserData* u = UserDataManager::userData();
     if (!p || !u || p->isShowAd) return;
-    u->adViewCount = numeric::SaturatingAdd(u->adViewCount, 1);
+    PurchaseManager::CountAdView();
     const int32_t amount = UserDataManager::CollectIdleRewardCoin(ConfigData::idleRewardAdBonusWeight);
     UserDataManager::SaveUserData();
     p->onClickOk = nullptr;

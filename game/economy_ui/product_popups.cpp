@@ -207,12 +207,8 @@ void PopupGemMinePackage::OnClick_Purchase() {
   StaticCanvasManager::SetLoading(true);
   engine::Ref<PopupGemMinePackage> self(this);
   AdWrapper::Inst()->ShowAd(AdType::GemMinePackage, [self](bool earned) {
-    StaticCanvasManager::SetLoading(false);
-    if (!earned) {
-      StaticCanvasManager::ShowAdNotEarned();
-      return;
-    }
-    if (UserData* u = UserDataManager::userData()) u->adViewCount = numeric::SaturatingAdd(u->adViewCount, 1);
+    if (!PurchaseManager::AdAnswered(earned)) return;
+    PurchaseManager::CountAdView();
     const economy_rules::GemMineStep step = economy_rules::GemMineAdEarned(adsCount, adsMax);
     adsCount = step.adsCount;
     PopupGemMinePackage* p = self.Get();

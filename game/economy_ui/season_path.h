@@ -1,7 +1,7 @@
 #pragma once
-// The season path: its popup (reward track with a normal and a premium button per level, the
-// missions, the level bar, the three-phase countdown and the gem quick completes), the premium
-// pass offer and the town's season-path icon.
+// The season path: its popup (reward track and missions, whose cells are in season_path_cells.h;
+// the level bar, the three-phase countdown and the gem quick completes), the premium pass offer and
+// the town's season-path icon.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,73 +15,13 @@
 #include "game/economy_ui/economy_rules.h"
 #include "game/ui_kit/popup_base.h"
 
+class CellPathMission;
+class CellPathReward;
 class RewardDataRow;
 class UIItemContentDesc;
-class SeasonEventPathDataRow;
 class SeasonEventScheduleData;
 class ShopDataRow;
-class UserSeasonEventMissionData;
 class UserSeasonEventPathData;
-
-class UIItemPathRewardBtn : public engine::Behaviour {
- public:
-  enum class State : int32_t { Lock = 0, Rewardable = 1, Rewarded = 2 };
-  engine::Ref<engine::ui::Text> txtValue;
-  engine::Ref<engine::ui::RectTransform> rtReward;  // the picture's part that pulses
-  engine::GameObject* goLock = nullptr;
-  engine::GameObject* goCheck = nullptr;
-  engine::GameObject* goLight = nullptr;
-  bool isPremiumReward = false;
-  State state = State::Lock;
-  bool pulsing = false;
-
-  void SetRewardInfo(int32_t rewardId, int32_t value);
-  void SetState(State s);
-};
-
-class CellPathReward : public engine::Behaviour {
- public:
-  static inline std::function<void()> onUpdatePath;
-  static inline std::function<void(engine::Vector3, const RewardDataRow*)> onClickReward;
-
-  engine::Ref<UIItemPathRewardBtn> rewardPremium;
-  engine::Ref<UIItemPathRewardBtn> rewardNormal;
-  engine::Ref<engine::ui::Text> txtLevel;
-  const SeasonEventPathDataRow* cachedData = nullptr;
-
-  int32_t level() const;
-  void DisplayItem(const SeasonEventPathDataRow* data);
-  void UpdateInfo();
-  bool CheckUnlock() const;
-  bool CheckRewardable(SeasonEventUserType type) const;
-  // The claim of one track; false when refused (toast 1486 or 1487) or when it did not go ahead.
-  bool GetReward(SeasonEventUserType type);
-  void OnClick_GetRewardNormal() { GetReward(SeasonEventUserType::Normal); }
-  void OnClick_GetRewardPremium() { GetReward(SeasonEventUserType::Premium); }
-};
-
-class CellPathMission : public engine::Behaviour {
- public:
-  static inline std::function<void(engine::Vector3)> onMissionComplete;
-
-  engine::Ref<engine::ui::Text> txtTitle;
-  engine::Ref<engine::ui::Text> txtRate;
-  engine::Ref<engine::ui::Text> txtRewardValue;
-  engine::GameObject* goLock = nullptr;
-  engine::GameObject* goReward = nullptr;
-  engine::GameObject* goItems = nullptr;
-  engine::GameObject* goClear = nullptr;
-  UserSeasonEventMissionData* cachedData = nullptr;
-
-  void DisplayItem(UserSeasonEventMissionData* data);
-  void UpdateInfo();
-  void SetProgress(int32_t current, int32_t goal);
-  // Takes the mission's reward; false (and no token flies) when it was already taken.
-  bool Complete();
-  void OnClick_Clear();
-  // Opens the gem quick complete; refused, spending nothing, on a locked or rewarded mission.
-  bool OnClick_QuickComp();
-};
 
 class UIItemPathProgress : public engine::Behaviour {
  public:

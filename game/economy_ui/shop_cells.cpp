@@ -202,15 +202,11 @@ void CellLootBox::OnClick_QuickComplete() {
   StaticCanvasManager::SetLoading(true);
   engine::Ref<CellLootBox> self(this);
   AdWrapper::Inst()->ShowAd(AdType::AdAccelerateTrade, [self](bool earned) {
-    StaticCanvasManager::SetLoading(false);
-    if (!earned) {
-      StaticCanvasManager::ShowAdNotEarned();
-      return;
-    }
+    if (!PurchaseManager::AdAnswered(earned)) return;
     UserData* u = UserDataManager::userData();
     CellLootBox* c = self.Get();
     if (!u || !c || !c->cachedData) return;
-    u->adViewCount = numeric::SaturatingAdd(u->adViewCount, 1);
+    PurchaseManager::CountAdView();
     c->cachedData->tradeCompleteTime = c->cachedData->tradeCompleteTime.AddSeconds(-3600);
     u->dailyAdAccelerateTradeCount = numeric::SaturatingAdd(u->dailyAdAccelerateTradeCount, 1);
     UserDataManager::SaveUserData();

@@ -10,6 +10,7 @@
 #include "game/collection_ui/collection_popups.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/commander_cells.h"
 #include "game/framework/assets.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data.h"

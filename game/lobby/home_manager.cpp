@@ -1,20 +1,20 @@
 #include "game/lobby/home_manager.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/camera.h"
 #include "engine/log.h"
-#include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/tween/tween.h"
 #include "game/data/config_data.h"
 #include "game/economy_ui/ui_item_player_level.h"
-#include "game/framework/assets.h"
 #include "game/framework/sound_manager.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/panel_intro.h"
+#include "game/lobby/reward_flight.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
 #include "game/player/ingame_snapshot.h"
@@ -40,28 +40,8 @@ namespace {
 
 UIManager_Outgame* Lobby() { return UIManager_Outgame::instance(); }
 
-void PlaySfx(const std::string& key, float volume) {
-  if (SoundManager* s = SoundManager::instance.Get()) s->PlaySFX(key, volume);
-}
-
 void Bgm(FadeType fade, float duration) {
   if (SoundManager* s = SoundManager::instance.Get()) s->PlayBGM("bgm_town", fade, duration);
-}
-
-engine::Transform* IconPivot(MenuType tab) {
-  UIManager_Outgame* m = Lobby();
-  UIMenuGroup* menu = m ? m->menuGroup.Get() : nullptr;
-  return menu ? menu->GetMenuIconPivot(tab) : nullptr;
-}
-
-void ImpactTab(MenuType tab) {
-  UIManager_Outgame* m = Lobby();
-  if (UIMenuGroup* menu = m ? m->menuGroup.Get() : nullptr) menu->SetImpactMenuItem(tab);
-}
-
-void ScoreArrival(MenuType tab) {
-  PlaySfx("sfx_get_score", 0.75f);
-  ImpactTab(tab);
 }
 
 }  // namespace
@@ -111,101 +91,10 @@ engine::Routine HomeManager::CoStart() {
   StopIntro();
 }
 
-int32_t HomeManager::FlyInCount(const CachedRewardData& grant) {
-  const int32_t v = grant.afterValue;
-  switch (grant.rewardType) {
-    case RewardType::Coin: return std::clamp(v / 12, 1, 20);
-    case RewardType::Gem: return std::clamp(v / 8, 1, 20);
-    case RewardType::LootBoxTicket: return std::max(0, v);
-    case RewardType::LootScore:
-    case RewardType::QuestProgressScore:
-    case RewardType::Honor:
-    case RewardType::Iron: return std::clamp(v, 0, 20);
-    case RewardType::SeasonEventToken: {
-      const SeasonEventScheduleData* season = Infra::GetCurrentSeasonPathEventScheduleData();
-      if (!season || season->currentRemainTimeEvent() < 1) return -1;
-      return std::clamp(v, 0, 20);
-    }
-    default: return -1;
-  }
-}
-
 void HomeManager::QueueFlyIn(const CachedRewardData& grant) {
-  const int32_t count = FlyInCount(grant);
-  if (count < 0) return;
-  UIManager_Outgame* lobby = Lobby();
-  UIItemCurrency* bar = lobby ? lobby->currency.Get() : nullptr;
-  const engine::Vector3 origin{0, 0, 0};
-  engine::Ref<UIItemCurrency> barRef(bar);
-  switch (grant.rewardType) {
-    case RewardType::Coin:
-      ModuleResourceFragEffect::AddShowEvent(
-          origin, bar && bar->coin ? bar->coin->transform() : nullptr, Assets::GetCurrencyIconSprite(CurrencyType::Coin),
-          count, [barRef](ItemResourceFrag*) {
-            static const char* kKeys[] = {"sfx_offering1", "sfx_offering2", "sfx_offering3"};
-            PlaySfx(kKeys[engine::Random::Range(0, 3)], 1.0f);
-            const UserData* u = UserDataManager::userData();
-            if (barRef && barRef->coin && u) barRef->coin->UpdateInfo(u->Coin());
-          });
-      break;
-    case RewardType::Gem:
-      ModuleResourceFragEffect::AddShowEvent(
-          origin, bar && bar->gem ? bar->gem->transform() : nullptr, Assets::GetCurrencyIconSprite(CurrencyType::Gem), count,
-          [barRef](ItemResourceFrag*) {
-            PlaySfx("sfx_get_gem", 1.0f);
-            const UserData* u = UserDataManager::userData();
-            if (barRef && barRef->gem && u) barRef->gem->UpdateInfo(u->Gem());
-          });
-      break;
-    case RewardType::LootBoxTicket: {
-      const int32_t id = grant.rewardId;
-      const CurrencyType icon = id == 2   ? CurrencyType::LootBoxTicket2
-                                : id == 3 ? CurrencyType::LootBoxTicket3
-                                : id == 4 ? CurrencyType::LootBoxTicket4
-                                          : CurrencyType::LootBoxTicket1;
-      ModuleResourceFragEffect::AddShowEvent(origin, IconPivot(MenuType::Shop), Assets::GetCurrencyIconSprite(icon), count,
-                                             [](ItemResourceFrag*) { ImpactTab(MenuType::Shop); });
-      break;
-    }
-    case RewardType::LootScore:
-      ModuleResourceFragEffect::AddShowEvent(origin, IconPivot(MenuType::Loot), Assets::GetIconSprite("box"), count,
-                                             [](ItemResourceFrag*) {
-                                               ScoreArrival(MenuType::Loot);
-                                               UIManager_Outgame* m = Lobby();
-                                               UIMenuGroup* menu = m ? m->menuGroup.Get() : nullptr;
-                                               if (m && menu) m->ShowLootboxGain(menu->GetMenuIconPivot(MenuType::Loot));
-                                             });
-      break;
-    case RewardType::QuestProgressScore: {
-      PanelTown* town = lobby ? lobby->panelTown.Get() : nullptr;
-      engine::Ref<engine::ui::RectTransform> quest(town ? town->rtQuest.Get() : nullptr);
-      ModuleResourceFragEffect::AddShowEvent(
-          origin, quest.Get(), Assets::GetCurrencyIconSprite(CurrencyType::QuestProgress), count, [quest](ItemResourceFrag*) {
-            PlaySfx("sfx_get_score", 0.75f);
-            engine::ui::RectTransform* q = quest.Get();
-            if (!q) return;
-            Tweens::Kill(static_cast<engine::Transform*>(q));
-            q->SetLocalScale({0.75f, 0.75f, 1});
-            Tweens::Scale(q, 1.0f, 0.6f).SetEase(Ease::OutElastic).SetUpdate(true);
-          });
-      break;
-    }
-    case RewardType::Honor:
-    case RewardType::Iron: {
-      const CurrencyType icon = grant.rewardType == RewardType::Honor ? CurrencyType::Honor : CurrencyType::Iron;
-      ModuleResourceFragEffect::AddShowEvent(origin, IconPivot(MenuType::Commander), Assets::GetCurrencyIconSprite(icon),
-                                             count, [](ItemResourceFrag*) { ScoreArrival(MenuType::Commander); });
-      break;
-    }
-    case RewardType::SeasonEventToken: {
-      PanelTown* town = lobby ? lobby->panelTown.Get() : nullptr;
-      ModuleResourceFragEffect::AddShowEvent(origin, town ? town->rtSeasonPath.Get() : nullptr,
-                                             Assets::GetCurrencyIconSprite(CurrencyType::SeasonEventToken), count,
-                                             [](ItemResourceFrag*) { PlaySfx("sfx_get_score", 0.75f); });
-      break;
-    }
-    default: break;
-  }
+  const std::optional<rewardflight::Flight> f =
+      rewardflight::Of(rewardflight::From::Home, grant.rewardType, grant.afterValue, grant.rewardId);
+  if (f) ModuleResourceFragEffect::AddShowEvent({0, 0, 0}, f->target, f->icon, f->count, f->arrival);
 }
 
 void HomeManager::StopIntro() {

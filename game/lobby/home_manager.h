@@ -40,10 +40,6 @@ class HomeManager : public SceneSingleton<HomeManager> {
   // Whether this lobby started (a lobby without a profile does not).
   bool started() const { return started_; }
 
-  // The fly-in of one recorded grant: its icon count (before the one-after-another truncation),
-  // -1 when the grant has no fly-in.
-  static int32_t FlyInCount(const CachedRewardData& grant);
-
  private:
   engine::Routine CoStart();
   void QueueFlyIn(const CachedRewardData& grant);

@@ -2,7 +2,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
-#include "game/framework/numeric.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/services/ad_wrapper.h"
@@ -20,29 +20,8 @@ void Impossible(CurrencyType type) {
 }
 }  // namespace
 
-PriceRoute RouteOf(CurrencyType type) {
-  switch (type) {
-    case CurrencyType::Coin:
-    case CurrencyType::Gem:
-    case CurrencyType::LootBoxTicket1:
-    case CurrencyType::LootBoxTicket2:
-    case CurrencyType::LootBoxTicket3:
-    case CurrencyType::LootBoxTicket4:
-    case CurrencyType::QuestProgress:
-    case CurrencyType::EventStageToken:
-    case CurrencyType::Honor:
-    case CurrencyType::Iron:
-    case CurrencyType::SeasonEventToken: return PriceRoute::Currency;
-    case CurrencyType::Cash: return PriceRoute::Cash;
-    case CurrencyType::Ad:
-    case CurrencyType::ViewAd:
-    case CurrencyType::AdAccelerate: return PriceRoute::Ad;
-    default: return PriceRoute::None;
-  }
-}
-
 std::string PriceProblem(CurrencyType type, int32_t price) {
-  if (RouteOf(type) == PriceRoute::None) return std::string("price kind ") + std::string(EnumName(type)) + " cannot be paid";
+  if (PurchaseManager::RouteOf(type) == PriceRoute::None) return std::string("price kind ") + std::string(EnumName(type)) + " cannot be paid";
   if (price < 0) return "negative price " + std::to_string(price);
   return {};
 }
@@ -54,7 +33,7 @@ bool Pay(CurrencyType type, int32_t price, AdType adType, const std::string& wha
     engine::Debug::LogWarning("Refused a negative price for " + what + ": " + std::to_string(price));
     return false;
   }
-  switch (RouteOf(type)) {
+  switch (PurchaseManager::RouteOf(type)) {
     case PriceRoute::Currency:
       if (!u->IsPayable(type, price)) {
         Impossible(type);
@@ -80,13 +59,8 @@ bool Pay(CurrencyType type, int32_t price, AdType adType, const std::string& wha
       StaticCanvasManager::SetLoading(true);
       AdWrapper::Inst()->ShowAd(adType, [onPaid](bool earned) {
         pending = false;
-        StaticCanvasManager::AfterRewardedAd();
-        UserData* user = UserDataManager::userData();
-        if (!earned || !user) {
-          StaticCanvasManager::ShowAdNotEarned();
-          return;
-        }
-        user->adViewCount = numeric::SaturatingAdd(user->adViewCount, 1);
+        if (!PurchaseManager::AdAnswered(earned && UserDataManager::userData())) return;
+        PurchaseManager::CountAdView();
         if (onPaid) onPaid();
       });
       return true;

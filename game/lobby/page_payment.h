@@ -2,7 +2,8 @@
 // Paying a page's price (a commander, a daily offer, a sale offer) by its price kind. Spendable
 // currencies are taken from the profile at once; a real-money price goes through the purchase
 // stand-in (granted when the device is online, nothing charged); an ad price plays a rewarded ad
-// and pays only when it was watched. A price kind nothing can take is refused with a log line.
+// and pays only when it was watched (PurchaseManager::RouteOf decides which). A price kind nothing can
+// take is refused with a log line.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,10 +12,6 @@
 
 namespace pagepay {
 
-enum class PriceRoute : int32_t { Currency = 0, Cash = 1, Ad = 2, None = 3 };
-
-// How a price of this kind is paid.
-PriceRoute RouteOf(CurrencyType type);
 // The content check's view: "" when rows may carry this price, else the problem.
 std::string PriceProblem(CurrencyType type, int32_t price);
 

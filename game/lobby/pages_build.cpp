@@ -11,6 +11,8 @@
 #include "game/battle_ui/item_clock.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/commander_cells.h"
+#include "game/collection_ui/commander_widgets.h"
 #include "game/collection_ui/equipment_screens.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"

@@ -11,6 +11,7 @@
 #include "game/collection_ui/block_cells.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/commander_cells.h"
 #include "game/data/rows.h"
 #include "game/data/text_format.h"
 #include "game/framework/assets.h"

@@ -7,6 +7,8 @@
 #include "engine/tween/tween.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/commander_cells.h"
+#include "game/collection_ui/commander_widgets.h"
 #include "game/collection_ui/equipment_screens.h"
 #include "game/data/rows.h"
 #include "game/data/text_format.h"

@@ -233,7 +233,7 @@ void PanelShop::Purchase(CurrencyType currency, int32_t price, int32_t rewardRow
                          const std::string& what, std::function<void()> grant) {
   UserData* u = UserDataManager::userData();
   if (!u) return;
-  if (pagepay::RouteOf(currency) == pagepay::PriceRoute::None || price < 0) {
+  if (PurchaseManager::RouteOf(currency) == PriceRoute::None || price < 0) {
     engine::Debug::LogWarning("PanelShop: " + what + " has a price the shop cannot take: " +
                               std::string(EnumName(currency)) + " " + std::to_string(price));
     Impossible();
@@ -314,15 +314,12 @@ void PanelShop::OnClick_RefreshDailyShop() {
   refreshing_ = true;
   engine::Ref<PanelShop> self(this);
   AdWrapper::Inst()->ShowAd(AdType::DailyShopRefresh, [self](bool earned) {
-    StaticCanvasManager::AfterRewardedAd();
+    UserData* user = UserDataManager::userData();
+    const bool watched = PurchaseManager::AdAnswered(earned && user);
     PanelShop* page = self.Get();
     if (page) page->refreshing_ = false;
-    UserData* user = UserDataManager::userData();
-    if (!earned || !user) {
-      StaticCanvasManager::ShowAdNotEarned();
-      return;
-    }
-    user->adViewCount = numeric::SaturatingAdd(user->adViewCount, 1);
+    if (!watched) return;
+    PurchaseManager::CountAdView();
     user->dailyShopAdViewCount = numeric::SaturatingAdd(user->dailyShopAdViewCount, 1);
     UserDataManager::UpdateDailyShopList();
     UserDataManager::SaveUserData(true);

@@ -1,10 +1,10 @@
 #include "game/lobby/ui_manager_outgame.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/log.h"
-#include "engine/random.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_tweens.h"
@@ -23,6 +23,7 @@
 #include "game/lobby/entry_popups.h"
 #include "game/lobby/lobby_pages.h"
 #include "game/lobby/panel_shop.h"
+#include "game/lobby/reward_flight.h"
 #include "game/lobby/ui_menu_group.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
@@ -40,19 +41,6 @@
 
 using engine::Tweens;
 using engine::ui::UiTweens;
-
-namespace {
-
-void OfferingSound() {
-  static const char* kKeys[] = {"sfx_offering1", "sfx_offering2", "sfx_offering3"};
-  uibuild::PlaySfx(kKeys[engine::Random::Range(0, 3)]);
-}
-
-void PlaySfx(const std::string& key, float volume) {
-  if (SoundManager* s = SoundManager::instance.Get()) s->PlaySFX(key, volume);
-}
-
-}  // namespace
 
 // ---- lifecycle and wiring ----
 
@@ -317,60 +305,10 @@ void UIManager_Outgame::UpdateCurrentPanel() {
 // ---- fly-ins and shop shortcuts ----
 
 void UIManager_Outgame::ShowRewardFrag(RewardType type, int32_t rewardValue, engine::Vector3 startPos, int32_t itemId) {
-  UIItemCurrency* bar = currency.Get();
-  UIMenuGroup* menu = menuGroup.Get();
-  engine::Ref<UIItemCurrency> barRef(bar);
-  engine::Ref<UIMenuGroup> menuRef(menu);
-  auto targetOf = [](engine::Component* c) -> engine::Vector3 { return c ? c->transform()->position() : engine::Vector3{}; };
-  switch (type) {
-    case RewardType::Coin: {
-      const int32_t count = std::clamp(rewardValue / 12, 1, 20);
-      engine::Component* target = bar && bar->coin ? static_cast<engine::Component*>(bar->coin.Get()) : bar;
-      ModuleResourceFragEffect::Show(startPos, targetOf(target), Assets::GetCurrencyIconSprite(CurrencyType::Coin), count,
-                                     [barRef](ItemResourceFrag*) {
-                                       OfferingSound();
-                                       const UserData* u = UserDataManager::userData();
-                                       if (barRef && barRef->coin && u) barRef->coin->UpdateInfo(u->Coin());
-                                     });
-      break;
-    }
-    case RewardType::Gem: {
-      const int32_t count = std::clamp(rewardValue / 8, 1, 20);
-      engine::Component* target = bar && bar->gem ? static_cast<engine::Component*>(bar->gem.Get()) : bar;
-      ModuleResourceFragEffect::Show(startPos, targetOf(target), Assets::GetCurrencyIconSprite(CurrencyType::Gem), count,
-                                     [barRef](ItemResourceFrag*) {
-                                       PlaySfx("sfx_get_gem", 1.0f);
-                                       const UserData* u = UserDataManager::userData();
-                                       if (barRef && barRef->gem && u) barRef->gem->UpdateInfo(u->Gem());
-                                     });
-      break;
-    }
-    case RewardType::LootBoxTicket: {
-      const CurrencyType icon = itemId == 2   ? CurrencyType::LootBoxTicket2
-                                : itemId == 3 ? CurrencyType::LootBoxTicket3
-                                : itemId == 4 ? CurrencyType::LootBoxTicket4
-                                              : CurrencyType::LootBoxTicket1;
-      engine::Component* target = menu ? menu->GetMenuIconPivot(MenuType::Shop) : nullptr;
-      ModuleResourceFragEffect::Show(startPos, targetOf(target), Assets::GetCurrencyIconSprite(icon), std::max(0, rewardValue),
-                                     [menuRef](ItemResourceFrag*) {
-                                       if (menuRef) menuRef->SetImpactMenuItem(MenuType::Shop);
-                                     });
-      break;
-    }
-    case RewardType::Chest: {
-      engine::Component* target = menu ? menu->GetMenuIconPivot(MenuType::Loot) : nullptr;
-      engine::Ref<UIManager_Outgame> self(this);
-      ModuleResourceFragEffect::Show(startPos, targetOf(target), Assets::GetIconSprite("box"), std::clamp(rewardValue, 0, 20),
-                                     [menuRef, self](ItemResourceFrag*) {
-                                       PlaySfx("sfx_get_score", 0.75f);
-                                       if (!menuRef) return;
-                                       menuRef->SetImpactMenuItem(MenuType::Loot);
-                                       if (self) self->ShowLootboxGain(menuRef->GetMenuIconPivot(MenuType::Loot));
-                                     });
-      break;
-    }
-    default: break;
-  }
+  std::optional<rewardflight::Flight> f = rewardflight::Of(rewardflight::From::Spot, type, rewardValue, itemId);
+  if (!f) return;
+  ModuleResourceFragEffect::Show(startPos, f->target ? f->target->position() : engine::Vector3{}, f->icon, f->count,
+                                 std::move(f->arrival));
 }
 
 namespace {

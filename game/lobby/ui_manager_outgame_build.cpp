@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/scroll_rect.h"
+#include "game/collection_ui/ceremonies.h"
 #include "game/economy_ui/economy_screens.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_event_stage_token.h"

@@ -1,8 +1,10 @@
 #pragma once
 // Table access shared by the profile's sources: a null table or a missing id reads as nothing.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
@@ -34,6 +36,11 @@ inline void ForEach(T* table, F&& f) {
 template <class T>
 inline int32_t Count(T* table) {
   return table ? static_cast<int32_t>(table->dataList().size()) : 0;
+}
+
+// Pads a list of per-row flags with zeros to n entries; a longer list keeps its length.
+inline void PadTo(std::vector<int32_t>& list, size_t n) {
+  if (list.size() < n) list.resize(n, 0);
 }
 
 }  // namespace profile_tables

@@ -58,20 +58,18 @@ void GrantPaid(int32_t productId, CurrencyType type, int32_t price, const std::f
 
 // The ad result step of an ad-priced product.
 void AdResult(int32_t productId, bool earned, const std::function<void()>& complete) {
-  shell::AfterRewardedAd();
+  PurchaseManager::AdAnswered(earned);
   UserData* u = UserDataManager::userData();
   const ShopDataRow* row = Find(DataManager::shopData(), productId);
   PurchaseManager* manager = PurchaseManager::Instance();
   if (earned && u && row && manager) {
-    u->adViewCount = numeric::SaturatingAdd(u->adViewCount, 1);
+    PurchaseManager::CountAdView();
     if (ShopAdInfo* info = u->GetShopAdInfo(productId)) {
       info->dateTime = Infra::serverTime().AddSeconds(row->priceValue());
       info->count = numeric::SaturatingAdd(info->count, 1);
     }
     manager->GetReward(row);
     UserDataManager::ReportQuest(QuestConditionType::OpenLootboxSupply, 1, 0);
-  } else if (!earned) {
-    shell::ShowAdNotEarned();
   }
   Complete(complete);
 }
@@ -105,21 +103,15 @@ void PurchaseManager::OnPurchase(const ShopDataRow* row, std::function<void()> c
   PlaySfx("sfx_select_btn");
   const int32_t productId = row->id();
   const int32_t price = row->priceValue();
-  switch (type) {
-    case CurrencyType::Coin:
-    case CurrencyType::Gem:
-    case CurrencyType::LootBoxTicket1:
-    case CurrencyType::LootBoxTicket2:
-    case CurrencyType::LootBoxTicket3:
-    case CurrencyType::LootBoxTicket4:
-    case CurrencyType::Iron:
+  switch (ProductRouteOf(type)) {
+    case PriceRoute::Currency:
       DelayGetReward([productId, type, price, complete] { GrantPaid(productId, type, price, complete); });
       return;
-    case CurrencyType::Cash:
+    case PriceRoute::Cash:
       GetReward(row);
       Complete(complete);
       return;
-    case CurrencyType::Ad: {
+    case PriceRoute::Ad: {
       ProfileNotices::isCheckFreeChest = false;
       shell::SetLoading(true);
       const ShopAdInfo* info = u->GetShopAdInfo(productId);
@@ -131,12 +123,12 @@ void PurchaseManager::OnPurchase(const ShopDataRow* row, std::function<void()> c
                                 [productId, complete](bool earned) { AdResult(productId, earned, complete); });
       return;
     }
-    default:
-      // Nothing is sold for this price kind; the caller is still told the purchase has ended.
-      engine::Debug::LogWarning("Shop product with a price kind that sells nothing: " + std::to_string(productId));
-      Complete(complete);
-      return;
+    case PriceRoute::None:
+      break;
   }
+  // Nothing is sold for this price kind; the caller is still told the purchase has ended.
+  engine::Debug::LogWarning("Shop product with a price kind that sells nothing: " + std::to_string(productId));
+  Complete(complete);
 }
 
 void PurchaseManager::GetReward(const ShopDataRow* row) {
@@ -188,4 +180,50 @@ engine::Routine PurchaseManager::CoDelayGetReward(std::function<void()> callback
   co_await engine::WaitForSeconds(kGrantDelay);
   shell::SetLoading(false);
   if (callback) callback();
+}
+
+PriceRoute PurchaseManager::RouteOf(CurrencyType type) {
+  switch (type) {
+    case CurrencyType::Coin:
+    case CurrencyType::Gem:
+    case CurrencyType::LootBoxTicket1:
+    case CurrencyType::LootBoxTicket2:
+    case CurrencyType::LootBoxTicket3:
+    case CurrencyType::LootBoxTicket4:
+    case CurrencyType::QuestProgress:
+    case CurrencyType::EventStageToken:
+    case CurrencyType::Honor:
+    case CurrencyType::Iron:
+    case CurrencyType::SeasonEventToken: return PriceRoute::Currency;
+    case CurrencyType::Cash: return PriceRoute::Cash;
+    case CurrencyType::Ad:
+    case CurrencyType::ViewAd:
+    case CurrencyType::AdAccelerate: return PriceRoute::Ad;
+    default: return PriceRoute::None;
+  }
+}
+
+PriceRoute PurchaseManager::ProductRouteOf(CurrencyType type) {
+  switch (type) {
+    case CurrencyType::QuestProgress:
+    case CurrencyType::EventStageToken:
+    case CurrencyType::Honor:
+    case CurrencyType::SeasonEventToken:
+    case CurrencyType::ViewAd:
+    case CurrencyType::AdAccelerate: return PriceRoute::None;
+    default: return RouteOf(type);
+  }
+}
+
+bool PurchaseManager::AdAnswered(bool earned) {
+  shell::AfterRewardedAd();
+  if (!earned) shell::ShowAdNotEarned();
+  return earned;
+}
+
+bool PurchaseManager::CountAdView() {
+  UserData* u = UserDataManager::userData();
+  if (!u) return false;
+  u->adViewCount = numeric::SaturatingAdd(u->adViewCount, 1);
+  return true;
 }

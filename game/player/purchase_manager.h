@@ -7,10 +7,15 @@
 
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "game/data/enums.h"
 
 class ShopDataRow;
 class UserDailyShopData;
 class UserSaleShopData;
+
+// How a price is paid: taken from the profile's currency, through the cash stand-in (no store, granted
+// while online), by a rewarded ad, or not at all.
+enum class PriceRoute : int32_t { Currency = 0, Cash = 1, Ad = 2, None = 3 };
 
 class PurchaseManager : public engine::Behaviour {
  public:
@@ -36,6 +41,18 @@ class PurchaseManager : public engine::Behaviour {
   bool GetReward(UserSaleShopData* slot);
   // The loading spinner for kGrantDelay, then the callback.
   void DelayGetReward(std::function<void()> callback);
+
+  // How a price of this kind is paid.
+  static PriceRoute RouteOf(CurrencyType type);
+  // How a shop product priced in this kind is sold: RouteOf narrowed to the shop's own currencies
+  // (coins, gems, chest tickets, iron) and the shop ad; any other kind sells nothing.
+  static PriceRoute ProductRouteOf(CurrencyType type);
+
+  // A rewarded ad's answer, the part every answer shares: the spinner off and the ad mark cleared;
+  // an ad not watched to its end shows the refusal (toast 1044 and its sound). Answers `earned`.
+  static bool AdAnswered(bool earned);
+  // One rewarded ad watched to its end, counted on the profile (saturating); false without a profile.
+  static bool CountAdView();
 
   void OnDestroy() override;
 

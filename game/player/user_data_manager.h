@@ -1,6 +1,7 @@
 #pragma once
 // Static owner of the live profile: start-up, migration, lookup tables, saving, and the economy
-// rules over the profile.
+// rules over the profile. The start-up (new profile, load, migration, lookup tables) is in
+// user_data_manager_startup.cpp.
 #include <array>
 #include <cstdint>
 #include <functional>

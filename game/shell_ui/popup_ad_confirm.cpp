@@ -4,6 +4,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/framework/module_text.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/services/ad_wrapper.h"
 #include "game/services/command_manager.h"
@@ -182,12 +183,8 @@ void PopupAdConfirm::OnClick_Confirm() {
 }
 
 void PopupAdConfirm::OnAdResult(bool isRewarded) {
-  StaticCanvasManager::AfterRewardedAd();
-  if (!isRewarded) {
-    StaticCanvasManager::ShowAdNotEarned();
-    return;
-  }
-  if (UserData* u = UserDataManager::userData()) u->adViewCount = u->adViewCount + 1;
+  if (!PurchaseManager::AdAnswered(isRewarded)) return;
+  PurchaseManager::CountAdView();
   CommandManager::Pop();
   Hide(nullptr, 0.2f);
   // A second answer (a service that calls back twice) pays nothing more.

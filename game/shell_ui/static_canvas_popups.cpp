@@ -13,6 +13,7 @@
 #include "game/framework/sound_manager.h"
 #include "game/lobby/home_manager.h"
 #include "game/lobby/ui_manager_outgame.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/services/ad_wrapper.h"
 #include "game/services/command_manager.h"
@@ -214,11 +215,8 @@ void StaticCanvasManager::ShowQuestRefreshPopup(std::function<void()> action) {
         PelorinReporter::SetReportAd(kPlacement, kType);
         SetLoading(true);
         AdWrapper::Inst()->ShowAd(AdType::ResetQuest, [ref, action](bool earned) {
-          StaticCanvasManager::AfterRewardedAd();
-          if (!earned) {
-            StaticCanvasManager::ShowAdNotEarned();
-            return;
-          }
+          // No ad view is counted for the refresh.
+          if (!PurchaseManager::AdAnswered(earned)) return;
           if (action) action();
           if (CommonPopup* q = ref.Get()) q->OnClick_Close();
         });
@@ -274,13 +272,9 @@ void StaticCanvasManager::ShowEventTokenChargePopup() {
         PelorinReporter::SetReportAd(kPlacement, kType);
         SetLoading(true);
         AdWrapper::Inst()->ShowAd(AdType::EventStageToken, [ref](bool earned) {
-          StaticCanvasManager::AfterRewardedAd();
-          if (!earned) {
-            StaticCanvasManager::ShowAdNotEarned();
-            return;
-          }
+          if (!PurchaseManager::AdAnswered(earned)) return;
           if (UserData* u = UserDataManager::userData()) {
-            SaturatingIncrement(u->adViewCount);
+            PurchaseManager::CountAdView();
             u->eventStageToken = std::min(u->eventStageToken < INT32_MAX ? u->eventStageToken + 1 : INT32_MAX,
                                           ConfigData::eventStageTokenMaxCount);
             SaturatingIncrement(u->dailyEventStageTokenAdViewCount);

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_query.h"
 #include "game/battle_ui/battle_ui_util.h"
 #include "game/collection_ui/block_card.h"
+#include "game/collection_ui/ceremonies.h"
 #include "game/collection_ui/collection_popups.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/encyclopedia.h"

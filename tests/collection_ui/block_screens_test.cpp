@@ -5,6 +5,8 @@
 
 #include "collection_ui/collection_fixture.h"
 #include "engine/ui/canvas.h"
+#include "game/collection_ui/block_card_widgets.h"
+#include "game/collection_ui/ceremonies.h"
 #include "game/collection_ui/collection_util.h"
 #include "game/collection_ui/item_block.h"
 #include "game/data/config_data.h"

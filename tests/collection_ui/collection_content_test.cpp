@@ -10,6 +10,7 @@
 #include "collection_ui/collection_fixture.h"
 #include "engine/log.h"
 #include "game/collection_ui/artifact_popups.h"
+#include "game/collection_ui/block_card_widgets.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/encyclopedia.h"
 #include "game/collection_ui/equipment_screens.h"

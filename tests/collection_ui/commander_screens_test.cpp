@@ -3,7 +3,10 @@
 
 #include "collection_ui/collection_fixture.h"
 #include "engine/log.h"
+#include "game/collection_ui/ceremonies.h"
 #include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/commander_cells.h"
+#include "game/collection_ui/commander_widgets.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"
 #include "game/data/text_format.h"

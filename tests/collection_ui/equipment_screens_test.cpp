@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "collection_ui/collection_fixture.h"
+#include "game/collection_ui/ceremonies.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/equipment_screens.h"
 #include "game/data/text_format.h"

@@ -5,6 +5,7 @@
 #include "econ_fixture.h"
 #include "game/data/config_data.h"
 #include "game/data/text_format.h"
+#include "game/economy_ui/season_path_cells.h"
 #include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/lobby/lobby_pages.h"

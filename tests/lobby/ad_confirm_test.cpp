@@ -2,6 +2,7 @@
 // the post-popup hook, pays the caller's action once and saves; the three offers' animations.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -68,6 +69,20 @@ TEST_F(AdConfirmTest, AFailedAdKeepsTheOfferAndAWatchedOnePaysOnceWithoutTheHook
   ASSERT_TRUE(saved && saved->is_object());
   EXPECT_EQ(saved->value("adViewCount", -1), views + 1) << "saved";
   EXPECT_FALSE(CommandManager::instance()->isLoading) << "the spinner is down";
+}
+
+TEST_F(AdConfirmTest, AWatchedAdAtTheCountsCeilingPaysAndLeavesTheCountThere) {
+  BootLobby();
+  AdWrapper::SetInst(&ads);
+  User()->adViewCount = INT32_MAX;
+  int32_t paid = 0;
+  Lobby()->ShowPopupAdConfirm(AdType::EndlessModeEnter, [&paid] { ++paid; });
+  engine::Engine::StepSeconds(0.5);
+  ads.answers = {true};
+  Lobby()->popupAdConfirm->OnClick_Confirm();
+  engine::Engine::StepSeconds(0.5);
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(User()->adViewCount, INT32_MAX);
 }
 
 TEST_F(AdConfirmTest, TheLootBoxOfferAnimatesOnceAndTheOthersLoop) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/collection_ui/commander_cells.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/season_path.h"
 #include "game/lobby/entry_popups.h"

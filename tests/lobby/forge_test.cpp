@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/collection_ui/ceremonies.h"
 #include "game/collection_ui/collection_popups.h"
 #include "game/data/text_format.h"
 #include "game/shell_ui/common_popup.h"

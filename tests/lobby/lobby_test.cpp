@@ -185,6 +185,7 @@ TEST_F(LobbyFlowTest, AnImmediateFlyInCountsByItsType) {
       {RewardType::Chest, 25, 0, Assets::GetIconSprite("box").name(), 20},
       {RewardType::LootBoxTicket, 7, 3, Icon(CurrencyType::LootBoxTicket3), 7},
       {RewardType::Honor, 9, 0, Icon(CurrencyType::Honor), 0},
+      {RewardType::LootScore, 9, 0, Assets::GetIconSprite("box").name(), 0},  // only a battle's grant flies it
   };
   for (const Case& c : cases) {
     engine::Engine::StepSeconds(3.0);  // the last case's fragments have arrived
@@ -209,6 +210,7 @@ TEST_F(LobbyFlowTest, TheGrantsOfABattleFlyInOneAfterAnotherAndOnlyTheLastInFull
       {{{RewardType::LootBoxTicket, 1, 0, 30, false}}, {{ticket, 30}}},
       {{{RewardType::Gem, 0, 0, 400, false}, {RewardType::Coin, 0, 0, 600, false}}, {{gem, 5}, {coin, 20}}},
       {{{RewardType::Block, 1, 0, 1, true}, {RewardType::LootScore, 0, 0, 3, false}}, {{box, 3}}},
+      {{{RewardType::Chest, 0, 0, 3, false}}, {}},  // only a reward given on the spot flies a chest
   };
   for (const Case& c : cases) {
     engine::Engine::StepSeconds(3.0);

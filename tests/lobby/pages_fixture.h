@@ -12,6 +12,7 @@
 #include "engine/audio/audio.h"
 #include "engine/save_store.h"
 #include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/commander_cells.h"
 #include "game/collection_ui/equipment_screens.h"
 #include "game/data/data_manager.h"
 #include "game/data/rows.h"

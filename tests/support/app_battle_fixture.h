@@ -31,7 +31,7 @@
 #include "game/units/block_manager.h"
 #include "support/engine_fixture.h"
 #include "support/scene_steps.h"
-#include "support/scripted_player.h"
+#include "tools/battleplay/scripted_player.h"
 
 class AppBattleTest : public EngineTest {
  protected:

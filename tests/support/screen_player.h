@@ -16,7 +16,7 @@
 #include "game/app/terminal_view.h"
 #include "game/battle/enemy_manager.h"
 #include "game/battle_ui/buy_strip.h"
-#include "support/scripted_player.h"
+#include "tools/battleplay/scripted_player.h"
 
 namespace battleplay {
 

@@ -34,7 +34,7 @@
 #include "game/tutorial/tutorial_targets.h"
 #include "support/engine_fixture.h"
 #include "support/scene_steps.h"
-#include "support/scripted_player.h"
+#include "tools/battleplay/scripted_player.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_query.h"
 #include "game/collection_ui/block_cells.h"
 #include "game/collection_ui/commander_card.h"
+#include "game/collection_ui/commander_cells.h"
 #include "game/economy_ui/ui_item_reward_event_stage.h"
 #include "game/lobby/entry_popups.h"
 #include "game/lobby/lobby_pages.h"

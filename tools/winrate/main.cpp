@@ -45,7 +45,7 @@
 #include "game/player/user_entities.h"
 #include "game/services/global.h"
 #include "game/services/scene_type.h"
-#include "support/scripted_player.h"
+#include "tools/battleplay/scripted_player.h"
 
 namespace {
 

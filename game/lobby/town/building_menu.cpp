@@ -17,6 +17,7 @@
 #include "game/framework/numeric.h"
 #include "game/lobby/town/town_rules.h"
 #include "game/lobby/ui_manager_outgame.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/services/ad_wrapper.h"
@@ -477,15 +478,9 @@ void UIItemBuildingMenu::OnClick_Upgrade() {
 }
 
 void UIItemBuildingMenu::RushAnswer(bool earned) {
-  StaticCanvasManager::AfterRewardedAd();
-  UserData* u = UserDataManager::userData();
+  if (!PurchaseManager::AdAnswered(earned)) return;
   UserBuildingData* data = cachedData;
-  if (!earned) {
-    StaticCanvasManager::ShowAdNotEarned();
-    return;
-  }
-  if (!u || !data) return;
-  u->adViewCount = numeric::SaturatingAdd(u->adViewCount, 1);
+  if (!data || !PurchaseManager::CountAdView()) return;
   data->upgradeCompleteTime = data->upgradeCompleteTime.AddSeconds(-3600.0);
   if (data->currentRemainTime() <= 0) {
     BuildProcess();
@@ -496,15 +491,9 @@ void UIItemBuildingMenu::RushAnswer(bool earned) {
 }
 
 void UIItemBuildingMenu::ViewAdAnswer(bool earned) {
-  StaticCanvasManager::AfterRewardedAd();
-  UserData* u = UserDataManager::userData();
+  if (!PurchaseManager::AdAnswered(earned)) return;
   UserBuildingData* data = cachedData;
-  if (!earned) {
-    StaticCanvasManager::ShowAdNotEarned();
-    return;
-  }
-  if (!u || !data) return;
-  u->adViewCount = numeric::SaturatingAdd(u->adViewCount, 1);
+  if (!data || !PurchaseManager::CountAdView()) return;
   data->viewAdCount = numeric::SaturatingAdd(data->viewAdCount, 1);
   if (data->viewAdCount < data->price()) {
     UpdateButton();

@@ -22,6 +22,7 @@
 #include "game/lobby/town/town_world.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/lobby/ui_menu_group.h"
+#include "game/player/purchase_manager.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/services/ad_wrapper.h"
@@ -388,14 +389,10 @@ void PanelTown::AdBoostInn() {
   if (!ads) return;
   engine::Ref<PanelTown> self(this);
   ads->ShowAd(AdType::Inn, [self](bool earned) {
-    StaticCanvasManager::AfterRewardedAd();
     UserData* user = UserDataManager::userData();
-    if (!earned || !user) {
-      StaticCanvasManager::ShowAdNotEarned();
-      return;
-    }
+    if (!PurchaseManager::AdAnswered(earned && user)) return;
     user->dailyRewardAdViewCount = numeric::SaturatingAdd(user->dailyRewardAdViewCount, 1);
-    user->adViewCount = numeric::SaturatingAdd(user->adViewCount, 1);
+    PurchaseManager::CountAdView();
     user->dailyRewardCooltime = Infra::serverTime().AddSeconds(ConfigData::adBoostInnTime);
     if (PanelTown* p = self.Get())
       if (UIItemBuildingMenu* menu = p->buildingMenu.Get()) menu->SetInfo();

@@ -6,7 +6,8 @@
 // and starts the next wave. An idle player only starts each wave (past the start's warning); a
 // one-block player buys one block and then only starts waves. Without a battle screen the player
 // plays the rules alone (no offers, no trader popup, no start button to wait for; the commander's
-// skill is fired through its manager).
+// skill is fired through its manager). The tests, the battle benchmark and the win-rate tool share it,
+// so it lives outside tests/.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
