@@ -3,7 +3,8 @@
 // The app boots once into the lobby (a returning player whose features are all unlocked) and each
 // iteration opens one page from the town page: the tap, then the frames until the opening has
 // settled (the tweens it started have ended, at most two seconds). That is the CPU time reported,
-// per open. Closing it again (the back key or the town tab) and the frames after are not timed.
+// per open. Closing it again (the back key, the town tab, a tap beside it) and the frames after
+// are not timed.
 //  - frames_to_settle: the frames stepped after the tap;
 //  - opened: 1 when every open showed what it opens.
 #include <benchmark/benchmark.h>
@@ -33,7 +34,7 @@ constexpr int32_t kMaxSettleFrames = 120;
 struct LobbyPage {
   const char* name;
   std::vector<const char*> taps;  // in order, from the town page
-  bool popup;                     // closed with the back key; a tab is left for the town tab
+  const char* close;              // what closes it again: a tap, or nullptr for the back key
   std::function<bool()> shown;
 };
 
@@ -46,31 +47,31 @@ bool OnTab(MenuType type) {
 
 const std::vector<LobbyPage>& Pages() {
   static const std::vector<LobbyPage> pages = {
-      {"BlockPage", {"tabBlockManage"}, false, [] { return OnTab(MenuType::BlockManage); }},
-      {"LootPage", {"tabLoot"}, false, [] { return OnTab(MenuType::Loot); }},
-      {"ShopPage", {"tabShop"}, false, [] { return OnTab(MenuType::Shop); }},
-      {"CommanderPage", {"tabCommander"}, false, [] { return OnTab(MenuType::Commander); }},
-      {"StageSelection", {"btnBattle"}, true, [] { return CommandManager::GetLength() > 0; }},
-      {"SideMenu", {"btnSideMenu"}, true, [] { return UiQuery::IsVisible(UiQuery::FindByName("btnSetting")); }},
-      {"EndlessEntry", {"btnEndless"}, true, [] { return Lobby() && Lobby()->popupEndlessMode->isShow(); }},
-      {"EventEntry", {"btnEventStage"}, true, [] { return Lobby() && Lobby()->popupEventStage->isShow(); }},
-      {"CastleMenu", {"hudCastle"}, true, [] { return UiQuery::IsVisible(UiQuery::FindByName("btnUpgrade")); }},
-      {"QuestBoard", {"btnQuest"}, true, [] { return Lobby() && Lobby()->popupQuest->isShow(); }},
+      {"BlockPage", {"tabBlockManage"}, "tabTown", [] { return OnTab(MenuType::BlockManage); }},
+      {"LootPage", {"tabLoot"}, "tabTown", [] { return OnTab(MenuType::Loot); }},
+      {"ShopPage", {"tabShop"}, "tabTown", [] { return OnTab(MenuType::Shop); }},
+      {"CommanderPage", {"tabCommander"}, "tabTown", [] { return OnTab(MenuType::Commander); }},
+      {"StageSelection", {"btnBattle"}, nullptr, [] { return CommandManager::GetLength() > 0; }},
+      {"SideMenu", {"btnSideMenu"}, "btnSideMenu",
+       [] { return UiQuery::IsVisible(UiQuery::FindByName("btnSetting")); }},
+      {"EndlessEntry", {"btnEndless"}, nullptr, [] { return Lobby() && Lobby()->popupEndlessMode->isShow(); }},
+      {"EventEntry", {"btnEventStage"}, nullptr, [] { return Lobby() && Lobby()->popupEventStage->isShow(); }},
+      {"CastleMenu", {"hudCastle"}, "btnTownEmpty",
+       [] { return UiQuery::IsVisible(UiQuery::FindByName("btnUpgrade")); }},
+      {"QuestBoard", {"btnQuest"}, nullptr, [] { return Lobby() && Lobby()->popupQuest->isShow(); }},
   };
   return pages;
 }
 
 // Back on the town page with nothing open.
 void BackToTown(const LobbyPage& page) {
-  if (page.popup) {
+  if (page.close) {
+    UiQuery::Tap(page.close);
+  } else {
     for (int32_t i = 0; i < 8 && (CommandManager::GetLength() > 0 || page.shown()); ++i) {
       engine::Input::PressKey(engine::KeyCode::Escape);
       engine::Engine::StepFrames(2);
     }
-    // The side menu folds away on a tap beside it.
-    if (page.shown()) UiQuery::Tap("goTouchArea");
-  } else {
-    UiQuery::Tap("tabTown");
   }
   engine::Engine::StepSeconds(1.0);
 }
@@ -84,13 +85,22 @@ void OpenPage(benchmark::State& state, const LobbyPage& page) {
     state.SkipWithError("the app did not reach the lobby");
     return;
   }
+  // The first visit of a run shows the title overlay over the lobby; a tap ends it.
+  UiQuery::Tap("btnScreen");
+  engine::Engine::StepSeconds(1.0);
   double cpu = 0.0;
   int64_t frames = 0;
   bool opened = true;
   for (auto _ : state) {
     const int32_t playing = engine::Tweens::PlayingCount();
     const double start = benchapp::ThreadCpuSeconds();
-    for (const char* tap : page.taps) UiQuery::Tap(tap);
+    for (const char* tap : page.taps) {
+      const engine::ui::TapResult r = UiQuery::Tap(tap);
+      if (!r.ok()) {
+        state.SkipWithError((std::string("tap ") + tap + ": " + std::string(engine::ui::TapOutcomeName(r.outcome))).c_str());
+        return;
+      }
+    }
     int32_t settle = 0;
     do {
       engine::Engine::StepFrames(1);
