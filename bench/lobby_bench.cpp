@@ -1,10 +1,10 @@
 // Opening the lobby's pages and its heavy popups, as a player taps them: BM_LobbyOpen/<page>.
 //
 // The app boots once into the lobby (a returning player whose features are all unlocked) and each
-// iteration opens one page from the town page: the tap, then the frames until the opening has
-// settled (the tweens it started have ended, at most two seconds). That is the CPU time reported,
-// per open. Closing it again (the back key, the town tab, a tap beside it) and the frames after
-// are not timed.
+// iteration opens one page from the town page: the tap (on the widget, found by name before the
+// clock starts), then the frames until the opening has settled (the tweens it started have ended,
+// at most two seconds). That is the CPU time reported, per open. Closing it again (the back key,
+// the town tab, a tap beside it) and the frames after are not timed.
 //  - frames_to_settle: the frames stepped after the tap;
 //  - opened: 1 when every open showed what it opens.
 #include <benchmark/benchmark.h>
@@ -92,12 +92,16 @@ void OpenPage(benchmark::State& state, const LobbyPage& page) {
   int64_t frames = 0;
   bool opened = true;
   for (auto _ : state) {
+    // The widgets are found by name before the clock starts: a finger meets them where they are.
+    std::vector<engine::GameObject*> targets;
+    for (const char* tap : page.taps) targets.push_back(UiQuery::Resolve(tap));
     const int32_t playing = engine::Tweens::PlayingCount();
     const double start = benchapp::ThreadCpuSeconds();
-    for (const char* tap : page.taps) {
-      const engine::ui::TapResult r = UiQuery::Tap(tap);
+    for (size_t i = 0; i < targets.size(); ++i) {
+      const engine::ui::TapResult r = UiQuery::Tap(targets[i]);
       if (!r.ok()) {
-        state.SkipWithError((std::string("tap ") + tap + ": " + std::string(engine::ui::TapOutcomeName(r.outcome))).c_str());
+        state.SkipWithError(
+            (std::string("tap ") + page.taps[i] + ": " + std::string(engine::ui::TapOutcomeName(r.outcome))).c_str());
         return;
       }
     }
