@@ -378,8 +378,7 @@ void GameObject::SetSceneRecursive(Scene* s) {
 namespace {
 void MarkAndNotify(GameObject* go, std::vector<GameObject*>& order) {
   order.push_back(go);
-  auto kids = go->transform()->childObjects();
-  for (GameObject* k : kids) MarkAndNotify(k, order);
+  for (GameObject* k : go->transform()->childObjects()) MarkAndNotify(k, order);
 }
 }  // namespace
 

@@ -180,8 +180,8 @@ TEST(TownRayCastTest, OfBoxesHitAtOneDistanceTheFirstInTheScenesOrderWins) {
   auto hit = [] { return engine::Physics2D::Raycast({0, 0}, {1, 0}, 10).collider; };
   engine::BoxCollider2D* a = box("a", nullptr);
   engine::BoxCollider2D* b = box("b", nullptr);
-  EXPECT_EQ(hit(), a);
-  b->transform()->SetAsFirstSibling();
+  EXPECT_EQ(hit(), a) << "roots in the order they were made";
+  a->SetEnabled(false);
   EXPECT_EQ(hit(), b);
   engine::BoxCollider2D* child = box("child", b->transform());
   engine::BoxCollider2D* second = b->gameObject()->AddComponent<engine::BoxCollider2D>();
@@ -189,8 +189,14 @@ TEST(TownRayCastTest, OfBoxesHitAtOneDistanceTheFirstInTheScenesOrderWins) {
   b->SetEnabled(false);
   EXPECT_EQ(hit(), second) << "then its other box, before its child's";
   second->SetEnabled(false);
-  EXPECT_EQ(hit(), child);
+  engine::BoxCollider2D* later = box("later", b->transform());
+  EXPECT_EQ(hit(), child) << "the earlier sibling";
+  later->transform()->SetAsFirstSibling();
+  EXPECT_EQ(hit(), later) << "siblings in their order, not the order they were made";
+  later->gameObject()->SetActive(false);
   child->gameObject()->SetActive(false);
+  EXPECT_EQ(hit(), nullptr) << "inactive and disabled boxes are not hit";
+  a->SetEnabled(true);
   EXPECT_EQ(hit(), a);
   engine::Object::Destroy(a);
   EXPECT_EQ(hit(), nullptr) << "a box being destroyed is not hit";
