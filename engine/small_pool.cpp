@@ -15,6 +15,7 @@
 
 namespace engine::pool {
 
+#ifndef BLOCKHOLD_POOL_OFF
 namespace {
 
 constexpr std::size_t kGrain = 16;  // every class is a multiple of the system's alignment
@@ -45,6 +46,7 @@ Lists& Mine() {
 std::size_t ClassOf(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain - 1; }
 
 }  // namespace
+#endif
 
 void* Allocate(std::size_t bytes) {
 #ifndef BLOCKHOLD_POOL_OFF
