@@ -7,6 +7,8 @@
 //  - sim_x_realtime: simulated seconds per CPU second of the battle itself, with its screen and
 //    rules-only, each with its save points written to the file or kept in memory;
 //  - player_cpu_share: the player's part of the CPU the battle loop used (not in the figure);
+//  - allocs_per_frame and alloc_frame_share: the battle's own allocations (the player's left out)
+//    per frame, and the share of frames that allocate at all;
 //  - rss_growth_kb_per_battle (BM_BattleMemoryAcrossBattles): resident memory gained per battle
 //    over 50 battles in one process, from the battle after which the bounded records (the audio
 //    play log) are full, or from the middle of the run if they never fill.
@@ -35,11 +37,12 @@
 #include "game/player/user_data_manager.h"
 #include "game/services/global.h"
 #include "game/services/scene_type.h"
+#include "alloc_count.h"
+#include "bench_app.h"
 #include "tools/battleplay/scripted_player.h"
 
 namespace {
 
-constexpr uint32_t kSeed = 11;
 constexpr int64_t kMaxBattleFrames = 60LL * 60 * 60;
 // The scripted player acts on every 6th frame.
 constexpr int64_t kPlayerPace = 6;
@@ -50,11 +53,7 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-double ThreadCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using benchapp::ThreadCpuSeconds;
 
 // What one read of the thread's CPU clock costs (it is a system call): the player's timing reads
 // it twice on each frame it acts, and that cost is neither the battle's nor the player's.
@@ -80,70 +79,13 @@ double RssKb() {
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
-bool StepUntilScene(SceneType type) {
-  return engine::Engine::StepUntil(
-      [type] {
-        engine::Scene* s = engine::SceneManager::GetActiveScene();
-        return s && s->buildIndex() == static_cast<int32_t>(type) && !engine::SceneManager::loadPending();
-      },
-      2000);
-}
+using benchapp::StepUntilScene;
 
-// The app booted into the lobby once, with the tutorial done; the profile as saved then is what
-// every battle starts from.
-class BenchApp {
+// The app in the lobby with the tutorial done; the profile as saved then is what every battle
+// starts from.
+class BenchApp : public benchapp::App {
  public:
-  // saveOnDisk false keeps the save store in memory after the boot (the battle's save points are
-  // still made, but write no file).
-  explicit BenchApp(bool saveOnDisk = true) : dir_("/tmp/blockhold_bench_battle_" + std::to_string(::getpid())) {
-    std::filesystem::remove_all(dir_);
-    engine::Engine::ResetAll();
-    UserDataManager::ResetForTests();
-    Global::ResetBattleEntry();
-    if (!std::getenv("BLOCKHOLD_BENCH_LOG")) engine::Debug::SetSinkNone();
-    engine::Random::InitState(kSeed);
-    SystemRandom::Reset();
-    engine::Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
-    Boot::Options opt;
-    opt.dataDir = dir_;
-    opt.titleSeconds = 0.0f;
-    // A returning player: the title routes to the lobby.
-    opt.afterProfile = [] {
-      for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-        UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-    };
-    Boot::Start(opt);
-    if (!StepUntilScene(SceneType::Home)) return;
-    engine::Engine::StepSeconds(1.0);
-    for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
-      UserDataManager::ClearTutorial(static_cast<TutorialType>(i), true);
-    UserDataManager::SaveUserData();
-    profile_ = engine::SaveStore::ReadAllBytes();
-    if (!saveOnDisk) engine::SaveStore::KeepInMemory();
-    ready_ = !profile_.empty();
-  }
-  ~BenchApp() {
-    engine::Engine::ResetAll();
-    std::filesystem::remove_all(dir_);
-  }
-  bool ready() const { return ready_; }
-
-  // The saved profile back in the store and in memory, the random sources seeded again.
-  bool Reset() {
-    if (!engine::SaveStore::ReplaceAllBytes(profile_, UserDataManager::GetTableName(UserDataManager::UserDataType::UserData)))
-      return false;
-    UserDataManager::LoadUserData();
-    UserDataManager::ResetUserItemDic();
-    UserDataManager::LoadUserTutorial();
-    engine::Random::InitState(kSeed);
-    SystemRandom::Reset();
-    return true;
-  }
-
- private:
-  std::string dir_;
-  std::vector<uint8_t> profile_;
-  bool ready_ = false;
+  explicit BenchApp(bool saveOnDisk = true) : benchapp::App("battle", saveOnDisk) {}
 };
 
 struct BattleRun {
@@ -153,6 +95,8 @@ struct BattleRun {
   double cpu = 0.0;     // the battle loop, the player included
   double player = 0.0;  // the player's decisions alone
   double clock = 0.0;   // the reads of the clock that timed the player
+  uint64_t allocs = 0;  // the battle's own allocations
+  int64_t allocatingFrames = 0;
 };
 
 // Enters stage 1 from the lobby, with its screen or rules-only, and plays it to its result.
@@ -167,11 +111,16 @@ BattleRun PlayBattle(bool withScreen) {
   while (frames < kMaxBattleFrames) {
     const GameManager* gm = GameManager::instance();
     if (gm && gm->gameState == GameState::Result) break;
+    const uint64_t allocsBefore = benchalloc::Count();
     engine::Engine::Step(engine::Engine::kFixedFrame);
+    const uint64_t allocs = benchalloc::Count() - allocsBefore;
+    run.allocs += allocs;
+    run.allocatingFrames += allocs > 0 ? 1 : 0;
     ++frames;
     // The player decides every few frames (its pace); only those calls are timed, the others do
     // nothing but count. CPU time, not wall time: on a shared machine a preempted player would
-    // otherwise count time it did not use.
+    // otherwise count time it did not use. Its allocations are not the battle's.
+    benchalloc::Pause notCounted;
     if (frames % kPlayerPace != 0) {
       player.OnFrame();
       continue;
@@ -201,7 +150,8 @@ void RunBattles(benchmark::State& state, bool withScreen, bool saveOnDisk) {
   }
   double simulated = 0.0, battleCpu = 0.0, loopCpu = 0.0, playerCpu = 0.0;
   int64_t waves = 0;
-  int64_t firstFrames = -1;
+  int64_t firstFrames = -1, allFrames = 0, allocatingFrames = 0;
+  uint64_t allocs = 0;
   bool same = true;
   for (auto _ : state) {
     if (!app.Reset()) {
@@ -220,6 +170,9 @@ void RunBattles(benchmark::State& state, bool withScreen, bool saveOnDisk) {
     playerCpu += r.player;
     battleCpu += std::max(r.cpu - r.player - r.clock, 1e-9);
     waves += r.wave;
+    allFrames += r.frames;
+    allocs += r.allocs;
+    allocatingFrames += r.allocatingFrames;
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -231,6 +184,9 @@ void RunBattles(benchmark::State& state, bool withScreen, bool saveOnDisk) {
   state.counters["sim_seconds_per_battle"] = simulated / n;
   state.counters["waves_per_battle"] = static_cast<double>(waves) / n;
   state.counters["same_battle"] = same ? 1.0 : 0.0;
+  const double framesRun = static_cast<double>(std::max<int64_t>(1, allFrames));
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / framesRun;
+  state.counters["alloc_frame_share"] = static_cast<double>(allocatingFrames) / framesRun;
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 

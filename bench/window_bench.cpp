@@ -1,6 +1,7 @@
-// Drawing cost of a busy battle frame in the window: a 5 x 9 board of placeholder sprites with
-// projectiles on top, and a screen of 120 images and 40 texts (Chinese and rich text), offscreen.
-// The frame budget at 60 frames a second is 16.7 ms.
+// Drawing cost of a busy battle frame in the window: a 5 x 9 board of sprites with projectiles on
+// top, and a screen of 120 images and 40 texts (Chinese and rich text), offscreen. The sprites and
+// icons are placeholders, or (WithPictures) the game's own pictures drawn scaled and tinted. The
+// frame budget at 60 frames a second is 16.7 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/window/window.h"
@@ -19,7 +21,19 @@ namespace {
 using namespace engine;
 using namespace engine::ui;
 
-void BuildScene() {
+// Sprite keys: placeholders, or keys with a picture among the built resources.
+std::string TileKey(bool pictures, int i) {
+  return pictures ? "Tile/tile_bg1_ground_0" + std::to_string(i % 2) : "Tile/tile_" + std::to_string(i % 3);
+}
+std::string UnitKey(bool pictures, int i) {
+  static const char* kUnits[] = {"cha_acrobat_00", "cha_acrobat_01", "cha_aide_00", "cha_alchemist_00"};
+  return pictures ? std::string("Block/Unit/") + kUnits[i % 4] : "Block/Unit/cha_bow_0" + std::to_string(i % 4);
+}
+std::string IconKey(bool pictures, int i) {
+  return pictures ? "UI/Icon/ui_icon_ES_abilty_" + std::to_string(1 + i % 5) : "UI/Icon/ui_icon_" + std::to_string(i);
+}
+
+void BuildScene(bool pictures) {
   GameObject* camGo = GameObject::Create("Main Camera");
   camGo->SetTag("MainCamera");
   camGo->transform()->SetPosition({0, 0, -10});
@@ -28,11 +42,11 @@ void BuildScene() {
     for (int col = 0; col < 5; ++col) {
       GameObject* tile = GameObject::Create("Tile");
       tile->transform()->SetPosition({col - 2.0f, row - 4.0f, 1});
-      tile->AddComponent<SpriteRenderer>()->SetSprite(Sprite::Make("Tile/tile_" + std::to_string((row + col) % 3)));
+      tile->AddComponent<SpriteRenderer>()->SetSprite(Sprite::Make(TileKey(pictures, row + col)));
       GameObject* unit = GameObject::Create("Unit");
       unit->transform()->SetPosition({col - 2.0f, row - 4.0f, 0});
       auto* r = unit->AddComponent<SpriteRenderer>();
-      r->SetSprite(Sprite::Make("Block/Unit/cha_bow_0" + std::to_string(col % 4), {80, 80}));
+      r->SetSprite(Sprite::Make(UnitKey(pictures, col), {80, 80}));
       r->SetSortingOrder(row);
     }
   for (int i = 0; i < 30; ++i) {
@@ -47,7 +61,7 @@ void BuildScene() {
     rt->SetSizeDelta({110, 60});
     rt->SetAnchoredPosition({static_cast<float>((i % 6) * 115 - 290), static_cast<float>((i / 6) * 62 - 600)});
     auto* img = rt->gameObject()->AddComponent<Image>();
-    if (i % 2) img->SetSprite(Sprite::Make("UI/Icon/ui_icon_" + std::to_string(i)));
+    if (i % 2) img->SetSprite(Sprite::Make(IconKey(pictures, i)));
     img->SetColor(Color(1, 1, 1, 0.8f));
   }
   for (int i = 0; i < 40; ++i) {
@@ -60,24 +74,38 @@ void BuildScene() {
   }
 }
 
-void BM_WindowFrame(benchmark::State& state) {
+void RenderFrames(benchmark::State& state, bool pictures) {
   Engine::ResetAll();
   Debug::SetSinkNone();
+  const std::string root = Resources::root();
+  if (pictures) Resources::SetRoot(BLOCKHOLD_RESOURCE_DIR);
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   auto window = window::Window::Open(window::WindowOptions{});
   if (!window) {
     state.SkipWithError("no window");
     return;
   }
-  BuildScene();
+  BuildScene(pictures);
   Engine::StepFrames(1);
+  window->Render();
+  if (pictures && window->art().pictureCount() == 0) {
+    state.SkipWithError("no pictures under " BLOCKHOLD_RESOURCE_DIR);
+    Resources::SetRoot(root);
+    return;
+  }
   for (auto _ : state) {
     window->Render();
     benchmark::ClobberMemory();
   }
   window.reset();
   Engine::ResetAll();
+  Resources::SetRoot(root);
 }
+
+void BM_WindowFrame(benchmark::State& state) { RenderFrames(state, false); }
 BENCHMARK(BM_WindowFrame)->Unit(benchmark::kMillisecond);
+
+void BM_WindowFrameWithPictures(benchmark::State& state) { RenderFrames(state, true); }
+BENCHMARK(BM_WindowFrameWithPictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,6 +19,7 @@ struct LiveEntry {
   Behaviour* b = nullptr;
   bool skipUpdate = false;
   bool skipLateUpdate = false;
+  bool idleUpdate = false;  // the behaviour said its Update has nothing to do for now
 };
 // The live behaviours of one execution order, in the order enabled; nulls are holes, compacted
 // after a frame once they are a good share of the list. updates and lateUpdates are the slots
@@ -137,7 +138,7 @@ void Engine::RunPhase(FramePhase which, F&& message) {
       if (i >= bucket->live.size()) continue;
       const detail::LiveEntry& e = bucket->live[i];
       Behaviour* b = e.b;
-      if (!b || (late ? e.skipLateUpdate : e.skipUpdate) || !b->started_) continue;
+      if (!b || (late ? e.skipLateUpdate : (e.skipUpdate || e.idleUpdate)) || !b->started_) continue;
       b->baseMessage_ = false;
       message(b);
       // The entry is read again: the message may have enabled others (the list grew) or disabled
@@ -306,7 +307,7 @@ void Engine::RegisterLive(Behaviour* b) {
   b->liveBucket_ = &bucket;
   const auto slot = static_cast<uint32_t>(bucket.live.size());
   b->liveSlot_ = static_cast<int32_t>(slot);
-  bucket.live.push_back(detail::LiveEntry{b, b->keepsBaseUpdate_, b->keepsBaseLateUpdate_});
+  bucket.live.push_back(detail::LiveEntry{b, b->keepsBaseUpdate_, b->keepsBaseLateUpdate_, b->updateIdle_});
   if (!bucket.stale) {
     if (!b->keepsBaseUpdate_) bucket.updates.push_back(slot);
     if (!b->keepsBaseLateUpdate_) bucket.lateUpdates.push_back(slot);
@@ -342,6 +343,14 @@ void Engine::ForEachLive(const std::function<void(Behaviour*)>& fn) {
       if (e.b) copy.emplace_back(e.b);
   for (auto& r : copy)
     if (Behaviour* b = r.Get()) fn(b);
+}
+
+void Behaviour::SetUpdateIdle(bool idle) {
+  updateIdle_ = idle;
+  detail::LiveBucket* bucket = liveBucket_;
+  const auto slot = static_cast<size_t>(liveSlot_);
+  if (bucket && liveSlot_ >= 0 && slot < bucket->live.size() && bucket->live[slot].b == this)
+    bucket->live[slot].idleUpdate = idle;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,12 +31,77 @@ std::string Trim(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
+// ---- libcurl, opened when the first address is parsed or request sent ----
+// A run that never goes online does not load libcurl and the thirty-odd libraries it pulls in.
+
+#ifndef BLOCKHOLD_CURL_LIBRARY
+#define BLOCKHOLD_CURL_LIBRARY "libcurl.so.4"
+#endif
+
+struct CurlApi {
+  bool ok = false;
+  std::string error;
+  CURLcode (*global_init)(long);
+  CURL* (*easy_init)();
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_perform)(CURL*);
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+  const char* (*easy_strerror)(CURLcode);
+  void (*easy_cleanup)(CURL*);
+  curl_slist* (*slist_append)(curl_slist*, const char*);
+  void (*slist_free_all)(curl_slist*);
+  CURLU* (*url)();
+  void (*url_cleanup)(CURLU*);
+  CURLUcode (*url_set)(CURLU*, CURLUPart, const char*, unsigned int);
+  CURLUcode (*url_get)(const CURLU*, CURLUPart, char**, unsigned int);
+  void (*free)(void*);
+};
+
+template <class F>
+bool Bind(void* lib, const char* name, F& slot, std::string& error) {
+  slot = reinterpret_cast<F>(dlsym(lib, name));
+  if (!slot && error.empty()) error = std::string("libcurl has no ") + name;
+  return slot != nullptr;
+}
+
+CurlApi LoadCurl() {
+  CurlApi api{};
+  void* lib = dlopen(BLOCKHOLD_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* why = dlerror();
+    api.error = std::string("libcurl did not load: ") + (why ? why : BLOCKHOLD_CURL_LIBRARY);
+    Debug::LogError("HTTP: " + api.error);
+    return api;
+  }
+  std::string& e = api.error;
+  api.ok = Bind(lib, "curl_global_init", api.global_init, e) & Bind(lib, "curl_easy_init", api.easy_init, e) &
+           Bind(lib, "curl_easy_setopt", api.easy_setopt, e) & Bind(lib, "curl_easy_perform", api.easy_perform, e) &
+           Bind(lib, "curl_easy_getinfo", api.easy_getinfo, e) &
+           Bind(lib, "curl_easy_strerror", api.easy_strerror, e) &
+           Bind(lib, "curl_easy_cleanup", api.easy_cleanup, e) & Bind(lib, "curl_slist_append", api.slist_append, e) &
+           Bind(lib, "curl_slist_free_all", api.slist_free_all, e) & Bind(lib, "curl_url", api.url, e) &
+           Bind(lib, "curl_url_cleanup", api.url_cleanup, e) & Bind(lib, "curl_url_set", api.url_set, e) &
+           Bind(lib, "curl_url_get", api.url_get, e) & Bind(lib, "curl_free", api.free, e);
+  if (!api.ok) {
+    Debug::LogError("HTTP: " + api.error);
+    return api;
+  }
+  api.global_init(CURL_GLOBAL_DEFAULT);
+  return api;
+}
+
+// Loaded and initialised once, from whichever thread asks first.
+const CurlApi& Curl() {
+  static const CurlApi api = LoadCurl();
+  return api;
+}
+
 // A part of a parsed address, or empty.
 std::string UrlPart(CURLU* u, CURLUPart part) {
   char* text = nullptr;
-  if (curl_url_get(u, part, &text, 0) != CURLUE_OK || !text) return {};
+  if (Curl().url_get(u, part, &text, 0) != CURLUE_OK || !text) return {};
   std::string out(text);
-  curl_free(text);
+  Curl().free(text);
   return out;
 }
 
@@ -45,23 +111,72 @@ struct ParsedUrl {
   std::string host;
 };
 
+// Addresses of the plainest form, scheme://host[:port][/path], read without libcurl: the host is
+// "localhost", a dotted quad in its usual writing, or a name whose last label has a letter, and
+// the path has no escapes, query or fragment. libcurl reads these alike; it reads any other.
+bool ParsePlainUrl(const std::string& url, ParsedUrl& p) {
+  const size_t sep = url.find("://");
+  if (sep == std::string::npos) return false;
+  const std::string scheme = Lower(std::string_view(url).substr(0, sep));
+  if (scheme != "http" && scheme != "https") return false;
+  const size_t hostStart = sep + 3;
+  size_t i = std::min(url.find_first_of(":/", hostStart), url.size());
+  const std::string_view host = std::string_view(url).substr(hostStart, i - hostStart);
+  if (i < url.size() && url[i] == ':') {
+    const size_t portStart = ++i;
+    while (i < url.size() && std::isdigit(static_cast<unsigned char>(url[i]))) ++i;
+    const size_t digits = i - portStart;
+    if (digits == 0 || digits > 5 || url[portStart] == '0' || std::stoi(url.substr(portStart, digits)) > 65535)
+      return false;
+  }
+  if (i < url.size() && url[i] != '/') return false;
+  for (; i < url.size(); ++i) {
+    const char c = url[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '/' && c != '.' && c != '-' && c != '_' && c != '~')
+      return false;
+  }
+  // The host: labels of letters, digits and hyphens.
+  int labels = 0;
+  bool quad = true, letterInLast = false;
+  size_t at = 0;
+  while (at <= host.size()) {
+    const size_t dot = std::min(host.find('.', at), host.size());
+    const std::string_view label = host.substr(at, dot - at);
+    if (label.empty() || label.size() > 63) return false;
+    // A label in hex ("0x7f000001") may be an address libcurl rewrites.
+    if (label.size() > 1 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X')) return false;
+    letterInLast = false;
+    for (char c : label) {
+      if (std::isalpha(static_cast<unsigned char>(c))) letterInLast = true;
+      else if (!std::isdigit(static_cast<unsigned char>(c)) && c != '-') return false;
+    }
+    quad = quad && !letterInLast && label.find('-') == std::string_view::npos && label.size() <= 3 &&
+           (label.size() == 1 || label[0] != '0') && std::stoi(std::string(label)) <= 255;
+    ++labels;
+    at = dot + 1;
+    if (dot == host.size()) break;
+  }
+  if (!(quad && labels == 4) && !letterInLast) return false;
+  p.ok = true;
+  p.scheme = scheme;
+  p.host = Lower(host);
+  return true;
+}
+
 ParsedUrl ParseUrl(const std::string& url) {
   ParsedUrl p;
-  CURLU* u = curl_url();
+  if (ParsePlainUrl(url, p)) return p;
+  if (!Curl().ok) return p;
+  CURLU* u = Curl().url();
   if (!u) return p;
   // No guessing of a scheme: an address must say http or https itself.
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+  if (Curl().url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
     p.scheme = Lower(UrlPart(u, CURLUPART_SCHEME));
     p.host = Lower(UrlPart(u, CURLUPART_HOST));
     p.ok = !p.scheme.empty();
   }
-  curl_url_cleanup(u);
+  Curl().url_cleanup(u);
   return p;
-}
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // ---- the curl transport ----
@@ -107,49 +222,50 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 void Perform(Job* job) {
   HttpResponse& r = job->response;
-  CURL* curl = curl_easy_init();
+  const CurlApi& api = Curl();
+  CURL* curl = api.ok ? api.easy_init() : nullptr;
   if (!curl) {
-    r.error = "curl init failed";
+    r.error = api.ok ? "curl init failed" : api.error;
     job->finished = true;
     return;
   }
   char errorBuffer[CURL_ERROR_SIZE] = {0};
   const HttpRequest& q = job->request;
   const long timeoutMs = static_cast<long>(std::clamp(q.timeoutSeconds, 0.001, 3600.0) * 1000.0);
-  curl_easy_setopt(curl, CURLOPT_URL, q.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, job);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, job);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, job);
+  api.easy_setopt(curl, CURLOPT_URL, q.url.c_str());
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+  api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, job);
+  api.easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  api.easy_setopt(curl, CURLOPT_HEADERDATA, job);
+  api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  api.easy_setopt(curl, CURLOPT_XFERINFODATA, job);
   curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Expect:");
+  headers = api.slist_append(headers, "Expect:");
   for (const auto& [name, value] : q.headers) {
     const std::string line = name + ": " + value;
-    headers = curl_slist_append(headers, line.c_str());
+    headers = api.slist_append(headers, line.c_str());
   }
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (q.method == "POST") {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, q.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(q.body.size()));
+    api.easy_setopt(curl, CURLOPT_POST, 1L);
+    api.easy_setopt(curl, CURLOPT_POSTFIELDS, q.body.data());
+    api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(q.body.size()));
   } else {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    api.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   }
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = api.easy_perform(curl);
   if (code == CURLE_OK) {
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     r.status = status;
     r.completed = true;
   } else if (job->cancel) {
@@ -160,11 +276,11 @@ void Perform(Job* job) {
     r.error = "timed out";
   } else {
     // curl's messages name the host at most, never the path or query.
-    r.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+    r.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(api.easy_strerror(code));
   }
   if (!r.completed) r.body.clear();
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  api.slist_free_all(headers);
+  api.easy_cleanup(curl);
   job->finished = true;
 }
 
@@ -243,13 +359,18 @@ void EnsureHook() {
 class CurlHttpTransport final : public HttpTransport {
  public:
   void Send(HttpRequest request, HttpCallback done) override {
-    GlobalInit();
+    // libcurl is opened and initialised here, on the main thread, before the transfer state is
+    // made: its exit handlers then run after that state has joined every worker.
+    const CurlApi& api = Curl();
     EnsureHook();
     auto job = std::make_shared<Job>();
     job->request = std::move(request);
     job->done = std::move(done);
     if (job->request.method != "GET" && job->request.method != "POST") {
       job->response.error = "method " + job->request.method + " not supported";
+      job->finished = true;
+    } else if (!api.ok) {
+      job->response.error = api.error;
       job->finished = true;
     } else if (std::string why = Http::CheckUrl(job->request.url); !why.empty()) {
       job->response.error = why;
@@ -337,19 +458,20 @@ std::string Http::CheckUrl(const std::string& url) {
 }
 
 std::string Http::RedactUrl(const std::string& url) {
-  CURLU* u = curl_url();
+  const CurlApi& api = Curl();
+  CURLU* u = api.ok ? api.url() : nullptr;
   if (!u) return "(address)";
   std::string out = "(address)";
-  if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-    curl_url_set(u, CURLUPART_USER, nullptr, 0);
-    curl_url_set(u, CURLUPART_PASSWORD, nullptr, 0);
-    curl_url_set(u, CURLUPART_OPTIONS, nullptr, 0);
-    curl_url_set(u, CURLUPART_QUERY, nullptr, 0);
-    curl_url_set(u, CURLUPART_FRAGMENT, nullptr, 0);
+  if (api.url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    api.url_set(u, CURLUPART_USER, nullptr, 0);
+    api.url_set(u, CURLUPART_PASSWORD, nullptr, 0);
+    api.url_set(u, CURLUPART_OPTIONS, nullptr, 0);
+    api.url_set(u, CURLUPART_QUERY, nullptr, 0);
+    api.url_set(u, CURLUPART_FRAGMENT, nullptr, 0);
     std::string rebuilt = UrlPart(u, CURLUPART_URL);
     if (!rebuilt.empty()) out = std::move(rebuilt);
   }
-  curl_url_cleanup(u);
+  api.url_cleanup(u);
   return out;
 }
 

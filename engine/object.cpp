@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <typeinfo>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -33,6 +34,9 @@ Object::Object() : control_(std::make_shared<detail::ObjectControl>()), instance
 Object::~Object() { control_->ptr = nullptr; }
 
 const std::string& Object::name() const {
+  // Objects are mostly asked for their names as they are walked: a game object answers without
+  // the cast (nothing derives from GameObject).
+  if (typeid(*this) == typeid(GameObject)) return name_;
   if (auto* c = dynamic_cast<const Component*>(this); c && c->gameObject()) return c->gameObject()->name_;
   return name_;
 }
@@ -374,8 +378,7 @@ void GameObject::SetSceneRecursive(Scene* s) {
 namespace {
 void MarkAndNotify(GameObject* go, std::vector<GameObject*>& order) {
   order.push_back(go);
-  auto kids = go->transform()->childObjects();
-  for (GameObject* k : kids) MarkAndNotify(k, order);
+  for (GameObject* k : go->transform()->childObjects()) MarkAndNotify(k, order);
 }
 }  // namespace
 

@@ -335,6 +335,11 @@ class Behaviour : public Component {
   // Declares where this behaviour runs among the others (normally from the constructor). Changed
   // while enabled, the behaviour moves to the end of its new order, as if enabled again.
   void SetExecutionOrder(int32_t order);
+  // Tells the frame loop that Update has nothing to do until told otherwise: the behaviour keeps
+  // its place in the order but is not sent Update while idle. Set it whenever the state its
+  // Update would act on changes (it may change during the frame's walk: a behaviour made busy
+  // before its turn comes gets that frame's Update, as it would have without the flag).
+  void SetUpdateIdle(bool idle);
 
  private:
   friend class Engine;
@@ -356,6 +361,7 @@ class Behaviour : public Component {
   bool baseMessage_ = false;                  // the base Update or LateUpdate ran
   bool keepsBaseUpdate_ = false;              // learnt while live, kept while disabled
   bool keepsBaseLateUpdate_ = false;
+  bool updateIdle_ = false;                   // see SetUpdateIdle
 };
 
 // ---- templates needing complete types ----

@@ -6,7 +6,27 @@
 
 #include "engine/scene.h"
 
+#include <vector>
+
 namespace engine {
+
+namespace {
+std::vector<BoxCollider2D*>& Colliders() {
+  static auto* all = new std::vector<BoxCollider2D*>();
+  return *all;
+}
+}  // namespace
+
+BoxCollider2D::BoxCollider2D() : listed_(Colliders().size()) { Colliders().push_back(this); }
+
+BoxCollider2D::~BoxCollider2D() {
+  std::vector<BoxCollider2D*>& all = Colliders();
+  if (listed_ < all.size() && all[listed_] == this) {
+    all[listed_] = all.back();
+    all[listed_]->listed_ = listed_;
+    all.pop_back();
+  }
+}
 
 Vector2 Rigidbody2D::position() const {
   Transform* t = transform();
@@ -52,6 +72,22 @@ float EntryDistance(Vector2 o, Vector2 d, const Rect& r, float maxDistance) {
   return tMin;
 }
 
+// Where a component stands in the order a search of the scenes meets it: the active scene before
+// the persistent one, then roots, children and components in their order.
+std::vector<int32_t> HierarchyPlace(const Component* c) {
+  // An object's own components come before its children's: -1 before any child's index.
+  std::vector<int32_t> place;
+  const GameObject* go = c->gameObject();
+  const auto& components = go->components();
+  for (size_t i = 0; i < components.size(); ++i)
+    if (components[i].get() == c) place.push_back(static_cast<int32_t>(i));
+  place.push_back(-1);
+  for (const Transform* t = go->transform(); t; t = t->parent()) place.push_back(t->GetSiblingIndex());
+  place.push_back(go->scene() == SceneManager::GetActiveScene() ? 0 : 1);
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
 }  // namespace
 
 RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask) {
@@ -60,12 +96,17 @@ RaycastHit2D Physics2D::Raycast(Vector2 origin, Vector2 direction, float distanc
   if (len < 1e-8f || !(distance >= 0.0f)) return best;
   const Vector2 d = direction / len;
   float nearest = std::numeric_limits<float>::infinity();
-  for (BoxCollider2D* box : FindObjectsOfType<BoxCollider2D>()) {
-    if (!box->isActiveAndEnabled()) continue;
-    const int32_t layer = box->gameObject()->layer();
+  // The colliders the scenes hold, live and not being destroyed; of those hit at one distance, the
+  // one a walk of the scenes meets first.
+  for (BoxCollider2D* box : Colliders()) {
+    GameObject* go = box->gameObject();
+    if (!go || box->IsDestroyPending() || !box->isActiveAndEnabled()) continue;
+    if (go->scene() != SceneManager::GetActiveScene() && go->scene() != SceneManager::persistentScene()) continue;
+    const int32_t layer = go->layer();
     if (layer < 0 || layer > 31 || (static_cast<uint32_t>(layerMask) & (1u << layer)) == 0) continue;
     const float t = EntryDistance(origin, d, box->worldRect(), distance);
-    if (t < 0.0f || t >= nearest) continue;
+    if (t < 0.0f || t > nearest) continue;
+    if (t == nearest && !(HierarchyPlace(box) < HierarchyPlace(best.collider))) continue;
     nearest = t;
     best.collider = box;
     best.distance = t;

@@ -51,6 +51,10 @@ class Rigidbody2D : public Component {
 // by the object's scale (rotation is not applied).
 class BoxCollider2D : public Behaviour {
  public:
+  // Every collider is listed from its making to its destruction, so a ray cast looks at the
+  // colliders only instead of walking every object of the scenes.
+  BoxCollider2D();
+  ~BoxCollider2D() override;
   Vector2 size() const { return size_; }
   void SetSize(Vector2 s) { size_ = s; }
   Vector2 offset() const { return offset_; }
@@ -61,6 +65,7 @@ class BoxCollider2D : public Behaviour {
  private:
   Vector2 size_{1.0f, 1.0f};
   Vector2 offset_{};
+  size_t listed_ = 0;  // place in the list of colliders
 };
 
 }  // namespace engine

@@ -43,10 +43,70 @@ RoutineScheduler& RoutineScheduler::Get() {
   return *scheduler;
 }
 
+// ---- timer heap ----
+
+bool RoutineScheduler::TimerHeap::Before(const RoutineState* a, const RoutineState* b) {
+  return a->until < b->until || (a->until == b->until && a->seq < b->seq);
+}
+
+void RoutineScheduler::TimerHeap::Place(size_t i, RoutineState* s) {
+  items_[i] = s;
+  s->heapPos = static_cast<int32_t>(i);
+}
+
+void RoutineScheduler::TimerHeap::Up(size_t i) {
+  RoutineState* s = items_[i];
+  while (i > 0) {
+    const size_t parent = (i - 1) / 2;
+    if (!Before(s, items_[parent])) break;
+    Place(i, items_[parent]);
+    i = parent;
+  }
+  Place(i, s);
+}
+
+void RoutineScheduler::TimerHeap::Down(size_t i) {
+  RoutineState* s = items_[i];
+  const size_t n = items_.size();
+  for (;;) {
+    size_t child = 2 * i + 1;
+    if (child >= n) break;
+    if (child + 1 < n && Before(items_[child + 1], items_[child])) ++child;
+    if (!Before(items_[child], s)) break;
+    Place(i, items_[child]);
+    i = child;
+  }
+  Place(i, s);
+}
+
+void RoutineScheduler::TimerHeap::Push(RoutineState* s) {
+  items_.push_back(s);
+  Up(items_.size() - 1);
+}
+
+void RoutineScheduler::TimerHeap::Remove(RoutineState* s) {
+  const auto i = static_cast<size_t>(s->heapPos);
+  if (s->heapPos < 0 || i >= items_.size() || items_[i] != s) return;
+  s->heapPos = -1;
+  RoutineState* last = items_.back();
+  items_.pop_back();
+  if (last == s) return;
+  Place(i, last);
+  Up(i);
+  Down(static_cast<size_t>(last->heapPos));
+}
+
+void RoutineScheduler::TimerHeap::Clear() {
+  for (RoutineState* s : items_) s->heapPos = -1;
+  items_.clear();
+}
+
+// ---- scheduler ----
+
 std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour* owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return nullptr;
-  auto s = std::make_shared<RoutineState>();
+  auto s = std::allocate_shared<RoutineState>(pool::Allocator<RoutineState>());
   s->handle = h;
   s->owner = owner;
   if (owner) ++owner->liveRoutines_;
@@ -60,7 +120,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::Start(Behaviour* owner, Routine 
 std::shared_ptr<RoutineState> RoutineScheduler::StartNested(RoutineState* parent, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return nullptr;
-  auto s = std::make_shared<RoutineState>();
+  auto s = std::allocate_shared<RoutineState>(pool::Allocator<RoutineState>());
   s->handle = h;
   s->owner = parent ? parent->owner : nullptr;
   if (s->owner) ++s->owner->liveRoutines_;
@@ -73,11 +133,38 @@ std::shared_ptr<RoutineState> RoutineScheduler::StartNested(RoutineState* parent
   return s;
 }
 
+void RoutineScheduler::File(RoutineState* s) {
+  const WaitKind wait = s->handle.promise().wait;
+  if (wait == WaitKind::ScaledUntil || wait == WaitKind::RealUntil) {
+    s->polled = false;
+    if (s->listed) staleEntries_ = true;
+    s->until = s->handle.promise().until;
+    s->realClock = wait == WaitKind::RealUntil;
+    (s->realClock ? real_ : scaled_).Push(s);
+    return;
+  }
+  s->polled = true;
+  if (s->listed) return;  // its entry is still in the list, at its place
+  s->listed = true;
+  // The list stays in start order: while a walk reads it, new entries wait aside.
+  if (walks_ > 0) {
+    newlyPolled_.push_back(s);
+  } else if (polled_.empty() || polled_.back()->seq < s->seq) {
+    polled_.push_back(s);
+  } else {
+    auto at = std::upper_bound(polled_.begin(), polled_.end(), s,
+                               [](const RoutineState* a, const RoutineState* b) { return a->seq < b->seq; });
+    polled_.insert(at, s);
+  }
+}
+
 void RoutineScheduler::Resume(RoutineState* s) {
   if (s->done || s->stopped || !s->handle || s->running) return;
   ++depth_;
   s->running = true;
   auto& p = s->handle.promise();
+  if (s->heapPos >= 0) (s->realClock ? real_ : scaled_).Remove(s);
+  s->polled = false;
   p.wait = WaitKind::None;
   p.predicate = nullptr;
   p.child.reset();
@@ -96,12 +183,17 @@ void RoutineScheduler::Resume(RoutineState* s) {
     s->stopped = true;
   }
   if (s->handle.done() || s->stopped) Finish(s);
+  else File(s);
   --depth_;
 }
 
 void RoutineScheduler::Finish(RoutineState* s) {
   if (s->done) return;
   s->done = true;
+  s->polled = false;
+  if (s->listed) staleEntries_ = true;
+  finished_ = true;
+  if (s->heapPos >= 0) (s->realClock ? real_ : scaled_).Remove(s);
   if (s->owner) {
     --s->owner->liveRoutines_;
     s->owner = nullptr;
@@ -110,10 +202,8 @@ void RoutineScheduler::Finish(RoutineState* s) {
   if (s->handle) {
     auto& p = s->handle.promise();
     if (p.wait == WaitKind::Child && p.child && p.child->waiter == s) {
-      RoutineState* child = p.child.get();
-      child->waiter = nullptr;
+      p.child->waiter = nullptr;
       Stop(p.child);
-      (void)child;
     }
     p.child.reset();
     s->handle.destroy();
@@ -169,31 +259,92 @@ bool RoutineScheduler::Ready(RoutineState* s, bool endOfFrame) const {
   return false;
 }
 
-void RoutineScheduler::RunFramePhase() {
-  const size_t n = states_.size();
-  for (size_t i = 0; i < n && i < states_.size(); ++i) {
-    std::shared_ptr<RoutineState> s = states_[i];
-    if (s->done || s->stopped || s->running || !s->handle) continue;
-    if (Ready(s.get(), false)) Resume(s.get());
+// Moves the timers due now out of the heap (those started this frame stay for the next one).
+void RoutineScheduler::TakeDue(TimerHeap& heap, double now, uint64_t frame,
+                               std::vector<std::shared_ptr<RoutineState>>& due) {
+  notYet_.clear();
+  while (!heap.empty()) {
+    RoutineState* s = heap.top();
+    if (!(now + kTimeSlack >= s->until)) break;
+    heap.Remove(s);
+    if (s->startedFrame < frame) due.push_back(s->shared_from_this());
+    else notYet_.push_back(s);
   }
+  for (RoutineState* s : notYet_) heap.Push(s);
+  notYet_.clear();
+}
+
+// Visits, in start order, the routines polled when the walk begins and, in the frame phase, the
+// timers due: each found ready is resumed. A routine started or filed meanwhile waits for the
+// next walk, as does one whose wait began this frame.
+void RoutineScheduler::Walk(bool endOfFrame) {
+  std::vector<std::shared_ptr<RoutineState>> nested;
+  std::vector<std::shared_ptr<RoutineState>>& due = walks_ == 0 ? due_ : nested;
+  due.clear();
+  if (!endOfFrame) {
+    const auto frame = static_cast<uint64_t>(Time::frameCount());
+    TakeDue(scaled_, Time::timeAsDouble(), frame, due);
+    TakeDue(real_, Time::unscaledTimeAsDouble(), frame, due);
+    if (due.size() > 1)
+      std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; });
+  }
+  ++walks_;
+  const uint64_t clears = clears_;
+  const size_t n = polled_.size();
+  size_t i = 0, j = 0;
+  while (clears_ == clears) {
+    // A due timer whose old entry is still in the list is visited once, as the timer.
+    if (i < n && j < due.size() && polled_[i] == due[j].get()) ++i;
+    const bool fromList = i < n && (j >= due.size() || polled_[i]->seq < due[j]->seq);
+    if (fromList) {
+      RoutineState* s = polled_[i++];
+      if (!s->polled || s->done || s->stopped || s->running || !s->handle) continue;
+      if (!Ready(s, endOfFrame)) continue;
+      std::shared_ptr<RoutineState> keep = s->shared_from_this();
+      Resume(s);
+    } else if (j < due.size()) {
+      RoutineState* s = due[j++].get();
+      if (s->polled || s->heapPos >= 0 || s->done || s->stopped || s->running || !s->handle) continue;
+      Resume(s);
+    } else {
+      break;
+    }
+  }
+  --walks_;
+  due.clear();
   Compact();
 }
 
-void RoutineScheduler::RunEndOfFrame() {
-  const size_t n = states_.size();
-  for (size_t i = 0; i < n && i < states_.size(); ++i) {
-    std::shared_ptr<RoutineState> s = states_[i];
-    if (s->done || s->stopped || s->running || !s->handle) continue;
-    if (Ready(s.get(), true)) Resume(s.get());
-  }
-  Compact();
-}
+void RoutineScheduler::RunFramePhase() { Walk(false); }
+
+void RoutineScheduler::RunEndOfFrame() { Walk(true); }
 
 void RoutineScheduler::Compact() {
-  if (depth_ != 0) return;
-  states_.erase(std::remove_if(states_.begin(), states_.end(),
-                               [](const std::shared_ptr<RoutineState>& s) { return s->done; }),
-                states_.end());
+  if (depth_ != 0 || walks_ != 0) return;
+  if (!newlyPolled_.empty()) {
+    // Merged in from the back, in start order, without a buffer.
+    std::sort(newlyPolled_.begin(), newlyPolled_.end(),
+              [](const RoutineState* a, const RoutineState* b) { return a->seq < b->seq; });
+    size_t a = polled_.size(), b = newlyPolled_.size();
+    polled_.resize(a + b);
+    for (size_t w = a + b; b > 0;) {
+      if (a > 0 && polled_[a - 1]->seq > newlyPolled_[b - 1]->seq) polled_[--w] = polled_[--a];
+      else polled_[--w] = newlyPolled_[--b];
+    }
+    newlyPolled_.clear();
+  }
+  // Entries of routines that finished or now wait on a timer leave the list.
+  if (staleEntries_) {
+    staleEntries_ = false;
+    std::erase_if(polled_, [](RoutineState* s) {
+      if (s->polled && !s->done) return false;
+      s->listed = false;
+      return true;
+    });
+  }
+  if (!finished_) return;
+  finished_ = false;
+  std::erase_if(states_, [](const std::shared_ptr<RoutineState>& s) { return s->done; });
 }
 
 size_t RoutineScheduler::liveCount() const {
@@ -202,8 +353,16 @@ size_t RoutineScheduler::liveCount() const {
 }
 
 void RoutineScheduler::Clear() {
+  ++clears_;
   auto all = states_;
   for (auto& s : all) Stop(s);
+  for (RoutineState* s : polled_) s->listed = false;
+  for (RoutineState* s : newlyPolled_) s->listed = false;
+  polled_.clear();
+  newlyPolled_.clear();
+  staleEntries_ = false;
+  scaled_.Clear();
+  real_.Clear();
   states_.clear();
 }
 

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/small_pool.h"
+
 namespace engine {
 
 class Behaviour;
@@ -39,6 +41,11 @@ class Routine {
     std::function<bool()> predicate;
     std::shared_ptr<detail::RoutineState> child;
     std::exception_ptr error;
+
+    // Frames come from the engine's pool of small blocks: a routine started each frame reuses
+    // the frame of one that ended.
+    static void* operator new(std::size_t bytes) { return pool::Allocate(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept { pool::Free(frame, bytes); }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -87,14 +94,20 @@ class Routine {
 
 namespace detail {
 // Shared record of one started routine.
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
   Routine::Handle handle;
   Behaviour* owner = nullptr;
   RoutineState* waiter = nullptr;  // parent waiting on this one as a nested child
-  std::vector<RoutineState*> waitingOnMe;  // routines that await this handle
   bool running = false;
   bool stopped = false;
   bool done = false;
+  // Where the scheduler keeps it while it waits: a timed wait sits in a timer heap (heapPos), any
+  // other wait in the list walked each frame (polled; listed while an entry for it is there).
+  bool polled = false;
+  bool listed = false;
+  bool realClock = false;
+  int32_t heapPos = -1;
+  double until = 0;  // the timed wait's deadline, on its clock
   uint64_t startedFrame = 0;
   uint64_t seq = 0;
 };
@@ -210,7 +223,7 @@ class RoutineScheduler {
   // Stops the owner's routines and drops every reference to it (the owner is going away).
   void ForgetOwner(Behaviour* owner);
 
-  // Frame phases.
+  // Frame phases: each resumes, in the order the routines were started, those ready.
   void RunFramePhase();   // next-frame, timed and predicate waits
   void RunEndOfFrame();   // end-of-frame waits
   size_t liveCount() const;
@@ -220,14 +233,45 @@ class RoutineScheduler {
   std::shared_ptr<RoutineState> StartNested(RoutineState* parent, Routine routine);
 
  private:
+  // A min-heap of routines waiting on one clock, by deadline; each knows its place in it.
+  class TimerHeap {
+   public:
+    bool empty() const { return items_.empty(); }
+    size_t size() const { return items_.size(); }
+    RoutineState* top() const { return items_.front(); }
+    void Push(RoutineState* s);
+    void Remove(RoutineState* s);
+    void Clear();
+
+   private:
+    static bool Before(const RoutineState* a, const RoutineState* b);
+    void Place(size_t i, RoutineState* s);
+    void Up(size_t i);
+    void Down(size_t i);
+    std::vector<RoutineState*> items_;
+  };
+
   void Resume(RoutineState* s);
   void Finish(RoutineState* s);
   bool Ready(RoutineState* s, bool endOfFrame) const;
+  // Files a routine that just suspended under its wait.
+  void File(RoutineState* s);
+  void Walk(bool endOfFrame);
+  void TakeDue(TimerHeap& heap, double now, uint64_t frame, std::vector<std::shared_ptr<RoutineState>>& due);
   void Compact();
 
-  std::vector<std::shared_ptr<RoutineState>> states_;
+  std::vector<std::shared_ptr<RoutineState>> states_;  // every live routine, in start order
+  std::vector<RoutineState*> polled_;                  // in start order; stale entries dropped by Compact
+  std::vector<RoutineState*> newlyPolled_;             // filed while a walk is under way
+  std::vector<std::shared_ptr<RoutineState>> due_;     // the outermost walk's due timers
+  std::vector<RoutineState*> notYet_;                  // scratch: due but started this frame
+  TimerHeap scaled_, real_;
   uint64_t seq_ = 0;
+  uint64_t clears_ = 0;
   int depth_ = 0;
+  int walks_ = 0;
+  bool finished_ = false;      // some routine finished since the last compaction
+  bool staleEntries_ = false;  // some list entry no longer stands for a polled wait
 };
 }  // namespace detail
 

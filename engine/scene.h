@@ -18,6 +18,10 @@ class Scene {
   const std::string& name() const { return name_; }
   int32_t buildIndex() const { return buildIndex_; }
   bool isLoaded() const { return loaded_; }
+  // Nothing of this scene is ever drawn (a battle built without its screen): tweens marked as
+  // presentation skip the values in between (see Tween::SetPresentation).
+  bool unseen() const { return unseen_; }
+  void SetUnseen(bool unseen) { unseen_ = unseen; }
   std::vector<GameObject*> GetRootGameObjects() const;
   size_t rootCount() const { return roots_.size(); }
 
@@ -34,6 +38,7 @@ class Scene {
   std::string name_;
   int32_t buildIndex_;
   bool loaded_ = false;
+  bool unseen_ = false;
   std::vector<std::unique_ptr<GameObject>> roots_;
 };
 

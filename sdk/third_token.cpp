@@ -1,13 +1,47 @@
 #include "sdk/third_token.h"
 
+#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
 #include <mutex>
 #include <utility>
 
+#include "engine/log.h"
+
+#ifndef BLOCKHOLD_CRYPTO_LIBRARY
+#define BLOCKHOLD_CRYPTO_LIBRARY "libcrypto.so.3"
+#endif
+
 namespace Flp {
 namespace {
+
+// libcrypto is opened with the first token made, so a start without a secret never loads it.
+struct CryptoApi {
+  decltype(&::EVP_sha256) sha256 = nullptr;
+  decltype(&::HMAC) hmac = nullptr;
+};
+
+const CryptoApi& Crypto() {
+  static const CryptoApi api = [] {
+    CryptoApi a;
+    void* lib = dlopen(BLOCKHOLD_CRYPTO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      engine::Debug::LogError(std::string("Login token: libcrypto did not load: ") +
+                              (why ? why : BLOCKHOLD_CRYPTO_LIBRARY));
+      return a;
+    }
+    a.sha256 = reinterpret_cast<decltype(&::EVP_sha256)>(dlsym(lib, "EVP_sha256"));
+    a.hmac = reinterpret_cast<decltype(&::HMAC)>(dlsym(lib, "HMAC"));
+    if (!a.sha256 || !a.hmac) {
+      engine::Debug::LogError("Login token: libcrypto has no HMAC-SHA256");
+      a = {};
+    }
+    return a;
+  }();
+  return api;
+}
 
 struct SecretSlot {
   std::mutex mutex;
@@ -42,10 +76,12 @@ std::string FlpThirdToken::Sign(const std::string& bindingId) {
 
 std::string FlpThirdToken::Sign(const std::string& secret, const std::string& bindingId) {
   if (secret.empty()) return {};
+  const CryptoApi& crypto = Crypto();
+  if (!crypto.hmac) return {};
   unsigned char mac[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  if (!HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
-            reinterpret_cast<const unsigned char*>(bindingId.data()), bindingId.size(), mac, &n))
+  if (!crypto.hmac(crypto.sha256(), secret.data(), static_cast<int>(secret.size()),
+                   reinterpret_cast<const unsigned char*>(bindingId.data()), bindingId.size(), mac, &n))
     return {};
   static const char* kHex = "0123456789abcdef";
   std::string out;

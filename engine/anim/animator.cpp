@@ -67,12 +67,18 @@ std::shared_ptr<const AnimatorController> AnimatorControllers::Get(const std::st
 void AnimatorControllers::Clear() { Controllers().clear(); }
 
 int32_t AnimatorControllers::LoadManifest(std::string_view json) {
+  std::string why;
+  auto parsed = ParseOutsideJson(json, &why);
+  if (!parsed) {
+    Debug::LogError(std::string("Animation manifest unreadable: ") + why);
+    return 0;
+  }
+  return LoadParsedManifest(*parsed);
+}
+
+int32_t AnimatorControllers::LoadParsedManifest(const nlohmann::json& doc) {
   std::vector<std::shared_ptr<AnimatorController>> read;
   try {
-    std::string why;
-    auto parsed = ParseOutsideJson(json, &why);
-    if (!parsed) throw std::runtime_error(why);
-    const nlohmann::json& doc = *parsed;
     for (auto& c : doc.at("controllers")) {
       auto ctl = std::make_shared<AnimatorController>(c.at("name").get<std::string>());
       ctl->SetLayerCount(c.value("layers", 1));

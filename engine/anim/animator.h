@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/object.h"
 
 namespace engine {
@@ -71,6 +73,8 @@ class AnimatorControllers {
   // "loop", "speed", "events": [{"time", "function", "string", "float", "int"}]}]}]}. Returns the
   // number of controllers read; a malformed manifest logs and reads nothing.
   static int32_t LoadManifest(std::string_view json);
+  // The same from a manifest already parsed.
+  static int32_t LoadParsedManifest(const nlohmann::json& doc);
   static void Clear();
 };
 

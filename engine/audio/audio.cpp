@@ -134,6 +134,7 @@ void AudioSource::Play() {
   paused_ = false;
   time_ = 0;
   record_ = Record(clip_, false, volume_);
+  NoteIdle();
 }
 
 void AudioSource::Stop() {
@@ -143,6 +144,7 @@ void AudioSource::Stop() {
   if (record_ != SIZE_MAX) EndRecord(record_);
   for (auto& o : oneShots_) EndRecord(o.record);
   oneShots_.clear();
+  NoteIdle();
 }
 
 void AudioSource::Pause() {
@@ -150,6 +152,7 @@ void AudioSource::Pause() {
     playing_ = false;
     paused_ = true;
   }
+  NoteIdle();
 }
 
 void AudioSource::UnPause() {
@@ -157,12 +160,14 @@ void AudioSource::UnPause() {
     paused_ = false;
     playing_ = true;
   }
+  NoteIdle();
 }
 
 void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
   if (!c) return;
   size_t rec = Record(c, true, volume_ * std::max(0.0f, volumeScale));
   oneShots_.push_back({c, static_cast<double>(c->length()), rec});
+  NoteIdle();
 }
 
 void AudioSource::SetTime(float t) {
@@ -171,6 +176,7 @@ void AudioSource::SetTime(float t) {
 }
 
 void AudioSource::OnEnable() {
+  NoteIdle();
   if (playOnAwake_ && clip_) Play();
 }
 
@@ -205,6 +211,7 @@ void AudioSource::Update() {
   }
   oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), [](const OneShot& o) { return o.left <= 1e-9; }),
                   oneShots_.end());
+  NoteIdle();
 }
 
 }  // namespace engine

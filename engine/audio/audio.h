@@ -135,6 +135,8 @@ class AudioSource : public Behaviour {
 
  private:
   size_t Record(const AudioClipPtr& c, bool oneShot, float volume);
+  // An idle source (nothing playing, no one-shot sounding) is not sent Update.
+  void NoteIdle() { SetUpdateIdle(!playing_ && oneShots_.empty()); }
   void EndRecord(size_t& index);
   struct OneShot {
     AudioClipPtr clip;

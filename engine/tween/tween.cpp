@@ -4,14 +4,19 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/small_pool.h"
 #include "engine/time.h"
 
 namespace engine {
 namespace detail {
+
+int64_t coastedSteps = 0;
 
 class TweenCore : public std::enable_shared_from_this<TweenCore> {
  public:
@@ -43,6 +48,12 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   bool completing = false;  // jumping to the end for a Kill(true) or Complete()
   SequenceCore* parent = nullptr;
   bool isSequence = false;  // a SequenceCore (no dynamic_cast on every kill)
+  bool registered = false;
+  const void* countedKey = nullptr;  // the target key it is counted under (see Recount)
+  bool presentation = false;  // SetPresentation, in a scene that is never drawn
+  bool coasting = false;      // a render was left out: the property is behind the position
+  size_t plainChecked = SIZE_MAX;  // the item count when plainSequence was worked out
+  bool plainSequence = false;
   double position = 0;  // seconds since the start, delay included
   int32_t completedLoops = 0;
   uint64_t createdFrame = 0;
@@ -51,6 +62,12 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   // The owner or the object target is gone: nothing of the tween may run any more.
   bool Orphaned() const { return (hasTargetRef && !targetRef) || (hasOwner && !ownerRef); }
   void Advance(double dt);
+  // Whether this frame's step may leave out the render (see Tween::SetPresentation).
+  bool MayCoast();
+  // Advances without rendering up to the next loop's end; a step that reaches it goes the full way.
+  void Coast(double dt);
+  // Renders the value a render at the current position would have set, when one was left out.
+  void Materialize();
   // Moves to an absolute position (delay included), running callbacks as it goes.
   void GotoPosition(double p);
   void DoComplete();
@@ -69,26 +86,106 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
 };
 
 // A property tween of a value type with unclamped interpolation.
+inline float LerpF(float a, float b, float p) { return a + (b - a) * p; }
+
+// Unclamped interpolation and the relative end, per value type.
+inline float LerpOf(const float& a, const float& b, float p) { return LerpF(a, b, p); }
+inline int32_t LerpOf(const int32_t& a, const int32_t& b, float p) {
+  double v = static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * static_cast<double>(p);
+  v = std::nearbyint(v);
+  v = std::clamp(v, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                 static_cast<double>(std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(v);
+}
+inline Vector2 LerpOf(const Vector2& a, const Vector2& b, float p) {
+  return Vector2{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p)};
+}
+inline Vector3 LerpOf(const Vector3& a, const Vector3& b, float p) {
+  return Vector3{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p), LerpF(a.z, b.z, p)};
+}
+inline Color LerpOf(const Color& a, const Color& b, float p) {
+  return Color{LerpF(a.r, b.r, p), LerpF(a.g, b.g, p), LerpF(a.b, b.b, p), LerpF(a.a, b.a, p)};
+}
+inline float AddOf(const float& a, const float& b) { return a + b; }
+inline int32_t AddOf(const int32_t& a, const int32_t& b) {
+  return static_cast<int32_t>(static_cast<int64_t>(a) + b);
+}
+inline Vector2 AddOf(const Vector2& a, const Vector2& b) { return a + b; }
+inline Vector3 AddOf(const Vector3& a, const Vector3& b) { return a + b; }
+inline Color AddOf(const Color& a, const Color& b) { return Color{a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+
 template <class T>
 class ValueTween : public TweenCore {
  public:
-  std::function<T()> getter;
-  std::function<void(T)> setter;
-  std::function<T(const T&, const T&, float)> lerp;
-  std::function<T(const T&, const T&)> add;
   T start{};
   T end{};
 
  protected:
+  virtual T Read() = 0;
+  virtual void Write(const T& value) = 0;
   void Startup() override {
-    start = getter ? getter() : T{};
-    if (relative && add) end = add(start, end);
+    start = Read();
+    if (relative) end = AddOf(start, end);
   }
   void Render(double t) override {
     float p = duration > 0 ? EaseValue(ease, static_cast<float>(t / duration)) : 1.0f;
-    if (setter) setter(lerp(start, end, p));
+    Write(LerpOf(start, end, p));
   }
 };
+
+// A property through a getter and a setter.
+template <class T>
+class FunctionTween : public ValueTween<T> {
+ public:
+  std::function<T()> getter;
+  std::function<void(T)> setter;
+
+ protected:
+  T Read() override { return getter ? getter() : T{}; }
+  void Write(const T& value) override {
+    if (setter) setter(value);
+  }
+};
+
+using Vec3Getter = Vector3 (Transform::*)() const;
+using Vec3Setter = void (Transform::*)(Vector3);
+
+// A transform's vector property, or one axis of it, read and written through its members.
+class MemberVectorTween : public ValueTween<Vector3> {
+ public:
+  Transform* transform = nullptr;
+  Vec3Getter get = nullptr;
+  Vec3Setter set = nullptr;
+
+ protected:
+  Vector3 Read() override { return (transform->*get)(); }
+  void Write(const Vector3& v) override { (transform->*set)(v); }
+};
+
+class MemberAxisTween : public ValueTween<float> {
+ public:
+  Transform* transform = nullptr;
+  Vec3Getter get = nullptr;
+  Vec3Setter set = nullptr;
+  float Vector3::*axis = nullptr;
+
+ protected:
+  float Read() override { return (transform->*get)().*axis; }
+  void Write(const float& v) override {
+    Vector3 p = (transform->*get)();
+    p.*axis = v;
+    (transform->*set)(p);
+  }
+};
+
+// Cores come from the engine's pool of small blocks.
+template <class C>
+std::shared_ptr<C> MakeCore() {
+  return std::allocate_shared<C>(pool::Allocator<C>());
+}
+
+// Keeps the registry's count of live top-level tweens per target key in step with the core.
+void Recount(TweenCore* c);
 
 // Reaches the handles' cores and makes handles.
 struct TweenAccess {
@@ -107,7 +204,7 @@ class SequenceCore : public TweenCore {
     std::shared_ptr<TweenCore> tween;  // null for a callback
     std::function<void()> callback;
   };
-  std::vector<Item> items;
+  std::vector<Item, pool::Allocator<Item>> items;
   double lastStart = 0;
   double lastT = -1;
 
@@ -127,6 +224,7 @@ class SequenceCore : public TweenCore {
 
   void Adopt(TweenCore* c) {
     c->parent = this;
+    Recount(c);
     c->autoKill = false;
     if (c->loops < 0) {
       Debug::LogWarning("Sequence: endless loops inside a sequence play once");
@@ -187,6 +285,8 @@ class SequenceCore : public TweenCore {
 using detail::SequenceCore;
 using detail::TweenAccess;
 using detail::TweenCore;
+using detail::FunctionTween;
+using detail::MakeCore;
 using detail::ValueTween;
 
 namespace {
@@ -199,6 +299,11 @@ struct Registry {
   std::vector<TweenCore*> snapshot;
   std::vector<std::shared_ptr<TweenCore>> retired;
   int32_t updating = 0;  // updates under way (a tween's callback may step the engine)
+  // Live top-level tweens (not killed, not in a sequence) per target key: a Kill or IsTweening of
+  // a key with none, which is most of them, looks at no tween.
+  std::unordered_map<const void*, int32_t, std::hash<const void*>, std::equal_to<const void*>,
+                     pool::Allocator<std::pair<const void* const, int32_t>>>
+      keyed;
   int32_t hookId = 0;
 };
 
@@ -206,6 +311,22 @@ Registry& Reg() {
   static Registry* r = new Registry();
   return *r;
 }
+
+}  // namespace
+
+void detail::Recount(TweenCore* c) {
+  const void* want = c->registered && !c->killed && !c->parent ? c->targetKey : nullptr;
+  if (want == c->countedKey) return;
+  auto& keyed = Reg().keyed;
+  if (c->countedKey) {
+    auto it = keyed.find(c->countedKey);
+    if (it != keyed.end() && --it->second <= 0) keyed.erase(it);
+  }
+  if (want) ++keyed[want];
+  c->countedKey = want;
+}
+
+namespace {
 
 // Advances every running tween by one frame.
 void UpdateAll(double scaledDelta, double unscaledDelta) {
@@ -220,7 +341,9 @@ void UpdateAll(double scaledDelta, double unscaledDelta) {
   for (const auto& t : r.tweens) snapshot.push_back(t.get());
   for (TweenCore* t : snapshot) {
     if (t->killed || t->parent || t->createdFrame >= frame) continue;
-    t->Advance(t->unscaled ? unscaledDelta : scaledDelta);
+    const double dt = t->unscaled ? unscaledDelta : scaledDelta;
+    if (t->presentation && t->MayCoast()) t->Coast(dt);
+    else t->Advance(dt);
   }
   snapshot.clear();
   --r.updating;
@@ -240,6 +363,7 @@ void EnsureHook() {
   if (r.updating > 0)
     for (auto& t : r.tweens) r.retired.push_back(std::move(t));
   r.tweens.clear();
+  r.keyed.clear();
   r.hookId = Engine::AddFrameHook(FramePhase::Update, [] {
     UpdateAll(static_cast<double>(Time::deltaTime()), static_cast<double>(Time::unscaledDeltaTime()));
   });
@@ -253,7 +377,9 @@ Tween Register(std::shared_ptr<TweenCore> core, const TweenOwner* owner = nullpt
     core->ownerRef = owner->owner();
     core->hasOwner = true;
   }
+  core->registered = true;
   Reg().tweens.push_back(core);
+  detail::Recount(core.get());
   return TweenAccess::Handle(std::move(core));
 }
 
@@ -264,11 +390,9 @@ bool OwnerOk(const TweenOwner& owner, const char* maker) {
   return false;
 }
 
-float LerpF(float a, float b, float p) { return a + (b - a) * p; }
-
 template <class T>
-std::shared_ptr<ValueTween<T>> MakeValue(std::function<T()> get, std::function<void(T)> set, T end, float duration) {
-  auto c = std::make_shared<ValueTween<T>>();
+std::shared_ptr<FunctionTween<T>> MakeValue(std::function<T()> get, std::function<void(T)> set, T end, float duration) {
+  auto c = MakeCore<FunctionTween<T>>();
   c->getter = std::move(get);
   c->setter = std::move(set);
   c->end = end;
@@ -277,10 +401,10 @@ std::shared_ptr<ValueTween<T>> MakeValue(std::function<T()> get, std::function<v
 }
 
 // Rotation by Euler angles, each axis the shorter way round.
-class EulerTween : public ValueTween<Vector3> {
+class EulerTween : public FunctionTween<Vector3> {
  protected:
   void Startup() override {
-    ValueTween<Vector3>::Startup();
+    FunctionTween<Vector3>::Startup();
     auto shortest = [](float from, float to) {
       float d = std::fmod(to - from, 360.0f);
       if (d > 180.0f) d -= 360.0f;
@@ -341,6 +465,11 @@ void TweenCore::Advance(double dt) {
 
 void TweenCore::GotoPosition(double p) {
   if (killed) return;
+  // The value the left-out renders owe comes first, as it would have been set on their frames.
+  if (coasting) {
+    Materialize();
+    if (killed) return;
+  }
   if (Orphaned()) {
     KillSilently();
     return;
@@ -420,6 +549,52 @@ void TweenCore::GotoPosition(double p) {
   }
 }
 
+bool TweenCore::MayCoast() {
+  if (killed || !playing || complete || !startedUp || !startFired || !(duration > 0)) return false;
+  if (!isSequence) return true;
+  // A sequence coasts when nothing in it calls back: its renders only set its tweens' values.
+  auto& items = static_cast<SequenceCore*>(this)->items;
+  if (plainChecked != items.size()) {
+    plainChecked = items.size();
+    plainSequence = std::all_of(items.begin(), items.end(), [](const SequenceCore::Item& it) {
+      const TweenCore* c = it.tween.get();
+      return c && !c->isSequence && !c->onStart && !c->onUpdate && !c->onStepComplete && !c->onComplete && !c->onKill;
+    });
+  }
+  return plainSequence;
+}
+
+void TweenCore::Coast(double dt) {
+  if (Orphaned()) {
+    KillSilently();
+    return;
+  }
+  const double p = position + std::max(0.0, dt);
+  // Up to (a little before) the end of the loop it is in, nothing happens but the render.
+  const double loopEnd = static_cast<double>(delay) + static_cast<double>(duration) * (completedLoops + 1);
+  if (!(p < loopEnd - 1e-6)) {
+    GotoPosition(p);
+    return;
+  }
+  position = p;
+  coasting = true;
+  ++coastedSteps;
+}
+
+void TweenCore::Materialize() {
+  coasting = false;
+  if (killed || Orphaned() || !startedUp || position < delay || !(duration > 0)) return;
+  const double t = position - delay;
+  const double d = duration;
+  const auto loop = static_cast<int64_t>(std::floor(t / d));
+  const double leg = t - static_cast<double>(loop) * d;
+  if (loopType == LoopType::Yoyo && (loop % 2) == 1)
+    Render(d - leg);
+  else
+    Render(leg);
+  if (!killed && onUpdate) onUpdate();
+}
+
 void TweenCore::DoComplete() {
   if (killed || complete) return;
   complete = true;
@@ -433,6 +608,10 @@ void TweenCore::DoKill(bool completeFirst) {
   if (Orphaned()) {
     KillSilently();
     return;
+  }
+  if (coasting) {
+    Materialize();
+    if (killed) return;
   }
   if (completeFirst && !complete) {
     completing = true;
@@ -449,6 +628,7 @@ void TweenCore::DoKill(bool completeFirst) {
   }
   killed = true;
   playing = false;
+  Recount(this);
   if (isSequence)
     for (auto& it : static_cast<SequenceCore*>(this)->items)
       if (it.tween) it.tween->KillSilently();
@@ -459,6 +639,7 @@ void TweenCore::KillSilently() {
   if (killed) return;
   killed = true;
   playing = false;
+  Recount(this);
   if (isSequence)
     for (auto& it : static_cast<SequenceCore*>(this)->items)
       if (it.tween) it.tween->KillSilently();
@@ -466,6 +647,7 @@ void TweenCore::KillSilently() {
 
 void TweenCore::Rewind(bool includeDelay) {
   if (killed) return;
+  coasting = false;
   if (startedUp && !Orphaned()) OnRewind();
   position = includeDelay ? 0.0 : static_cast<double>(delay);
   completedLoops = 0;
@@ -494,12 +676,24 @@ Tween& Tween::SetRelative(bool r) { TWEEN_SET(core_->relative = r); }
 Tween& Tween::SetAutoKill(bool a) { TWEEN_SET(if (!core_->parent) core_->autoKill = a); }
 Tween& Tween::SetTarget(const Object* target) {
   TWEEN_SET(core_->targetKey = target; core_->targetRef = Ref<Object>(const_cast<Object*>(target));
-            core_->hasTargetRef = target != nullptr);
+            core_->hasTargetRef = target != nullptr; detail::Recount(core_.get()));
 }
 Tween& Tween::SetTarget(const void* key) {
-  TWEEN_SET(core_->targetKey = key; core_->targetRef.Reset(); core_->hasTargetRef = false);
+  TWEEN_SET(core_->targetKey = key; core_->targetRef.Reset(); core_->hasTargetRef = false;
+            detail::Recount(core_.get()));
 }
 Tween& Tween::SetId(int32_t id) { TWEEN_SET(core_->idValue = id); }
+Tween& Tween::SetPresentation() {
+  if (!core_) return *this;
+  // Only a scene that is never drawn lets it leave renders out; the owner's scene stays its own.
+  const Object* o = core_->ownerRef ? core_->ownerRef.Get() : core_->targetRef.Get();
+  const GameObject* go = dynamic_cast<const GameObject*>(o);
+  if (!go)
+    if (const auto* c = dynamic_cast<const Component*>(o)) go = c->gameObject();
+  const Scene* scene = go ? go->scene() : nullptr;
+  core_->presentation = scene && scene->unseen();
+  return *this;
+}
 Tween& Tween::OnStart(std::function<void()> fn) { TWEEN_SET(core_->onStart = std::move(fn)); }
 Tween& Tween::OnUpdate(std::function<void()> fn) { TWEEN_SET(core_->onUpdate = std::move(fn)); }
 Tween& Tween::OnStepComplete(std::function<void()> fn) { TWEEN_SET(core_->onStepComplete = std::move(fn)); }
@@ -533,7 +727,9 @@ void Tween::Complete() {
   if (core_->complete && core_->autoKill) core_->DoKill(false);
 }
 void Tween::Pause() {
-  if (Controllable(core_)) core_->playing = false;
+  if (!Controllable(core_)) return;
+  if (core_->coasting) core_->Materialize();
+  core_->playing = false;
 }
 void Tween::Play() {
   if (Controllable(core_)) core_->playing = true;
@@ -660,65 +856,36 @@ Sequence& Sequence::InsertCallback(float atPosition, std::function<void()> fn) {
 namespace {
 
 template <class T>
-Tween RegisterValue(const TweenOwner& owner, std::shared_ptr<ValueTween<T>> c,
-                    std::function<T(const T&, const T&, float)> lerp) {
-  c->lerp = std::move(lerp);
-  c->add = [](const T& a, const T& b) { return a + b; };
-  return Register(std::move(c), &owner);
-}
-
-Vector3 LerpV3(const Vector3& a, const Vector3& b, float p) {
-  return Vector3{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p), LerpF(a.z, b.z, p)};
+Tween MakeTo(const TweenOwner& owner, std::function<T()> get, std::function<void(T)> set, T end, float duration) {
+  if (!OwnerOk(owner, "To")) return {};
+  return Register(MakeValue<T>(std::move(get), std::move(set), end, duration), &owner);
 }
 
 }  // namespace
 
 Tween Tweens::To(TweenOwner owner, std::function<float()> get, std::function<void(float)> set, float end,
                  float duration) {
-  if (!OwnerOk(owner, "To")) return {};
-  return RegisterValue<float>(owner, MakeValue<float>(std::move(get), std::move(set), end, duration),
-                              [](const float& a, const float& b, float p) { return LerpF(a, b, p); });
+  return MakeTo<float>(owner, std::move(get), std::move(set), end, duration);
 }
 
 Tween Tweens::To(TweenOwner owner, std::function<int32_t()> get, std::function<void(int32_t)> set, int32_t end,
                  float duration) {
-  if (!OwnerOk(owner, "To")) return {};
-  auto c = MakeValue<int32_t>(std::move(get), std::move(set), end, duration);
-  c->lerp = [](const int32_t& a, const int32_t& b, float p) {
-    double v = static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * static_cast<double>(p);
-    v = std::nearbyint(v);
-    v = std::clamp(v, static_cast<double>(std::numeric_limits<int32_t>::min()),
-                   static_cast<double>(std::numeric_limits<int32_t>::max()));
-    return static_cast<int32_t>(v);
-  };
-  c->add = [](const int32_t& a, const int32_t& b) { return static_cast<int32_t>(static_cast<int64_t>(a) + b); };
-  return Register(c, &owner);
+  return MakeTo<int32_t>(owner, std::move(get), std::move(set), end, duration);
 }
 
 Tween Tweens::To(TweenOwner owner, std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
                  float duration) {
-  if (!OwnerOk(owner, "To")) return {};
-  return RegisterValue<Vector2>(owner, MakeValue<Vector2>(std::move(get), std::move(set), end, duration),
-                                [](const Vector2& a, const Vector2& b, float p) {
-                                  return Vector2{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p)};
-                                });
+  return MakeTo<Vector2>(owner, std::move(get), std::move(set), end, duration);
 }
 
 Tween Tweens::To(TweenOwner owner, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
                  float duration) {
-  if (!OwnerOk(owner, "To")) return {};
-  return RegisterValue<Vector3>(owner, MakeValue<Vector3>(std::move(get), std::move(set), end, duration), LerpV3);
+  return MakeTo<Vector3>(owner, std::move(get), std::move(set), end, duration);
 }
 
 Tween Tweens::To(TweenOwner owner, std::function<Color()> get, std::function<void(Color)> set, Color end,
                  float duration) {
-  if (!OwnerOk(owner, "To")) return {};
-  auto c = MakeValue<Color>(std::move(get), std::move(set), end, duration);
-  c->lerp = [](const Color& a, const Color& b, float p) {
-    return Color{LerpF(a.r, b.r, p), LerpF(a.g, b.g, p), LerpF(a.b, b.b, p), LerpF(a.a, b.a, p)};
-  };
-  c->add = [](const Color& a, const Color& b) { return Color{a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; };
-  return Register(c, &owner);
+  return MakeTo<Color>(owner, std::move(get), std::move(set), end, duration);
 }
 
 Tween Tweens::ToAlpha(TweenOwner owner, std::function<Color()> get, std::function<void(Color)> set, float endAlpha,
@@ -739,7 +906,7 @@ Tween Tweens::Virtual(TweenOwner owner, float from, float to, float duration, st
 
 Tween Tweens::DelayedCall(TweenOwner owner, float delay, std::function<void()> fn, bool unscaledTime) {
   if (!OwnerOk(owner, "DelayedCall")) return {};
-  auto c = std::make_shared<CallTween>();
+  auto c = MakeCore<CallTween>();
   c->delay = std::max(0.0f, delay);
   c->duration = 0;
   c->ease = Ease::Linear;
@@ -750,27 +917,39 @@ Tween Tweens::DelayedCall(TweenOwner owner, float delay, std::function<void()> f
 
 namespace {
 
-using Vec3Getter = Vector3 (Transform::*)() const;
-using Vec3Setter = void (Transform::*)(Vector3);
+using detail::MemberAxisTween;
+using detail::MemberVectorTween;
+using detail::Vec3Getter;
+using detail::Vec3Setter;
 
-// A tween of a transform's vector property, or of one axis of it.
-Tween VectorTween(Transform* t, Vec3Getter get, Vec3Setter set, Vector3 end, float duration) {
+// A tween of a transform's vector property, or of one axis of it (owner and target: the transform).
+template <class Core, class Setup>
+Tween MemberTween(Transform* t, float duration, Setup setup) {
   if (!t) return {};
-  return Target(Tweens::To(t, std::function<Vector3()>([t, get] { return (t->*get)(); }),
-                           std::function<void(Vector3)>([t, set](Vector3 v) { (t->*set)(v); }), end, duration),
-                t);
+  const TweenOwner owner(t);
+  if (!OwnerOk(owner, "To")) return {};
+  auto c = detail::MakeCore<Core>();
+  c->transform = t;
+  setup(*c);
+  c->duration = std::max(0.0f, duration);
+  return Target(Register(std::move(c), &owner), t);
+}
+
+Tween VectorTween(Transform* t, Vec3Getter get, Vec3Setter set, Vector3 end, float duration) {
+  return MemberTween<MemberVectorTween>(t, duration, [&](MemberVectorTween& c) {
+    c.get = get;
+    c.set = set;
+    c.end = end;
+  });
 }
 
 Tween AxisTween(Transform* t, Vec3Getter get, Vec3Setter set, float Vector3::*axis, float end, float duration) {
-  if (!t) return {};
-  return Target(Tweens::To(t, std::function<float()>([t, get, axis] { return (t->*get)().*axis; }),
-                           std::function<void(float)>([t, get, set, axis](float v) {
-                             Vector3 p = (t->*get)();
-                             p.*axis = v;
-                             (t->*set)(p);
-                           }),
-                           end, duration),
-                t);
+  return MemberTween<MemberAxisTween>(t, duration, [&](MemberAxisTween& c) {
+    c.get = get;
+    c.set = set;
+    c.axis = axis;
+    c.end = end;
+  });
 }
 
 }  // namespace
@@ -806,7 +985,7 @@ Tween Tweens::ScaleY(Transform* t, float end, float duration) {
 
 namespace {
 Tween MakeEuler(Transform* t, Vector3 end, float duration, bool local) {
-  auto c = std::make_shared<EulerTween>();
+  auto c = MakeCore<EulerTween>();
   if (local) {
     c->getter = [t] { return t->localEulerAngles(); };
     c->setter = [t](Vector3 v) { t->SetLocalEulerAngles(v); };
@@ -814,10 +993,6 @@ Tween MakeEuler(Transform* t, Vector3 end, float duration, bool local) {
     c->getter = [t] { return t->eulerAngles(); };
     c->setter = [t](Vector3 v) { t->SetEulerAngles(v); };
   }
-  c->lerp = [](const Vector3& a, const Vector3& b, float p) {
-    return Vector3{LerpF(a.x, b.x, p), LerpF(a.y, b.y, p), LerpF(a.z, b.z, p)};
-  };
-  c->add = [](const Vector3& a, const Vector3& b) { return a + b; };
   c->end = end;
   c->duration = std::max(0.0f, duration);
   return Target(Register(c), t);
@@ -834,7 +1009,7 @@ Tween Tweens::LocalRotate(Transform* t, Vector3 endEuler, float duration) {
 Tween Tweens::ShakePosition(Transform* t, float duration, Vector3 strength, int32_t vibrato, float /*randomness*/,
                             bool fadeOut) {
   if (!t) return {};
-  auto c = std::make_shared<ShakeTween>();
+  auto c = detail::MakeCore<ShakeTween>();
   c->transform = t;
   c->strength = strength;
   c->vibrato = vibrato;
@@ -846,14 +1021,14 @@ Tween Tweens::ShakePosition(Transform* t, float duration, Vector3 strength, int3
 
 Sequence Tweens::MakeSequence(TweenOwner owner) {
   if (!OwnerOk(owner, "MakeSequence")) return {};
-  auto c = std::make_shared<SequenceCore>();
+  auto c = detail::MakeCore<SequenceCore>();
   c->ease = Ease::Linear;
   Tween t = Register(c, &owner);
   return TweenAccess::SequenceHandle(TweenAccess::Core(t));
 }
 
 int32_t Tweens::Kill(const void* target, bool complete) {
-  if (!target) return 0;
+  if (!target || !Reg().keyed.contains(target)) return 0;
   // The tweens of the target when the call begins; most calls find none, and copy nothing.
   std::vector<std::shared_ptr<TweenCore>> found;
   for (const auto& t : Reg().tweens)
@@ -892,6 +1067,7 @@ int32_t Tweens::KillById(int32_t id, bool complete) {
 }
 
 bool Tweens::IsTweening(const void* target) {
+  if (!Reg().keyed.contains(target)) return false;
   for (auto& t : Reg().tweens)
     if (!t->killed && !t->parent && t->targetKey == target && t->playing && !t->complete) return true;
   return false;
@@ -910,5 +1086,7 @@ int32_t Tweens::ActiveCount() {
     if (!t->killed && !t->parent) ++n;
   return n;
 }
+
+int64_t Tweens::CoastedSteps() { return detail::coastedSteps; }
 
 }  // namespace engine

@@ -69,6 +69,13 @@ class Tween {
   Tween& SetRelative(bool relative = true);
   // Keeps the tween alive (paused at its end) after it completes.
   Tween& SetAutoKill(bool autoKill);
+  // Marks a tween that only changes what is seen (a figure's scale, a colour; its OnUpdate, if
+  // any, only shows things too): while its owner's scene is unseen (Scene::SetUnseen, a battle
+  // built without its screen) it is not rendered frame by frame. Its clock still advances, its
+  // start, loop and completion callbacks run on their frames, and its property is set (and its
+  // OnUpdate run) when it starts, loops, ends, pauses or is killed; only the frames in between
+  // are left out. A sequence holding callbacks keeps rendering every frame.
+  Tween& SetPresentation();
   // The key used by Tweens::Kill; an engine object also ends the tween when it is destroyed.
   Tween& SetTarget(const Object* target);
   Tween& SetTarget(const void* key);
@@ -181,6 +188,8 @@ class Tweens {
   static bool IsTweening(const void* target);
   static int32_t PlayingCount();
   static int32_t ActiveCount();
+  // Frame steps of presentation tweens that left their render out, since the program started.
+  static int64_t CoastedSteps();
 };
 
 }  // namespace engine

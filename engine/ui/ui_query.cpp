@@ -33,6 +33,22 @@ void Walk(GameObject* go, std::vector<GameObject*>& out) {
   for (GameObject* c : go->transform()->childObjects()) Walk(c, out);
 }
 
+// The objects a walk meets that are active in the hierarchy: an inactive object's subtree is
+// left out whole, as nothing in it shows.
+void WalkActive(GameObject* go, std::vector<GameObject*>& out) {
+  if (go->IsDestroyPending() || !go->activeSelf()) return;
+  out.push_back(go);
+  for (GameObject* c : go->transform()->childObjects()) WalkActive(c, out);
+}
+
+// The objects of a walk with the name, in the walk's order; without includeInactive an inactive
+// object's subtree is left out whole.
+void CollectNamed(GameObject* go, const std::string& name, bool includeInactive, std::vector<GameObject*>& out) {
+  if (go->IsDestroyPending() || (!includeInactive && !go->activeSelf())) return;
+  if (go->name() == name) out.push_back(go);
+  for (GameObject* c : go->transform()->childObjects()) CollectNamed(c, name, includeInactive, out);
+}
+
 bool IsUnder(const GameObject* go, const GameObject* ancestor) {
   for (const GameObject* g = go; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr)
     if (g == ancestor) return true;
@@ -76,10 +92,8 @@ GameObject* UiQuery::Find(const std::string& path) {
 }
 
 std::vector<GameObject*> UiQuery::FindAllByName(const std::string& name, bool includeInactive) {
-  std::vector<GameObject*> all, out;
-  for (GameObject* r : Roots()) Walk(r, all);
-  for (GameObject* g : all)
-    if (g->name() == name && (includeInactive || g->activeInHierarchy())) out.push_back(g);
+  std::vector<GameObject*> out;
+  for (GameObject* r : Roots()) CollectNamed(r, name, includeInactive, out);
   return out;
 }
 
@@ -154,7 +168,7 @@ std::vector<VisibleWidget> UiQuery::ListVisible() {
   auto canvases = Canvas::RootCanvasesTopFirst();
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     std::vector<GameObject*> all;
-    Walk((*it)->gameObject(), all);
+    WalkActive((*it)->gameObject(), all);
     for (GameObject* g : all) {
       std::string kind = Kind(g);
       if (kind.empty() || !IsVisible(g)) continue;

@@ -10,6 +10,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/selectable.h"
+#include "engine/window/pixel_ops.h"
 
 namespace engine::window {
 
@@ -107,18 +108,38 @@ SDL_FRect FrameRenderer::ToPixels(const Rect& r) const {
   return SDL_FRect{r.x, h - (r.y + r.height), r.width, r.height};
 }
 
-void FrameRenderer::ApplyClip(const Clip& clip) { SDL_RenderSetClipRect(renderer_, clip.on ? &clip.rect : nullptr); }
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, SpriteArt& art, TextPainter& text, SDL_Surface* target)
+    : renderer_(renderer),
+      target_(target && target->format && target->format->format == SDL_PIXELFORMAT_ARGB8888 ? target : nullptr),
+      art_(art),
+      text_(text) {}
+
+void FrameRenderer::ApplyClip(const Clip& clip) {
+  clip_ = clip;
+  sdl::SDL_RenderSetClipRect(renderer_, clip.on ? &clip.rect : nullptr);
+}
+
+void FrameRenderer::Fill(const SDL_FRect& rect, SDL_Color c) {
+  if (!target_) {
+    sdl::SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    sdl::SDL_RenderFillRectF(renderer_, &rect);
+    return;
+  }
+  sdl::SDL_RenderFlush(renderer_);
+  FillRect(*target_, rect, c, clip_.on ? &clip_.rect : nullptr);
+}
 
 void FrameRenderer::Draw() {
   stats_ = {};
+  clip_ = Clip{};
   ui::LayoutRebuilder::RebuildPending();
   Camera* cam = Camera::main();
   const Color bg = cam ? cam->backgroundColor() : Color::black();
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  sdl::SDL_RenderSetClipRect(renderer_, nullptr);
+  sdl::SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  sdl::SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+  sdl::SDL_RenderClear(renderer_);
+  sdl::SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (cam) DrawWorld(*cam);
 
   auto canvases = ui::Canvas::RootCanvasesTopFirst();
@@ -135,8 +156,9 @@ void FrameRenderer::Draw() {
     Transform* above = rootGo->transform()->parent();
     DrawCanvasTree(rootGo, Clip{}, above ? ui::CanvasGroup::EffectiveAlpha(above->gameObject()) : 1.0f);
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  sdl::SDL_RenderSetClipRect(renderer_, nullptr);
   text_.EndFrame();
+  art_.EndFrame();
 }
 
 // ---- world ----
@@ -199,13 +221,18 @@ void FrameRenderer::DrawSprite(const Camera& cam, const SpriteRenderer& r) {
   const Color c = r.color();
   ++stats_.sprites;
   if (SDL_Texture* tex = art_.Picture(sprite.name())) {
-    SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
-    SDL_SetTextureAlphaMod(tex, Byte(c.a));
-    SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+    const SDL_Color mod{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    if (angle == 0.0 && flip == 0) {
+      art_.Copy(tex, dst, mod, nullptr);
+      return;
+    }
+    sdl::SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+    sdl::SDL_SetTextureAlphaMod(tex, mod.a);
+    sdl::SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
     return;
   }
   // A placeholder is drawn upright: its fill and label.
-  DrawPlaceholder(sprite.name(), dst, c, nullptr);
+  DrawPlaceholder(sprite.name(), dst, c, nullptr, &r);
 }
 
 // ---- UI ----
@@ -272,7 +299,7 @@ void FrameRenderer::DrawCanvasTree(GameObject* go, Clip clip, float parentAlpha)
                  std::max(0, static_cast<int>(std::lround(f.w))), std::max(0, static_cast<int>(std::lround(f.h)))};
       if (clip.on) {
         SDL_Rect both;
-        if (!SDL_IntersectRect(&clip.rect, &m, &both)) return;  // wholly clipped away
+        if (!sdl::SDL_IntersectRect(&clip.rect, &m, &both)) return;  // wholly clipped away
         m = both;
       }
       if (m.w <= 0 || m.h <= 0) return;
@@ -307,7 +334,7 @@ void FrameRenderer::DrawImage(const ui::Image& image, const SDL_FRect& rect, Col
   }
   SDL_Texture* tex = art_.Picture(key);
   if (!key.empty() && !tex) {
-    DrawPlaceholder(key, dst, color, shape);
+    DrawPlaceholder(key, dst, color, shape, &image);
     return;
   }
   if (tex && image.type() == ui::Image::Type::Sliced && image.hasBorder() && !shape) {
@@ -323,7 +350,7 @@ void FrameRenderer::DrawRawImage(const ui::RawImage& image, const SDL_FRect& rec
   const std::string& key = image.textureName();
   SDL_Texture* tex = art_.Picture(key);
   if (!key.empty() && !tex) {
-    DrawPlaceholder(key, rect, color, nullptr);
+    DrawPlaceholder(key, rect, color, nullptr, &image);
     return;
   }
   DrawPicture(tex, rect, color, nullptr);
@@ -334,12 +361,9 @@ void FrameRenderer::DrawPicture(SDL_Texture* tex, const SDL_FRect& rect, Color c
   const SDL_Color c{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
   if (!outline) {
     if (tex) {
-      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(tex, c.a);
-      SDL_RenderCopyF(renderer_, tex, nullptr, &rect);
+      art_.Copy(tex, rect, c, clip_.on ? &clip_.rect : nullptr);
     } else {
-      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-      SDL_RenderFillRectF(renderer_, &rect);
+      Fill(rect, c);
     }
     return;
   }
@@ -359,14 +383,14 @@ void FrameRenderer::DrawPicture(SDL_Texture* tex, const SDL_FRect& rect, Color c
     indices.push_back(static_cast<int>(i + 1));
   }
   if (!indices.empty())
-    SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
+    sdl::SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
 
 void FrameRenderer::DrawSliced(SDL_Texture* tex, const ui::Image& image, const SDL_FRect& rect, Color color,
                                float scale) {
   int tw = 0, th = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  sdl::SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   const Sprite& s = image.overrideSprite();
   const SpriteBorder b = s.border();
   const Vector2 size = s.size();
@@ -392,20 +416,20 @@ void FrameRenderer::DrawSliced(SDL_Texture* tex, const ui::Image& image, const S
   const float sy[4] = {0, b.top * ky, static_cast<float>(th) - b.bottom * ky, static_cast<float>(th)};
   const float dx[4] = {rect.x, rect.x + l, rect.x + rect.w - r, rect.x + rect.w};
   const float dy[4] = {rect.y, rect.y + t, rect.y + rect.h - btm, rect.y + rect.h};
-  SDL_SetTextureColorMod(tex, Byte(color.r), Byte(color.g), Byte(color.b));
-  SDL_SetTextureAlphaMod(tex, Byte(color.a));
+  sdl::SDL_SetTextureColorMod(tex, Byte(color.r), Byte(color.g), Byte(color.b));
+  sdl::SDL_SetTextureAlphaMod(tex, Byte(color.a));
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]), static_cast<int>(sx[col + 1] - sx[col]),
                    static_cast<int>(sy[row + 1] - sy[row])};
       SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
       if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-      SDL_RenderCopyF(renderer_, tex, &src, &dst);
+      sdl::SDL_RenderCopyF(renderer_, tex, &src, &dst);
     }
 }
 
 void FrameRenderer::DrawPlaceholder(const std::string& key, const SDL_FRect& rect, Color color,
-                                    const std::vector<Vector2>* outline) {
+                                    const std::vector<Vector2>* outline, const void* owner) {
   const Color fill = Multiply(PlaceholderColor(key), color);
   DrawPicture(nullptr, rect, fill, outline);
   if (rect.w < 36 || rect.h < 18 || !text_.ready()) return;
@@ -418,7 +442,7 @@ void FrameRenderer::DrawPlaceholder(const std::string& key, const SDL_FRect& rec
   box.alignment = ui::TextAnchor::MiddleCenter;
   box.wrap = false;
   box.richText = false;
-  text_.Draw(PlaceholderLabel(key), box);
+  text_.Draw(PlaceholderLabel(key), box, owner);
 }
 
 void FrameRenderer::DrawText(const ui::Text& text, const SDL_FRect& rect, Color color, float scale) {
@@ -437,7 +461,7 @@ void FrameRenderer::DrawText(const ui::Text& text, const SDL_FRect& rect, Color 
   box.wrap = text.horizontalOverflow() == ui::HorizontalWrapMode::Wrap;
   box.truncate = text.verticalOverflow() == ui::VerticalWrapMode::Truncate;
   box.richText = text.supportRichText();
-  text_.Draw(raw, box);
+  text_.Draw(raw, box, &text);
 }
 
 }  // namespace engine::window

@@ -3,7 +3,7 @@
 // (engine::ui::Screen, in pixels): the world's sprite renderers through the main camera, sorted by
 // layer, order and distance, then every visible canvas back to front with its images, raw images
 // and texts, honouring colours, canvas-group alpha, button tints, masks and fills.
-#include <SDL.h>
+#include "engine/window/sdl_api.h"
 
 #include <unordered_map>
 #include <vector>
@@ -33,8 +33,9 @@ std::vector<Vector2> FillOutline(ui::Image::FillMethod method, int32_t origin, b
 
 class FrameRenderer {
  public:
-  FrameRenderer(SDL_Renderer* renderer, SpriteArt& art, TextPainter& text)
-      : renderer_(renderer), art_(art), text_(text) {}
+  // With a target (the renderer's own ARGB8888 surface), plain and blended fills and modulated
+  // copies are written into it directly.
+  FrameRenderer(SDL_Renderer* renderer, SpriteArt& art, TextPainter& text, SDL_Surface* target = nullptr);
 
   void Draw();
   const FrameStats& stats() const { return stats_; }
@@ -53,18 +54,23 @@ class FrameRenderer {
   void DrawText(const ui::Text& text, const SDL_FRect& rect, Color color, float scale);
   // A textured or plain rectangle, whole or by fill outline.
   void DrawPicture(SDL_Texture* tex, const SDL_FRect& rect, Color color, const std::vector<Vector2>* outline);
+  // A plain rectangle under the current clip.
+  void Fill(const SDL_FRect& rect, SDL_Color color);
   void DrawSliced(SDL_Texture* tex, const ui::Image& image, const SDL_FRect& rect, Color color, float scale);
+  // `owner` keys the cache of the placeholder's label.
   void DrawPlaceholder(const std::string& key, const SDL_FRect& rect, Color color,
-                       const std::vector<Vector2>* outline);
+                       const std::vector<Vector2>* outline, const void* owner);
   void ApplyClip(const Clip& clip);
   SDL_FRect ToPixels(const Rect& screenRect) const;
 
   SDL_Renderer* renderer_;
+  SDL_Surface* target_ = nullptr;
+  Clip clip_;  // the renderer's current clip
   SpriteArt& art_;
   TextPainter& text_;
   FrameStats stats_;
   std::unordered_map<const ui::Graphic*, Color> tints_;
-  std::vector<ui::Graphic*> graphics_;  // scratch: the graphics of the object being drawn  // button tints of this frame
+  std::vector<ui::Graphic*> graphics_;  // scratch: the graphics of the object being drawn
 };
 
 }  // namespace engine::window

@@ -1,5 +1,6 @@
 #include "engine/window/png_codec.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
 #include <cstring>
@@ -7,22 +8,63 @@
 #include "engine/fileio.h"
 #include "engine/log.h"
 
+#ifndef BLOCKHOLD_PNG_LIBRARY
+#define BLOCKHOLD_PNG_LIBRARY "libpng16.so.16"
+#endif
+
 namespace engine::window {
 
+namespace {
+
+// libpng is opened with the first picture read or written, so a start that shows no window never
+// loads it.
+struct PngApi {
+  decltype(&::png_image_begin_read_from_memory) beginRead = nullptr;
+  decltype(&::png_image_finish_read) finishRead = nullptr;
+  decltype(&::png_image_free) free = nullptr;
+  decltype(&::png_image_write_to_memory) writeToMemory = nullptr;
+};
+
+const PngApi& Png() {
+  static const PngApi api = [] {
+    PngApi a;
+    void* lib = dlopen(BLOCKHOLD_PNG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      const char* why = dlerror();
+      Debug::LogError(std::string("Pictures: libpng did not load: ") + (why ? why : BLOCKHOLD_PNG_LIBRARY));
+      return a;
+    }
+    a.beginRead = reinterpret_cast<decltype(a.beginRead)>(dlsym(lib, "png_image_begin_read_from_memory"));
+    a.finishRead = reinterpret_cast<decltype(a.finishRead)>(dlsym(lib, "png_image_finish_read"));
+    a.free = reinterpret_cast<decltype(a.free)>(dlsym(lib, "png_image_free"));
+    a.writeToMemory = reinterpret_cast<decltype(a.writeToMemory)>(dlsym(lib, "png_image_write_to_memory"));
+    if (!a.beginRead || !a.finishRead || !a.free || !a.writeToMemory) {
+      Debug::LogError("Pictures: libpng lacks its simplified interface");
+      a = {};
+    }
+    return a;
+  }();
+  return api;
+}
+
+}  // namespace
+
 std::optional<Pixels> DecodePng(const std::vector<uint8_t>& bytes, const std::string& label) {
+  const PngApi& png = Png();
+  if (!png.beginRead) return std::nullopt;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+  if (bytes.empty() || !png.beginRead(&image, bytes.data(), bytes.size())) {
     Debug::LogWarning("Picture is not a PNG: " + label);
-    png_image_free(&image);
+    png.free(&image);
     return std::nullopt;
   }
   if (image.width == 0 || image.height == 0 || image.width > static_cast<uint32_t>(kMaxPictureSide) ||
       image.height > static_cast<uint32_t>(kMaxPictureSide)) {
     Debug::LogWarning("Picture size refused: " + label + " " + std::to_string(image.width) + "x" +
                       std::to_string(image.height));
-    png_image_free(&image);
+    png.free(&image);
     return std::nullopt;
   }
   image.format = PNG_FORMAT_RGBA;
@@ -30,9 +72,9 @@ std::optional<Pixels> DecodePng(const std::vector<uint8_t>& bytes, const std::st
   out.width = static_cast<int32_t>(image.width);
   out.height = static_cast<int32_t>(image.height);
   out.rgba.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+  if (!png.finishRead(&image, nullptr, out.rgba.data(), 0, nullptr)) {
     Debug::LogWarning("Picture does not decode: " + label + " " + image.message);
-    png_image_free(&image);
+    png.free(&image);
     return std::nullopt;
   }
   return out;
@@ -42,6 +84,8 @@ std::vector<uint8_t> EncodePng(const Pixels& pixels) {
   if (pixels.width <= 0 || pixels.height <= 0 ||
       pixels.rgba.size() != static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height) * 4)
     return {};
+  const PngApi& png = Png();
+  if (!png.writeToMemory) return {};
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -49,9 +93,10 @@ std::vector<uint8_t> EncodePng(const Pixels& pixels) {
   image.height = static_cast<png_uint_32>(pixels.height);
   image.format = PNG_FORMAT_RGBA;
   png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, pixels.rgba.data(), 0, nullptr)) return {};
+  // The size first: no buffer asks for it.
+  if (!png.writeToMemory(&image, nullptr, &size, 0, pixels.rgba.data(), 0, nullptr)) return {};
   std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.rgba.data(), 0, nullptr)) return {};
+  if (!png.writeToMemory(&image, out.data(), &size, 0, pixels.rgba.data(), 0, nullptr)) return {};
   out.resize(size);
   return out;
 }

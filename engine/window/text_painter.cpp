@@ -6,6 +6,7 @@
 #include "engine/fileio.h"
 #include "engine/log.h"
 #include "engine/ui/rich_text.h"
+#include "engine/window/pixel_ops.h"
 
 namespace engine::window {
 
@@ -15,6 +16,7 @@ constexpr int32_t kMaxFaces = 3;
 constexpr int32_t kMaxPx = 512;
 constexpr uint64_t kKeepFrames = 120;
 constexpr size_t kMaxCachedRuns = 4000;
+constexpr size_t kMaxLayouts = 8000;
 
 int32_t StyleBits(bool bold, bool italic) { return (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0); }
 
@@ -69,9 +71,16 @@ std::vector<std::string> TextPainter::DefaultFontFiles() {
   };
 }
 
-TextPainter::TextPainter(SDL_Renderer* renderer, const std::vector<std::string>& fontFiles) : renderer_(renderer) {
-  if (TTF_Init() != 0) {
-    Debug::LogError(std::string("Font library failed: ") + TTF_GetError());
+TextPainter::RunImage::~RunImage() {
+  if (texture) sdl::SDL_DestroyTexture(texture);
+  if (surface) sdl::SDL_FreeSurface(surface);
+}
+
+TextPainter::TextPainter(SDL_Renderer* renderer, const std::vector<std::string>& fontFiles, SDL_Surface* target)
+    : renderer_(renderer),
+      target_(target && target->format && target->format->format == SDL_PIXELFORMAT_ARGB8888 ? target : nullptr) {
+  if (sdl::TTF_Init() != 0) {
+    Debug::LogError(std::string("Font library failed: ") + sdl::TTF_GetError());
     return;
   }
   for (const std::string& path : fontFiles) {
@@ -82,10 +91,10 @@ TextPainter::TextPainter(SDL_Renderer* renderer, const std::vector<std::string>&
     auto face = std::make_unique<Face>();
     face->path = path;
     face->data = std::move(*bytes);
-    SDL_RWops* rw = SDL_RWFromConstMem(face->data.data(), static_cast<int>(face->data.size()));
-    face->probe = rw ? TTF_OpenFontRW(rw, 1, 16) : nullptr;
+    SDL_RWops* rw = sdl::SDL_RWFromConstMem(face->data.data(), static_cast<int>(face->data.size()));
+    face->probe = rw ? sdl::TTF_OpenFontRW(rw, 1, 16) : nullptr;
     if (!face->probe) {
-      Debug::LogWarning(std::string("Font does not open: ") + path + " " + TTF_GetError());
+      Debug::LogWarning(std::string("Font does not open: ") + path + " " + sdl::TTF_GetError());
       continue;
     }
     faces_.push_back(std::move(face));
@@ -100,15 +109,14 @@ TextPainter::TextPainter(SDL_Renderer* renderer, const std::vector<std::string>&
 }
 
 TextPainter::~TextPainter() {
-  for (auto& [key, c] : cache_)
-    if (c.texture) SDL_DestroyTexture(c.texture);
+  layouts_.clear();
   cache_.clear();
   for (auto& face : faces_) {
-    for (auto& [k, f] : face->sized) TTF_CloseFont(f);
-    TTF_CloseFont(face->probe);
+    for (auto& [k, f] : face->sized) sdl::TTF_CloseFont(f);
+    sdl::TTF_CloseFont(face->probe);
   }
   faces_.clear();
-  TTF_Quit();
+  sdl::TTF_Quit();
 }
 
 std::vector<std::string> TextPainter::fontFiles() const {
@@ -125,16 +133,16 @@ TTF_Font* TextPainter::FontAt(int32_t faceIndex, int32_t px, bool bold, bool ita
   const int32_t key = px * 4 + style;
   auto it = face.sized.find(key);
   if (it != face.sized.end()) return it->second;
-  SDL_RWops* rw = SDL_RWFromConstMem(face.data.data(), static_cast<int>(face.data.size()));
-  TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
-  if (font) TTF_SetFontStyle(font, style);
+  SDL_RWops* rw = sdl::SDL_RWFromConstMem(face.data.data(), static_cast<int>(face.data.size()));
+  TTF_Font* font = rw ? sdl::TTF_OpenFontRW(rw, 1, px) : nullptr;
+  if (font) sdl::TTF_SetFontStyle(font, style);
   face.sized[key] = font;
   return font;
 }
 
 bool TextPainter::HasGlyph(char32_t c) {
   for (const auto& f : faces_)
-    if (TTF_GlyphIsProvided32(f->probe, static_cast<Uint32>(c))) return true;
+    if (sdl::TTF_GlyphIsProvided32(f->probe, static_cast<Uint32>(c))) return true;
   return false;
 }
 
@@ -143,7 +151,7 @@ int32_t TextPainter::FaceFor(char32_t c) {
   if (it != faceOf_.end()) return it->second;
   int32_t chosen = 0;
   for (size_t i = 0; i < faces_.size(); ++i)
-    if (TTF_GlyphIsProvided32(faces_[i]->probe, static_cast<Uint32>(c))) {
+    if (sdl::TTF_GlyphIsProvided32(faces_[i]->probe, static_cast<Uint32>(c))) {
       chosen = static_cast<int32_t>(i);
       break;
     }
@@ -151,50 +159,75 @@ int32_t TextPainter::FaceFor(char32_t c) {
   return chosen;
 }
 
-TextPainter::Cached* TextPainter::RunTexture(int32_t face, int32_t px, bool bold, bool italic,
-                                             const std::string& text) {
+std::shared_ptr<TextPainter::RunImage> TextPainter::RunPicture(int32_t face, int32_t px, bool bold, bool italic,
+                                                               const std::string& text) {
   std::string key = std::to_string(face) + '|' + std::to_string(px) + '|' + std::to_string(StyleBits(bold, italic)) +
                     '|' + text;
   auto it = cache_.find(key);
   if (it != cache_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.texture ? &it->second : nullptr;
+    it->second->lastUsed = frame_;
+    return it->second->texture ? it->second : nullptr;
   }
-  Cached c;
-  c.lastUsed = frame_;
+  auto c = std::make_shared<RunImage>();
+  c->lastUsed = frame_;
   if (TTF_Font* font = FontAt(face, px, bold, italic)) {
-    if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-      c.texture = SDL_CreateTextureFromSurface(renderer_, s);
-      c.w = s->w;
-      c.h = s->h;
-      SDL_FreeSurface(s);
-      if (c.texture) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    if (SDL_Surface* s = sdl::TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+      c->texture = sdl::SDL_CreateTextureFromSurface(renderer_, s);
+      c->w = s->w;
+      c->h = s->h;
+      if (c->texture) sdl::SDL_SetTextureBlendMode(c->texture, SDL_BLENDMODE_BLEND);
+      // Kept for direct copies when it is in the target's format; freed otherwise.
+      if (c->texture && target_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) c->surface = s;
+      else sdl::SDL_FreeSurface(s);
     }
   }
-  auto& slot = cache_[key] = c;
-  return slot.texture ? &slot : nullptr;
+  cache_[key] = c;
+  return c->texture ? c : nullptr;
 }
 
 void TextPainter::EndFrame() {
   ++frame_;
+  const bool fullLayouts = layouts_.size() > kMaxLayouts;
+  std::erase_if(layouts_,
+                [&](const auto& e) { return e.second.lastUsed + (fullLayouts ? 1 : kKeepFrames) < frame_; });
   const bool full = cache_.size() > kMaxCachedRuns;
-  for (auto it = cache_.begin(); it != cache_.end();) {
-    const bool stale = it->second.lastUsed + (full ? 1 : kKeepFrames) < frame_;
-    if (stale) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = cache_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  std::erase_if(cache_, [&](const auto& e) { return e.second->lastUsed + (full ? 1 : kKeepFrames) < frame_; });
 }
 
-TextLayoutInfo TextPainter::Draw(const std::string& text, const TextBox& box) { return Layout(text, box, true); }
-TextLayoutInfo TextPainter::Measure(const std::string& text, const TextBox& box) { return Layout(text, box, false); }
+bool TextPainter::SameLayout(const TextBox& a, const TextBox& b) {
+  return a.rect.w == b.rect.w && a.rect.h == b.rect.h && a.scale == b.scale && a.color.r == b.color.r &&
+         a.color.g == b.color.g && a.color.b == b.color.b && a.fontSize == b.fontSize && a.bold == b.bold &&
+         a.italic == b.italic && a.lineSpacing == b.lineSpacing && a.wrap == b.wrap && a.truncate == b.truncate &&
+         a.richText == b.richText;
+}
 
-TextLayoutInfo TextPainter::Layout(const std::string& text, const TextBox& box, bool draw) {
-  TextLayoutInfo info;
-  if (faces_.empty() || text.empty()) return info;
+TextLayoutInfo TextPainter::Draw(const std::string& text, const TextBox& box, const void* owner) {
+  if (faces_.empty() || text.empty()) return {};
+  if (!owner) {
+    Laid laid = Layout(text, box);
+    Paint(laid, box);
+    return laid.info;
+  }
+  auto [it, made] = layouts_.try_emplace(owner);
+  KeptLayout& kept = it->second;
+  if (made || kept.text != text || !SameLayout(kept.box, box)) {
+    kept.laid = Layout(text, box);
+    kept.text = text;
+    kept.box = box;
+  }
+  kept.lastUsed = frame_;
+  Paint(kept.laid, box);
+  return kept.laid.info;
+}
+
+TextLayoutInfo TextPainter::Measure(const std::string& text, const TextBox& box) {
+  if (faces_.empty() || text.empty()) return {};
+  return Layout(text, box).info;
+}
+
+TextPainter::Laid TextPainter::Layout(const std::string& text, const TextBox& box) {
+  Laid laid;
+  TextLayoutInfo& info = laid.info;
   ui::RichStyle base;
   base.color = Color(box.color.r, box.color.g, box.color.b, 1.0f);
   base.size = std::max(1, box.fontSize);
@@ -245,7 +278,7 @@ TextLayoutInfo TextPainter::Layout(const std::string& text, const TextBox& box, 
   for (Piece& p : pieces) {
     if (p.kind == PieceKind::Newline) continue;
     int w = 0, h = 0;
-    if (TTF_Font* f = FontAt(p.face, p.px, p.style.bold, p.style.italic)) TTF_SizeUTF8(f, p.text.c_str(), &w, &h);
+    if (TTF_Font* f = FontAt(p.face, p.px, p.style.bold, p.style.italic)) sdl::TTF_SizeUTF8(f, p.text.c_str(), &w, &h);
     p.width = static_cast<float>(w);
   }
 
@@ -300,52 +333,87 @@ TextLayoutInfo TextPainter::Layout(const std::string& text, const TextBox& box, 
   info.lines = static_cast<int32_t>(kept);
   info.height = total;
   for (const Line& line : lines) info.width = std::max(info.width, line.width);
-  if (!draw) return info;
 
-  const float fx = ui::AnchorFractionX(box.alignment);
-  const float fy = ui::AnchorFractionY(box.alignment);
-  float y = box.rect.y + (box.rect.h - total) * fy;
+  // Each line's font extent, and its pieces joined into runs of one style and font.
   for (size_t li = 0; li < lines.size(); ++li) {
-    const Line& line = lines[li];
-    float x = box.rect.x + (box.rect.w - line.width) * fx;
-    // The baseline centres the tallest font's box in the line's advance.
-    int32_t ascent = 0, descent = 0;
+    Line& line = lines[li];
+    LaidLine& out = laid.lines.emplace_back();
+    out.width = line.width;
+    out.advance = advance[li];
     for (const Piece& p : line.pieces)
       if (TTF_Font* f = FontAt(p.face, p.px, p.style.bold, p.style.italic)) {
-        ascent = std::max(ascent, TTF_FontAscent(f));
-        descent = std::min(descent, TTF_FontDescent(f));
+        out.ascent = std::max(out.ascent, sdl::TTF_FontAscent(f));
+        out.descent = std::min(out.descent, sdl::TTF_FontDescent(f));
       }
-    const float baseline = y + (advance[li] - static_cast<float>(ascent - descent)) * 0.5f + static_cast<float>(ascent);
     size_t p = 0;
     while (p < line.pieces.size()) {
-      // Adjacent pieces of one style and font draw as one run.
-      const Piece& first = line.pieces[p];
-      std::string runText = first.text;
-      float runWidth = first.width;
+      Piece& first = line.pieces[p];
+      Run& run = out.runs.emplace_back();
+      run.face = first.face;
+      run.px = first.px;
+      run.bold = first.style.bold;
+      run.italic = first.style.italic;
+      run.color = first.style.color;
+      run.text = first.text;
+      run.width = first.width;
       size_t q = p + 1;
       while (q < line.pieces.size() && line.pieces[q].style == first.style && line.pieces[q].face == first.face) {
-        runText += line.pieces[q].text;
-        runWidth += line.pieces[q].width;
+        run.text += line.pieces[q].text;
+        run.width += line.pieces[q].width;
         ++q;
       }
-      const Color c = first.style.color;
-      const float alpha = c.a * box.color.a;
-      if (alpha > 0.0f) {
-        if (Cached* tex = RunTexture(first.face, first.px, first.style.bold, first.style.italic, runText)) {
-          TTF_Font* f = FontAt(first.face, first.px, first.style.bold, first.style.italic);
-          const float top = baseline - static_cast<float>(f ? TTF_FontAscent(f) : 0);
-          SDL_SetTextureColorMod(tex->texture, Byte(c.r), Byte(c.g), Byte(c.b));
-          SDL_SetTextureAlphaMod(tex->texture, Byte(alpha));
-          SDL_FRect dst{x, top, static_cast<float>(tex->w), static_cast<float>(tex->h)};
-          SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
-        }
-      }
-      x += runWidth;
+      TTF_Font* f = FontAt(run.face, run.px, run.bold, run.italic);
+      run.ascent = f ? sdl::TTF_FontAscent(f) : 0;
       p = q;
     }
-    y += advance[li];
   }
-  return info;
+  return laid;
+}
+
+void TextPainter::Paint(Laid& laid, const TextBox& box) {
+  const float fx = ui::AnchorFractionX(box.alignment);
+  const float fy = ui::AnchorFractionY(box.alignment);
+  float y = box.rect.y + (box.rect.h - laid.info.height) * fy;
+  SDL_Rect clip{};
+  bool clipOn = false, clipRead = false;
+  for (LaidLine& line : laid.lines) {
+    float x = box.rect.x + (box.rect.w - line.width) * fx;
+    // The baseline centres the tallest font's box in the line's advance.
+    const float baseline =
+        y + (line.advance - static_cast<float>(line.ascent - line.descent)) * 0.5f + static_cast<float>(line.ascent);
+    for (Run& run : line.runs) {
+      const Color c = run.color;
+      const float alpha = c.a * box.color.a;
+      if (alpha > 0.0f) {
+        if (!run.looked) {
+          run.image = RunPicture(run.face, run.px, run.bold, run.italic, run.text);
+          run.looked = true;
+        }
+        if (RunImage* tex = run.image.get()) {
+          tex->lastUsed = frame_;
+          const float top = baseline - static_cast<float>(run.ascent);
+          const SDL_FRect dst{x, top, static_cast<float>(tex->w), static_cast<float>(tex->h)};
+          const SDL_Color mod{Byte(c.r), Byte(c.g), Byte(c.b), Byte(alpha)};
+          if (tex->surface && Modulated(mod)) {
+            // The renderer's modulating copy, without its per-pixel loop.
+            if (!clipRead) {
+              sdl::SDL_RenderFlush(renderer_);
+              clipOn = sdl::SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+              if (clipOn) sdl::SDL_RenderGetClipRect(renderer_, &clip);
+              clipRead = true;
+            }
+            BlitModulated(*target_, *tex->surface, dst, mod, clipOn ? &clip : nullptr);
+          } else {
+            sdl::SDL_SetTextureColorMod(tex->texture, mod.r, mod.g, mod.b);
+            sdl::SDL_SetTextureAlphaMod(tex->texture, mod.a);
+            sdl::SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
+          }
+        }
+      }
+      x += run.width;
+    }
+    y += line.advance;
+  }
 }
 
 }  // namespace engine::window

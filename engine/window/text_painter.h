@@ -3,8 +3,7 @@
 // with wrapping, alignment, line spacing and vertical truncation. Each character is drawn with the
 // first font file that has its glyph, so Latin and CJK texts mix. Rendered runs are cached as
 // textures and dropped when unused for a while.
-#include <SDL.h>
-#include <SDL_ttf.h>
+#include "engine/window/sdl_api.h"
 
 #include <cstdint>
 #include <map>
@@ -42,8 +41,9 @@ struct TextLayoutInfo {
 
 class TextPainter {
  public:
-  // Opens the first font files that exist (up to three); texts are not drawn without one.
-  TextPainter(SDL_Renderer* renderer, const std::vector<std::string>& fontFiles);
+  // Opens the first font files that exist (up to three); texts are not drawn without one. With a
+  // target (the renderer's own ARGB8888 surface), coloured runs are copied into it directly.
+  TextPainter(SDL_Renderer* renderer, const std::vector<std::string>& fontFiles, SDL_Surface* target = nullptr);
   ~TextPainter();
   TextPainter(const TextPainter&) = delete;
   TextPainter& operator=(const TextPainter&) = delete;
@@ -58,12 +58,15 @@ class TextPainter {
   bool HasGlyph(char32_t c);
 
   // Draws the text (rich-text tags read when the box says so) inside the renderer's current clip.
-  TextLayoutInfo Draw(const std::string& text, const TextBox& box);
+  // With an owner (the widget drawing it), the layout is kept and drawn again from the cache
+  // while the owner draws the same text in a box of the same size and style.
+  TextLayoutInfo Draw(const std::string& text, const TextBox& box, const void* owner = nullptr);
   // Lays the text out without drawing.
   TextLayoutInfo Measure(const std::string& text, const TextBox& box);
-  // Drops cached runs that were not drawn in the last frames; call once a frame.
+  // Drops cached runs and layouts that were not drawn in the last frames; call once a frame.
   void EndFrame();
   size_t cachedRuns() const { return cache_.size(); }
+  size_t cachedLayouts() const { return layouts_.size(); }
 
  private:
   struct Face {
@@ -72,23 +75,59 @@ class TextPainter {
     TTF_Font* probe = nullptr;
     std::map<int32_t, TTF_Font*> sized;  // by px * 4 + style
   };
-  struct Cached {
+  // One rendered run: its texture and, for direct copies, its pixels.
+  struct RunImage {
     SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;
     int32_t w = 0, h = 0;
     uint64_t lastUsed = 0;
+    ~RunImage();
   };
   struct Piece;
   struct Line;
+  // A run of one style and font on a laid-out line; its picture is made when first drawn.
+  struct Run {
+    int32_t face = 0, px = 1;
+    bool bold = false, italic = false;
+    std::string text;
+    Color color;
+    float width = 0;
+    int32_t ascent = 0;  // its font's
+    std::shared_ptr<RunImage> image;
+    bool looked = false;  // image looked up (null: nothing to draw)
+  };
+  struct LaidLine {
+    float width = 0;
+    float advance = 0;
+    int32_t ascent = 0, descent = 0;
+    std::vector<Run> runs;
+  };
+  struct Laid {
+    TextLayoutInfo info;
+    std::vector<LaidLine> lines;
+  };
+  struct KeptLayout {
+    std::string text;
+    TextBox box;
+    Laid laid;
+    uint64_t lastUsed = 0;
+  };
 
   TTF_Font* FontAt(int32_t face, int32_t px, bool bold, bool italic);
   int32_t FaceFor(char32_t c);
-  TextLayoutInfo Layout(const std::string& text, const TextBox& box, bool draw);
-  Cached* RunTexture(int32_t face, int32_t px, bool bold, bool italic, const std::string& text);
+  // The lines and runs of a text in a box; only the box's size, scale and style count.
+  Laid Layout(const std::string& text, const TextBox& box);
+  // Draws laid-out lines at the box's place, alignment and alpha.
+  void Paint(Laid& laid, const TextBox& box);
+  std::shared_ptr<RunImage> RunPicture(int32_t face, int32_t px, bool bold, bool italic, const std::string& text);
+  static bool SameLayout(const TextBox& a, const TextBox& b);
 
   SDL_Renderer* renderer_;
+  SDL_Surface* target_ = nullptr;
   std::vector<std::unique_ptr<Face>> faces_;
   std::unordered_map<char32_t, int32_t> faceOf_;
-  std::unordered_map<std::string, Cached> cache_;
+  std::unordered_map<std::string, std::shared_ptr<RunImage>> cache_;
+  std::unordered_map<const void*, KeptLayout> layouts_;
   uint64_t frame_ = 0;
 };
 

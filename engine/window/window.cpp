@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -50,21 +53,26 @@ void SetError(std::string* error, const std::string& text) {
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* error) {
+  std::string missing;
+  if (!sdl::Load(&missing)) {
+    SetError(error, "No window: " + missing);
+    return nullptr;
+  }
   std::unique_ptr<Window> w(new Window());
   w->width_ = std::clamp(options.width, 16, kMaxPictureSide);
   w->height_ = std::clamp(options.height, 16, kMaxPictureSide);
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    const std::string first = SDL_GetError();
+  sdl::SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  sdl::SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+  if (sdl::SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const std::string first = sdl::SDL_GetError();
     if (!options.allowOffscreen) {
       SetError(error, "No display for the window: " + first);
       return nullptr;
     }
     Debug::LogWarning("No display (" + first + "); drawing offscreen");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      SetError(error, std::string("Video system failed: ") + SDL_GetError());
+    sdl::SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (sdl::SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      SetError(error, std::string("Video system failed: ") + sdl::SDL_GetError());
       return nullptr;
     }
   }
@@ -72,51 +80,52 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
 
   // Portrait at the frame's size, scaled down to fit the display's usable area.
   SDL_Rect usable{0, 0, w->width_, w->height_};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+  if (sdl::SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
     usable = SDL_Rect{0, 0, w->width_, w->height_};
   const double fit = std::min({1.0, 0.92 * usable.h / w->height_, 0.92 * usable.w / w->width_});
   const int winW = std::max(1, static_cast<int>(std::lround(w->width_ * fit)));
   const int winH = std::max(1, static_cast<int>(std::lround(w->height_ * fit)));
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
+  w->window_ = sdl::SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW, winH,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->window_) {
-    SetError(error, std::string("Window failed: ") + SDL_GetError());
+    SetError(error, std::string("Window failed: ") + sdl::SDL_GetError());
     return nullptr;
   }
   // Without a display there is nothing to accelerate: the window's own frame buffer is enough.
   const std::string driver = w->videoDriver() ? w->videoDriver() : "";
   const bool headless = driver == "offscreen" || driver == "dummy";
-  if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (headless) sdl::SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The host keeps the display's pace itself: a vsync wait can block for good where the display
   // sends no vertical blank (virtual and remote displays). SDL_RENDER_VSYNC=1 asks for it anyway.
-  if (!headless) w->presenter_ = SDL_CreateRenderer(w->window_, -1, 0);
-  if (!w->presenter_) w->presenter_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!headless) w->presenter_ = sdl::SDL_CreateRenderer(w->window_, -1, 0);
+  if (!w->presenter_) w->presenter_ = sdl::SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!w->presenter_) {
-    SetError(error, std::string("Window renderer failed: ") + SDL_GetError());
+    SetError(error, std::string("Window renderer failed: ") + sdl::SDL_GetError());
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(w->presenter_, &info) == 0) w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (sdl::SDL_GetRendererInfo(w->presenter_, &info) == 0) w->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   SDL_DisplayMode mode;
-  const int display = SDL_GetWindowDisplayIndex(w->window_);
-  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+  const int display = sdl::SDL_GetWindowDisplayIndex(w->window_);
+  if (sdl::SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
     w->refreshRate_ = std::clamp(mode.refresh_rate, 24, 240);
 
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  sdl::SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   w->screenTexture_ =
-      SDL_CreateTexture(w->presenter_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w->width_, w->height_);
-  w->frameSurface_ = SDL_CreateRGBSurfaceWithFormat(0, w->width_, w->height_, 32, SDL_PIXELFORMAT_ARGB8888);
-  w->frameRenderer_ = w->frameSurface_ ? SDL_CreateSoftwareRenderer(w->frameSurface_) : nullptr;
+      sdl::SDL_CreateTexture(w->presenter_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w->width_, w->height_);
+  w->frameSurface_ = sdl::SDL_CreateRGBSurfaceWithFormat(0, w->width_, w->height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  w->frameRenderer_ = w->frameSurface_ ? sdl::SDL_CreateSoftwareRenderer(w->frameSurface_) : nullptr;
   if (!w->screenTexture_ || !w->frameRenderer_) {
-    SetError(error, std::string("Frame buffer failed: ") + SDL_GetError());
+    SetError(error, std::string("Frame buffer failed: ") + sdl::SDL_GetError());
     return nullptr;
   }
-  w->art_ = std::make_unique<SpriteArt>(w->frameRenderer_);
+  w->art_ = std::make_unique<SpriteArt>(w->frameRenderer_, w->frameSurface_);
   w->text_ = std::make_unique<TextPainter>(
-      w->frameRenderer_, options.fontFiles.empty() ? TextPainter::DefaultFontFiles() : options.fontFiles);
-  w->frame_ = std::make_unique<FrameRenderer>(w->frameRenderer_, *w->art_, *w->text_);
+      w->frameRenderer_, options.fontFiles.empty() ? TextPainter::DefaultFontFiles() : options.fontFiles,
+      w->frameSurface_);
+  w->frame_ = std::make_unique<FrameRenderer>(w->frameRenderer_, *w->art_, *w->text_, w->frameSurface_);
   ui::Screen::SetResolution(w->width_, w->height_);
-  SDL_StartTextInput();
+  sdl::SDL_StartTextInput();
   Debug::Log("Window: " + std::to_string(winW) + "x" + std::to_string(winH) + " showing " +
              std::to_string(w->width_) + "x" + std::to_string(w->height_) + " (" + w->videoDriver() + ", " +
              std::to_string(w->refreshRate_) + " Hz" + (w->vsync_ ? ", vsync" : "") + ")");
@@ -127,17 +136,17 @@ Window::~Window() {
   frame_.reset();
   text_.reset();
   art_.reset();
-  if (frameRenderer_) SDL_DestroyRenderer(frameRenderer_);
-  if (frameSurface_) SDL_FreeSurface(frameSurface_);
-  if (screenTexture_) SDL_DestroyTexture(screenTexture_);
-  if (presenter_) SDL_DestroyRenderer(presenter_);
-  if (window_) SDL_DestroyWindow(window_);
-  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (frameRenderer_) sdl::SDL_DestroyRenderer(frameRenderer_);
+  if (frameSurface_) sdl::SDL_FreeSurface(frameSurface_);
+  if (screenTexture_) sdl::SDL_DestroyTexture(screenTexture_);
+  if (presenter_) sdl::SDL_DestroyRenderer(presenter_);
+  if (window_) sdl::SDL_DestroyWindow(window_);
+  if (sdlStarted_) sdl::SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Vector2Int Window::windowSize() const {
   int w = 0, h = 0;
-  SDL_GetWindowSize(window_, &w, &h);
+  sdl::SDL_GetWindowSize(window_, &w, &h);
   return {w, h};
 }
 
@@ -167,7 +176,7 @@ Vector2 Window::ScreenToWindow(Vector2 screen) const {
 
 bool Window::PumpEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  while (sdl::SDL_PollEvent(&e)) HandleEvent(e);
   pointer_.Flush();
   return !closeRequested_;
 }
@@ -215,34 +224,34 @@ void Window::HandleEvent(const SDL_Event& e) {
 
 void Window::Render() {
   frame_->Draw();
-  SDL_RenderFlush(frameRenderer_);
+  sdl::SDL_RenderFlush(frameRenderer_);
 }
 
 void Window::Present() {
-  SDL_UpdateTexture(screenTexture_, nullptr, frameSurface_->pixels, frameSurface_->pitch);
+  sdl::SDL_UpdateTexture(screenTexture_, nullptr, frameSurface_->pixels, frameSurface_->pitch);
   int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(presenter_, &outW, &outH);
+  sdl::SDL_GetRendererOutputSize(presenter_, &outW, &outH);
   const SDL_Rect view = Letterbox(width_, height_, outW, outH);
-  SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
-  SDL_RenderClear(presenter_);
-  SDL_RenderCopy(presenter_, screenTexture_, nullptr, &view);
-  SDL_RenderPresent(presenter_);
+  sdl::SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
+  sdl::SDL_RenderClear(presenter_);
+  sdl::SDL_RenderCopy(presenter_, screenTexture_, nullptr, &view);
+  sdl::SDL_RenderPresent(presenter_);
 }
 
 Pixels Window::ReadFrame() const {
   Pixels out;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(frameSurface_, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_Surface* rgba = sdl::SDL_ConvertSurfaceFormat(frameSurface_, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) return out;
   out.width = rgba->w;
   out.height = rgba->h;
   out.rgba.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-  SDL_LockSurface(rgba);
+  sdl::SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y)
     std::memcpy(out.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4,
                 static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
                 static_cast<size_t>(rgba->w) * 4);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  sdl::SDL_UnlockSurface(rgba);
+  sdl::SDL_FreeSurface(rgba);
   return out;
 }
 

@@ -4,7 +4,7 @@
 // engine's input (the mouse as finger 0, Escape as the back key, typed text, the wheel), steps the
 // engine, then renders and presents. The frame is drawn in software at the screen's own size, so
 // a window under SDL's "offscreen" video driver draws the same pixels as a visible one.
-#include <SDL.h>
+#include "engine/window/sdl_api.h"
 
 #include <memory>
 #include <optional>
@@ -58,11 +58,11 @@ class Window {
   Vector2 ScreenToWindow(Vector2 screen) const;
 
   Vector2Int windowSize() const;
-  uint32_t windowId() const { return SDL_GetWindowID(window_); }
+  uint32_t windowId() const { return sdl::SDL_GetWindowID(window_); }
   // Frames a second of the display (60 when it does not say), and whether presenting waits for it.
   int32_t refreshRate() const { return refreshRate_; }
   bool vsync() const { return vsync_; }
-  const char* videoDriver() const { return SDL_GetCurrentVideoDriver(); }
+  const char* videoDriver() const { return sdl::SDL_GetCurrentVideoDriver(); }
 
   TextPainter& text() { return *text_; }
   SpriteArt& art() { return *art_; }

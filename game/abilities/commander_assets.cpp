@@ -18,8 +18,7 @@ using AL::AssetFactory;
 using AL::TypeRef;
 
 template <class T>
-engine::DataAssetPtr MakeWithId(const std::string& text) {
-  auto j = nlohmann::json::parse(text);
+engine::DataAssetPtr MakeWithId(const nlohmann::json& j) {
   auto a = std::make_shared<T>();
   a->id = j.at("id").get<int32_t>();
   return engine::DataAssetPtr(a);

@@ -1,6 +1,7 @@
 #include "game/app/battle_scene.h"
 
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "game/battle/ingame_scene.h"
 #include "game/battle_ui/ui_manager_ingame.h"
 #include "game/shell_ui/dev_console_page.h"
@@ -17,6 +18,9 @@ void SetScreen(bool on) { gScreen = on; }
 bool screen() { return gScreen; }
 
 void Build(engine::Scene& scene) {
+  // Without its screen nothing of the battle is ever drawn: its presentation tweens skip the
+  // values in between.
+  scene.SetUnseen(!gScreen);
   IngameScene::Parts parts;
   if (gScreen) {
     parts.addToRoot = [](engine::GameObject* root) {

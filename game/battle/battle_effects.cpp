@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/scene.h"
 #include "engine/template.h"
 #include "engine/time.h"
 #include "engine/tween/tween.h"
@@ -204,6 +205,9 @@ engine::Routine Effect_BlockFrag::CoFlight(engine::Transform* piece, float spinW
   const float spin = engine::Random::Range(-30.0f, 30.0f) * spinWeight;
   float life = duration;
   bool first = true;
+  // In a battle that is never drawn the piece's flight is not shown: only its time runs.
+  const engine::Scene* scene = gameObject()->scene();
+  const bool shown = !(scene && scene->unseen());
   while (true) {
     if (!first) {
       life -= engine::Time::deltaTime();
@@ -216,8 +220,10 @@ engine::Routine Effect_BlockFrag::CoFlight(engine::Transform* piece, float spinW
     vertical -= 0.3f * engine::Time::timeScale();
     at = at + engine::Vector3{horizontal, vertical, 0.0f} * engine::Time::deltaTime();
     angle += spin * engine::Time::timeScale();
-    piece->SetLocalPosition(at);
-    piece->SetLocalEulerAngles({0.0f, 0.0f, angle});
+    if (shown) {
+      piece->SetLocalPosition(at);
+      piece->SetLocalEulerAngles({0.0f, 0.0f, angle});
+    }
     co_await engine::NextFrame{};
   }
 }

@@ -88,6 +88,9 @@ void ObjectPoolManager::Start() {
 }
 
 void ObjectPoolManager::Update() {
+  // Nothing was returned since the last drain: every queue is empty.
+  if (drainedReturns_ == object_pool_detail::returns) return;
+  drainedReturns_ = object_pool_detail::returns;
   blockObjectPool.removeObjectUpdate();
   blockFragPool.removeObjectUpdate();
   burnTilePool.removeObjectUpdate();

@@ -85,4 +85,5 @@ class ObjectPoolManager : public engine::Behaviour {
 
  private:
   static inline engine::Ref<ObjectPoolManager> instance_;
+  uint64_t drainedReturns_ = 0;  // object_pool_detail::returns at the last drain
 };

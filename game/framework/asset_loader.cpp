@@ -308,8 +308,7 @@ std::map<std::string, FactoryEntry>& Factories() {
   static bool builtins = false;
   if (!builtins) {
     builtins = true;
-    (*m)["Material"] = {TypeRef::Of<MaterialAsset, engine::DataAsset>("Material"), [](const std::string& text) {
-                          auto j = nlohmann::json::parse(text);
+    (*m)["Material"] = {TypeRef::Of<MaterialAsset, engine::DataAsset>("Material"), [](const nlohmann::json& j) {
                           auto a = std::make_shared<MaterialAsset>();
                           a->material = std::make_shared<engine::Material>(j.value("name", j.value("key", std::string())));
                           if (j.contains("floats"))
@@ -336,7 +335,7 @@ const TypeRef* AssetFactory::FindType(const std::string& typeName) {
   return it == f.end() ? nullptr : &it->second.type;
 }
 
-engine::DataAssetPtr AssetFactory::Make(const std::string& typeName, const std::string& jsonEntry) {
+engine::DataAssetPtr AssetFactory::Make(const std::string& typeName, const nlohmann::json& jsonEntry) {
   auto& f = Factories();
   auto it = f.find(typeName);
   if (it == f.end() || !it->second.build) return nullptr;
@@ -410,7 +409,7 @@ void FillAssets(Loader::AssetLoader& l, const json& m) {
   for (auto& a : m.at("assets")) {
     std::string key = a.at("key").get<std::string>();
     std::string type = a.at("type").get<std::string>();
-    engine::DataAssetPtr asset = AssetFactory::Make(type, a.dump());
+    engine::DataAssetPtr asset = AssetFactory::Make(type, a);
     if (!asset) throw std::runtime_error("unknown asset type " + type + " at " + key);
     asset->SetName(a.value("name", key));
     if (l.baseType() && !l.baseType().Accepts(asset.get()))
@@ -464,7 +463,7 @@ std::shared_ptr<LoaderContainer> LoaderContainer::LoadFromResources(const std::s
       ILoader* raw = container->Own(std::move(loader));
       if (!container->Add(raw)) throw std::runtime_error("loader path taken: " + path);
     }
-    if (doc.contains("animations")) engine::AnimatorControllers::LoadManifest(read(doc.at("animations")).dump());
+    if (doc.contains("animations")) engine::AnimatorControllers::LoadParsedManifest(read(doc.at("animations")));
   } catch (const std::exception& ex) {
     engine::Debug::LogError("LoaderContainer manifest unreadable: " + reading + ": " + ex.what());
     auto empty = std::make_shared<LoaderContainer>();

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/audio/audio.h"
 #include "engine/data_asset.h"
 #include "engine/log.h"
@@ -403,10 +405,11 @@ class LoaderContainer : public engine::DataAsset {
 // Data-asset kinds the manifests can name ("type"), each with how to build one from its entry.
 class AssetFactory {
  public:
-  using Build = std::function<engine::DataAssetPtr(const std::string& jsonEntry)>;
+  // An entry as the manifest parsed it (it is not written out and parsed again).
+  using Build = std::function<engine::DataAssetPtr(const nlohmann::json& entry)>;
   static void Register(const std::string& typeName, TypeRef type, Build build);
   static const TypeRef* FindType(const std::string& typeName);
-  static engine::DataAssetPtr Make(const std::string& typeName, const std::string& jsonEntry);
+  static engine::DataAssetPtr Make(const std::string& typeName, const nlohmann::json& entry);
 };
 
 // The material asset kind: a shared material by key.

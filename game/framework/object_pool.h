@@ -31,6 +31,10 @@ class IPooledObject {
 };
 
 namespace object_pool_detail {
+// Every return to any scene object pool, counted: an owner whose pools saw no return since its
+// last drain has nothing to drain.
+inline uint64_t returns = 0;
+
 
 // The class name without namespaces, as warnings name it ("Effect_Obj").
 std::string TypeName(const std::type_info& type);
@@ -185,7 +189,10 @@ class SceneObjectPool {
     return mStack.Pop();
   }
   // Queues the item; it re-enters the pool at the next removeObjectUpdate.
-  void Return(T* item) { mStack.Enqueue(item); }
+  void Return(T* item) {
+    ++object_pool_detail::returns;
+    mStack.Enqueue(item);
+  }
   // The drain: the owner calls it once per frame.
   void removeObjectUpdate() { mStack.Drain(); }
   bool Contains(const T* item) const { return mStack.Contains(item); }

@@ -163,7 +163,8 @@ void BlockController::SetBlockColor(engine::Color color, float duration) {
     }
     engine::Tweens::To(r, [r] { return r->color(); }, [r](engine::Color c) { r->SetColor(c); }, color, duration)
         .SetTarget(r)
-        .SetUpdate(true);
+        .SetUpdate(true)
+        .SetPresentation();
   }
 }
 
@@ -172,7 +173,10 @@ void BlockController::Impact() {
   if (!trnSqueezePivot) return;
   engine::Tweens::Kill(trnSqueezePivot);
   trnSqueezePivot->SetLocalScale({0.8f, 0.8f, 1.0f});
-  engine::Tweens::Scale(trnSqueezePivot, engine::Vector3{1, 1, 1}, 0.8f).SetEase(engine::Ease::OutElastic).SetUpdate(true);
+  engine::Tweens::Scale(trnSqueezePivot, engine::Vector3{1, 1, 1}, 0.8f)
+      .SetEase(engine::Ease::OutElastic)
+      .SetUpdate(true)
+      .SetPresentation();
 }
 
 void BlockController::InitState() {
@@ -282,14 +286,15 @@ void BlockController::PlayFigureAnim(engine::Transform* figure, BlockUnitAnimTyp
                             })
         .SetEase(engine::Ease::Linear)
         .SetDelay(a.jumpDelay)
-        .SetTarget(figure);
+        .SetTarget(figure)
+        .SetPresentation();
   }
   engine::Sequence chain = engine::Tweens::MakeSequence(figure);
   if (a.chainDelay > 0.0f) chain.AppendInterval(a.chainDelay);
   chain.Append(engine::Tweens::Scale(figure, FigureScale(a.stretch), a.stepDuration).SetEase(engine::Ease::OutSine));
   chain.Append(engine::Tweens::Scale(figure, FigureScale(a.squash), a.stepDuration).SetEase(engine::Ease::InSine));
   chain.Append(engine::Tweens::Scale(figure, FigureScale({1.0f, 1.0f}), 0.1f).SetEase(engine::Ease::InOutBack));
-  chain.SetTarget(figure);
+  chain.SetTarget(figure).SetPresentation();
 }
 
 engine::Routine BlockController::CoPlayUnitAnim(BlockUnitAnimType type, bool loop) {
@@ -310,7 +315,9 @@ void BlockShieldEffect::SetColor(engine::Color color) {
   if (spr) spr->SetColor(color);
   engine::Tweens::Kill(transform());
   transform()->SetLocalScale({1, 1, 1});
-  engine::Tweens::Scale(transform(), engine::Vector3{1.2f, 1.2f, 1.0f}, 0.6f).SetEase(engine::Ease::OutElastic);
+  engine::Tweens::Scale(transform(), engine::Vector3{1.2f, 1.2f, 1.0f}, 0.6f)
+      .SetEase(engine::Ease::OutElastic)
+      .SetPresentation();
 }
 
 void BlockShieldEffect::Update() {

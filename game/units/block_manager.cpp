@@ -101,7 +101,7 @@ void SellBlockArea::Impact() {
   engine::Transform* body = trnBody ? trnBody : transform();
   engine::Tweens::Kill(body);
   body->SetLocalScale({0.7f, 1.3f, 0.0f});
-  engine::Tweens::Scale(body, 1.0f, 0.6f).SetEase(engine::Ease::OutElastic).SetUpdate(true);
+  engine::Tweens::Scale(body, 1.0f, 0.6f).SetEase(engine::Ease::OutElastic).SetUpdate(true).SetPresentation();
 }
 
 // ---- BlockManager: life ----
@@ -484,10 +484,10 @@ void BlockManager::MergeableBlockVisible(int32_t id, int32_t level, bool isMaxLe
       engine::Color c = field->color();
       c.a = 0.0f;
       field->SetColor(c);
-      engine::Tweens::ToAlpha(field, get, set, 0.1f, 0.2f).SetTarget(field).SetUpdate(true);
+      engine::Tweens::ToAlpha(field, get, set, 0.1f, 0.2f).SetTarget(field).SetUpdate(true).SetPresentation();
     } else {
       engine::Ref<engine::SpriteRenderer> ref(field);
-      engine::Tweens::ToAlpha(field, get, set, 0.0f, 0.2f).SetTarget(field).SetUpdate(true).OnComplete([ref] {
+      engine::Tweens::ToAlpha(field, get, set, 0.0f, 0.2f).SetTarget(field).SetUpdate(true).SetPresentation().OnComplete([ref] {
         if (engine::SpriteRenderer* f = ref.Get()) f->gameObject()->SetActive(false);
       });
     }

@@ -170,6 +170,23 @@ TEST_F(ProgramTest, AFolderWhereNothingCanBeWrittenIsSaidSo) {
   }
 }
 
+// The window's libraries and libcurl are opened when first needed: a start that shows no window
+// and sends no request loads neither (nor the dozens of libraries they pull in).
+TEST_F(ProgramTest, AStartWithoutAWindowOrARequestLoadsNeitherSdlNorCurl) {
+  const std::string command = "cd '" + dir_.string() + "' && LD_DEBUG=libs '" BLOCKHOLD_PROGRAM "' --resources '"
+                              BLOCKHOLD_RESOURCE_DIR "' --frames 1 </dev/null 2>&1";
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ASSERT_EQ(::pclose(pipe), 0) << out;
+  ASSERT_NE(out.find("calling init:"), std::string::npos) << "the loader's trace is missing:\n" << out;
+  EXPECT_NE(out.find("ran 1 frames"), std::string::npos) << out;
+  for (const char* lib : {"libSDL2", "libcurl"}) EXPECT_EQ(out.find(lib), std::string::npos) << lib << " loaded";
+}
+
 }  // namespace
 
 // A scripted battle: the strip's block dragged onto a tile is bought and placed there through the

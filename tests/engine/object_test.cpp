@@ -331,6 +331,49 @@ TEST_F(EngineTest, OnlyBehavioursWithAnUpdateOfTheirOwnAreUpdated) {
   EXPECT_EQ(Engine::liveBehaviourCount(), 2u);
 }
 
+// A behaviour that says its Update is idle is not sent it until it says otherwise; one woken by an
+// earlier behaviour in the same frame still gets that frame's Update, one woken by a later
+// behaviour gets the next frame's, as without the flag.
+struct Sleeper : Behaviour {
+  void Update() override { ++updates; }
+  void Idle(bool idle) { SetUpdateIdle(idle); }
+  int updates = 0;
+};
+struct Waker : Behaviour {
+  void Update() override {
+    if (wake) wake->Idle(false);
+    wake = nullptr;
+  }
+  Sleeper* wake = nullptr;
+};
+
+TEST_F(EngineTest, AnIdleUpdateIsSkippedUntilWokenAndTheWakingFrameKeepsTheOrder) {
+  GameObject* go = GameObject::Create("g");
+  Waker* before = go->AddComponent<Waker>();
+  Sleeper* s = go->AddComponent<Sleeper>();
+  Waker* after = go->AddComponent<Waker>();
+  Engine::StepFrames(1);
+  EXPECT_EQ(s->updates, 1);
+  s->Idle(true);
+  Engine::StepFrames(3);
+  EXPECT_EQ(s->updates, 1);
+  before->wake = s;  // runs before it: updated in the same frame
+  Engine::StepFrames(1);
+  EXPECT_EQ(s->updates, 2);
+  s->Idle(true);
+  after->wake = s;  // runs after it: from the next frame
+  Engine::StepFrames(1);
+  EXPECT_EQ(s->updates, 2);
+  Engine::StepFrames(1);
+  EXPECT_EQ(s->updates, 3);
+  // Idle survives being disabled and enabled again.
+  s->Idle(true);
+  s->SetEnabled(false);
+  s->SetEnabled(true);
+  Engine::StepFrames(2);
+  EXPECT_EQ(s->updates, 3);
+}
+
 // The main camera comes from the cameras' own registry: the tagged one first, then the first made;
 // disabled or destroyed cameras never.
 TEST_F(EngineTest, TheMainCameraIsTheTaggedOneThenTheFirstEnabled) {

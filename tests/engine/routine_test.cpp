@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,74 @@ TEST_F(RoutineTest, WaitOnAnotherStartedRoutine) {
   r->StartCoroutine(Local::Watch(r, worker));
   Frames(20);
   EXPECT_EQ(r->log.back(), "watched@15");
+}
+
+// Routines waiting on time sit apart from those checked every frame, yet every frame resumes
+// the ready ones in the order they were started, whatever their deadlines and waits.
+Routine CoLabelled(std::vector<std::string>* log, std::string name, float seconds, int framesAfter) {
+  co_await WaitForSeconds(seconds);
+  log->push_back(name + "@" + std::to_string(Time::frameCount()));
+  for (int i = 0; i < framesAfter; ++i) {
+    co_await NextFrame{};
+    log->push_back(name + "@" + std::to_string(Time::frameCount()));
+  }
+  co_await WaitForSeconds(seconds);
+  log->push_back(name + " again@" + std::to_string(Time::frameCount()));
+}
+
+Routine CoEveryFrame(std::vector<std::string>* log, std::string name, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    co_await NextFrame{};
+    log->push_back(name + "@" + std::to_string(Time::frameCount()));
+  }
+}
+
+// Whether some entry of the log starts with the prefix.
+bool Logged(const std::vector<std::string>& log, const std::string& prefix) {
+  return std::any_of(log.begin(), log.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+}
+
+TEST_F(RoutineTest, ReadyRoutinesResumeInStartOrderWhateverTheirWaits) {
+  Runner* r = MakeRunner();
+  std::vector<std::string> log;
+  // a's deadline is later than c's, yet both fall in frame 19 and a was started first; b waits on
+  // every frame between them.
+  r->StartCoroutine(CoLabelled(&log, "a", 0.31f, 1));
+  r->StartCoroutine(CoEveryFrame(&log, "b", 30));
+  r->StartCoroutine(CoLabelled(&log, "c", 0.30f, 0));
+  Frames(18);
+  log.clear();
+  Frames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"a@19", "b@19", "c@19", "a@20", "b@20"}));
+  Frames(40);
+  EXPECT_TRUE(Logged(log, "a again@"));
+  EXPECT_TRUE(Logged(log, "c again@"));
+  EXPECT_EQ(Engine::liveRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, ATimerWhoseRoutineEndedNeverFires) {
+  struct Case {
+    const char* what;
+    bool stopEarly;     // stopped before its deadline
+    bool destroyOwner;  // its owner destroyed before the deadline
+  };
+  const Case cases[] = {{"stopped", true, false}, {"owner destroyed", false, true}, {"left alone", false, false}};
+  for (const Case& c : cases) {
+    Engine::ResetAll();
+    Runner* r = MakeRunner();
+    std::vector<std::string> log;
+    RoutineHandle h = r->StartCoroutine(CoLabelled(&log, "t", 0.5f, 0));
+    r->StartCoroutine(CoLabelled(&log, "u", 0.1f, 0));
+    Frames(3);
+    if (c.stopEarly) r->StopCoroutine(h);
+    if (c.destroyOwner) Object::Destroy(r->gameObject());
+    Frames(120);
+    EXPECT_EQ(Logged(log, "t@"), !c.stopEarly && !c.destroyOwner) << c.what;
+    EXPECT_FALSE(h.IsRunning()) << c.what;
+    // The other timer of the owner goes on unless the owner went.
+    EXPECT_EQ(Logged(log, "u again@"), !c.destroyOwner) << c.what;
+    EXPECT_EQ(Engine::liveRoutineCount(), 0u) << c.what;
+  }
 }
 
 }  // namespace

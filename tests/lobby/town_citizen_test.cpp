@@ -168,4 +168,46 @@ TEST(TownRayCastTest, TheRayHitsTheNearestBoxOnItsLayersWithinItsLength) {
   engine::Engine::ResetAll();
 }
 
+// Boxes hit at one distance (a ray from inside several) go to the one met first in the scenes'
+// order: a parent's own boxes before its children's, earlier siblings before later ones, the
+// active scene before the persistent one; inactive and destroyed boxes are not hit.
+TEST(TownRayCastTest, OfBoxesHitAtOneDistanceTheFirstInTheScenesOrderWins) {
+  engine::Engine::ResetAll();
+  auto box = [](const char* name, engine::Transform* parent) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent);
+    return go->AddComponent<engine::BoxCollider2D>();
+  };
+  auto hit = [] { return engine::Physics2D::Raycast({0, 0}, {1, 0}, 10).collider; };
+  engine::BoxCollider2D* a = box("a", nullptr);
+  engine::BoxCollider2D* b = box("b", nullptr);
+  EXPECT_EQ(hit(), a) << "roots in the order they were made";
+  a->SetEnabled(false);
+  EXPECT_EQ(hit(), b);
+  engine::BoxCollider2D* child = box("child", b->transform());
+  engine::BoxCollider2D* second = b->gameObject()->AddComponent<engine::BoxCollider2D>();
+  EXPECT_EQ(hit(), b) << "the parent's own box first";
+  b->SetEnabled(false);
+  EXPECT_EQ(hit(), second) << "then its other box, before its child's";
+  second->SetEnabled(false);
+  engine::BoxCollider2D* later = box("later", b->transform());
+  EXPECT_EQ(hit(), child) << "the earlier sibling";
+  later->transform()->SetAsFirstSibling();
+  EXPECT_EQ(hit(), later) << "siblings in their order, not the order they were made";
+  later->gameObject()->SetActive(false);
+  child->gameObject()->SetActive(false);
+  EXPECT_EQ(hit(), nullptr) << "inactive and disabled boxes are not hit";
+  a->SetEnabled(true);
+  EXPECT_EQ(hit(), a);
+  engine::Object::Destroy(a);
+  EXPECT_EQ(hit(), nullptr) << "a box being destroyed is not hit";
+  engine::BoxCollider2D* kept = box("kept", nullptr);
+  engine::Object::DontDestroyOnLoad(kept->gameObject());
+  engine::BoxCollider2D* here = box("here", nullptr);
+  EXPECT_EQ(hit(), here) << "the active scene before the persistent one";
+  engine::Object::Destroy(here->gameObject());
+  engine::Engine::StepFrames(1);
+  EXPECT_EQ(hit(), kept);
+  engine::Engine::ResetAll();
+}
+
 }  // namespace

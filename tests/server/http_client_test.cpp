@@ -201,6 +201,14 @@ TEST_F(HttpClientTest, AddressRules) {
       {"file:///etc/passwd", false},
       {"127.0.0.1/timeserver", false},
       {"", false},
+      // Addresses in their plainest form are read without libcurl; these must read as it reads them.
+      {"HTTP://127.0.0.1/", true},
+      {"http://127.0.0.1:99999/", false},
+      {"http://127.0.0.1@example.com/", false},
+      {"http://example.com@127.0.0.1/", true},
+      {"http://localhost./", false},
+      {"http://127.0.0.1?x=1", true},
+      {"https://a-b.example/c_d/e~f", true},
   };
   for (const Case& c : cases) EXPECT_EQ(Http::CheckUrl(c.url).empty(), c.allowed) << c.url << ": " << Http::CheckUrl(c.url);
 }

@@ -1,4 +1,6 @@
 // Texts as the window draws them: CJK glyphs, rich-text colours, alignment, wrapping.
+#include <functional>
+
 #include "engine/ui/rich_text.h"
 #include "window/window_fixture.h"
 
@@ -126,6 +128,40 @@ TEST_F(TextDrawTest, LongTextsWrapAtTheWidthAndTruncateBelowTheHeight) {
   box.wrap = true;
   box.truncate = false;
   EXPECT_GT(window->text().Measure("<size=60>big</size>", box).height, window->text().Measure("big", box).height * 2);
+}
+
+// Texts are laid out once and drawn again from the window's cache: after any change the frame is
+// the one a window that never saw the text before draws.
+TEST_F(TextDrawTest, AChangedTextDrawsAsAFreshWindowDrawsIt) {
+  ASSERT_TRUE(window->text().ready());
+  Backdrop(Color(0.1f, 0.2f, 0.3f));
+  auto* t = TextBox("T", {0, 100}, {300, 200}, "<color=#ff0000>Lv 3</color> 没有空余的领地可以放置单位", 30);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"text", [t] { t->SetText("<color=#ffd700>Lv 4</color> MAX 领地"); }},
+      {"width", [t] { t->rectTransform()->SetSizeDelta({180, 200}); }},
+      {"place", [t] { t->rectTransform()->SetAnchoredPosition({-40.5f, -220.25f}); }},
+      {"font size", [t] { t->SetFontSize(22); }},
+      {"colour", [t] { t->SetColor(Color(1.0f, 0.0f, 0.0f)); }},  // as the tag's: one run, not two
+      {"alpha", [t] { t->SetColor(Color(1.0f, 0.0f, 0.0f, 0.4f)); }},
+      {"rich text off", [t] { t->SetSupportRichText(false); }},
+  };
+  for (int i = 0; i < 3; ++i) Render();
+  for (const Change& c : changes) {
+    c.apply();
+    Render();
+    Render();  // the second frame comes from the cache
+    const win::Pixels cached = frame;
+    auto fresh = win::Window::Open(win::WindowOptions{});
+    ASSERT_NE(fresh, nullptr);
+    fresh->Render();
+    const win::Pixels first = fresh->ReadFrame();
+    fresh.reset();
+    EXPECT_TRUE(cached.rgba == first.rgba) << "after a change of " << c.what;
+  }
 }
 
 }  // namespace

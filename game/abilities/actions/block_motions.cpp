@@ -34,6 +34,7 @@ engine::Tween PivotUpdate::Play(BlockActor* actor, TileBase* pivot) const {
   engine::Ref<BlockActor> owner(actor);
   return engine::Tweens::Scale(body, engine::Vector3{1, 1, 1}, scale_time)
       .SetEase(ease)
+      .SetPresentation()
       .OnUpdate([controller, pivotRef, offset, sameX, body] {
         if (!controller || !pivotRef) return;
         const engine::Vector3 anchor = pivotRef->position() + offset;
@@ -54,6 +55,7 @@ engine::Tween PivotUpdate::PlayBottom(BlockActor* actor) const {
   engine::Ref<BlockController> controller(c);
   return engine::Tweens::Scale(body, engine::Vector3{1, 1, 1}, scale_time)
       .SetEase(ease)
+      .SetPresentation()
       .OnUpdate([controller, anchor, mult, body] {
         if (!controller) return;
         controller->SqueezeBody(Lerp(anchor, controller->blockPosition(), 1.0f - mult * (body->localScale().y - 1.0f)));
@@ -70,6 +72,7 @@ engine::Tween ScaleMotion::Play(BlockActor* actor, TileBase* pivot) const {
   engine::Tween t = engine::Tweens::Scale(c->trnSpritePivot, target_scale, duration)
                         .SetEase(ease)
                         .SetUpdate(isIndependantUpdate)
+                        .SetPresentation()
                         .OnComplete([this, owner, pivotRef] { OnComplete(owner.Get(), pivotRef.Get()); });
   if (useLoop) t.SetLoops(loopCount, loopType);
   return t;
