@@ -214,6 +214,8 @@ void UIManager_Ingame::CloseTimeRewind(bool rewound) {
   // The offer's back-key entry, unless the back key took it.
   CommandManager::RemoveTop(engine::Delegate<>::Bind(this, &UIManager_Ingame::HideTimeRewindEntry));
   if (rewound) {
+    // The flash held the back key; it comes back with the close.
+    if (CommandManager* cm = CommandManager::instance()) cm->isEnable = true;
     HideTimeRewind();
     return;
   }

@@ -289,7 +289,11 @@ TEST_F(BattlePopupsTest, ADoubleTapOnAClosingOfferClosesItAndRewardsOnce) {
       engine::GameObject* target = nullptr;
       for (engine::GameObject* b : UiQuery::FindAllByName(button))
         if (b->activeInHierarchy() && b->transform()->IsChildOf(o.popup()->transform())) target = b;
-      if (!target) continue;  // the merge boost closes by its backdrop
+      if (!target) {  // the merge boost closes by its backdrop
+        UiQuery::TapAt({5, 5});
+        ASSERT_TRUE(StepUntil([&o] { return !Shown(o.popup()); }, 60 * 3));
+        continue;
+      }
       ads.earn = true;
       const int32_t views = AdViews();
       UiQuery::Tap(target);
