@@ -53,9 +53,9 @@ inline bool AnswerPopup() {
 }
 
 // What a sensible player does next, read from the game state. It keeps the castle gate (the
-// castle tile and its two sides on the castle row) filled, buys across its whole deck onto the
-// most important free land, merges every equal pair it has (the back block onto the front one),
-// and refills a gate tile a merge emptied from the back.
+// castle tile and its two sides on the castle row) filled with fighters, buys across its whole
+// deck onto the most important free land, merges every equal pair it has (the back block onto the
+// front one), and refills a gate tile a merge emptied from the back.
 namespace plan {
 
 using Block = BlockSystem::BlockActor;
@@ -94,7 +94,46 @@ struct Drag {
   TileBase* to = nullptr;
 };
 
-// An empty gate tile and the least important movable block away from the gate to fill it.
+// The block's kind fights (its stat is an attack; a farmer or a shield bearer does not).
+inline bool Fights(const Block* b) {
+  const BlockInfoDataRow* row = b->infoData();
+  return row && row->blockStatType == BlockStatType::Attack;
+}
+
+// An enemy stands on one of the eight tiles around the tile.
+inline bool EnemyBeside(TileManager* board, const TileBase* t) {
+  for (int32_t dy = -1; dy <= 1; ++dy)
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      const int32_t x = t->indexX + dx;
+      const int32_t y = t->indexY + dy;
+      if ((dx == 0 && dy == 0) || x < 0 || y < 0 || x >= board->tileLengthX || y >= board->tileLengthY) continue;
+      const Block* b = board->Item(x, y)->Block();
+      if (b && b->Team() == TeamType::Enemy) return true;
+    }
+  return false;
+}
+
+// A block that does not fight standing on the gate or beside an enemy, and the strongest fighter
+// off the gate and away from the enemies to swap with it: an enemy that does not fight either
+// would otherwise stand in front of it for ever.
+inline Drag ClearGate(TileManager* board, BlockManager* blocks) {
+  Block* idle = nullptr;
+  for (Block* b : blocks->allBlocks)
+    if (IsOwn(b) && b->IsMovable() && !Fights(b) && (IsGate(b->Tile()) || EnemyBeside(board, b->Tile()))) {
+      idle = b;
+      break;
+    }
+  if (!idle) return {};
+  Block* fighter = nullptr;
+  for (Block* b : blocks->allBlocks)
+    if (IsOwn(b) && !IsGate(b->Tile()) && b->IsMovable() && Fights(b) && !EnemyBeside(board, b->Tile()) &&
+        (!fighter || b->Level() > fighter->Level() ||
+         (b->Level() == fighter->Level() && Rank(b->Tile()) < Rank(fighter->Tile()))))
+      fighter = b;
+  return fighter ? Drag{idle, fighter->Tile()} : Drag{};
+}
+
+// An empty gate tile and the least important movable fighter away from the gate to fill it.
 inline Drag FillGate(TileManager* board, BlockManager* blocks) {
   TileBase* hole = nullptr;
   for (int32_t x = 1; x <= 3; ++x) {
@@ -104,7 +143,8 @@ inline Drag FillGate(TileManager* board, BlockManager* blocks) {
   if (!hole) return {};
   Block* spare = nullptr;
   for (Block* b : blocks->allBlocks)
-    if (IsOwn(b) && b->IsMovable() && !IsGate(b->Tile()) && (!spare || Rank(b->Tile()) > Rank(spare->Tile()))) spare = b;
+    if (IsOwn(b) && b->IsMovable() && Fights(b) && !IsGate(b->Tile()) && (!spare || Rank(b->Tile()) > Rank(spare->Tile())))
+      spare = b;
   return spare ? Drag{spare, hole} : Drag{};
 }
 
@@ -201,6 +241,7 @@ class ScriptedPlayer {
       }
       for (plan::Drag d = plan::FillGate(board, blocks); d.from && DragTo(blocks, d); d = plan::FillGate(board, blocks))
         ++moves;
+      if (const plan::Drag d = plan::ClearGate(board, blocks); d.from && DragTo(blocks, d)) ++moves;
       for (int32_t i = 0; i < kMaxActions && Spend(gm, blocks, board); ++i) {
       }
     } else if (style_ == PlayStyle::OneBlock && buys == 0) {

@@ -260,6 +260,23 @@ class Worker {
     r.stalled = o.stalled;
     r.wave = o.wave;
     r.simSeconds = static_cast<double>(o.frames) / 60.0;
+    if (o.stalled && std::getenv("BLOCKHOLD_STALL_TRACE")) {
+      const GameManager* gm = GameManager::instance();
+      std::cerr << "stall: stage " << t.stage << " level " << t.level << " " << t.account << " seed " << t.seed
+                << " state " << (gm ? static_cast<int>(gm->gameState) : -1) << " life " << (gm ? gm->life() : -1)
+                << " silver " << (gm ? gm->Silver() : -1) << "\n";
+      const TileManager* board = TileManager::instance();
+      for (int32_t y = board ? board->tileLengthY - 1 : -1; y >= 0; --y) {
+        for (int32_t x = 0; x < board->tileLengthX; ++x) std::cerr << ' ' << o.board[static_cast<size_t>(y * board->tileLengthX + x)];
+        std::cerr << "\n";
+      }
+      if (BlockManager* blocks = BlockManager::instance())
+        for (BlockSystem::BlockActor* b : blocks->allBlocks)
+          if (b && b->Team() == TeamType::Enemy)
+            std::cerr << "  enemy " << b->ID() << " hp " << b->HP() << " tile " << (b->Tile() ? b->Tile()->indexX : -1)
+                      << "," << (b->Tile() ? b->Tile()->indexY : -1) << " pos " << b->transform()->position().x << ","
+                      << b->transform()->position().y << "\n";
+    }
     return r;
   }
 
