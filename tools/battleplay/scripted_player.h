@@ -148,6 +148,38 @@ inline Drag FillGate(TileManager* board, BlockManager* blocks) {
   return spare ? Drag{spare, hole} : Drag{};
 }
 
+// An enemy's next step is onto an own block (down its column, or along the castle row towards
+// the castle tile): that block, else null.
+inline Block* InTheWay(TileManager* board, const Block* enemy) {
+  const TileBase* t = enemy->Tile();
+  if (!t || (t->indexY == 0 && t->indexX == 2)) return nullptr;
+  TileBase* next = t->indexY > 0 ? board->Item(t->indexX, t->indexY - 1)
+                                  : board->Item(t->indexX < 2 ? t->indexX + 1 : t->indexX - 1, 0);
+  Block* b = next ? next->Block() : nullptr;
+  return IsOwn(b) && b->IsMovable() ? b : nullptr;
+}
+
+// A wave that has run far too long (an enemy nobody can beat that cannot beat anybody either):
+// the block in an enemy's way steps aside onto free land off that enemy's path, so the enemy walks
+// on into the castle and the wave can end. `to` is null when no such land is free (the block is
+// sold then).
+inline Drag LetThrough(TileManager* board, BlockManager* blocks) {
+  for (Block* e : blocks->allBlocks) {
+    if (!e || e->Team() != TeamType::Enemy || e->IsDead()) continue;
+    Block* b = InTheWay(board, e);
+    if (!b) continue;
+    TileBase* aside = nullptr;
+    for (int32_t y = 0; y < board->tileLengthY; ++y)
+      for (int32_t x = 0; x < board->tileLengthX; ++x) {
+        TileBase* t = board->Item(x, y);
+        const bool onPath = x == e->Tile()->indexX || y == 0;
+        if (t->type == TileType::Possession && !t->Block() && !onPath && (!aside || Rank(t) > Rank(aside))) aside = t;
+      }
+    return {b, aside};
+  }
+  return {};
+}
+
 // Two equal blocks to merge, the lowest pair first: the one on the less important tile goes onto
 // the other.
 inline Drag MergePair(BlockManager* blocks) {
@@ -219,6 +251,12 @@ class ScriptedPlayer {
     if (!gm || gm->gameState == GameState::Result) return;
     if (Answering()) return;
     if (engine::Time::deltaTime() <= 0.0f) return;  // battle time stands (an ad plays)
+    if (gm->gameState != GameState::Wave || gm->Wave() != wave_) {
+      wave_ = gm->Wave();
+      waveFrames_ = 0;
+    } else {
+      ++waveFrames_;
+    }
     if (++played_ % kActEvery != 0) return;
     Act();
   }
@@ -242,6 +280,7 @@ class ScriptedPlayer {
       for (plan::Drag d = plan::FillGate(board, blocks); d.from && DragTo(blocks, d); d = plan::FillGate(board, blocks))
         ++moves;
       if (const plan::Drag d = plan::ClearGate(board, blocks); d.from && DragTo(blocks, d)) ++moves;
+      if (waveFrames_ > kStuckFrames) LetThrough(board, blocks);
       for (int32_t i = 0; i < kMaxActions && Spend(gm, blocks, board); ++i) {
       }
     } else if (style_ == PlayStyle::OneBlock && buys == 0) {
@@ -257,6 +296,7 @@ class ScriptedPlayer {
   int32_t landBought = 0;
   int32_t skills = 0;
   int32_t traderBuys = 0;  // the trader's artifacts bought
+  int32_t letThrough = 0;  // blocks moved out of a held enemy's way
   int32_t answers = 0;     // offers answered (an ad asked for, a close, an artifact taken)
   int32_t screenPopups = 0;  // popups of the screen that were not the battle's offers
   // The offers the battle granted (farmer, merge boost, rewind, land ad).
@@ -268,6 +308,9 @@ class ScriptedPlayer {
  private:
   static constexpr int32_t kActEvery = 6;
   static constexpr int32_t kMaxActions = 6;
+  // Frames of running battle time after which a wave counts as held open by an enemy that neither
+  // side can beat (a wave's enemies have long arrived by then).
+  static constexpr int64_t kStuckFrames = 60LL * 240;
   // Real frames a player takes to read what a popup offers.
   static constexpr int32_t kReadFrames = 30;
 
@@ -400,6 +443,17 @@ class ScriptedPlayer {
     return d.from->Tile() != nullptr && d.from->Tile() == d.to;
   }
 
+  void LetThrough(TileManager* board, BlockManager* blocks) {
+    const plan::Drag d = plan::LetThrough(board, blocks);
+    if (!d.from) return;
+    ++letThrough;
+    if (d.to) {
+      DragTo(blocks, d);
+    } else {
+      blocks->SellBlock(d.from);
+    }
+  }
+
   bool Merge(BlockManager* blocks) {
     const plan::Drag m = plan::MergePair(blocks);
     if (!m.from) return false;
@@ -428,6 +482,8 @@ class ScriptedPlayer {
   int32_t landAdWave_ = -1;
   int32_t reading_ = 0;
   int32_t asked_ = 0;
+  int32_t wave_ = -1;
+  int64_t waveFrames_ = 0;
   int64_t played_ = 0;
 };
 
