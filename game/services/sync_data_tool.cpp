@@ -44,6 +44,15 @@ engine::HttpRequest Post(std::string url, std::string body) {
 
 Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+// The server holds a later save of this account (another device's, or this one's from a later
+// run): it keeps that one and this device keeps its file. Logged in every build.
+bool LogIfOlder(const engine::HttpResponse& r) {
+  if (!r.completed || r.status != SyncDataConfig::UPLOAD_STATUS_OLDER) return false;
+  engine::Debug::LogWarning(std::string(LogUtil::LOG_TAG) +
+                            " upload refused: the cloud copy is newer than this save; the device keeps its file");
+  return true;
+}
+
 // Sends an upload under the game token; done(error, response) in every case.
 void SendUpload(Bytes raw, std::function<void(bool sent, const engine::HttpResponse&)> done) {
   if (C().gameToken.empty()) {
@@ -119,6 +128,7 @@ void SyncDataTool::UploadData(Bytes rawBytes, ResultCallback callback) {
   SendUpload(std::move(rawBytes), [callback = std::move(callback)](bool sent, const engine::HttpResponse& r) {
     if (!sent) return;
     if (IsError(r)) {
+      if (LogIfOlder(r)) return;
       LogUtil::Log_Format(std::string(LogUtil::LOG_TAG_UPLOAD) + "upload error = " + ErrorText(r) + "!");
       return;
     }
@@ -132,7 +142,7 @@ void SyncDataTool::UploadData(Bytes rawBytes, ResultCallback callback) {
 void SyncDataTool::UploadThen(Bytes rawBytes, std::function<void(bool)> settled) {
   SendUpload(std::move(rawBytes), [settled = std::move(settled)](bool sent, const engine::HttpResponse& r) {
     const bool stored = sent && r.ok();
-    if (sent && !stored)
+    if (sent && !stored && !LogIfOlder(r))
       LogUtil::Log_Format(std::string(LogUtil::LOG_TAG_UPLOAD) + "upload fail: " + ErrorText(r));
     if (settled) settled(stored);
   });

@@ -23,6 +23,8 @@ struct SyncDataConfig {
   static constexpr const char* SERVER_API_PARAM_LOGIN = "?bindingId={0}&thirdToken={1}";
   static constexpr const char* SERVER_API_UPLOAD = "api/uploadUserData";
   static constexpr const char* SERVER_API_DOWNLOAD = "api/downloadUserData";
+  // The upload reply of a server that holds a save newer (a later "SaveTime") than the one sent.
+  static constexpr int64_t UPLOAD_STATUS_OLDER = 409;
   static constexpr bool IsUseCompress = false;
   static constexpr bool IsUseEncrypt = false;
 
@@ -57,7 +59,9 @@ class SyncDataTool {
   static void LogIn(const std::string& openId, const std::string& token, DataCallback callback);
   // Uploads the raw save file under the game token. A network failure (or a status of 400 or
   // above) is only logged and the callback is not told; a 200 tells (true, 200), any other
-  // status (false, status). Without a game token nothing is sent.
+  // status (false, status). Without a game token nothing is sent. An upload the server refuses
+  // as older than its copy (UPLOAD_STATUS_OLDER) is logged as such; nothing on the device
+  // changes either way.
   static void UploadData(Bytes rawBytes, ResultCallback callback);
   // The same upload; settled runs once in every case (sent or not), with whether it stored.
   static void UploadThen(Bytes rawBytes, std::function<void(bool stored)> settled);

@@ -198,6 +198,46 @@ TEST_F(AccountE2ETest, AHostileCopyOnTheServerIsRefusedAndTheDeviceSaveStays) {
   EXPECT_FALSE(reloaded_);
 }
 
+// A save older than the cloud copy (another device has played on since) is refused: the server
+// keeps the newer copy and the device keeps its own file.
+TEST_F(AccountE2ETest, AnOlderSaveIsRefusedAndTheDeviceKeepsItsFile) {
+  Infra::SetServerTime(engine::DateTime::FromParts(2024, 5, 1));
+  StartUpAs(Signed("erin"));
+  UserDataManager::userData()->gem = 100;
+  const Bytes older = UploadNow();
+
+  UseDevice("later");
+  Infra::SetServerTime(engine::DateTime::FromParts(2024, 5, 2));
+  StartUpAs(Signed("erin"));
+  ASSERT_TRUE(reloaded_);
+  UserDataManager::userData()->gem = 300;
+  const Bytes newer = UploadNow();
+  const Bytes device = SaveFileBytes();
+
+  // The first device's save, sent again.
+  engine::LogCapture log;
+  bool settled = false, stored = true;
+  Client::UploadThen(older, [&](bool s) {
+    settled = true;
+    stored = s;
+  });
+  ASSERT_TRUE(StepUntil([&] { return settled; }));
+  EXPECT_FALSE(stored);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the cloud copy is newer"));
+  EXPECT_EQ(Download(), newer);
+  EXPECT_EQ(SaveFileBytes(), device);
+
+  // The game's own upload of a save stamped before the cloud copy: refused, and the file it
+  // saved first stays the device's save.
+  log.Clear();
+  Infra::SetServerTime(engine::DateTime::FromParts(2024, 5, 1, 12));
+  UserDataManager::userData()->gem = 7;
+  AccountManager::UploadData();
+  ASSERT_TRUE(StepUntil([&] { return log.Contains(engine::LogLevel::Warning, "the cloud copy is newer"); }));
+  EXPECT_EQ(StoredGem(), 7);
+  EXPECT_EQ(Download(), newer);
+}
+
 TEST_F(AccountE2ETest, TheClockSyncsAndABuildingUpgradeCompletesByServerTime) {
   Infra::ResetClock();
   UserDataManager::SetSaveTime(engine::DateTime::FromParts(2001, 1, 1));

@@ -17,104 +17,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/server_fixture.h"
 #include "tools/server/server.h"
 
 namespace fs = std::filesystem;
 using blockhold_server::LoginProof;
+using namespace server_test;
 
 namespace {
-
-constexpr const char* kSecret = "test-secret";
-
-fs::path FreshDir(const std::string& tag) {
-  static int counter = 0;
-  const fs::path dir = fs::temp_directory_path() /
-                       ("bh_server_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
-
-// A save file as the game writes it: the store's keys, the profile an object.
-std::string SaveFile(int level, const std::string& extra = "") {
-  nlohmann::json doc = {{"UserData", {{"level", level}, {"name", "\xE7\x8E\xA9\xE5\xAE\xB6"}}},
-                        {"UserTutorialData", {{"done", true}}},
-                        {"SaveTime", "2024-01-02T03:04:05Z"}};
-  if (!extra.empty()) doc["Extra"] = extra;
-  return doc.dump();
-}
-
-class RunningServer {
- public:
-  explicit RunningServer(const fs::path& dataDir) {
-    blockhold_server::ServerOptions o;
-    o.dataDir = dataDir.string();
-    o.port = 0;
-    std::string error;
-    opened_ = server_.Open(o, &error);
-    EXPECT_TRUE(opened_) << error;
-    if (!opened_) return;
-    thread_ = std::thread([this] { server_.Run(); });
-    while (!server_.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~RunningServer() {
-    if (!opened_) return;
-    server_.Stop();
-    thread_.join();
-  }
-  int port() const { return server_.port(); }
-
- private:
-  blockhold_server::Server server_;
-  bool opened_ = false;
-  std::thread thread_;
-};
-
-class ServerTest : public ::testing::Test {
- protected:
-  void SetUp() override { Start(nlohmann::json{{"cloud_login_secret", kSecret}, {"upload_limit_bytes", 64 * 1024}}); }
-  void TearDown() override {
-    server_.reset();
-    fs::remove_all(dir_);
-  }
-
-  void Start(const nlohmann::json& settings) {
-    server_.reset();
-    if (dir_.empty()) dir_ = FreshDir("data");
-    WriteFile(dir_ / "settings.json", settings.dump());
-    server_ = std::make_unique<RunningServer>(dir_);
-    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
-  }
-
-  httplib::Result Login(const std::string& bindingId, const std::string& proof) {
-    const std::string path = "/timeserver/login?bindingId=" + httplib::detail::encode_query_param(bindingId) +
-                             "&thirdToken=" + httplib::detail::encode_query_param(proof);
-    return client_->Post(path.c_str(), "login", "text/plain");
-  }
-  // A token for the account, or "" (with a failure) when the login is refused.
-  std::string TokenFor(const std::string& bindingId) {
-    auto r = Login(bindingId, LoginProof(kSecret, bindingId));
-    EXPECT_TRUE(r && r->status == 200);
-    return r ? r->get_header_value("token") : "";
-  }
-  httplib::Result Upload(const std::string& token, const std::string& body) {
-    return client_->Post("/timeserver/api/uploadUserData", httplib::Headers{{"token", token}}, body,
-                         "application/octet-stream");
-  }
-  httplib::Result Download(const std::string& token) {
-    return client_->Post("/timeserver/api/downloadUserData", httplib::Headers{{"token", token}}, "download",
-                         "text/plain");
-  }
-
-  fs::path dir_;
-  std::unique_ptr<RunningServer> server_;
-  std::unique_ptr<httplib::Client> client_;
-};
 
 TEST_F(ServerTest, TimeIsTheServerClockInMilliseconds) {
   auto r = client_->Get("/timeserver/common/now");
@@ -333,22 +243,6 @@ TEST_F(ServerTest, UnknownPathsAre404WithAContentType) {
 }
 
 // ---- the program ----
-
-// A port nothing listens on now (another program may take it before the child does; unlikely).
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  socklen_t len = sizeof addr;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-    port = ntohs(addr.sin_port);
-  close(fd);
-  return port;
-}
 
 TEST(ServerProgram, ServesOnTheGivenPortAndStopsOnSigterm) {
   const fs::path dir = FreshDir("program");

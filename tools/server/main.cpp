@@ -1,6 +1,7 @@
 // blockhold-server --data DIR [--port N] [--host ADDRESS] [--cert FILE --key FILE]
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <charconv>
@@ -62,6 +63,12 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // Every connection waiting for a worker holds a descriptor: allow as many as the system lets.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   blockhold_server::Server server;
   std::string error;
@@ -80,10 +87,14 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  server.Run();
+  const bool served = server.Run();
   finished = true;
   // Run ended without a signal (the socket failed): let the watcher go.
   pthread_kill(watcher.native_handle(), SIGTERM);
   watcher.join();
+  if (!served) {
+    std::cerr << "blockhold-server: the listening socket failed, the server stops\n";
+    return 1;
+  }
   return 0;
 }

@@ -5,20 +5,24 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
-#include <sqlite3.h>
 
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
 #include <sstream>
+#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "engine/outside_json.h"
 #include "engine/record_time.h"
 #include "engine/save_store.h"
+#include "tools/server/http_front.h"
+#include "tools/server/sqlite_storage.h"
+#include "tools/server/storage.h"
 
 #ifndef BLOCKHOLD_VERSION
 #define BLOCKHOLD_VERSION "0.0.0"
@@ -35,6 +39,7 @@ constexpr const char* kBytes = "application/octet-stream";
 constexpr const char* kSaveRecord = "UserData";  // the profile key of the game's save file
 constexpr size_t kMaxSmallFileBytes = 1u << 20;  // settings, version and schedule files
 constexpr size_t kMaxBindingIdBytes = 256;
+constexpr int64_t kFarFutureMs = 4102444800000;  // 2100-01-01
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -53,11 +58,42 @@ std::string Hex(const unsigned char* data, size_t n) {
 }
 
 std::string Sha256Hex(const std::string& text) {
+  // Fetched once: a fetch on every digest takes the library's lock.
+  static const EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  static const EVP_MD* const sha256 = fetched ? fetched : EVP_sha256();
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  EVP_Digest(text.data(), text.size(), digest, &n, EVP_sha256(), nullptr);
+  EVP_Digest(text.data(), text.size(), digest, &n, sha256, nullptr);
   return Hex(digest, n);
 }
+
+// Tokens the storage has confirmed, each for a minute at most: a token taken out of the database
+// stops opening its account on every server within that minute; expiry holds at once.
+class TokenCache {
+ public:
+  std::optional<std::string> Find(const std::string& hash, int64_t nowMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = entries_.find(hash);
+    if (it == entries_.end() || nowMs >= it->second.expiresMs || nowMs >= it->second.recheckMs) return std::nullopt;
+    return it->second.bindingId;
+  }
+  void Put(const std::string& hash, const TokenAccount& token, int64_t nowMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (entries_.size() >= kMaxEntries) entries_.clear();
+    entries_[hash] = Entry{token.bindingId, token.expiresMs, nowMs + kRecheckMs};
+  }
+
+ private:
+  static constexpr size_t kMaxEntries = 100000;
+  static constexpr int64_t kRecheckMs = 60 * 1000;
+  struct Entry {
+    std::string bindingId;
+    int64_t expiresMs;
+    int64_t recheckMs;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
 
 bool ConstantTimeEqual(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
@@ -101,329 +137,59 @@ int64_t JInt(const nlohmann::json& o, const char* key, int64_t fallback) {
   return it != o.end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
 }
 
-void Reply(httplib::Response& res, int status, const std::string& body, const char* type) {
+// The body is moved in: a save is not copied again.
+void Reply(httplib::Response& res, int status, std::string body, const char* type) {
   res.status = status;
-  res.set_content(body, type);
+  res.body = std::move(body);
+  res.set_header("Content-Type", type);
 }
-
-// ---- the database: every statement prepared, every value bound ----
-
-class Database {
- public:
-  ~Database() {
-    if (db_) sqlite3_close(db_);
-  }
-
-  bool Open(const std::string& path, std::string* error) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-      *error = "cannot open database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
-      return false;
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    const char* schema =
-        "PRAGMA journal_mode=WAL;"
-        "CREATE TABLE IF NOT EXISTS accounts (binding_id TEXT PRIMARY KEY, save BLOB, updated_ms INTEGER);"
-        "CREATE TABLE IF NOT EXISTS tokens (token_hash TEXT PRIMARY KEY, binding_id TEXT NOT NULL,"
-        " expires_ms INTEGER NOT NULL);"
-        // Mail for one account, or for every account when binding_id is empty.
-        "CREATE TABLE IF NOT EXISTS mails (mailbox_id INTEGER PRIMARY KEY, binding_id TEXT NOT NULL DEFAULT '',"
-        " sender TEXT, description TEXT, item_type TEXT, item_id TEXT, item_quantity INTEGER,"
-        " start_ms INTEGER, end_ms INTEGER, register_ms INTEGER);"
-        "CREATE TABLE IF NOT EXISTS mail_received (mailbox_id INTEGER, binding_id TEXT, PRIMARY KEY (mailbox_id, binding_id));"
-        "CREATE TABLE IF NOT EXISTS coupons (code TEXT PRIMARY KEY, item_id INTEGER, item_type TEXT,"
-        " item_quantity INTEGER, expires_ms INTEGER, max_uses INTEGER);"
-        "CREATE TABLE IF NOT EXISTS coupon_uses (code TEXT, binding_id TEXT, PRIMARY KEY (code, binding_id));"
-        "CREATE TABLE IF NOT EXISTS referral_codes (binding_id TEXT PRIMARY KEY, code TEXT UNIQUE NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS referral_uses (binding_id TEXT PRIMARY KEY, code TEXT NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS notices (notice_id INTEGER PRIMARY KEY, country TEXT, notice_type TEXT,"
-        " title TEXT, text TEXT, image_url TEXT, action_type TEXT, action_url TEXT);";
-    char* msg = nullptr;
-    if (sqlite3_exec(db_, schema, nullptr, nullptr, &msg) != SQLITE_OK) {
-      *error = std::string("cannot set up database: ") + (msg ? msg : "");
-      sqlite3_free(msg);
-      return false;
-    }
-    return true;
-  }
-
-  bool AddToken(const std::string& tokenHash, const std::string& bindingId, int64_t expiresMs) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement purge(db_, "DELETE FROM tokens WHERE expires_ms <= ?1");
-    purge.Int(1, NowMs());
-    purge.Done();
-    Statement s(db_, "INSERT INTO tokens (token_hash, binding_id, expires_ms) VALUES (?1, ?2, ?3)");
-    s.Text(1, tokenHash);
-    s.Text(2, bindingId);
-    s.Int(3, expiresMs);
-    return s.Done();
-  }
-
-  // The account of a live token.
-  std::optional<std::string> AccountOf(const std::string& tokenHash) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement s(db_, "SELECT binding_id FROM tokens WHERE token_hash = ?1 AND expires_ms > ?2");
-    s.Text(1, tokenHash);
-    s.Int(2, NowMs());
-    if (!s.Row()) return std::nullopt;
-    return s.ColumnText(0);
-  }
-
-  std::string LoadSave(const std::string& bindingId) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement s(db_, "SELECT save FROM accounts WHERE binding_id = ?1");
-    s.Text(1, bindingId);
-    if (!s.Row()) return {};
-    return s.ColumnBlob(0);
-  }
-
-  bool StoreSave(const std::string& bindingId, const std::string& bytes) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement s(db_,
-                "INSERT INTO accounts (binding_id, save, updated_ms) VALUES (?1, ?2, ?3) "
-                "ON CONFLICT(binding_id) DO UPDATE SET save = excluded.save, updated_ms = excluded.updated_ms");
-    s.Text(1, bindingId);
-    s.Blob(2, bytes);
-    s.Int(3, NowMs());
-    return s.Done();
-  }
-
-  // ---- the operator's content (imported from the data folder's files) ----
-  void AddMail(int64_t id, const std::string& account, const nlohmann::json& m) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement s(db_,
-                "INSERT OR IGNORE INTO mails (mailbox_id, binding_id, sender, description, item_type, item_id,"
-                " item_quantity, start_ms, end_ms, register_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-    s.Int(1, id);
-    s.Text(2, account);
-    s.Text(3, JText(m, "sender"));
-    s.Text(4, JText(m, "description"));
-    s.Text(5, JText(m, "item_type"));
-    s.Text(6, JText(m, "item_id"));
-    s.Int(7, JInt(m, "item_quantity", 0));
-    s.Int(8, JInt(m, "start_ms", int64_t{0}));
-    s.Int(9, JInt(m, "end_ms", int64_t{4102444800000}));
-    s.Int(10, JInt(m, "register_ms", int64_t{0}));
-    s.Done();
-  }
-  void AddCoupon(const std::string& code, const nlohmann::json& c) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement s(db_,
-                "INSERT OR IGNORE INTO coupons (code, item_id, item_type, item_quantity, expires_ms, max_uses)"
-                " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
-    s.Text(1, code);
-    s.Int(2, JInt(c, "item_id", 0));
-    s.Text(3, JText(c, "item_type"));
-    s.Int(4, JInt(c, "item_quantity", 0));
-    s.Int(5, JInt(c, "expires_ms", int64_t{4102444800000}));
-    s.Int(6, JInt(c, "max_uses", int64_t{0}));
-    s.Done();
-  }
-  void AddNotice(int64_t id, const nlohmann::json& n) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement s(db_,
-                "INSERT OR IGNORE INTO notices (notice_id, country, notice_type, title, text, image_url, action_type,"
-                " action_url) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-    s.Int(1, id);
-    int i = 2;
-    for (const char* k : {"country", "notice_type", "title", "text", "image_url", "action_type", "action_url"})
-      s.Text(i++, JText(n, k));
-    s.Done();
-  }
-
-  // ---- what an account sees ----
-  nlohmann::json Mails(const std::string& account) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement s(db_,
-                "SELECT m.mailbox_id, m.sender, m.description, m.item_type, m.item_id, m.item_quantity, m.start_ms,"
-                " m.end_ms, m.register_ms, r.mailbox_id IS NOT NULL FROM mails m LEFT JOIN mail_received r"
-                " ON r.mailbox_id = m.mailbox_id AND r.binding_id = ?1"
-                " WHERE (m.binding_id = '' OR m.binding_id = ?1) AND m.start_ms <= ?2 ORDER BY m.mailbox_id LIMIT 500");
-    s.Text(1, account);
-    const int64_t now = NowMs();
-    s.Int(2, now);
-    nlohmann::json list = nlohmann::json::array();
-    while (s.Row()) {
-      list.push_back({{"mailbox_id", s.ColumnInt(0)},
-                      {"sender", s.ColumnText(1)},
-                      {"description", s.ColumnText(2)},
-                      {"item_type", s.ColumnText(3)},
-                      {"item_id", s.ColumnText(4)},
-                      {"item_quantity", s.ColumnInt(5)},
-                      {"start_time", IsoTime(s.ColumnInt(6))},
-                      {"end_time", IsoTime(s.ColumnInt(7))},
-                      {"register_time", IsoTime(s.ColumnInt(8))},
-                      {"expired", s.ColumnInt(7) <= now},
-                      {"received", s.ColumnInt(9) != 0}});
-    }
-    return list;
-  }
-
-  // Marks the listed mails received; the ids released now (visible, live, not received before).
-  std::vector<int64_t> ReceiveMails(const std::string& account, const std::vector<int64_t>& ids) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<int64_t> released;
-    for (int64_t id : ids) {
-      Statement live(db_,
-                     "SELECT 1 FROM mails WHERE mailbox_id = ?1 AND (binding_id = '' OR binding_id = ?2)"
-                     " AND start_ms <= ?3 AND end_ms > ?3");
-      live.Int(1, id);
-      live.Text(2, account);
-      live.Int(3, NowMs());
-      if (!live.Row()) continue;
-      Statement mark(db_, "INSERT OR IGNORE INTO mail_received (mailbox_id, binding_id) VALUES (?1, ?2)");
-      mark.Int(1, id);
-      mark.Text(2, account);
-      if (mark.Done() && sqlite3_changes(db_) == 1) released.push_back(id);
-    }
-    return released;
-  }
-
-  nlohmann::json UseCoupon(const std::string& account, const std::string& code) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement c(db_, "SELECT item_id, item_type, item_quantity, expires_ms, max_uses FROM coupons WHERE code = ?1");
-    c.Text(1, code);
-    if (!c.Row()) return {{"status", "NOT_AVAILABLE"}};
-    const nlohmann::json reward = {{"item_id", c.ColumnInt(0)}, {"item_type", c.ColumnText(1)}, {"item_quantity", c.ColumnInt(2)}};
-    if (c.ColumnInt(3) <= NowMs()) return {{"status", "EXPIRED"}};
-    const int64_t maxUses = c.ColumnInt(4);
-    Statement used(db_, "SELECT 1 FROM coupon_uses WHERE code = ?1 AND binding_id = ?2");
-    used.Text(1, code);
-    used.Text(2, account);
-    if (used.Row()) return {{"status", "ALREADY_USED"}};
-    if (maxUses > 0) {
-      Statement count(db_, "SELECT COUNT(*) FROM coupon_uses WHERE code = ?1");
-      count.Text(1, code);
-      if (count.Row() && count.ColumnInt(0) >= maxUses) return {{"status", "NOT_AVAILABLE"}};
-    }
-    Statement add(db_, "INSERT INTO coupon_uses (code, binding_id) VALUES (?1, ?2)");
-    add.Text(1, code);
-    add.Text(2, account);
-    if (!add.Done()) return {{"status", "NOT_AVAILABLE"}};
-    nlohmann::json out = reward;
-    out["status"] = "SUCCESS";
-    return out;
-  }
-
-  // The account's referral code (made on first ask) and how many accounts entered it.
-  std::pair<std::string, int64_t> ReferralCode(const std::string& account) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::string code;
-    {
-      Statement s(db_, "SELECT code FROM referral_codes WHERE binding_id = ?1");
-      s.Text(1, account);
-      if (s.Row()) code = s.ColumnText(0);
-    }
-    for (int attempt = 0; code.empty() && attempt < 8; ++attempt) {
-      static const char* kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-      unsigned char raw[8];
-      if (RAND_bytes(raw, sizeof raw) != 1) break;
-      std::string made;
-      for (unsigned char b : raw) made += kAlphabet[b % 32];
-      Statement add(db_, "INSERT OR IGNORE INTO referral_codes (binding_id, code) VALUES (?1, ?2)");
-      add.Text(1, account);
-      add.Text(2, made);
-      if (add.Done() && sqlite3_changes(db_) == 1) code = made;
-    }
-    Statement count(db_, "SELECT COUNT(*) FROM referral_uses WHERE code = ?1");
-    count.Text(1, code);
-    return {code, count.Row() ? count.ColumnInt(0) : 0};
-  }
-
-  std::string UseReferral(const std::string& account, const std::string& code) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    {
-      Statement done(db_, "SELECT 1 FROM referral_uses WHERE binding_id = ?1");
-      done.Text(1, account);
-      if (done.Row()) return "ALREADY_REWARD";
-    }
-    Statement owner(db_, "SELECT binding_id FROM referral_codes WHERE code = ?1");
-    owner.Text(1, code);
-    if (!owner.Row()) return "NOT_REFERRAL";
-    if (owner.ColumnText(0) == account) return "NOT_AVAILABLE";
-    Statement add(db_, "INSERT INTO referral_uses (binding_id, code) VALUES (?1, ?2)");
-    add.Text(1, account);
-    add.Text(2, code);
-    return add.Done() ? "SUCCESS" : "NOT_AVAILABLE";
-  }
-
-  nlohmann::json Notices() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement s(db_,
-                "SELECT notice_id, country, notice_type, title, text, image_url, action_type, action_url FROM notices"
-                " ORDER BY notice_id LIMIT 100");
-    nlohmann::json list = nlohmann::json::array();
-    const char* keys[] = {"country", "notice_type", "title", "text", "image_url", "action_type", "action_url"};
-    while (s.Row()) {
-      nlohmann::json n = {{"notice_id", s.ColumnInt(0)}};
-      for (int i = 0; i < 7; ++i) n[keys[i]] = s.ColumnText(i + 1);
-      list.push_back(std::move(n));
-    }
-    return list;
-  }
-
- private:
-  static std::string IsoTime(int64_t ms) {
-    const engine::DateTime t = engine::DateTime::FromUnixMilliseconds(std::max<int64_t>(ms, 0));
-    return t.ToIsoString();
-  }
-
-  class Statement {
-   public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-      if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
-        std::cerr << "blockhold-server: SQL prepare failed: " << sqlite3_errmsg(db) << "\n";
-        stmt_ = nullptr;
-      }
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    void Text(int i, const std::string& v) {
-      if (stmt_) sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    }
-    void Blob(int i, const std::string& v) {
-      if (stmt_) sqlite3_bind_blob64(stmt_, i, v.data(), v.size(), SQLITE_TRANSIENT);
-    }
-    void Int(int i, int64_t v) {
-      if (stmt_) sqlite3_bind_int64(stmt_, i, v);
-    }
-    bool Row() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
-    bool Done() {
-      if (!stmt_) return false;
-      const int rc = sqlite3_step(stmt_);
-      if (rc != SQLITE_DONE) std::cerr << "blockhold-server: SQL step failed: " << sqlite3_errmsg(db_) << "\n";
-      return rc == SQLITE_DONE;
-    }
-    int64_t ColumnInt(int c) { return sqlite3_column_int64(stmt_, c); }
-    std::string ColumnText(int c) {
-      const unsigned char* t = sqlite3_column_text(stmt_, c);
-      return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(stmt_, c)))
-               : std::string();
-    }
-    std::string ColumnBlob(int c) {
-      const void* b = sqlite3_column_blob(stmt_, c);
-      return b ? std::string(static_cast<const char*>(b), static_cast<size_t>(sqlite3_column_bytes(stmt_, c)))
-               : std::string();
-    }
-
-   private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-  };
-
-  sqlite3* db_ = nullptr;
-  std::mutex mutex_;
-};
 
 ServerSettings LoadSettings(const std::filesystem::path& file) {
   ServerSettings s;
   auto j = ReadJsonObject(file);
   if (!j) return s;
+  auto unsignedValue = [&](const char* key, uint64_t lo, uint64_t hi, auto& into) {
+    if (auto it = j->find(key); it != j->end() && it->is_number_unsigned())
+      into = static_cast<std::remove_reference_t<decltype(into)>>(std::clamp<uint64_t>(it->get<uint64_t>(), lo, hi));
+  };
   if (auto it = j->find("cloud_login_secret"); it != j->end() && it->is_string()) s.cloudLoginSecret = *it;
-  if (auto it = j->find("upload_limit_bytes"); it != j->end() && it->is_number_unsigned())
-    s.uploadLimitBytes = std::clamp<uint64_t>(it->get<uint64_t>(), 1, 64u << 20);
-  if (auto it = j->find("token_lifetime_seconds"); it != j->end() && it->is_number_unsigned())
-    s.tokenLifetimeSeconds = static_cast<int64_t>(std::clamp<uint64_t>(it->get<uint64_t>(), 1, 30ull * 24 * 3600));
+  unsignedValue("upload_limit_bytes", 1, 64u << 20, s.uploadLimitBytes);
+  unsignedValue("token_lifetime_seconds", 1, 30ull * 24 * 3600, s.tokenLifetimeSeconds);
+  unsignedValue("request_head_seconds", 1, 600, s.limits.headSeconds);
+  unsignedValue("request_body_seconds", 1, 3600, s.limits.bodySeconds);
+  unsignedValue("reply_seconds", 1, 3600, s.limits.replySeconds);
+  unsignedValue("stall_seconds", 1, 600, s.limits.stallSeconds);
+  unsignedValue("keep_alive_seconds", 1, 600, s.limits.idleSeconds);
+  unsignedValue("max_workers", 1, 4096, s.limits.maxWorkers);
   return s;
+}
+
+// The save's own time: its "SaveTime" ticks, 0 when it has none.
+int64_t SaveTimeOf(const std::string& body) {
+  auto doc = engine::ParseOutsideJson(body);
+  if (!doc || !doc->is_object()) return 0;
+  auto it = doc->find("SaveTime");
+  return it != doc->end() && it->is_number_integer() ? std::max<int64_t>(it->get<int64_t>(), 0) : 0;
+}
+
+std::string IsoTime(int64_t ms) {
+  return engine::DateTime::FromUnixMilliseconds(std::max<int64_t>(ms, 0)).ToIsoString();
+}
+
+// The data folder is the owner's only: it holds the login secret and the database.
+bool OwnerOnlyFolder(const std::filesystem::path& dir, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) {
+    *error = "data folder " + dir.string() + " cannot be created";
+    return false;
+  }
+  const auto perms = std::filesystem::status(dir, ec).permissions();
+  if (!ec && (perms & std::filesystem::perms::all) != std::filesystem::perms::owner_all) {
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    if (ec) std::cerr << "blockhold-server: data folder " << dir.string() << " cannot be made owner-only: " << ec.message() << "\n";
+  }
+  return true;
 }
 
 }  // namespace
@@ -441,14 +207,15 @@ struct Server::Impl {
   ServerOptions options;
   ServerSettings settings;
   std::filesystem::path dataDir;
-  Database db;
-  std::unique_ptr<httplib::Server> http;
+  std::unique_ptr<Storage> storage;
+  TokenCache tokens;
+  HttpFront front;
   int port = 0;
 
-  // The operator's mail.json, coupons.json and notices.json of the data folder join the database
+  // The operator's mail.json, coupons.json and notices.json of the data folder join the storage
   // (entries already there are kept): {"list": [...]} each; a mail with "binding_id" goes to that
   // account only.
-  void ImportContent() {
+  bool ImportContent() {
     auto list = [this](const char* file) {
       auto j = ReadJsonObject(dataDir / file);
       nlohmann::json out = nlohmann::json::array();
@@ -458,26 +225,96 @@ struct Server::Impl {
       else std::cerr << "blockhold-server: " << file << " has no \"list\" array, ignored\n";
       return out;
     };
-    for (const auto& m : list("mail.json"))
-      if (m.is_object() && JInt(m, "mailbox_id", 0) > 0) db.AddMail(JInt(m, "mailbox_id", 0), JText(m, "binding_id"), m);
-    for (const auto& c : list("coupons.json"))
-      if (c.is_object() && !JText(c, "code").empty()) db.AddCoupon(JText(c, "code"), c);
-    for (const auto& n : list("notices.json"))
-      if (n.is_object() && JInt(n, "notice_id", 0) > 0) db.AddNotice(JInt(n, "notice_id", 0), n);
+    Content content;
+    for (const auto& m : list("mail.json")) {
+      if (!m.is_object() || JInt(m, "mailbox_id", 0) <= 0) continue;
+      Mail mail;
+      mail.id = JInt(m, "mailbox_id", 0);
+      mail.bindingId = JText(m, "binding_id");
+      mail.sender = JText(m, "sender");
+      mail.description = JText(m, "description");
+      mail.itemType = JText(m, "item_type");
+      mail.itemId = JText(m, "item_id");
+      mail.itemQuantity = JInt(m, "item_quantity", 0);
+      mail.startMs = JInt(m, "start_ms", 0);
+      mail.endMs = JInt(m, "end_ms", kFarFutureMs);
+      mail.registerMs = JInt(m, "register_ms", 0);
+      content.mails.push_back(std::move(mail));
+    }
+    for (const auto& c : list("coupons.json")) {
+      if (!c.is_object() || JText(c, "code").empty()) continue;
+      Coupon coupon;
+      coupon.code = JText(c, "code");
+      coupon.itemId = JInt(c, "item_id", 0);
+      coupon.itemType = JText(c, "item_type");
+      coupon.itemQuantity = JInt(c, "item_quantity", 0);
+      coupon.expiresMs = JInt(c, "expires_ms", kFarFutureMs);
+      coupon.maxUses = JInt(c, "max_uses", 0);
+      content.coupons.push_back(std::move(coupon));
+    }
+    for (const auto& n : list("notices.json")) {
+      if (!n.is_object() || JInt(n, "notice_id", 0) <= 0) continue;
+      Notice notice;
+      notice.id = JInt(n, "notice_id", 0);
+      notice.country = JText(n, "country");
+      notice.noticeType = JText(n, "notice_type");
+      notice.title = JText(n, "title");
+      notice.text = JText(n, "text");
+      notice.imageUrl = JText(n, "image_url");
+      notice.actionType = JText(n, "action_type");
+      notice.actionUrl = JText(n, "action_url");
+      content.notices.push_back(std::move(notice));
+    }
+    return storage->Import(content);
   }
 
   // The account the request's "token" header opens, or nothing (a 401 is then set).
   std::optional<std::string> Authorise(const httplib::Request& req, httplib::Response& res) {
     const std::string token = req.get_header_value("token");
     std::optional<std::string> account;
-    if (!token.empty() && token.size() <= 128) account = db.AccountOf(Sha256Hex(token));
+    if (!token.empty() && token.size() <= 128) {
+      const std::string hash = Sha256Hex(token);
+      const int64_t now = NowMs();
+      account = tokens.Find(hash, now);
+      if (!account) {
+        if (auto found = storage->AccountOf(hash, now)) {
+          tokens.Put(hash, *found, now);
+          account = found->bindingId;
+        }
+      }
+    }
     if (!account) Reply(res, 401, "token refused", kText);
     return account;
   }
 
+  // Runs before a request's body is read: its deadline starts, and a body the server would
+  // refuse anyway is refused on its headers, unread.
+  httplib::Server::HandlerResponse BeforeBody(const httplib::Request& req, httplib::Response& res) {
+    HttpFront::BodyBegins();
+    auto refuse = [&res](int status, const char* why) {
+      Reply(res, status, why, kText);
+      HttpFront::CloseAfterReply();
+      return httplib::Server::HandlerResponse::Handled;
+    };
+    if (req.has_header("Transfer-Encoding")) return refuse(411, "a body needs its Content-Length");
+    if (req.has_header("Content-Length")) {
+      const std::string text = req.get_header_value("Content-Length");
+      uint64_t length = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+      if (ec != std::errc() || end != text.data() + text.size()) return refuse(400, "bad Content-Length");
+      if (length > settings.uploadLimitBytes) return refuse(413, "save too large");
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  }
+
   void Routes() {
-    httplib::Server& s = *http;
+    httplib::Server& s = front.http();
     const std::string p = kPrefix;
+    s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) { return BeforeBody(req, res); });
+    // A client that waits for the go-ahead before its body gets the refusal instead.
+    s.set_expect_100_continue_handler([this](const httplib::Request& req, httplib::Response& res) {
+      return BeforeBody(req, res) == httplib::Server::HandlerResponse::Handled ? res.status : 100;
+    });
     s.Get(p + "common/now", [](const httplib::Request&, httplib::Response& res) {
       Reply(res, 200, std::to_string(NowMs()), kText);
     });
@@ -517,12 +354,20 @@ struct Server::Impl {
         return;
       }
       const std::string token = Hex(raw, sizeof raw);
-      if (!db.AddToken(Sha256Hex(token), bindingId, NowMs() + settings.tokenLifetimeSeconds * 1000)) {
+      const int64_t now = NowMs();
+      if (!storage->AddToken(Sha256Hex(token), bindingId, now + settings.tokenLifetimeSeconds * 1000, now)) {
+        Reply(res, 500, "storage failed", kText);
+        return;
+      }
+      // A save that cannot be read is a failed login, not an empty account: the client would
+      // keep its own save and upload it over the stored one.
+      auto save = storage->LoadSave(bindingId);
+      if (!save) {
         Reply(res, 500, "storage failed", kText);
         return;
       }
       res.set_header("token", token);
-      Reply(res, 200, db.LoadSave(bindingId), kBytes);
+      Reply(res, 200, std::move(*save), kBytes);
     });
     s.Post(p + "api/uploadUserData", [this](const httplib::Request& req, httplib::Response& res) {
       auto account = Authorise(req, res);
@@ -536,16 +381,24 @@ struct Server::Impl {
         Reply(res, 422, "not a save file with a profile", kText);
         return;
       }
-      if (!db.StoreSave(*account, req.body)) {
-        Reply(res, 500, "storage failed", kText);
-        return;
+      switch (storage->StoreSave(*account, req.body, SaveTimeOf(req.body), NowMs())) {
+        case SaveWrite::kStored:
+          Reply(res, 200, "ok", kText);
+          return;
+        case SaveWrite::kOlder:
+          Reply(res, 409, kOlderSaveReply, kText);
+          return;
+        case SaveWrite::kFailed:
+          Reply(res, 500, "storage failed", kText);
+          return;
       }
-      Reply(res, 200, "ok", kText);
     });
     s.Post(p + "api/downloadUserData", [this](const httplib::Request& req, httplib::Response& res) {
       auto account = Authorise(req, res);
       if (!account) return;
-      Reply(res, 200, db.LoadSave(*account), kBytes);
+      auto save = storage->LoadSave(*account);
+      if (save) Reply(res, 200, std::move(*save), kBytes);
+      else Reply(res, 500, "storage failed", kText);
     });
     // Mail, coupons, referral codes and notices, for the token's account.
     auto body = [](const httplib::Request& req) {
@@ -562,29 +415,96 @@ struct Server::Impl {
     };
     s.Post(p + "api/mailbox", [this](const httplib::Request& req, httplib::Response& res) {
       auto account = Authorise(req, res);
-      if (account) Reply(res, 200, db.Mails(*account).dump(), kJson);
+      if (!account) return;
+      const int64_t now = NowMs();
+      auto mails = storage->Mails(*account, now);
+      if (!mails) {
+        Reply(res, 500, "storage failed", kText);
+        return;
+      }
+      nlohmann::json list = nlohmann::json::array();
+      for (const Mail& m : *mails)
+        list.push_back({{"mailbox_id", m.id},
+                        {"sender", m.sender},
+                        {"description", m.description},
+                        {"item_type", m.itemType},
+                        {"item_id", m.itemId},
+                        {"item_quantity", m.itemQuantity},
+                        {"start_time", IsoTime(m.startMs)},
+                        {"end_time", IsoTime(m.endMs)},
+                        {"register_time", IsoTime(m.registerMs)},
+                        {"expired", m.endMs <= now},
+                        {"received", m.received}});
+      Reply(res, 200, list.dump(), kJson);
     });
     s.Post(p + "api/mailboxReceive", [this, body, ids](const httplib::Request& req, httplib::Response& res) {
       auto account = Authorise(req, res);
-      if (account) Reply(res, 200, nlohmann::json{{"list", db.ReceiveMails(*account, ids(body(req)))}}.dump(), kJson);
+      if (account)
+        Reply(res, 200, nlohmann::json{{"list", storage->ReceiveMails(*account, ids(body(req)), NowMs())}}.dump(), kJson);
     });
     s.Post(p + "api/coupon", [this, body](const httplib::Request& req, httplib::Response& res) {
       auto account = Authorise(req, res);
-      if (account) Reply(res, 200, db.UseCoupon(*account, JText(body(req), "code").substr(0, 64)).dump(), kJson);
+      if (!account) return;
+      Coupon coupon;
+      const CouponUse use = storage->UseCoupon(*account, JText(body(req), "code").substr(0, 64), NowMs(), &coupon);
+      nlohmann::json reply;
+      switch (use) {
+        case CouponUse::kSuccess:
+          reply = {{"item_id", coupon.itemId}, {"item_type", coupon.itemType}, {"item_quantity", coupon.itemQuantity},
+                   {"status", "SUCCESS"}};
+          break;
+        case CouponUse::kExpired: reply = {{"status", "EXPIRED"}}; break;
+        case CouponUse::kAlreadyUsed: reply = {{"status", "ALREADY_USED"}}; break;
+        case CouponUse::kNotAvailable: reply = {{"status", "NOT_AVAILABLE"}}; break;
+        case CouponUse::kFailed:
+          Reply(res, 500, "storage failed", kText);
+          return;
+      }
+      Reply(res, 200, reply.dump(), kJson);
     });
     s.Post(p + "api/referralCode", [this](const httplib::Request& req, httplib::Response& res) {
       auto account = Authorise(req, res);
       if (!account) return;
-      const auto [code, count] = db.ReferralCode(*account);
-      Reply(res, 200, nlohmann::json{{"referral_code", code}, {"count", count}}.dump(), kJson);
+      auto code = storage->ReferralCode(*account);
+      if (!code) {
+        Reply(res, 500, "storage failed", kText);
+        return;
+      }
+      Reply(res, 200, nlohmann::json{{"referral_code", code->first}, {"count", code->second}}.dump(), kJson);
     });
     s.Post(p + "api/referralUse", [this, body](const httplib::Request& req, httplib::Response& res) {
       auto account = Authorise(req, res);
-      if (account)
-        Reply(res, 200, nlohmann::json{{"status", db.UseReferral(*account, JText(body(req), "code").substr(0, 64))}}.dump(), kJson);
+      if (!account) return;
+      const char* status = nullptr;
+      switch (storage->UseReferral(*account, JText(body(req), "code").substr(0, 64))) {
+        case ReferralUse::kSuccess: status = "SUCCESS"; break;
+        case ReferralUse::kAlreadyReward: status = "ALREADY_REWARD"; break;
+        case ReferralUse::kNotReferral: status = "NOT_REFERRAL"; break;
+        case ReferralUse::kNotAvailable: status = "NOT_AVAILABLE"; break;
+        case ReferralUse::kFailed:
+          Reply(res, 500, "storage failed", kText);
+          return;
+      }
+      Reply(res, 200, nlohmann::json{{"status", status}}.dump(), kJson);
     });
     s.Post(p + "api/notice", [this](const httplib::Request& req, httplib::Response& res) {
-      if (Authorise(req, res)) Reply(res, 200, db.Notices().dump(), kJson);
+      if (!Authorise(req, res)) return;
+      auto notices = storage->Notices();
+      if (!notices) {
+        Reply(res, 500, "storage failed", kText);
+        return;
+      }
+      nlohmann::json list = nlohmann::json::array();
+      for (const Notice& n : *notices)
+        list.push_back({{"notice_id", n.id},
+                        {"country", n.country},
+                        {"notice_type", n.noticeType},
+                        {"title", n.title},
+                        {"text", n.text},
+                        {"image_url", n.imageUrl},
+                        {"action_type", n.actionType},
+                        {"action_url", n.actionUrl}});
+      Reply(res, 200, list.dump(), kJson);
     });
     s.Post(p + "api/noticeRead", [this, body, ids](const httplib::Request& req, httplib::Response& res) {
       if (Authorise(req, res)) Reply(res, 200, nlohmann::json{{"list", ids(body(req))}}.dump(), kJson);
@@ -606,54 +526,29 @@ bool Server::Open(const ServerOptions& options, std::string* error) {
   Impl& m = *impl_;
   m.options = options;
   m.dataDir = options.dataDir.empty() ? std::filesystem::path(".") : std::filesystem::path(options.dataDir);
-  std::error_code ec;
-  std::filesystem::create_directories(m.dataDir, ec);
-  if (!std::filesystem::is_directory(m.dataDir)) {
-    *error = "data folder " + m.dataDir.string() + " cannot be created";
-    return false;
-  }
+  if (!OwnerOnlyFolder(m.dataDir, error)) return false;
   m.settings = LoadSettings(m.dataDir / "settings.json");
-  if (!m.db.Open((m.dataDir / "cloud.db").string(), error)) return false;
-  m.ImportContent();
-  if (!options.certFile.empty() || !options.keyFile.empty()) {
-    auto tls = std::make_unique<httplib::SSLServer>(options.certFile.c_str(), options.keyFile.c_str());
-    if (!tls->is_valid()) {
-      *error = "certificate or key cannot be loaded";
-      return false;
-    }
-    m.http = std::move(tls);
-  } else {
-    m.http = std::make_unique<httplib::Server>();
-  }
-  // A body over the limit is refused (413) before it is read whole.
-  m.http->set_payload_max_length(m.settings.uploadLimitBytes + 1);
-  m.http->set_read_timeout(20, 0);
-  m.http->set_write_timeout(20, 0);
-  m.http->set_keep_alive_timeout(2);
+  m.storage = options.openStorage ? options.openStorage(m.dataDir, error) : OpenSqliteStorage(m.dataDir / "cloud.db", error);
+  if (!m.storage) return false;
+  if (!m.ImportContent()) std::cerr << "blockhold-server: the operator's mail, coupons or notices were not imported\n";
+  if (!m.front.Make(m.settings.limits, options.certFile, options.keyFile, error)) return false;
+  // The headers decide a body over the limit (BeforeBody); this is the library's own stop.
+  m.front.http().set_payload_max_length(m.settings.uploadLimitBytes + 1);
   m.Routes();
-  if (options.port == 0) {
-    m.port = m.http->bind_to_any_port(options.host);
-  } else {
-    m.port = m.http->bind_to_port(options.host, options.port) ? options.port : -1;
-  }
-  if (m.port <= 0) {
-    *error = "cannot listen on " + options.host + ":" + std::to_string(options.port);
-    return false;
-  }
+  m.port = m.front.Bind(options.host, options.port, error);
+  if (m.port <= 0) return false;
   if (m.settings.cloudLoginSecret.empty())
     std::cerr << "blockhold-server: no cloud_login_secret in settings.json, every login is refused\n";
   return true;
 }
 
 int Server::port() const { return impl_->port; }
-bool Server::running() const { return impl_->http && impl_->http->is_running(); }
+bool Server::running() const { return impl_->front.running(); }
 
-void Server::Run() {
-  if (impl_->http) impl_->http->listen_after_bind();
-}
+bool Server::Run() { return impl_->front.Listen(); }
 
 void Server::Stop() {
-  if (impl_ && impl_->http) impl_->http->stop();
+  if (impl_) impl_->front.Stop();
 }
 
 const ServerSettings& Server::settings() const { return impl_->settings; }
