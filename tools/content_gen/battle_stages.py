@@ -134,7 +134,7 @@ STAGE_GROWTH = 1.22
 # The top level's budget over level 1's, by stage (set by the win-rate matrix played with every
 # offer taken: the player who just reached the stage wins the top level about half the time):
 # level 1 is for a player who just reached the stage, the top level for one who has grown past it.
-LEVEL_SPREAD = {1: 4.5, 2: 5.5, 3: 4.5, 4: 5.3, 5: 6.5, 6: 5.0, 7: 6.0, 8: 4.7, 9: 4.0, 10: 7.0}
+LEVEL_SPREAD = {1: 4.5, 2: 5.5, 3: 4.6, 4: 5.3, 5: 6.5, 6: 5.4, 7: 6.0, 8: 4.95, 9: 4.1, 10: 7.0}
 COUNT_SHARE = 0.3
 FIRST_BUDGET = 0.85       # strength of stage 1 level 1 against the neutral enemy (multiplier 1)
 LEVEL_SHARE = 0.5         # share of an enemy's strength above 1 taken by its kind level
