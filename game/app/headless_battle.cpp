@@ -8,7 +8,9 @@
 #include "game/abilities/system_random.h"
 #include "game/app/battle_scene.h"
 #include "game/app/boot.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/game_manager.h"
+#include "game/framework/presentation_random.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/services/global.h"
@@ -37,6 +39,7 @@ bool Boot(const Setup& setup) {
   GameManager::gameTempoIndex = 1;
   engine::Random::InitState(setup.seed);
   SystemRandom::Reset();
+  presentation_random::Reset();
   if (!setup.resourceDir.empty()) engine::Resources::SetRoot(setup.resourceDir);
   ::Boot::Options opt;
   opt.dataDir = setup.dataDir;
@@ -92,9 +95,14 @@ Outcome RunToEnd(int64_t maxFrames, const std::function<void()>& onFrame, bool s
     if (!gm || gm->gameState == GameState::Result) break;
     engine::Engine::StepFrames(1);
     ++frames;
-    if (onFrame) onFrame();
+    if (onFrame) {
+      onFrame();
+    } else if (BattleOffers* offers = BattleOffers::instance();
+               offers && offers->open() != BattleOffers::Kind::None && !offers->adPending()) {
+      offers->CloseOpen();
+    }
     gm = GameManager::instance();
-    if (startWaves && gm && gm->gameState == GameState::Rest && gm->nextDayTime > 0.0f) gm->StartNextWave();
+    if (startWaves && gm && gm->waitingForStart()) gm->StartNextWave();
   }
   // The victory flourish ends the battle a moment before the wave loop marks it cleared.
   engine::Engine::StepUntil(

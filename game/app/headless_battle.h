@@ -48,7 +48,9 @@ struct Outcome {
 };
 
 // Steps fixed frames until the battle is over or maxFrames have run. After each frame onFrame
-// (when given) acts; then, with startWaves, a battle waiting between waves starts the next one.
+// (when given) acts, else an offer the battle left open is closed without its ad (so nothing
+// waits on an answer); then, with startWaves, a battle waiting on its start button (between waves,
+// or before an event stage's first) starts the next wave.
 Outcome RunToEnd(int64_t maxFrames, const std::function<void()>& onFrame = {}, bool startWaves = true);
 
 // The outcome of the battle now running (finished false when none is over).

@@ -84,9 +84,6 @@ class BattleView {
   virtual void ShowDamageEffect(int64_t damage, engine::Vector2 position) = 0;
   virtual void ShowAbilityEffect(engine::Vector2 position, const engine::Sprite& icon, BlockType type, float size) = 0;
   virtual void ShowCastleHitEffect() = 0;
-  virtual void ShowStartFarmerIcon() = 0;
-  virtual void ShowWarGoddessADIcon() = 0;
-  virtual void HideWarGoddessADIcon() = 0;
   // The battle point under the silver counter, where a bounty rises from; none without one.
   virtual std::optional<engine::Vector3> MoneyCounterWorldPosition() const = 0;
   // An artifact gained by an ability: the effect template spawned over the battle point, showing
@@ -95,11 +92,7 @@ class BattleView {
 
   // ---- popups and panels ----
   virtual void ShowTutorial(std::function<void()> onPageChange) = 0;
-  virtual void ShowStartFarmer() = 0;
-  virtual void ShowTimeRewind() = 0;
   virtual void ShowPause() = 0;
-  virtual void ShowTileEvent(TileBase* tile, const TileEventDataRow* row) = 0;
-  virtual void ShowArtifactEvent(engine::Vector3 position, const ArtifactDataRow* row) = 0;
   virtual void ShowPopupTrader() = 0;
   // The trader popup's offer (reset: a new visit).
   virtual void SetTraderOffer(const std::vector<int32_t>& artifactIds, bool reset) = 0;
@@ -109,6 +102,28 @@ class BattleView {
   virtual void HideBlockDetail() = 0;
   // A backdrop, the trader or an artifact choice covers the board (it takes no touch then).
   virtual bool IsBoardCovered() const = 0;
+
+  // ---- the offers of battle_offers.h: the rules open and close them (and hold battle time while
+  // a popup offer is open), the screen shows them and passes the player's answers back. Each
+  // closer gives battle time back as its popup closes. ----
+  virtual void ShowStartFarmerIcon() = 0;
+  virtual void HideStartFarmerIcon() = 0;
+  virtual void ShowStartFarmer() = 0;
+  // declined: the icon's bubble says the offer stays.
+  virtual void CloseStartFarmer(bool declined) = 0;
+  virtual void ShowWarGoddessADIcon() = 0;
+  virtual void HideWarGoddessADIcon() = 0;
+  virtual void OpenMergeBoost() = 0;
+  // The charges were granted: the goddess's thanks (the rules close the offer a second later).
+  virtual void MergeBoostGranted() = 0;
+  virtual void CloseMergeBoost() = 0;
+  virtual void ShowTimeRewind() = 0;
+  // The earned rewind: its flash while the rules bring the dead back.
+  virtual void TimeRewindStarted() = 0;
+  virtual void CloseTimeRewind(bool rewound) = 0;
+  // An artifact's card at the battle point; OK takes it.
+  virtual void OpenArtifactOffer(engine::Vector3 position, const ArtifactDataRow* row) = 0;
+  virtual void CloseArtifactOffer() = 0;
 
   // ---- the rest phase: the start button and the land offer ----
   virtual void ShowWaveSkip() = 0;

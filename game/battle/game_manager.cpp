@@ -9,6 +9,7 @@
 #include "engine/time.h"
 #include "game/abilities/artifact_manager.h"
 #include "game/abilities/commander_manager.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/battle_view.h"
 #include "game/battle/camera_controller.h"
 #include "game/battle/enemy_manager.h"
@@ -240,12 +241,14 @@ void GameManager::SetUpEventLand(int32_t eventId) {
   if (eventId == 1) {
     board->buyTileCallback.Add(engine::Delegate<TileBase*>::Owned(this, [](TileBase* tile) {
       TileEventManager* events = TileEventManager::instance();
-      if (BattleView* ui = Screen(); ui && events) ui->ShowTileEvent(tile, events->SelectTileEventGoldBox());
+      BattleOffers* offers = BattleOffers::instance();
+      if (offers && events) offers->FoundOnTile(tile, events->SelectTileEventGoldBox());
     }));
   } else {
     board->buyTileCallback.Add(engine::Delegate<TileBase*>::Owned(this, [](TileBase* tile) {
       TileEventManager* events = TileEventManager::instance();
-      if (BattleView* ui = Screen(); ui && events) ui->ShowTileEvent(tile, events->SelectTileEvent());
+      BattleOffers* offers = BattleOffers::instance();
+      if (offers && events) offers->FoundOnTile(tile, events->SelectTileEvent());
     }));
   }
 }
@@ -253,14 +256,14 @@ void GameManager::SetUpEventLand(int32_t eventId) {
 void GameManager::StageLandCallback(TileBase* tile) {
   TileEventManager* events = TileEventManager::instance();
   const TileEventDataRow* picked = events ? events->SelectTileEvent() : nullptr;
-  BattleView* ui = Screen();
-  if (ui && picked) ui->ShowTileEvent(tile, picked);
+  BattleOffers* offers = BattleOffers::instance();
+  if (offers && picked) offers->FoundOnTile(tile, picked);
   const UserStageData* stage = cachedStageData;
   const bool offerStage = stage && (stage->id > 1 || stage->level > 2);
   const bool noLandEvent = !picked || picked->artifactId() != 1;
   TileManager* board = TileManager::instance();
   if (offerStage && noLandEvent && !isUseTileAd && tileOpenCount_ == 0 && board && board->CheckLockTile()) {
-    if (ui) ui->ShowFloatingTile();
+    if (offers) offers->OfferLand();
     isUseTileAd = true;
   }
 }

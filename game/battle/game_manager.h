@@ -97,6 +97,8 @@ class GameManager : public SceneSingleton<GameManager> {
 
   // ---- waves ----
   StageReadyResult CheckStartable(GameMode mode) const;
+  // The battle waits on the start button for its next wave (the wait runs until StartNextWave).
+  bool waitingForStart() const { return waitingForStart_ && nextDayTime > 0.0f; }
   // The start button: starts the next wave, or warns first while land can be opened or the
   // trader waits.
   void DaySkip();
@@ -169,6 +171,9 @@ class GameManager : public SceneSingleton<GameManager> {
   void NextWavePreamble();
   void StartWave();
   void StopBattleRoutines();
+  // The battle is decided (won or lost): the Result state, and the battle snapshot is deleted so
+  // that no finished battle is offered for resuming, whatever screen shows the result.
+  void SetResult();
 
   engine::Routine CoGameProcess();
   engine::Routine CoGameProcessEvent();
@@ -203,6 +208,7 @@ class GameManager : public SceneSingleton<GameManager> {
   // Values restored from the snapshot pass the setters without repeating their effects.
   bool restoring_ = false;
   bool gameOverStarted_ = false;
+  bool waitingForStart_ = false;
   int32_t turnCounter_ = 0;
   int32_t turnCounterWave_ = -1;  // the wave whose turns turnCounter_ counts
 };

@@ -143,12 +143,18 @@ void GameManager::StopBattleRoutines() {
   StopAllCoroutines();
 }
 
+void GameManager::SetResult() {
+  if (gameState == GameState::Result) return;
+  gameState = GameState::Result;
+  UserDataManager::DeleteIngameData();
+}
+
 void GameManager::GameOver() {
   if (gameOverStarted_ || gameState == GameState::Result) return;
   gameOverStarted_ = true;
   if (BlockManager* blocks = BlockManager::instance()) blocks->CancelDrag();
   if (BattleView* ui = Screen(); ui) ui->HideBlockDetail();
-  gameState = GameState::Result;
+  SetResult();
   StopBattleRoutines();
   StartCoroutine(CoGameOverProcess());
 }
@@ -205,7 +211,7 @@ engine::Routine GameManager::CoBlockClear(float interval) {
 engine::Routine GameManager::CoClearProcess() {
   if (BlockManager* blocks = BlockManager::instance()) blocks->CancelDrag();
   if (BattleView* ui = Screen(); ui) ui->HideBlockDetail();
-  gameState = GameState::Result;
+  SetResult();
   ShakeCamera(4.8f);
   ImpactTime(0.01f, 0.3f, 0.5f);
   co_await engine::WaitForSeconds(1.0f);
@@ -222,7 +228,7 @@ engine::Routine GameManager::CoClearProcess() {
 
 void GameManager::GameClear() {
   if (gameState == GameState::Result) return;
-  gameState = GameState::Result;
+  SetResult();
   isClear = true;
   if (BlockManager* blocks = BlockManager::instance()) blocks->CancelDrag();
   StopBattleRoutines();

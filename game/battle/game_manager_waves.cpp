@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "game/battle/battle_fx.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/battle_tutorial_view.h"
 #include "game/battle/battle_view.h"
 #include "game/battle/enemy_manager.h"
@@ -33,6 +34,7 @@
 namespace {
 
 BattleView* Screen() { return BattleView::instance(); }
+BattleOffers* Offers() { return BattleOffers::instance(); }
 
 bool Due(TutorialType t) { return UserDataManager::CheckNeedTutorial(t); }
 
@@ -89,6 +91,7 @@ void GameManager::StartNextWave() {
 }
 
 engine::Routine GameManager::CoReadyNextWave() {
+  waitingForStart_ = true;
   while (nextDayTime > 0.0f) {
     const StageReadyResult r = CheckStartable(Global::currentGameMode);
     BattleView* ui = Screen();
@@ -102,17 +105,16 @@ engine::Routine GameManager::CoReadyNextWave() {
     }
     co_await engine::NextFrame{};
   }
+  waitingForStart_ = false;
 }
 
 void GameManager::NextWavePreamble() {
   BattleView* ui = Screen();
   if (ui) ui->HideWaveSkip();
-  if (ui) ui->HideFloatingTile();
+  if (BattleOffers* offers = Offers()) offers->WithdrawLand();
   isUseTileAd = false;
-  if (ui) {
-    ui->HideAllNewBlockNoti();
-    ui->HideWarGoddessADIcon();
-  }
+  if (ui) ui->HideAllNewBlockNoti();
+  if (BattleOffers* offers = Offers()) offers->HideMergeBoostIcon();
   SetWave(wave_ + 1);
   if (TraderManager* trader = TraderManager::instance(); trader && trader->isShowTrader) trader->HideTrader();
 }
@@ -194,7 +196,7 @@ engine::Routine GameManager::CoWave(bool eventWave) {
   co_await engine::WaitForSeconds(2.0f);
   if (lastWave) {
     if (eventWave) {
-      gameState = GameState::Result;
+      SetResult();
       isClear = true;
       if (BattleView* ui = Screen()) ui->ShowGameOver();
     } else {
@@ -204,7 +206,7 @@ engine::Routine GameManager::CoWave(bool eventWave) {
 }
 
 void GameManager::StageVictory() {
-  gameState = GameState::Result;
+  SetResult();
   isClear = true;
   if (Due(TutorialType::End)) {
     PelorinReporter::ReportTutorial(506, "太棒了");
@@ -235,8 +237,8 @@ engine::Routine GameManager::CoGameProcess() {
     if (endless)
       if (TraderManager* trader = TraderManager::instance()) trader->ShowTrader();
     if (stage) SetTileEditMode(tileOpenCount_ > 0);
+    if (BattleOffers* offers = Offers(); offers && wave_ % 5 == 0) offers->ShowMergeBoostIcon();
     ui = Screen();
-    if (ui && wave_ % 5 == 0) ui->ShowWarGoddessADIcon();
     if (ui) ui->ShowWaveSkip();
     co_await CoReadyNextWave();
     NextWavePreamble();
@@ -254,7 +256,7 @@ engine::Routine GameManager::CoGameProcess() {
   }
   const bool farmer = stage && IsFarmerStage(cachedStageData);
   if (farmer)
-    if (BattleView* screen = Screen()) screen->ShowStartFarmerIcon();
+    if (BattleOffers* offers = Offers()) offers->ShowStartFarmerIcon();
   while (true) {
     StartWave();
     if (routinesStopped) co_return;
@@ -272,7 +274,7 @@ engine::Routine GameManager::CoGameProcess() {
       }
     }
     if (farmer && wave_ == 1)
-      if (BattleView* screen = Screen()) screen->ShowStartFarmer();
+      if (BattleOffers* offers = Offers()) offers->OfferStartFarmer();
     co_await CoWave(false);
     if (gameState == GameState::Result) co_return;
     co_await CoRestPhase();
@@ -293,13 +295,12 @@ engine::Routine GameManager::CoRestPhase() {
   ShowSupplyGain(supply);
   nextDayTime = static_cast<float>(ConfigData::waveWaitTurn);
   BlockManager* blocks = BlockManager::instance();
-  ui = Screen();
   if (!isUseRewind && blocks && static_cast<int32_t>(blocks->deadBlockList.size()) >= ConfigData::reviveBlockMinCount) {
-    if (ui) ui->ShowTimeRewind();
+    if (BattleOffers* offers = Offers()) offers->OfferTimeRewind();
     isUseRewind = true;
   }
   if (wave_ % 5 == 0) {
-    if (ui) ui->ShowWarGoddessADIcon();
+    if (BattleOffers* offers = Offers()) offers->ShowMergeBoostIcon();
     if (blockBonusLevel_ < max_block_bonus_level) {
       SetBlockBonusLevel(blockBonusLevel_ + 1);
       if (blocks) blocks->SetBlockMakeLevelAllBlock(blockBonusLevel_);
@@ -373,12 +374,12 @@ engine::Routine GameManager::CoGameProcessEvent() {
   co_await engine::WaitForSeconds(3.0f);
   if (tileOpenCount_ > 0) SetTileEditMode(true);
   nextDayTime = static_cast<float>(ConfigData::waveWaitTurn);
-  ui = Screen();
-  if (ui) {
-    ui->ShowStartFarmerIcon();
-    ui->ShowStartFarmer();
-    ui->ShowWaveSkip();
+  if (BattleOffers* offers = Offers()) {
+    offers->ShowStartFarmerIcon();
+    offers->OfferStartFarmer();
   }
+  ui = Screen();
+  if (ui) ui->ShowWaveSkip();
   co_await CoReadyNextWave();
   ui = Screen();
   if (ui) ui->HideWaveSkip();

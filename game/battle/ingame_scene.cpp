@@ -11,6 +11,7 @@
 #include "game/abilities/artifact_manager.h"
 #include "game/abilities/commander_manager.h"
 #include "game/battle/battle_effects.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/camera_controller.h"
 #include "game/battle/enemy_manager.h"
 #include "game/battle/event_stage_manager.h"
@@ -103,6 +104,7 @@ void Build(engine::Scene&, const Parts& parts) {
   root->AddComponent<EventStageManager>();
   TraderManager* trader = root->AddComponent<TraderManager>();
   root->AddComponent<TileEventManager>();
+  root->AddComponent<BattleOffers>();
   root->AddComponent<TimeScaleManager>();
   CommanderManager* commander = root->AddComponent<CommanderManager>();
   root->AddComponent<ArtifactManager>();

@@ -1,22 +1,32 @@
 #include "game/battle/trader_manager.h"
 
+#include <algorithm>
+
 #include "engine/random.h"
 #include "engine/tween/tween.h"
 #include "game/abilities/artifact_manager.h"
+#include "game/battle/battle_ads.h"
 #include "game/battle/battle_fx.h"
 #include "game/battle/battle_view.h"
 #include "game/battle/game_manager.h"
 #include "game/data/config_data.h"
+#include "game/data/data_manager.h"
 #include "game/data/rows.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
+#include "game/player/purchase_manager.h"
+#include "game/player/shop_records.h"
+#include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
 #include "game/services/global.h"
+#include "game/services/infra.h"
+#include "game/services/shell_view.h"
 
 // ---- TraderManager ----
 
 void TraderManager::ShowTrader() {
   isShowTrader = true;
+  soldOut.clear();
   if (unitTrader) unitTrader->Appear();
   artifactPriceBonus = numeric::SaturateToInt32(static_cast<int64_t>(artifactPriceBonus) + 1);
   const std::vector<int32_t>& offer = SelectArtifactList();
@@ -25,6 +35,7 @@ void TraderManager::ShowTrader() {
 
 void TraderManager::HideTrader() {
   isRefreshable = true;
+  refreshPending = false;
   isShowTrader = false;
   ClearArtifactList();
   if (unitTrader) unitTrader->Disappear();
@@ -68,9 +79,72 @@ bool TraderManager::OnPurchaseArtifact(const ArtifactDataRow* row) {
   return true;
 }
 
+bool TraderManager::IsSoldOut(int32_t index) const {
+  return std::find(soldOut.begin(), soldOut.end(), index) != soldOut.end();
+}
+
+bool TraderManager::Buy(int32_t index) {
+  const std::vector<int32_t>& offer = SelectArtifactList();
+  const ArtifactDataTable* table = DataManager::artifactData();
+  if (index < 0 || index >= static_cast<int32_t>(offer.size()) || !table) return false;
+  if (IsSoldOut(index)) {
+    if (BattleView* ui = BattleView::instance()) ui->ShowToast(1285);
+    battle_fx::PlaySFX("sfx_select_impossible");
+    return false;
+  }
+  const ArtifactDataRow* row = table->Get(offer[static_cast<size_t>(index)]);
+  if (!row || !OnPurchaseArtifact(row)) return false;
+  soldOut.push_back(index);
+  if (ArtifactManager* artifacts = ArtifactManager::instance()) artifacts->ShowArtifactInfo();
+  // One pick per endless visit.
+  if (Global::currentGameMode == GameMode::Endless) HideTrader();
+  return true;
+}
+
 void TraderManager::Refresh() {
   isRefreshable = false;
   ClearArtifactList();
+}
+
+bool TraderManager::FreeRefresh() {
+  const SeasonEventScheduleData* s = Infra::GetCurrentSeasonPathEventScheduleData();
+  const bool eventTime = s && s->type() == SeasonEventType::Path && s->currentRemainTimeEvent() > 0;
+  const UserData* u = UserDataManager::userData();
+  return eventTime && u && u->seasonEventPathData && u->seasonEventPathData->isPremium();
+}
+
+void TraderManager::RefreshByAd() {
+  if (!isRefreshable) {
+    battle_fx::PlaySFX("sfx_select_impossible");
+    if (BattleView* ui = BattleView::instance()) ui->ShowToast(1278);
+    return;
+  }
+  if (refreshPending) return;
+  engine::Ref<TraderManager> self(this);
+  auto refresh = [self] {
+    TraderManager* t = self.Get();
+    if (!t) return;
+    t->Refresh();
+    const std::vector<int32_t>& offer = t->SelectArtifactList();
+    if (BattleView* ui = BattleView::instance()) ui->SetTraderOffer(offer, true);
+    UserDataManager::SaveIngameData();
+  };
+  if (FreeRefresh()) {
+    refresh();
+    return;
+  }
+  refreshPending = true;
+  battle_ads::Request(
+      AdType::TraderRefresh, refresh_placement,
+      [self, refresh] {
+        if (TraderManager* t = self.Get()) t->refreshPending = false;
+        PurchaseManager::CountAdView();
+        refresh();
+      },
+      [self] {
+        if (TraderManager* t = self.Get()) t->refreshPending = false;
+        shell::ShowAdNotEarned();
+      });
 }
 
 void TraderManager::LoadState(int32_t priceBonus, bool refreshable, const std::vector<int32_t>* offer) {

@@ -10,6 +10,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "game/battle/battle_ads.h"
 #include "game/framework/scene_singleton.h"
 
 class ArtifactDataRow;
@@ -46,6 +47,8 @@ class UnitTrader : public engine::Behaviour {
 class TraderManager : public SceneSingleton<TraderManager> {
  public:
   static constexpr int32_t draft_amount = 3;
+  // The refresh's ad placement.
+  static inline const battle_ads::Placement refresh_placement{"道具_无尽模式更换一批buff", "道具", {}};
 
   // The trader arrives: the price counter rises by 1 and the popup is loaded with the offer.
   void ShowTrader();
@@ -57,9 +60,23 @@ class TraderManager : public SceneSingleton<TraderManager> {
   int32_t GetArtifactPirce(const ArtifactDataRow* row) const;
   // False (toast 1141) when the player lacks silver.
   bool OnPurchaseArtifact(const ArtifactDataRow* row);
+  // The player buys the offer's artifact at the index (what the trader popup's purchase and the
+  // scripted player call): refused (toast 1285) when it was bought in this visit, false without
+  // silver; the artifact's banner follows; in endless battles the trader then leaves.
+  bool Buy(int32_t index);
+  // The offer's artifact at the index was bought in this visit.
+  bool IsSoldOut(int32_t index) const;
   // Spends the visit's refresh and clears the offer.
   void Refresh();
-  void ClearArtifactList() { cachedSelectArtifactList.clear(); }
+  // The refresh button: once a visit (toast 1278 after), free for a premium season-pass holder,
+  // else for a rewarded ad; the new offer is drawn, shown and saved with the battle.
+  void RefreshByAd();
+  // A season path runs and the player holds its premium pass (the refresh is free then).
+  static bool FreeRefresh();
+  void ClearArtifactList() {
+    cachedSelectArtifactList.clear();
+    soldOut.clear();
+  }
   // The saved counter and refresh flag; an offer of more than two ids gives its first three.
   void LoadState(int32_t priceBonus, bool refreshable, const std::vector<int32_t>* offer);
   const std::set<int32_t>& exceptions() const { return _exceptions; }
@@ -68,7 +85,11 @@ class TraderManager : public SceneSingleton<TraderManager> {
   std::set<int32_t> _exceptions;
   engine::Ref<UnitTrader> unitTrader;
   std::vector<int32_t> cachedSelectArtifactList;
+  // Offer indices bought in this visit.
+  std::vector<int32_t> soldOut;
   bool isRefreshable = true;
+  // An ad for the refresh has not answered yet.
+  bool refreshPending = false;
   bool isShowTrader = false;
   int32_t artifactPriceBonus = 0;
 };

@@ -6,6 +6,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tweens.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
@@ -35,11 +36,6 @@ namespace ui = engine::ui;
 namespace {
 
 UIManager_Ingame* Screen() { return UIManager_Ingame::instance(); }
-
-void AdFailed() {
-  if (UIManager_Ingame* s = Screen()) s->ShowToast(1044);
-  uibuild::PlaySfx("sfx_ui_btn_disable2");
-}
 
 void PopFrom(ui::RectTransform* rt, engine::Vector3 from, float duration, float delay) {
   if (!rt) return;
@@ -172,22 +168,16 @@ engine::GameObject* PopupPause::Build(engine::Transform* parent) {
 
 // ---- PopupMergeBoost ----
 
-int32_t PopupMergeBoost::ChargeCount() {
-  const float statue = UserDataManager::GetBuildingEffectValue(BuildingType::GoddessStatue);
-  return numeric::SaturateToInt32(static_cast<int64_t>(ConfigData::mergeBoostCount) + numeric::TruncToInt32(statue));
-}
+int32_t PopupMergeBoost::ChargeCount() { return BattleOffers::MergeBoostCharges(); }
 
 void PopupMergeBoost::Show() {
   isGetReward = false;
   gameObject()->SetActive(true);
   if (interfaceGroup) interfaceGroup->SetAlpha(1.0f);
   if (process) StopCoroutine(process);
-  if (blessProcess_) StopCoroutine(blessProcess_);
-  blessProcess_.Reset();
   if (hideProcess) StopCoroutine(hideProcess);
   hideProcess.Reset();
   process = StartCoroutine(CoShow());
-  battleui::ReportAdShown(placement);
 }
 
 engine::Routine PopupMergeBoost::CoShow() {
@@ -205,28 +195,18 @@ engine::Routine PopupMergeBoost::CoShow() {
 }
 
 void PopupMergeBoost::WarBless() {
+  if (BattleOffers* offers = BattleOffers::instance()) offers->GrantMergeBoost();
+}
+
+void PopupMergeBoost::Blessed() {
   if (process) StopCoroutine(process);
   process.Reset();
-  if (isGetReward) return;
   isGetReward = true;
-  PurchaseManager::CountAdView();
-  UserDataManager::SaveUserData(true);
   if (animGoddess) animGoddess->Play("WarGoddess_Impact", 0, 0.0f);
   uibuild::PlaySfx("sfx_heallight");
   uibuild::PlaySfx("sfx_ads_open");
-  if (GameManager* gm = GameManager::instance())
-    gm->SetBlessCount(numeric::SaturateToInt32(static_cast<int64_t>(gm->blessCount()) + ChargeCount()));
-  blessProcess_ = StartCoroutine(CoBlessed());
-}
-
-engine::Routine PopupMergeBoost::CoBlessed() {
-  if (interfaceGroup) UiTweens::Fade(interfaceGroup.Get(), 1.0f, 1.0f).SetUpdate(true);
-  co_await engine::WaitForSecondsRealtime(1.0f);
-  blessProcess_.Reset();
-  if (UIManager_Ingame* s = Screen()) {
-    s->HideWarGoddess();
-    s->HideWarGoddessADIcon();
-  }
+  // Held for the thanks; the rules close the offer when it has passed.
+  if (interfaceGroup) UiTweens::Fade(interfaceGroup.Get(), 1.0f, BattleOffers::merge_boost_hold).SetUpdate(true);
 }
 
 void PopupMergeBoost::Hide() {
@@ -250,10 +230,7 @@ engine::Routine PopupMergeBoost::CoHide() {
 }
 
 void PopupMergeBoost::OnClick_ViewAD() {
-  engine::Ref<PopupMergeBoost> self(this);
-  battleui::RequestAd(AdType::MergeBoost, placement, [self] {
-    if (self) self->WarBless();
-  }, AdFailed);
+  if (BattleOffers* offers = BattleOffers::instance()) offers->MergeBoostAd();
 }
 
 engine::GameObject* PopupMergeBoost::Build(engine::Transform* parent) {
@@ -278,7 +255,6 @@ void PopupTimeRewind::Show() {
   gameObject()->SetActive(true);
   if (process) StopCoroutine(process);
   process = StartCoroutine(CoAppear());
-  battleui::ReportAdShown(placement);
 }
 
 void PopupTimeRewind::StopParts() {
@@ -310,8 +286,7 @@ engine::Routine PopupTimeRewind::CoAppear() {
 
 void PopupTimeRewind::OnClick_Close() {
   uibuild::PlaySfx("sfx_bubble");
-  CommandManager::Pop();
-  Hide();
+  if (BattleOffers* offers = BattleOffers::instance()) offers->CloseTimeRewind();
 }
 
 void PopupTimeRewind::Hide() {
@@ -334,8 +309,6 @@ engine::Routine PopupTimeRewind::CoDisappear() {
 
 void PopupTimeRewind::TimeRewind() {
   if (process) StopCoroutine(process);
-  PurchaseManager::CountAdView();
-  UserDataManager::SaveUserData(true);
   process = StartCoroutine(CoRewind());
 }
 
@@ -356,34 +329,22 @@ engine::Routine PopupTimeRewind::CoRewind() {
   }
   uibuild::PlaySfx("sfx_critical");
   uibuild::PlaySfx("sfx_heallight");
-  if (imgWhite) UiTweens::Fade(imgWhite.Get(), 1.0f, 1.9f).SetEase(Ease::InSine).SetUpdate(true);
-  BlockManager* blocks = BlockManager::instance();
-  const int32_t n = blocks ? static_cast<int32_t>(blocks->deadBlockList.size()) : 0;
-  if (n > 0) {
-    const float interval = 1.9f / static_cast<float>(n);
-    for (int32_t i = 0; i < n; ++i) {
-      if (BlockManager* b = BlockManager::instance()) b->ReviveBlock();
-      co_await engine::WaitForSecondsRealtime(interval);
-    }
-  } else {
-    co_await engine::WaitForSecondsRealtime(1.9f);
-  }
-  if (imgWhite) UiTweens::Fade(imgWhite.Get(), 0.0f, 1.0f).SetEase(Ease::OutSine).SetUpdate(true);
+  // The rules bring the dead back over the white flash, then close the offer (the back key comes
+  // back with the close).
+  if (imgWhite) UiTweens::Fade(imgWhite.Get(), 1.0f, BattleOffers::rewind_spread).SetEase(Ease::InSine).SetUpdate(true);
+  co_await engine::WaitForSecondsRealtime(BattleOffers::rewind_spread);
+  if (imgWhite) UiTweens::Fade(imgWhite.Get(), 0.0f, BattleOffers::rewind_fade).SetEase(Ease::OutSine).SetUpdate(true);
   AdOfferParts::ShrinkAway({rtBtn.Get(), rtDesc.Get(), rtGoddess.Get()}, 0.1f);
-  co_await engine::WaitForSecondsRealtime(1.0f);
-  if (CommandManager* cm = CommandManager::instance()) cm->isEnable = true;
-  CommandManager::Pop();
   process.Reset();
+}
+
+void PopupTimeRewind::OnDisable() {
   if (imgWhite) imgWhite->gameObject()->SetActive(false);
-  if (UIManager_Ingame* s = Screen()) s->HideTimeRewind();
 }
 
 void PopupTimeRewind::OnClick_ViewAD() {
   uibuild::PlaySfx("sfx_bubble");
-  engine::Ref<PopupTimeRewind> self(this);
-  battleui::RequestAd(AdType::TimeRewind, placement, [self] {
-    if (self) self->TimeRewind();
-  }, AdFailed);
+  if (BattleOffers* offers = BattleOffers::instance()) offers->TimeRewindAd();
 }
 
 engine::GameObject* PopupTimeRewind::Build(engine::Transform* parent) {
@@ -411,26 +372,12 @@ engine::GameObject* PopupTimeRewind::Build(engine::Transform* parent) {
 
 // ---- PopupStartFarmer ----
 
-battleui::AdPlacement PopupStartFarmer::Placement() {
-  battleui::AdPlacement p{"道具_开局农夫广告", "道具", {}};
-  const GameManager* gm = GameManager::instance();
-  const std::string wave = std::to_string(gm ? gm->Wave() : 0);
-  if (Global::currentGameMode == GameMode::Stage && Global::currentStage) {
-    p.params = {std::to_string(Global::currentStage->id), std::to_string(Global::currentStage->level), wave, "", ""};
-  } else if (Global::currentGameMode == GameMode::Event && Global::currentEventStage) {
-    p.params = {std::to_string(Global::currentEventStage->id), std::to_string(Global::currentEventStage->selectLevel),
-                wave, "", ""};
-  }
-  return p;
-}
-
 void PopupStartFarmer::Show() {
   gameObject()->SetActive(true);
   if (hideProcess) StopCoroutine(hideProcess);
   hideProcess.Reset();
   if (showProcess) StopCoroutine(showProcess);
   showProcess = StartCoroutine(CoShow());
-  battleui::ReportAdShown(Placement());
 }
 
 engine::Routine PopupStartFarmer::CoShow() {
@@ -461,42 +408,12 @@ void PopupStartFarmer::Hide(std::function<void()> onComplete) {
     done();
 }
 
-bool PopupStartFarmer::CheckEmptyTile() {
-  TileManager* board = TileManager::instance();
-  return board && board->GetRandomEmptyTile();
-}
-
-void PopupStartFarmer::AddFarmer() {
-  TileManager* board = TileManager::instance();
-  BlockManager* blocks = BlockManager::instance();
-  TileBase* tile = board ? board->GetRandomEmptyTile() : nullptr;
-  if (!tile || !blocks) return;
-  blocks->MakeBlock(UserDataManager::GetUserBlockData(farmer_block_id), farmer_level, tile->indexX, tile->indexY, 0,
-                    0.0f, TeamType::Player);
-}
-
 void PopupStartFarmer::OnClick_Close() {
-  if (UIManager_Ingame* s = Screen()) s->HideStartFarmer([] {
-      if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->ShowStartFarmerBubble();
-    });
+  if (BattleOffers* offers = BattleOffers::instance()) offers->CloseStartFarmer();
 }
 
 void PopupStartFarmer::OnClick_ViewAD() {
-  if (!CheckEmptyTile()) {
-    if (UIManager_Ingame* s = Screen()) s->ShowToast(1001);
-    return;
-  }
-  engine::Ref<PopupStartFarmer> self(this);
-  battleui::RequestAd(AdType::StartFarmer, Placement(), [self] {
-    if (!self) return;
-    self->AddFarmer();
-    PurchaseManager::CountAdView();
-    UserDataManager::SaveUserData(true);
-    if (UIManager_Ingame* s = Screen()) {
-      s->HideStartFarmer(nullptr);
-      s->HideStartFarmerIcon();
-    }
-  }, AdFailed);
+  if (BattleOffers* offers = BattleOffers::instance()) offers->StartFarmerAd();
 }
 
 engine::GameObject* PopupStartFarmer::Build(engine::Transform* parent) {

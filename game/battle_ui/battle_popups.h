@@ -13,6 +13,7 @@
 #include "engine/routine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle_ui/battle_ui_util.h"
 #include "game/ui_kit/popup_base.h"
 
@@ -52,9 +53,10 @@ struct AdOfferParts {
   static std::string Description(const std::string& title, const std::string& detail);
 };
 
+// The ad offers' popups show what BattleOffers (game/battle/battle_offers.h) opens and pass their
+// buttons' answers to it.
 class PopupMergeBoost : public engine::Behaviour {
  public:
-  static inline const battleui::AdPlacement placement{"道具_战争女神降临", "道具", {}};
 
   engine::Ref<engine::ui::Text> txtDesc;
   engine::Ref<engine::ui::RectTransform> rtGoddess;
@@ -71,7 +73,10 @@ class PopupMergeBoost : public engine::Behaviour {
 
   void Show();
   void Hide();
+  // The earned ad's answer: the rules grant the charges, once a showing.
   void WarBless();
+  // The grant's thanks: the goddess's impact and its sounds, held while the rules close the offer.
+  void Blessed();
   void OnClick_ViewAD();
 
   static engine::GameObject* Build(engine::Transform* parent);
@@ -79,14 +84,10 @@ class PopupMergeBoost : public engine::Behaviour {
  private:
   engine::Routine CoShow();
   engine::Routine CoHide();
-  engine::Routine CoBlessed();
-  // The 1 s hold after the grant, apart from the show routine: a later answer stops only the latter.
-  engine::RoutineHandle blessProcess_;
 };
 
 class PopupTimeRewind : public engine::Behaviour {
  public:
-  static inline const battleui::AdPlacement placement{"道具_时间女神降临", "道具", {}};
 
   engine::Ref<engine::ui::Text> txtDesc;
   engine::Ref<engine::ui::RectTransform> rtGoddess;
@@ -100,7 +101,9 @@ class PopupTimeRewind : public engine::Behaviour {
 
   void Show();
   void Hide();
+  // The earned rewind's flash (the rules bring the dead back meanwhile).
   void TimeRewind();
+  void OnDisable() override;
   void OnClick_Close();
   void OnClick_ViewAD();
 
@@ -115,8 +118,8 @@ class PopupTimeRewind : public engine::Behaviour {
 
 class PopupStartFarmer : public engine::Behaviour {
  public:
-  static constexpr int32_t farmer_block_id = 7;
-  static constexpr int32_t farmer_level = 4;
+  static constexpr int32_t farmer_block_id = BattleOffers::farmer_block_id;
+  static constexpr int32_t farmer_level = BattleOffers::farmer_level;
 
   engine::Ref<engine::ui::RectTransform> rtContent;
   engine::Ref<engine::ui::RectTransform> rtDesc;
@@ -126,13 +129,8 @@ class PopupStartFarmer : public engine::Behaviour {
   engine::RoutineHandle showProcess;
   engine::RoutineHandle hideProcess;
 
-  // The offer's placement: its ad position with the battle's stage (or event stage) and wave.
-  static battleui::AdPlacement Placement();
-
   void Show();
   void Hide(std::function<void()> onComplete);
-  bool CheckEmptyTile();
-  void AddFarmer();
   void OnClick_Close();
   void OnClick_ViewAD();
 

@@ -83,10 +83,6 @@ int32_t ArtifactCount() {
   return artifacts ? static_cast<int32_t>(artifacts->artifactList.size()) : 0;
 }
 
-void AcquireArtifact(const ArtifactDataRow* row) {
-  if (ArtifactManager* artifacts = ArtifactManager::instance()) artifacts->AddArtifact(row, false);
-  UserDataManager::ReportQuest(QuestConditionType::GetArtifact, 1, 0);
-}
 
 }  // namespace battleui
 
@@ -128,33 +124,6 @@ void ShowRunArtifacts(SUILoopScroll* list) {
 
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
-#include "game/services/ad_wrapper.h"
-#include "game/services/pelorin_reporter.h"
-#include "game/shell_ui/static_canvas_manager.h"
-
-namespace battleui {
-
-void ReportAdShown(const AdPlacement& p) {
-  PelorinReporter::ReportAd(PelorinReporter::kButtonShowEvent, p.position, p.type, p.params[0], p.params[1],
-                            p.params[2], p.params[3], p.params[4]);
-}
-
-void RequestAd(AdType type, const AdPlacement& p, std::function<void()> onEarned, std::function<void()> onFailed) {
-  PelorinReporter::ReportAd(PelorinReporter::kButtonClickEvent, p.position, p.type, p.params[0], p.params[1],
-                            p.params[2], p.params[3], p.params[4]);
-  PelorinReporter::SetReportAd(p.position, p.type);
-  StaticCanvasManager::SetLoading(true);
-  AdWrapper::Inst()->ShowAd(type, [onEarned, onFailed](bool earned) {
-    StaticCanvasManager::AfterRewardedAd();
-    if (earned) {
-      if (onEarned) onEarned();
-    } else if (onFailed) {
-      onFailed();
-    }
-  });
-}
-
-}  // namespace battleui
 
 #include "game/player/user_entities.h"
 

@@ -58,9 +58,6 @@ std::string ArtifactEffectText(const ArtifactDataRow& row, EArtifactPreviewType 
 std::vector<int32_t> DistinctArtifactIds();
 // Every acquisition of the run, repeats included.
 int32_t ArtifactCount();
-// The run takes the artifact an artifact popup offered (as the popup closes): it joins the run
-// without a banner and the quests count one more artifact.
-void AcquireArtifact(const ArtifactDataRow* row);
 
 }  // namespace battleui
 
@@ -76,25 +73,17 @@ void ShowRunArtifacts(SUILoopScroll* list);
 
 }  // namespace battleui
 
-#include <array>
-#include <functional>
+#include "game/battle/battle_ads.h"
 
 namespace battleui {
 
-// The placement an ad offer reports: the ad position text, its type and five parameters.
-struct AdPlacement {
-  std::string position;
-  std::string type;
-  std::array<std::string, 5> params{};
-};
-
-// "pelorin_game_button_show" for the offer's ad button.
-void ReportAdShown(const AdPlacement& placement);
-// The ad button's tap: reports the click, sets the placement for the ad's own events, shows the
-// spinner and asks for the rewarded ad. The answer hides the spinner, clears the sound manager's
-// ad flag and runs onEarned or onFailed.
-void RequestAd(AdType type, const AdPlacement& placement, std::function<void()> onEarned,
-               std::function<void()> onFailed);
+// The battle's ad requests (game/battle/battle_ads.h), for the screen's own offers.
+using AdPlacement = battle_ads::Placement;
+inline void ReportAdShown(const AdPlacement& placement) { battle_ads::ReportShown(placement); }
+inline void RequestAd(AdType type, const AdPlacement& placement, std::function<void()> onEarned,
+                      std::function<void()> onFailed) {
+  battle_ads::Request(type, placement, std::move(onEarned), std::move(onFailed));
+}
 
 }  // namespace battleui
 

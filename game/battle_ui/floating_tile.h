@@ -1,6 +1,6 @@
 #pragma once
-// The battle screen's offer of three more land openings for a rewarded ad, shown from the stage
-// land callback when no opening is left and land remains.
+// The battle screen's offer of three more land openings for a rewarded ad, shown while the rules
+// offer it (after a bought tile left no opening while land remains).
 #include "engine/object.h"
 #include "engine/ui/rect_transform.h"
 
@@ -8,9 +8,8 @@ class FloatingTile : public engine::Behaviour {
  public:
   void Show();
   void Hide();
+  // The offer's button: the battle's land ad (battle_offers.h).
   void OnClick_Ad();
-  // Three more openings and the land-opening mode on.
-  static void AddTileOpenCount();
 
   engine::ui::RectTransform* rtBody = nullptr;
   engine::ui::RectTransform* rtfPivot = nullptr;

@@ -151,7 +151,6 @@ void PanelEndlessResult::Show(int32_t wave, int32_t lootScore) {
   for (int32_t id : battleui::DistinctArtifactIds()) UserDataManager::CollectEncyclopArtifact(id);
   if (u) u->endlessModeTime = Infra::serverTime().AddSeconds(ConfigData::endlessModeRepairTime);
   UserDataManager::SaveUserData(true);
-  UserDataManager::DeleteIngameData();
   if (process) StopCoroutine(process);
   process = StartCoroutine(CoProcess(isBest));
   CommandManager::Push(engine::Delegate<>::Bind(this, &PanelEndlessResult::Next));

@@ -247,8 +247,8 @@ void PanelGameOver::SetInfo() {
     if (clear) UserDataManager::ReportQuest(QuestConditionType::ClearStage, 1, s->id);
     if (goDouble) goDouble->SetActive(clear);
     weight = clear ? 2 : 1;
+    // The battle's snapshot went when the battle was decided (GameManager).
     for (int32_t id : battleui::DistinctArtifactIds()) UserDataManager::CollectEncyclopArtifact(id);
-    UserDataManager::DeleteIngameData();
   }
   if (lootScore > 0) SetReward(RewardRow(kLootScoreRow), lootScore, weight);
   if (gold > 0) SetReward(RewardRow(kGoldRow), gold, weight);

@@ -147,7 +147,8 @@ int32_t PopupTrader::CellIndex(const ItemTraderProduct* cell) const {
 }
 
 bool PopupTrader::IsSoldOut(const ItemTraderProduct* cell) const {
-  return cell && std::find(soldOutProductList.begin(), soldOutProductList.end(), cell) != soldOutProductList.end();
+  const TraderManager* trader = TraderManager::instance();
+  return cell && trader && trader->IsSoldOut(CellIndex(cell));
 }
 
 bool PopupTrader::isEventTime() {
@@ -155,10 +156,7 @@ bool PopupTrader::isEventTime() {
   return s && s->type() == SeasonEventType::Path && s->currentRemainTimeEvent() > 0;
 }
 
-bool PopupTrader::isPremiumUser() {
-  const UserData* u = UserDataManager::userData();
-  return isEventTime() && u && u->seasonEventPathData && u->seasonEventPathData->isPremium();
-}
+bool PopupTrader::isPremiumUser() { return TraderManager::FreeRefresh(); }
 
 void PopupTrader::SetData(const std::vector<int32_t>& ids, bool reset) {
   selectProduct = nullptr;
@@ -166,7 +164,7 @@ void PopupTrader::SetData(const std::vector<int32_t>& ids, bool reset) {
   const ArtifactDataTable* table = DataManager::artifactData();
   for (int32_t id : ids) productDataList.push_back(table ? table->Get(id) : nullptr);
   while (productDataList.size() < itemTraderProduct.size()) productDataList.push_back(nullptr);
-  if (reset) soldOutProductList.clear();
+  (void)reset;  // a new visit's or refresh's offer has nothing sold (the trader's record)
   UpdateInfo();
 }
 
@@ -194,7 +192,7 @@ void PopupTrader::Show() {
   if (showProcess) StopCoroutine(showProcess);
   showProcess = StartCoroutine(CoShow());
   if (canvasGroup) canvasGroup->SetBlocksRaycasts(true);
-  battleui::ReportAdShown(placement);
+  battleui::ReportAdShown(TraderManager::refresh_placement);
 }
 
 engine::Routine PopupTrader::CoShow() {
@@ -330,52 +328,22 @@ void PopupTrader::OnClick_Purchase() {
     return;
   }
   TraderManager* trader = TraderManager::instance();
-  const ArtifactDataRow* row = SelectProductData();
   // The cell bought, held before the purchase: an artifact's effect may clear the selection.
   ItemTraderProduct* cell = selectProduct;
-  if (!trader || !row || !trader->OnPurchaseArtifact(row)) return;
+  if (!trader || !SelectProductData() || !trader->Buy(CellIndex(cell))) return;
   uibuild::PlaySfx("sfx_harpoon_upgrade");
   uibuild::PlaySfx("sfx_get_ingame_coin");
-  soldOutProductList.push_back(cell);
   cell->SetActivePriceLayer(false)->SetActiveSoldOutLayer(true)->SetActiveStackLayer(false)->SetColorItem(itemColorSoldOut);
-  if (ArtifactManager* artifacts = ArtifactManager::instance()) artifacts->ShowArtifactInfo();
+  // The endless trader left with its one pick.
   if (Global::currentGameMode == GameMode::Endless) {
     if (screen) screen->HidePopupTrader();
-    trader->HideTrader();
     return;
   }
-  UpdateInfo();
-}
-
-void PopupTrader::Refresh() {
-  TraderManager* trader = TraderManager::instance();
-  if (!trader) return;
-  trader->Refresh();
-  SetData(trader->SelectArtifactList(), true);
-  UserDataManager::SaveIngameData();
   UpdateInfo();
 }
 
 void PopupTrader::OnClick_Refresh() {
-  const TraderManager* trader = TraderManager::instance();
-  if (trader && !trader->isRefreshable) {
-    uibuild::PlaySfx("sfx_select_impossible");
-    if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->ShowToast(1278);
-    return;
-  }
-  if (isPremiumUser()) {
-    Refresh();
-    return;
-  }
-  engine::Ref<PopupTrader> self(this);
-  battleui::RequestAd(AdType::TraderRefresh, placement,
-                      [self] {
-                        PurchaseManager::CountAdView();
-                        if (self) self->Refresh();
-                      },
-                      [] {
-                        StaticCanvasManager::ShowAdNotEarned();
-                      });
+  if (TraderManager* trader = TraderManager::instance()) trader->RefreshByAd();
 }
 
 void PopupTrader::OnClick_Close() {

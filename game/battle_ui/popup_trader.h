@@ -54,7 +54,6 @@ class ItemTraderProduct : public engine::Behaviour {
 
 class PopupTrader : public engine::Behaviour {
  public:
-  static inline const battleui::AdPlacement placement{"道具_无尽模式更换一批buff", "道具", {}};
   static inline const engine::Color itemColorNormal{1, 1, 1, 1};
   static inline const engine::Color itemColorSoldOut{1, 1, 1, 0.5f};
   static inline const engine::Color stackColorSelected{196 / 255.0f, 1.0f, 36 / 255.0f, 1.0f};
@@ -62,7 +61,6 @@ class PopupTrader : public engine::Behaviour {
 
   std::vector<engine::Ref<ItemTraderProduct>> itemTraderProduct;
   std::vector<const ArtifactDataRow*> productDataList;
-  std::vector<ItemTraderProduct*> soldOutProductList;
   ItemTraderProduct* selectProduct = nullptr;
   engine::Ref<engine::GameObject> goInfoGroup;
   engine::Ref<engine::GameObject> goEmptyGroup;
@@ -103,7 +101,6 @@ class PopupTrader : public engine::Behaviour {
   void UpdateButton();
   void SelectProduct(ItemTraderProduct* cell);
   void SelectNone();
-  void Refresh();
   void OnClick_Purchase();
   void OnClick_Refresh();
   void OnClick_Close();

@@ -126,11 +126,11 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame>, public BattleV
   virtual void ShowDamageEffect(int64_t damage, engine::Vector2 position);
   virtual void ShowAbilityEffect(engine::Vector2 position, const engine::Sprite& icon, BlockType type, float size);
   virtual void ShowCastleHitEffect();
-  virtual void ShowStartFarmerIcon();
-  void HideStartFarmerIcon();
+  void ShowStartFarmerIcon() override;
+  void HideStartFarmerIcon() override;
   void ShowStartFarmerBubble();
-  virtual void ShowWarGoddessADIcon();
-  virtual void HideWarGoddessADIcon();
+  void ShowWarGoddessADIcon() override;
+  void HideWarGoddessADIcon() override;
   std::optional<engine::Vector3> MoneyCounterWorldPosition() const override;
   void ShowArtifactEffect(const std::string& effectTemplate, int32_t artifactId, engine::Vector3 position) override;
   // Runs the action after the seconds of real time.
@@ -145,17 +145,26 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame>, public BattleV
   virtual void ShowTutorial(std::function<void()> onPageChange);
   void OnClick_HideTutorial();
   void HideTutorial();
-  virtual void ShowStartFarmer();
+  // The offers of battle_offers.h: the rules open and close them; the popups pass the answers.
+  void ShowStartFarmer() override;
+  void CloseStartFarmer(bool declined) override;
+  // The start farmer's icon: opens its offer.
+  void OnClick_StartFarmerIcon();
   void HideStartFarmer(std::function<void()> onComplete);
+  // The merge boost's icon: opens its offer.
   void ShowWarGoddess();
+  void OpenMergeBoost() override;
+  void MergeBoostGranted() override;
+  void CloseMergeBoost() override;
   void HideWarGoddess();
-  virtual void ShowTimeRewind();
+  void ShowTimeRewind() override;
+  void TimeRewindStarted() override;
+  void CloseTimeRewind(bool rewound) override;
   void HideTimeRewind();
   virtual void ShowPause();
   void HidePause();
-  virtual void ShowTileEvent(TileBase* tile, const TileEventDataRow* row);
-  void ShowArtifactEvent(TileBase* tile, const ArtifactDataRow* row);
-  void ShowArtifactEvent(engine::Vector3 position, const ArtifactDataRow* row) override;
+  void OpenArtifactOffer(engine::Vector3 position, const ArtifactDataRow* row) override;
+  void CloseArtifactOffer() override;
   void HideTileEvent();
   virtual void ShowPopupTrader();
   void HidePopupTrader();
@@ -279,7 +288,6 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame>, public BattleV
   engine::Ref<engine::GameObject> goPause;
   engine::Ref<engine::GameObject> goLife;
   std::deque<std::function<void()>> popupEventQueue;
-  std::deque<std::pair<engine::Vector3, const ArtifactDataRow*>> artifactPopupQueue;
   bool bPause = false;
   engine::RoutineHandle showPopupProcess;
 
@@ -303,8 +311,6 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame>, public BattleV
   bool bannerRed = false;
   int32_t banners = 0;
   int32_t eventGoalText = 0;
-  // Tile-event rows whose artifact popup was asked for, newest last (capped).
-  std::vector<int32_t> tileEventIds;
   int32_t castleHits = 0;
   int32_t timeRewindOffers = 0;
   bool warGoddessIcon = false;
@@ -342,11 +348,9 @@ class UIManager_Ingame : public SceneSingleton<UIManager_Ingame>, public BattleV
   void HideCommanderInfoEntry();
   void HideTimeRewindEntry();
   void HideTraderEntry();
-  engine::Routine CoArtifactQueue();
   engine::Routine CoPopupEvent();
   engine::Routine CoFarmerBubble(engine::Ref<engine::GameObject> bubble);
   engine::Routine CoDelayDo(float seconds, std::function<void()> action);
   std::vector<engine::Ref<BlockActor>> hudTargets_;
-  engine::RoutineHandle artifactQueue_;
   bool poolsLoaded_ = false;
 };

@@ -120,7 +120,7 @@ UIManager_Ingame* UIManager_Ingame::Build(engine::Transform* parent) {
   engine::GameObject* farmer = uibuild::Node("rtfFloatingFarmer", hud, {100, 100});
   s->rtfFloatingFarmer = At(farmer, {0, 1}, {60, -330});
   uibuild::AddImage(farmer, engine::Color(0.6f, 0.85f, 0.5f, 1), true);
-  uibuild::AddButton(farmer, engine::Delegate<>::Bind(s, &UIManager_Ingame::ShowStartFarmer));
+  uibuild::AddButton(farmer, engine::Delegate<>::Bind(s, &UIManager_Ingame::OnClick_StartFarmerIcon));
   engine::GameObject* bubble = uibuild::Node("Bubble", farmer->transform(), {160, 60}, {80, 60});
   uibuild::AddImage(bubble, engine::Color::white());
   bubble->SetActive(false);

@@ -7,7 +7,6 @@
 #include <array>
 #include <string>
 
-#include "engine/random.h"
 #include "engine/spawn_pool.h"
 #include "engine/template.h"
 #include "engine/tween/tween.h"
@@ -22,6 +21,7 @@
 #include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
+#include "game/framework/presentation_random.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/keyword_tooltip.h"
 #include "game/ui_kit/module_gain_effect.h"
@@ -154,9 +154,9 @@ void UIManager_Ingame::ShowMoneyGain(int32_t silver, engine::Vector2 position, f
   const IngameEnvironment* env = IngameEnvironment::instance();
   if (silver > 0) shown = numeric::TruncToInt32((1.0f + (env ? env->SilverWeight : 0.0f)) * static_cast<float>(silver));
   static constexpr const char* kOffering[] = {"sfx_offering1", "sfx_offering2", "sfx_offering3"};
-  uibuild::PlaySfx(kOffering[engine::Random::Range(0, 3)]);
-  const float x = position.x + engine::Random::Range(-0.2f, 0.2f);
-  const float y = position.y + engine::Random::Range(-0.2f, 0.2f);
+  uibuild::PlaySfx(kOffering[presentation_random::Range(0, 3)]);
+  const float x = position.x + presentation_random::Range(-0.2f, 0.2f);
+  const float y = position.y + presentation_random::Range(-0.2f, 0.2f);
   ShowGainEffect(Assets::GetIconSprite("silver"), shown, x, y, size);
 }
 
@@ -171,8 +171,8 @@ void UIManager_Ingame::ShowGainEffect(CurrencyType type, int64_t value, float x,
 }
 
 void UIManager_Ingame::ShowDamageEffect(int64_t damage, engine::Vector2 position) {
-  const float x = position.x + engine::Random::Range(-0.2f, 0.2f);
-  const float y = position.y + engine::Random::Range(-0.2f, 0.2f);
+  const float x = position.x + presentation_random::Range(-0.2f, 0.2f);
+  const float y = position.y + presentation_random::Range(-0.2f, 0.2f);
   ShowGainEffect(Assets::GetIconSprite("heart_00"), damage, x, y, 1.0f);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/template.h"
 #include "game/abilities/artifact_manager.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/time_scale_manager.h"
@@ -148,7 +149,20 @@ void UIManager_Ingame::HideTutorial() {
 void UIManager_Ingame::ShowStartFarmer() {
   if (popupStartFarmer) popupStartFarmer->Show();
   BlurOn(nullptr);
-  TimeScaleManager::Pause();
+}
+
+void UIManager_Ingame::OnClick_StartFarmerIcon() {
+  if (BattleOffers* offers = BattleOffers::instance()) offers->OpenStartFarmer();
+}
+
+void UIManager_Ingame::CloseStartFarmer(bool declined) {
+  if (!declined) {
+    HideStartFarmer(nullptr);
+    return;
+  }
+  HideStartFarmer([] {
+    if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->ShowStartFarmerBubble();
+  });
 }
 
 void UIManager_Ingame::HideStartFarmer(std::function<void()> onComplete) {
@@ -158,14 +172,21 @@ void UIManager_Ingame::HideStartFarmer(std::function<void()> onComplete) {
 }
 
 void UIManager_Ingame::ShowWarGoddess() {
-  HapticWrapper::Haptic(HapticTypes::Selection);
-  if (popupMergeBoost) popupMergeBoost->Show();
-  engine::Ref<UIManager_Ingame> self(this);
-  BlurOn([self] {
-    if (self) self->HideWarGoddess();
-  });
-  TimeScaleManager::Pause();
+  if (BattleOffers* offers = BattleOffers::instance()) offers->OpenMergeBoost();
 }
+
+void UIManager_Ingame::OpenMergeBoost() {
+  if (popupMergeBoost) popupMergeBoost->Show();
+  BlurOn([] {
+    if (BattleOffers* offers = BattleOffers::instance()) offers->CloseMergeBoost();
+  });
+}
+
+void UIManager_Ingame::MergeBoostGranted() {
+  if (popupMergeBoost) popupMergeBoost->WarBless();
+}
+
+void UIManager_Ingame::CloseMergeBoost() { HideWarGoddess(); }
 
 void UIManager_Ingame::HideWarGoddess() {
   if (popupMergeBoost) popupMergeBoost->Hide();
@@ -174,7 +195,7 @@ void UIManager_Ingame::HideWarGoddess() {
 }
 
 void UIManager_Ingame::HideTimeRewindEntry() {
-  if (popupTimeRewind) popupTimeRewind->Hide();
+  if (BattleOffers* offers = BattleOffers::instance()) offers->CloseTimeRewind();
   Pause(false);
 }
 
@@ -182,8 +203,23 @@ void UIManager_Ingame::ShowTimeRewind() {
   ++timeRewindOffers;
   if (popupTimeRewind) popupTimeRewind->Show();
   if (ModuleBlurPanel* b = blurPanelModule.Get()) b->SetBlurPanel(true, nullptr)->SetDuration(0.5f);
-  TimeScaleManager::Pause();
   CommandManager::Push(engine::Delegate<>::Bind(this, &UIManager_Ingame::HideTimeRewindEntry));
+}
+
+void UIManager_Ingame::TimeRewindStarted() {
+  if (popupTimeRewind) popupTimeRewind->TimeRewind();
+}
+
+void UIManager_Ingame::CloseTimeRewind(bool rewound) {
+  // The offer's back-key entry, unless the back key took it.
+  CommandManager::RemoveTop(engine::Delegate<>::Bind(this, &UIManager_Ingame::HideTimeRewindEntry));
+  if (rewound) {
+    // The flash held the back key; it comes back with the close.
+    if (CommandManager* cm = CommandManager::instance()) cm->isEnable = true;
+    HideTimeRewind();
+    return;
+  }
+  if (popupTimeRewind) popupTimeRewind->Hide();
 }
 
 void UIManager_Ingame::HideTimeRewind() {
@@ -207,50 +243,19 @@ void UIManager_Ingame::HidePause() {
   Pause(false);
 }
 
-void UIManager_Ingame::ShowTileEvent(TileBase* tile, const TileEventDataRow* row) {
-  const ArtifactDataTable* artifacts = DataManager::artifactData();
-  if (!row || !artifacts || !artifacts->Get(row->artifactId())) return;
-  uibuild::PlaySfx("sfx_artifact_found");
-  Record(tileEventIds, row->id());
-  if (!popupArtifact) return;
-  popupArtifact->SetInfo(tile, row);
-  popupArtifact->Show(nullptr, 0.3f);
-  TimeScaleManager::Pause();
-}
-
-void UIManager_Ingame::ShowArtifactEvent(TileBase* tile, const ArtifactDataRow* row) {
-  ShowArtifactEvent(tile ? tile->transform()->position() : engine::Vector3{}, row);
-}
-
-void UIManager_Ingame::ShowArtifactEvent(engine::Vector3 position, const ArtifactDataRow* row) {
+void UIManager_Ingame::OpenArtifactOffer(engine::Vector3 position, const ArtifactDataRow* row) {
   if (!row) return;
   ++artifactEvents;
   if (!popupArtifact) {
-    // No popup to show: it is closed at once, so the artifact is acquired now.
-    battleui::AcquireArtifact(row);
-    if (ArtifactManager* artifacts = ArtifactManager::instance()) artifacts->ShowArtifactInfo();
+    // No card to show it on: it is taken at once.
+    if (BattleOffers* offers = BattleOffers::instance()) offers->TakeArtifact();
     return;
   }
-  artifactPopupQueue.emplace_back(position, row);
-  if (artifactPopupQueue.size() == 1) artifactQueue_ = StartCoroutine(CoArtifactQueue());
+  popupArtifact->SetInfo(position, row);
+  popupArtifact->Show(nullptr, 0.3f);
 }
 
-engine::Routine UIManager_Ingame::CoArtifactQueue() {
-  while (!artifactPopupQueue.empty()) {
-    if (popupArtifact && !popupArtifact->isShow()) {
-      TimeScaleManager::Pause();
-      auto [position, row] = artifactPopupQueue.front();
-      artifactPopupQueue.pop_front();
-      popupArtifact->SetInfo(position, row);
-      popupArtifact->Show(nullptr, 0.3f);
-    } else if (!popupArtifact) {
-      artifactPopupQueue.clear();
-      break;
-    }
-    co_await engine::NextFrame{};
-  }
-  artifactQueue_.Reset();
-}
+void UIManager_Ingame::CloseArtifactOffer() { HideTileEvent(); }
 
 void UIManager_Ingame::HideTileEvent() {
   if (popupArtifact) popupArtifact->Hide(nullptr, 0.2f);

@@ -6,6 +6,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_tweens.h"
 #include "game/abilities/artifact_manager.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/tile_base.h"
 #include "game/battle_ui/battle_ui_util.h"
 #include "game/battle_ui/ui_manager_ingame.h"
@@ -108,14 +109,19 @@ void PopupArtifact::OnClick_Ok() {
 
 void PopupArtifact::CloseAction() {
   if (canvasGroup) canvasGroup->SetBlocksRaycasts(false);
-  if (UIManager_Ingame* screen = UIManager_Ingame::instance()) screen->HideTileEvent();
+  // The run takes the artifact; the rules close the offer, which hides this card.
+  if (BattleOffers* offers = BattleOffers::instance(); offers && offers->openArtifact() == cachedArtifactData)
+    offers->TakeArtifact();
+  else if (UIManager_Ingame* screen = UIManager_Ingame::instance())
+    screen->HideTileEvent();
 }
 
 void PopupArtifact::Hide(Callback, float) {
   if (!isShow()) return;
   KeywordProcessor* processor = effect.Get();
   if (KeywordBehavior* holder = processor ? processor->Holder() : nullptr) holder->DespawnAllKeywords();
-  battleui::AcquireArtifact(cachedArtifactData);
+  // Its back-key entry, when the artifact was taken without the card's OK.
+  CommandManager::RemoveTop(engine::Delegate<>::Bind(this, &PopupArtifact::CloseAction));
   SetIsShow(false);
   if (onHide) onHide();
   if (process) StopCoroutine(process);

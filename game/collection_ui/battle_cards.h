@@ -1,9 +1,9 @@
 #pragma once
-// The collection screens' popups the battle opens: the artifact found on a tile (closing it grants
-// the artifact), the artifact cell of the battle's artifact lists, and the read-only block card,
-// merge preview and commander card. The block and commander cards show the card's head (name,
-// level, stats) and close through the battle screen; the collection screens' own work completes
-// their lobby pages.
+// The collection screens' popups the battle opens: the artifact found on a tile (its OK takes the
+// artifact through the battle's offers), the artifact cell of the battle's artifact lists, and the
+// read-only block card, merge preview and commander card. The block and commander cards show the
+// card's head (name, level, stats) and close through the battle screen; the collection screens'
+// own work completes their lobby pages.
 #include <cstdint>
 #include <string>
 

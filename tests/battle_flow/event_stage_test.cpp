@@ -106,8 +106,8 @@ TEST_F(EventStageTest, EventStageOneBuysTheWholeRemainingLandOnceTheOpeningsCove
   ASSERT_TRUE(StepToRest());
   EXPECT_EQ(Board()->GetLockTileCount(), 0) << "bought row by row, the locked ones as they open";
   EXPECT_EQ(Game()->tileOpenCount(), 3 + 4 - 3) << "the openings drop by the tiles bought";
-  EXPECT_FALSE(Screen()->tileEventIds.empty());
-  EXPECT_EQ(Screen()->tileEventIds.back(), 14) << "the last closed tile always holds the gold box";
+  EXPECT_FALSE(BattleOffers::instance()->tileEventIds.empty());
+  EXPECT_EQ(BattleOffers::instance()->tileEventIds.back(), 14) << "the last closed tile always holds the gold box";
 }
 
 }  // namespace

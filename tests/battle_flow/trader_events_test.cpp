@@ -187,7 +187,7 @@ TEST_F(TraderEventsTest, LandBoughtWithoutAnyEventStillOpens) {
   Board()->TouchTile(land);
   EXPECT_EQ(land->type, TileType::Possession);
   EXPECT_EQ(Game()->tileOpenCount(), 0);
-  EXPECT_TRUE(Screen()->tileEventIds.empty());
+  EXPECT_TRUE(BattleOffers::instance()->tileEventIds.empty());
   EXPECT_TRUE(log.Contains("no row takes part"));
 }
 
@@ -201,7 +201,8 @@ TEST_F(TraderEventsTest, TheLandAdIsOfferedOnceWhenTheLastOpeningIsSpent) {
   Board()->TouchTile(FirstAvailable());
   EXPECT_TRUE(floating->shown) << "no opening left, land remains";
   EXPECT_TRUE(Game()->isUseTileAd);
-  EXPECT_EQ(Screen()->tileEventIds, (std::vector<int32_t>{1}));
+  EXPECT_EQ(BattleOffers::instance()->tileEventIds, (std::vector<int32_t>{1}));
+  BattleOffers::instance()->TakeArtifact();
 
   struct NoAd : IAdShower {
     void ShowAd(AdType, std::function<void(bool)> callback) override { callback(false); }
@@ -212,10 +213,12 @@ TEST_F(TraderEventsTest, TheLandAdIsOfferedOnceWhenTheLastOpeningIsSpent) {
   AdWrapper::SetInst(nullptr);
   EXPECT_EQ(Screen()->toastIds.back(), 1044);
   EXPECT_EQ(Game()->tileOpenCount(), 0) << "no openings without the ad";
-  FloatingTile::AddTileOpenCount();
+  EXPECT_TRUE(floating->shown) << "the offer stays";
+  engine::Engine::StepSeconds(0.5);
+  floating->OnClick_Ad();  // the local ad is watched to its end
+  ASSERT_TRUE(StepUntil([floating] { return !floating->shown; }, 60 * 5));
   EXPECT_EQ(Game()->tileOpenCount(), 3);
   EXPECT_TRUE(Game()->bTileEditMode());
-  floating->Hide();
   engine::Engine::StepSeconds(0.5);
   Board()->TouchTile(FirstAvailable());
   Board()->TouchTile(FirstAvailable());

@@ -40,10 +40,11 @@ class BattlePopupsTest : public AdBattleTest {
     return n;
   }
   static bool Shown(const engine::GameObject* go) { return go && go->activeInHierarchy(); }
+  static BattleOffers* Rules() { return BattleOffers::instance(); }
 
 };
 
-// One ad offer: how the battle opens it, its popup, its ad and what the reward changes.
+// One ad offer: how the battle's rules open it, its popup, its ad and what the reward changes.
 struct Offer {
   const char* name;
   std::function<void()> open;
@@ -54,16 +55,19 @@ struct Offer {
 
 std::vector<Offer> Offers() {
   return {
-      {"merge boost", [] { UIManager_Ingame::instance()->ShowWarGoddess(); },
+      {"merge boost", [] {
+         BattleOffers::instance()->ShowMergeBoostIcon();
+         BattleOffers::instance()->OpenMergeBoost();
+       },
        [] { return UIManager_Ingame::instance()->popupMergeBoost->gameObject(); }, AdType::MergeBoost,
        [] { return GameManager::instance()->blessCount(); }},
       {"time rewind", [] {
          BlockManager::instance()->deadBlockList.emplace_back(1, 1);
-         UIManager_Ingame::instance()->ShowTimeRewind();
+         BattleOffers::instance()->OfferTimeRewind();
        },
        [] { return UIManager_Ingame::instance()->popupTimeRewind->gameObject(); }, AdType::TimeRewind,
        [] { return static_cast<int32_t>(BlockManager::instance()->allBlocks.size()); }},
-      {"start farmer", [] { UIManager_Ingame::instance()->ShowStartFarmer(); },
+      {"start farmer", [] { BattleOffers::instance()->OfferStartFarmer(); },
        [] { return UIManager_Ingame::instance()->popupStartFarmer->gameObject(); }, AdType::StartFarmer,
        [] { return static_cast<int32_t>(BlockManager::instance()->allBlocks.size()); }},
   };
@@ -106,7 +110,7 @@ TEST_F(BattlePopupsTest, TheMergeBoostGrantsTenChargesPlusTheStatueOnceAShowing)
   const int32_t n = PopupMergeBoost::ChargeCount();
   EXPECT_EQ(n, 10 + statue);
   // The icon opens it; the description promises the charges.
-  Screen()->ShowWarGoddessADIcon();
+  Rules()->ShowMergeBoostIcon();
   engine::Engine::StepSeconds(1.0);
   EXPECT_EQ(UiQuery::Tap("objWarGoddess").outcome, engine::ui::TapOutcome::Hit);
   engine::Engine::StepSeconds(1.0);
@@ -120,7 +124,8 @@ TEST_F(BattlePopupsTest, TheMergeBoostGrantsTenChargesPlusTheStatueOnceAShowing)
   EXPECT_FALSE(Screen()->warGoddessIcon) << "the icon slides away";
 
   // Shown again, a tap on the backdrop dismisses it without a reward.
-  Screen()->ShowWarGoddess();
+  Rules()->ShowMergeBoostIcon();
+  Rules()->OpenMergeBoost();
   engine::Engine::StepSeconds(1.0);
   UiQuery::TapAt({5, 5});
   ASSERT_TRUE(StepUntil([popup] { return !popup->gameObject()->activeSelf(); }, 60 * 5));
@@ -133,7 +138,7 @@ TEST_F(BattlePopupsTest, TheTimeRewindRevivesTheDeadAndLeavesThePauseOnTheBackKe
   for (int32_t i = 0; i < 3; ++i) Blocks()->deadBlockList.emplace_back(1, 2);
   const int32_t before = PlayerBlocks(1);
   PopupTimeRewind* popup = Screen()->popupTimeRewind.Get();
-  Screen()->ShowTimeRewind();
+  Rules()->OfferTimeRewind();
   engine::Engine::StepFrames(3);
   Back();  // during the appearance the back key does nothing
   EXPECT_TRUE(popup->gameObject()->activeSelf());
@@ -153,7 +158,7 @@ TEST_F(BattlePopupsTest, TheTimeRewindRevivesTheDeadAndLeavesThePauseOnTheBackKe
 
   // Closed by its button, the offer revives nobody and the back key pauses again.
   Blocks()->deadBlockList.emplace_back(1, 2);
-  Screen()->ShowTimeRewind();
+  Rules()->OfferTimeRewind();
   engine::Engine::StepSeconds(1.0);
   EXPECT_EQ(UiQuery::Tap("btnClose").outcome, engine::ui::TapOutcome::Hit);
   ASSERT_TRUE(StepUntil([popup] { return !popup->gameObject()->activeSelf(); }, 60 * 5));
@@ -166,9 +171,9 @@ TEST_F(BattlePopupsTest, TheTimeRewindRevivesTheDeadAndLeavesThePauseOnTheBackKe
 TEST_F(BattlePopupsTest, TheStartFarmerPlacesALevelFourFarmerOnlyOnFreeLand) {
   StartAtRest();
   PopupStartFarmer* popup = Screen()->popupStartFarmer.Get();
-  Screen()->ShowStartFarmerIcon();
+  Rules()->ShowStartFarmerIcon();
   // Closed by its button: the icon stays and says so in its bubble.
-  Screen()->ShowStartFarmer();
+  Rules()->OfferStartFarmer();
   engine::Engine::StepSeconds(1.0);
   // The offer says what the ad brings: the farmer and its level.
   const engine::ui::Text* desc = popup->rtDesc->gameObject()->GetComponentInChildren<engine::ui::Text>();
@@ -225,8 +230,8 @@ TEST_F(BattlePopupsTest, ThePauseShowsGiveUpOnlyOnceTheTutorialIsDone) {
   }
 }
 
-// Artifacts offered by land or tile events: each popup's OK takes its artifact, one popup after the
-// other with battle time stopped; without a popup to show the artifact is taken at once.
+// Artifacts found by a skill: each popup's OK takes its artifact, one popup after the other with
+// battle time stopped; without a popup to show the artifact is taken at once.
 TEST_F(BattlePopupsTest, EachArtifactPopupsOkTakesItsArtifactInTurn) {
   StartAtRest();
   std::vector<const ArtifactDataRow*> rows;
@@ -240,9 +245,9 @@ TEST_F(BattlePopupsTest, EachArtifactPopupsOkTakesItsArtifactInTurn) {
     now.erase(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(start.size()));
     return now;
   };
-  TileBase* tile = Board()->Item(2, 0);
-  Screen()->ShowArtifactEvent(tile, rows[0]);
-  Screen()->ShowArtifactEvent(tile, rows[1]);
+  const engine::Vector3 at = Board()->Item(2, 0)->position();
+  Rules()->FoundArtifact(at, rows[0]);
+  Rules()->FoundArtifact(at, rows[1]);
   std::vector<int32_t> expected;
   for (const ArtifactDataRow* row : {rows[0], rows[1]}) {
     // Its OK shows once the popup has appeared.
@@ -264,7 +269,8 @@ TEST_F(BattlePopupsTest, EachArtifactPopupsOkTakesItsArtifactInTurn) {
 
   PopupArtifact* popup = Screen()->popupArtifact;
   Screen()->popupArtifact = nullptr;
-  Screen()->ShowArtifactEvent(tile, rows[2]);
+  Rules()->FoundArtifact(at, rows[2]);
+  engine::Engine::StepFrames(2);
   Screen()->popupArtifact = popup;
   expected.push_back(rows[2]->id());
   EXPECT_EQ(gained(), expected);
@@ -287,7 +293,11 @@ TEST_F(BattlePopupsTest, ADoubleTapOnAClosingOfferClosesItAndRewardsOnce) {
       engine::GameObject* target = nullptr;
       for (engine::GameObject* b : UiQuery::FindAllByName(button))
         if (b->activeInHierarchy() && b->transform()->IsChildOf(o.popup()->transform())) target = b;
-      if (!target) continue;  // the merge boost closes by its backdrop
+      if (!target) {  // the merge boost closes by its backdrop
+        UiQuery::TapAt({5, 5});
+        ASSERT_TRUE(StepUntil([&o] { return !Shown(o.popup()); }, 60 * 3));
+        continue;
+      }
       ads.earn = true;
       const int32_t views = AdViews();
       UiQuery::Tap(target);

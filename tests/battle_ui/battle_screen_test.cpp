@@ -194,6 +194,7 @@ TEST_F(BattleScreenTest, TheScreenIsPrintedWithoutRichTextTags) {
             std::string::npos)
       << screen;
   // A popup's rich description prints plain too.
+  BattleOffers::instance()->ShowMergeBoostIcon();
   Screen()->ShowWarGoddess();
   engine::Engine::StepSeconds(1.0);
   const std::string popup = Do("look");

@@ -56,10 +56,10 @@ TEST_F(BattleSpritesTest, EveryPictureOfTheBattleScreenIsInTheManifest) {
     ui->ShowPause();
     engine::Engine::StepSeconds(0.5);
     ui->HidePause();
-    ui->ShowWarGoddess();
+    ui->OpenMergeBoost();
     engine::Engine::StepSeconds(1.0);
     ui->HideWarGoddess();
-    ui->ShowTimeRewind();
+    BattleOffers::instance()->OfferTimeRewind();
     engine::Engine::StepSeconds(1.0);
     ui->popupTimeRewind->OnClick_Close();
     engine::Engine::StepSeconds(1.0);

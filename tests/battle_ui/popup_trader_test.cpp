@@ -149,7 +149,7 @@ TEST_F(PopupTraderTest, TheOfferIsRefreshedOnceAVisitForAnEarnedAd) {
   ASSERT_TRUE(Cell(0)->goSoldOut->activeSelf());
   UiQuery::Tap("btnRefresh");
   EXPECT_FALSE(trader->isRefreshable);
-  EXPECT_TRUE(Popup()->soldOutProductList.empty()) << "a new offer has nothing sold";
+  EXPECT_TRUE(trader->soldOut.empty()) << "a new offer has nothing sold";
   EXPECT_FALSE(Cell(0)->goSoldOut->activeSelf());
   EXPECT_TRUE(Grey(Popup()->imgBtnRefresh.Get()));
   const size_t asked = ads.asked.size();

@@ -10,6 +10,7 @@
 #include "game/abilities/artifacts/artifact.h"
 #include "game/abilities/commander_manager.h"
 #include "game/abilities/commanders/commander_skills.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/unit_commander.h"
 #include "game/battle_ui/commander_widgets.h"
 #include "game/data/definition_registry.h"
@@ -237,6 +238,7 @@ class WorldTest : public BattleTest {
     engine::GameObject* root = engine::GameObject::Create("Services");
     commander = root->AddComponent<CommanderManager>();
     artifacts = root->AddComponent<ArtifactManager>();
+    root->AddComponent<BattleOffers>();  // what a skill finds is put to the player
     commander->definitions = &battle->library;
     if (battle->library.Find("Artifacts"))
       artifacts->_allArtifacts = battle->library.Get<ArtifactSystem::ArtifactList>("Artifacts");

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "game/abilities/commander_tier_data.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/status_effects.h"
 
 using BlockSystem::BlockActor;
@@ -270,6 +271,13 @@ std::map<int32_t, ShippedCommanderTest::Skill> ShippedCommanderTest::Skills() {
           [this](const Numbers& n, IngameCommanderData* data) {
             const size_t held = artifacts->artifactList.size();
             Fire(data);
+            // A found artifact still open is put to the player, who takes it.
+            BattleOffers* offers = BattleOffers::instance();
+            ASSERT_NE(offers, nullptr);
+            while (offers->open() == BattleOffers::Kind::Artifact) {
+              offers->TakeArtifact();
+              engine::Engine::StepFrames(2);
+            }
             EXPECT_EQ(artifacts->artifactList.size(), held + static_cast<size_t>(std::floor(n.active[0])));
           },
           {}};

@@ -16,6 +16,7 @@
 #include "game/abilities/system_random.h"
 #include "game/app/boot.h"
 #include "game/app/terminal_view.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/enemy_manager.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"

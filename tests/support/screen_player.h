@@ -20,6 +20,57 @@
 
 namespace battleplay {
 
+// Answers what the battle screen shows over the board as a player who wants every free offer:
+// an offer's ad button once (the ad stand-in grants it), then waits for the popup to close by
+// itself; a popup still open after that wait, or one without an offer, is answered (OK, close,
+// continue) or, failing a button, closed by a tap on its backdrop. Called every act with the act's
+// frame; true while a popup is open (the player does nothing else then).
+class PopupAnswerer {
+ public:
+  // A player who takes no offer answers every popup as one without an offer.
+  explicit PopupAnswerer(bool takeOffers = true) : takeOffers_(takeOffers) {}
+
+  bool Answer(int64_t frame) {
+    const UIManager_Ingame* ui = UIManager_Ingame::instance();
+    engine::GameObject* backdrop = ui ? ui->blurPanel : nullptr;
+    if (!backdrop || !backdrop->activeInHierarchy()) {
+      open_ = false;
+      adTapped_ = false;
+      return AnswerPopup();
+    }
+    // A popup that just opened takes no taps while it pops in; the player reads it first.
+    if (!open_) {
+      open_ = true;
+      waitUntil_ = frame + kReadFrames;
+    }
+    if (frame < waitUntil_) return true;
+    if (!adTapped_ && takeOffers_)
+      for (const auto& w : engine::ui::UiQuery::ListVisible())
+        if (w.kind == "Button" && w.interactable && w.name == "btnViewAD") {
+          engine::ui::UiQuery::Tap(w.path);
+          adTapped_ = true;
+          waitUntil_ = frame + kAdWaitFrames;
+          ++offersTaken;
+          return true;
+        }
+    // A popup closes over a few frames; a second tap meanwhile would restart its close.
+    if (!AnswerPopup()) engine::ui::UiQuery::Tap(backdrop);
+    waitUntil_ = frame + kReadFrames;
+    return true;
+  }
+
+  int32_t offersTaken = 0;
+
+ private:
+  // The ad plays a second of real time; the popup then thanks and closes within two more.
+  static constexpr int64_t kAdWaitFrames = 60 * 4;
+  static constexpr int64_t kReadFrames = 60;
+  bool takeOffers_ = true;
+  bool open_ = false;
+  bool adTapped_ = false;
+  int64_t waitUntil_ = 0;
+};
+
 class ScreenPlayer {
  public:
   explicit ScreenPlayer(bool idle = false)

@@ -1,42 +1,44 @@
 #pragma once
-// A player for whole battles, acting through the roster's and the run controller's own operations:
-// it opens the land it may, buys across its whole deck while silver and free land allow, merges
-// every equal pair by picking one block up and dropping it on the other, takes the free offers
-// (merge boost for bless charges, start farmer), buys from the trader, uses the commander's skill
-// and starts the next wave. An idle player only starts each wave (past the start's warning); a
-// one-block player buys one block and then only starts waves. Without a battle screen the player
-// plays the rules alone (no offers, no trader popup, no start button to wait for; the commander's
-// skill is fired through its manager). The tests, the battle benchmark and the win-rate tool share it,
-// so it lives outside tests/.
+// A player for whole battles, acting through the rules' own operations, the same with or without
+// the battle screen: it takes every offer the battle puts to it (the start farmer, the merge boost,
+// the time rewind and the land ad, each for its rewarded ad; the artifacts found), buys from the
+// trader, opens the land it may, buys across its whole deck while silver and free land allow,
+// merges every equal pair by picking one block up and dropping it on the other, uses the
+// commander's skill and starts the next wave. It acts at a player's pace counted in frames of
+// running battle time, so a battle with its screen (whose popups hold battle time a little longer)
+// and one without play the same battle frame for frame. An idle player only starts each wave and
+// closes every offer; a one-block player buys one block and then plays as the idle one. The
+// tests, the battle benchmark and the win-rate tool share it, so it lives outside tests/.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/time.h"
 #include "engine/ui/ui_query.h"
 #include "game/abilities/commander_manager.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
-#include "game/battle/time_scale_manager.h"
 #include "game/battle/trader_manager.h"
-#include "game/battle_ui/ingame_widgets.h"
-#include "game/battle_ui/popup_trader.h"
 #include "game/battle_ui/ui_manager_ingame.h"
+#include "game/data/data_manager.h"
+#include "game/data/rows.h"
 #include "game/player/user_data_manager.h"
 #include "game/player/user_entities.h"
 #include "game/services/global.h"
-#include "game/shell_ui/common_popup.h"
-#include "game/shell_ui/static_canvas_manager.h"
 #include "game/units/block_actor.h"
 #include "game/units/block_manager.h"
 
 namespace battleplay {
 
-// Answers an open battle popup as a player who wants to play on: taps its visible OK, close or
-// continue button. False when none shows.
+// Answers a popup of the screen that is not one of the battle's offers (a tutorial's line, a
+// notice) as a player who wants to play on: taps its visible OK, close or continue button. False
+// when none shows.
 inline bool AnswerPopup() {
   // The last two: the tutorial guide's next line and a talk box's tap target.
   static constexpr const char* kAnswers[] = {"btnOk", "btnClose", "btnContinue", "btnNext", "goNpc", "btnTalkboxContinue"};
@@ -50,62 +52,10 @@ inline bool AnswerPopup() {
   return false;
 }
 
-// Answers what the battle screen shows over the board as a player who wants every free offer:
-// an offer's ad button once (the ad stand-in grants it), then waits for the popup to close by
-// itself; a popup still open after that wait, or one without an offer, is answered (OK, close,
-// continue) or, failing a button, closed by a tap on its backdrop. Called every act with the act's
-// frame; true while a popup is open (the player does nothing else then).
-class PopupAnswerer {
- public:
-  // A player who takes no offer answers every popup as one without an offer.
-  explicit PopupAnswerer(bool takeOffers = true) : takeOffers_(takeOffers) {}
-
-  bool Answer(int64_t frame) {
-    const UIManager_Ingame* ui = UIManager_Ingame::instance();
-    engine::GameObject* backdrop = ui ? ui->blurPanel : nullptr;
-    if (!backdrop || !backdrop->activeInHierarchy()) {
-      open_ = false;
-      adTapped_ = false;
-      return AnswerPopup();
-    }
-    // A popup that just opened takes no taps while it pops in; the player reads it first.
-    if (!open_) {
-      open_ = true;
-      waitUntil_ = frame + kReadFrames;
-    }
-    if (frame < waitUntil_) return true;
-    if (!adTapped_ && takeOffers_)
-      for (const auto& w : engine::ui::UiQuery::ListVisible())
-        if (w.kind == "Button" && w.interactable && w.name == "btnViewAD") {
-          engine::ui::UiQuery::Tap(w.path);
-          adTapped_ = true;
-          waitUntil_ = frame + kAdWaitFrames;
-          ++offersTaken;
-          return true;
-        }
-    // A popup closes over a few frames; a second tap meanwhile would restart its close.
-    if (!AnswerPopup()) engine::ui::UiQuery::Tap(backdrop);
-    waitUntil_ = frame + kReadFrames;
-    return true;
-  }
-
-  int32_t offersTaken = 0;
-
- private:
-  // The ad plays a second of real time; the popup then thanks and closes within two more.
-  static constexpr int64_t kAdWaitFrames = 60 * 4;
-  static constexpr int64_t kReadFrames = 60;
-  bool takeOffers_ = true;
-  bool open_ = false;
-  bool adTapped_ = false;
-  int64_t waitUntil_ = 0;
-};
-
-// What a sensible player does next, read from the game state; both players below carry it out,
-// one through the screen and one through the roster. It keeps the castle gate (the castle tile
-// and its two sides on the castle row) filled, buys across its whole deck onto the most important
-// free land, merges every equal pair it has (the back block onto the front one), and refills a
-// gate tile a merge emptied from the back.
+// What a sensible player does next, read from the game state. It keeps the castle gate (the
+// castle tile and its two sides on the castle row) filled with fighters, buys across its whole
+// deck onto the most important free land, merges every equal pair it has (the back block onto the
+// front one), and refills a gate tile a merge emptied from the back.
 namespace plan {
 
 using Block = BlockSystem::BlockActor;
@@ -144,7 +94,46 @@ struct Drag {
   TileBase* to = nullptr;
 };
 
-// An empty gate tile and the least important movable block away from the gate to fill it.
+// The block's kind fights (its stat is an attack; a farmer or a shield bearer does not).
+inline bool Fights(const Block* b) {
+  const BlockInfoDataRow* row = b->infoData();
+  return row && row->blockStatType == BlockStatType::Attack;
+}
+
+// An enemy stands on one of the eight tiles around the tile.
+inline bool EnemyBeside(TileManager* board, const TileBase* t) {
+  for (int32_t dy = -1; dy <= 1; ++dy)
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      const int32_t x = t->indexX + dx;
+      const int32_t y = t->indexY + dy;
+      if ((dx == 0 && dy == 0) || x < 0 || y < 0 || x >= board->tileLengthX || y >= board->tileLengthY) continue;
+      const Block* b = board->Item(x, y)->Block();
+      if (b && b->Team() == TeamType::Enemy) return true;
+    }
+  return false;
+}
+
+// A block that does not fight standing on the gate or beside an enemy, and the strongest fighter
+// off the gate and away from the enemies to swap with it: an enemy that does not fight either
+// would otherwise stand in front of it for ever.
+inline Drag ClearGate(TileManager* board, BlockManager* blocks) {
+  Block* idle = nullptr;
+  for (Block* b : blocks->allBlocks)
+    if (IsOwn(b) && b->IsMovable() && !Fights(b) && (IsGate(b->Tile()) || EnemyBeside(board, b->Tile()))) {
+      idle = b;
+      break;
+    }
+  if (!idle) return {};
+  Block* fighter = nullptr;
+  for (Block* b : blocks->allBlocks)
+    if (IsOwn(b) && !IsGate(b->Tile()) && b->IsMovable() && Fights(b) && !EnemyBeside(board, b->Tile()) &&
+        (!fighter || b->Level() > fighter->Level() ||
+         (b->Level() == fighter->Level() && Rank(b->Tile()) < Rank(fighter->Tile()))))
+      fighter = b;
+  return fighter ? Drag{idle, fighter->Tile()} : Drag{};
+}
+
+// An empty gate tile and the least important movable fighter away from the gate to fill it.
 inline Drag FillGate(TileManager* board, BlockManager* blocks) {
   TileBase* hole = nullptr;
   for (int32_t x = 1; x <= 3; ++x) {
@@ -154,8 +143,41 @@ inline Drag FillGate(TileManager* board, BlockManager* blocks) {
   if (!hole) return {};
   Block* spare = nullptr;
   for (Block* b : blocks->allBlocks)
-    if (IsOwn(b) && b->IsMovable() && !IsGate(b->Tile()) && (!spare || Rank(b->Tile()) > Rank(spare->Tile()))) spare = b;
+    if (IsOwn(b) && b->IsMovable() && Fights(b) && !IsGate(b->Tile()) && (!spare || Rank(b->Tile()) > Rank(spare->Tile())))
+      spare = b;
   return spare ? Drag{spare, hole} : Drag{};
+}
+
+// An enemy's next step is onto an own block (down its column, or along the castle row towards
+// the castle tile): that block, else null.
+inline Block* InTheWay(TileManager* board, const Block* enemy) {
+  const TileBase* t = enemy->Tile();
+  if (!t || (t->indexY == 0 && t->indexX == 2)) return nullptr;
+  TileBase* next = t->indexY > 0 ? board->Item(t->indexX, t->indexY - 1)
+                                  : board->Item(t->indexX < 2 ? t->indexX + 1 : t->indexX - 1, 0);
+  Block* b = next ? next->Block() : nullptr;
+  return IsOwn(b) && b->IsMovable() ? b : nullptr;
+}
+
+// A wave that has run far too long (an enemy nobody can beat that cannot beat anybody either):
+// the block in an enemy's way steps aside onto free land off that enemy's path, so the enemy walks
+// on into the castle and the wave can end. `to` is null when no such land is free (the block is
+// sold then).
+inline Drag LetThrough(TileManager* board, BlockManager* blocks) {
+  for (Block* e : blocks->allBlocks) {
+    if (!e || e->Team() != TeamType::Enemy || e->IsDead()) continue;
+    Block* b = InTheWay(board, e);
+    if (!b) continue;
+    TileBase* aside = nullptr;
+    for (int32_t y = 0; y < board->tileLengthY; ++y)
+      for (int32_t x = 0; x < board->tileLengthX; ++x) {
+        TileBase* t = board->Item(x, y);
+        const bool onPath = x == e->Tile()->indexX || y == 0;
+        if (t->type == TileType::Possession && !t->Block() && !onPath && (!aside || Rank(t) > Rank(aside))) aside = t;
+      }
+    return {b, aside};
+  }
+  return {};
 }
 
 // Two equal blocks to merge, the lowest pair first: the one on the less important tile goes onto
@@ -213,8 +235,8 @@ inline std::vector<UserBlockData*> Deck() {
 
 }  // namespace plan
 
-// How a scripted player plays: the sensible plan above, only starting each wave (past the start's
-// warning), or buying a single block before the first wave and then only starting waves.
+// How a scripted player plays: the sensible plan above, only starting each wave, or buying a
+// single block before the first wave and then only starting waves.
 enum class PlayStyle { Sensible, Idle, OneBlock };
 
 class ScriptedPlayer {
@@ -222,47 +244,50 @@ class ScriptedPlayer {
   explicit ScriptedPlayer(bool idle = false) : style_(idle ? PlayStyle::Idle : PlayStyle::Sensible) {}
   explicit ScriptedPlayer(PlayStyle style) : style_(style) {}
 
-  // Acts every few frames (a player's pace).
+  // Called once a frame, after the frame: answers what the battle puts to it (after a moment to
+  // read it) while battle time stands for it, and acts every few frames of running battle time.
   void OnFrame() {
-    if (++frame_ % kActEvery != 0) return;
+    GameManager* gm = GameManager::instance();
+    if (!gm || gm->gameState == GameState::Result) return;
+    if (Answering()) return;
+    if (engine::Time::deltaTime() <= 0.0f) return;  // battle time stands (an ad plays)
+    if (gm->gameState != GameState::Wave || gm->Wave() != wave_) {
+      wave_ = gm->Wave();
+      waveFrames_ = 0;
+    } else {
+      ++waveFrames_;
+    }
+    if (++played_ % kActEvery != 0) return;
     Act();
   }
 
+  // One act: what the player does at its pace while the battle runs.
   void Act() {
     GameManager* gm = GameManager::instance();
     BlockManager* blocks = BlockManager::instance();
     TileManager* board = TileManager::instance();
+    BattleOffers* offers = BattleOffers::instance();
     if (!gm || !blocks || !board || gm->gameState == GameState::Result) return;
+    if (offers && (offers->open() != BattleOffers::Kind::None || offers->adPending())) return;
     const bool sensible = style_ == PlayStyle::Sensible;
-    // The screen's widget list is long: it is read only while a popup can be open, that is
-    // between waves or while battle time is stopped.
-    if (UIManager_Ingame::instance() && (gm->gameState == GameState::Rest || TimeScaleManager::TimeScale() == 0.0f)) {
-      if (UseTrader(gm)) return;
-      if (sensible ? popups_.Answer(frame_) : AnswerPopup()) return;
-      if (sensible && TakeOffer(gm)) return;
-    }
     if (sensible) {
+      if (TakeIconOffer(gm, offers)) return;
       UseSkill(gm, blocks);
-      OpenLand(gm, board);
+      if (UseTrader(gm)) return;
+      if (OpenLand(gm, board, offers)) return;
       for (int32_t i = 0; i < kMaxActions && Merge(blocks); ++i) {
       }
       for (plan::Drag d = plan::FillGate(board, blocks); d.from && DragTo(blocks, d); d = plan::FillGate(board, blocks))
         ++moves;
+      if (const plan::Drag d = plan::ClearGate(board, blocks); d.from && DragTo(blocks, d)) ++moves;
+      if (waveFrames_ > kStuckFrames) LetThrough(board, blocks);
       for (int32_t i = 0; i < kMaxActions && Spend(gm, blocks, board); ++i) {
       }
     } else if (style_ == PlayStyle::OneBlock && buys == 0) {
       Spend(gm, blocks, board);
     }
-    if (gm->gameState != GameState::Rest || gm->nextDayTime <= 0.0f) return;
-    // The start button is tapped once it shows (a battle without its screen needs no button).
-    const UIManager_Ingame* ui = UIManager_Ingame::instance();
-    if (ui && (!ui->waveSkip || !ui->waveSkip->isShow)) return;
-    // The start button; past its warning (land left to open, the trader waiting) the player takes
-    // the warning's own start.
-    if (ui && gm->CheckStartable(Global::currentGameMode) == StageReadyResult::Success)
-      gm->DaySkip();
-    else
-      gm->StartNextWave();
+    // The start button: the wave starts (a sensible player has opened its land by now).
+    if (gm->waitingForStart()) gm->StartNextWave();
   }
 
   int32_t buys = 0;
@@ -270,86 +295,140 @@ class ScriptedPlayer {
   int32_t moves = 0;
   int32_t landBought = 0;
   int32_t skills = 0;
-  int32_t offers = 0;       // offer icons taken (merge boost, start farmer)
-  int32_t traderBuys = 0;   // the trader's artifacts bought
-  int32_t offersTaken() const { return popups_.offersTaken; }
+  int32_t traderBuys = 0;  // the trader's artifacts bought
+  int32_t letThrough = 0;  // blocks moved out of a held enemy's way
+  int32_t answers = 0;     // offers answered (an ad asked for, a close, an artifact taken)
+  int32_t screenPopups = 0;  // popups of the screen that were not the battle's offers
+  // The offers the battle granted (farmer, merge boost, rewind, land ad).
+  static int32_t offersTaken() {
+    const BattleOffers* o = BattleOffers::instance();
+    return o ? o->farmersTaken + o->mergeBoostsTaken + o->rewindsTaken + o->landAdsTaken : 0;
+  }
 
  private:
   static constexpr int32_t kActEvery = 6;
   static constexpr int32_t kMaxActions = 6;
+  // Frames of running battle time after which a wave counts as held open by an enemy that neither
+  // side can beat (a wave's enemies have long arrived by then).
+  static constexpr int64_t kStuckFrames = 60LL * 240;
+  // Real frames a player takes to read what a popup offers.
+  static constexpr int32_t kReadFrames = 30;
 
-  // The skill button once it lights up; without a screen, the commander's skill once its counter
-  // is full, as the button's tap does.
+  // An offer is open (or an ad plays): answered once it has been read; true while the player
+  // does nothing else. A screen popup that is no offer is answered too.
+  bool Answering() {
+    BattleOffers* offers = BattleOffers::instance();
+    const BattleOffers::Kind open = offers ? offers->open() : BattleOffers::Kind::None;
+    const TraderManager* trader = TraderManager::instance();
+    const bool pending = (offers && offers->adPending()) || (trader && trader->refreshPending);
+    if (open == BattleOffers::Kind::None && !pending) {
+      reading_ = 0;
+      asked_ = 0;
+      return ScreenPopup();
+    }
+    if (pending || ++reading_ < kReadFrames) return true;
+    reading_ = 0;
+    const bool sensible = style_ == PlayStyle::Sensible;
+    ++answers;
+    switch (open) {
+      case BattleOffers::Kind::StartFarmer:
+        // A second try after an ad that was not watched to its end (or without free land) closes it.
+        if (sensible && asked_++ == 0) offers->StartFarmerAd(); else offers->CloseStartFarmer();
+        break;
+      case BattleOffers::Kind::MergeBoost:
+        if (sensible && asked_++ == 0) offers->MergeBoostAd(); else offers->CloseMergeBoost();
+        break;
+      case BattleOffers::Kind::TimeRewind:
+        if (sensible && asked_++ == 0) offers->TimeRewindAd(); else offers->CloseTimeRewind();
+        break;
+      case BattleOffers::Kind::Artifact: offers->TakeArtifact(); break;
+      case BattleOffers::Kind::None: break;
+    }
+    return true;
+  }
+
+  // With the screen, a popup that is not one of the battle's offers and holds battle time (none
+  // comes in a battle past the tutorial, but a player answers what shows). A backdrop still fading
+  // out while battle time runs is no popup: the player plays on, as it does without the screen.
+  bool ScreenPopup() {
+    const UIManager_Ingame* ui = UIManager_Ingame::instance();
+    if (!ui || engine::Time::timeScale() > 0.0f) return false;
+    const engine::GameObject* backdrop = ui->blurPanel;
+    if (!backdrop || !backdrop->activeInHierarchy()) return false;
+    if (++reading_ < kReadFrames) return true;
+    reading_ = 0;
+    if (AnswerPopup()) {
+      ++screenPopups;
+      return true;
+    }
+    return false;
+  }
+
+  // The merge boost's and the start farmer's icons, each tried once a wave.
+  bool TakeIconOffer(const GameManager* gm, BattleOffers* offers) {
+    if (!offers) return false;
+    const int32_t wave = gm->Wave();
+    if (offers->mergeBoostIcon() && goddessWave_ != wave) {
+      goddessWave_ = wave;
+      offers->OpenMergeBoost();
+      return offers->open() != BattleOffers::Kind::None;
+    }
+    if (offers->startFarmerIcon() && farmerWave_ != wave && plan::FreeTile(TileManager::instance())) {
+      farmerWave_ = wave;
+      offers->OpenStartFarmer();
+      return offers->open() != BattleOffers::Kind::None;
+    }
+    return false;
+  }
+
+  // The commander's skill once its counter is full, during a wave with enemies on the board.
   void UseSkill(const GameManager* gm, const BlockManager* blocks) {
     if (gm->gameState != GameState::Wave || blocks->GetEnemyCount() == 0) return;
-    if (UIManager_Ingame* ui = UIManager_Ingame::instance()) {
-      if (!ui->btnCommanderSkill || !ui->btnCommanderSkill->cachedEnable) return;
-      ui->btnCommanderSkill->OnClick();
-      ++skills;
-      return;
-    }
     CommanderManager* commander = CommanderManager::instance();
     IngameCommanderData* data = commander ? commander->ingameCommanderData.get() : nullptr;
-    if (!data || !data->activeSkillSlot.skill || !data->activeSkillSlot.CheckCounter()) return;
+    if (!data || !data->activeSkillSlot.skill || !data->isReadyActiveSkill()) return;
     if (commander->ExecuteActiveSkill() == CommanderSystem::EResultCommanderEffect::Success) ++skills;
   }
 
-  // The merge-boost (bless charges) or the start-farmer icon opens its offer, each once a wave;
-  // the popup's ad is taken by the popup answerer.
-  bool TakeOffer(const GameManager* gm) {
-    UIManager_Ingame* ui = UIManager_Ingame::instance();
-    const int32_t wave = gm->Wave();
-    engine::GameObject* goddess = ui->objWarGoddess.Get();
-    const engine::ui::RectTransform* farmer = ui->rtfFloatingFarmer.Get();
-    engine::GameObject* icon = nullptr;
-    if (goddessWave_ != wave && ui->warGoddessIcon && goddess && goddess->activeInHierarchy()) {
-      goddessWave_ = wave;
-      icon = goddess;
-    } else if (farmerWave_ != wave && farmer && farmer->gameObject()->activeInHierarchy()) {
-      farmerWave_ = wave;
-      icon = farmer->gameObject();
-    }
-    if (!icon) return false;
-    engine::ui::UiQuery::Tap(icon);
-    ++offers;
-    return true;
-  }
-
-  // The trader, once each visit: opened by a tap on its figure, every artifact silver covers is
-  // bought, then the offer is closed.
+  // The trader, while it stands on the field: every artifact of its offer that silver covers (in
+  // endless battles the one free pick).
   bool UseTrader(const GameManager* gm) {
     TraderManager* trader = TraderManager::instance();
-    UIManager_Ingame* ui = UIManager_Ingame::instance();
-    PopupTrader* popup = ui ? ui->popupTrader : nullptr;
-    if (!trader || !popup) return false;
-    if (popup->isShow) {
-      for (const engine::Ref<ItemTraderProduct>& cell : popup->itemTraderProduct) {
-        if (!cell || !cell->gameObject()->activeInHierarchy()) continue;
-        const int32_t silver = gm->Silver();
-        popup->SelectProduct(cell.Get());
-        popup->OnClick_Purchase();
-        if (gm->Silver() < silver) ++traderBuys;
-        if (!popup->isShow) return true;
+    if (!trader || !trader->isShowTrader || !trader->unitTrader || !trader->unitTrader->isTouchable) return false;
+    const int32_t n = static_cast<int32_t>(trader->SelectArtifactList().size());
+    bool bought = false;
+    for (int32_t i = 0; i < n && trader->isShowTrader; ++i) {
+      if (trader->IsSoldOut(i)) continue;
+      const ArtifactDataTable* table = DataManager::artifactData();
+      const ArtifactDataRow* row = table ? table->Get(trader->SelectArtifactList()[static_cast<size_t>(i)]) : nullptr;
+      if (!row || trader->GetArtifactPirce(row) > gm->Silver()) continue;
+      if (trader->Buy(i)) {
+        ++traderBuys;
+        bought = true;
       }
-      popup->OnClick_Close();
-      return true;
     }
-    if (!trader->isShowTrader || !trader->unitTrader || !trader->unitTrader->isTouchable || traderWave_ == gm->Wave())
-      return false;
-    traderWave_ = gm->Wave();
-    trader->unitTrader->OnClick_Trader();
-    return true;
+    return bought;
   }
 
-  void OpenLand(GameManager* gm, TileManager* board) {
+  // Opens the most important land it may; true when a tile's event or the land ad now waits on
+  // an answer. The land ad is taken once it is offered.
+  bool OpenLand(GameManager* gm, TileManager* board, BattleOffers* offers) {
     while (gm->bTileEditMode() && gm->tileOpenCount() > 0) {
       const std::vector<TileBase*> land = plan::LandToOpen(board);
-      if (land.empty()) return;
+      if (land.empty()) break;
       const int32_t before = gm->tileOpenCount();
       board->TouchTile(land.front());
-      if (gm->tileOpenCount() >= before) return;
+      if (gm->tileOpenCount() >= before) break;
       ++landBought;
+      if (offers && offers->open() != BattleOffers::Kind::None) return true;
     }
+    if (offers && offers->landOffer() && landAdWave_ != gm->Wave()) {
+      landAdWave_ = gm->Wave();
+      offers->LandAd();
+      ++answers;
+      return offers->adPending();
+    }
+    return false;
   }
 
   // Picks the block up and drops it on the tile, as the roster's drag does.
@@ -362,6 +441,17 @@ class ScriptedPlayer {
     }
     blocks->Drop({to.x, to.y});
     return d.from->Tile() != nullptr && d.from->Tile() == d.to;
+  }
+
+  void LetThrough(TileManager* board, BlockManager* blocks) {
+    const plan::Drag d = plan::LetThrough(board, blocks);
+    if (!d.from) return;
+    ++letThrough;
+    if (d.to) {
+      DragTo(blocks, d);
+    } else {
+      blocks->SellBlock(d.from);
+    }
   }
 
   bool Merge(BlockManager* blocks) {
@@ -386,18 +476,23 @@ class ScriptedPlayer {
     return true;
   }
 
-  PopupAnswerer popups_;
   PlayStyle style_ = PlayStyle::Sensible;
   int32_t goddessWave_ = -1;
   int32_t farmerWave_ = -1;
-  int32_t traderWave_ = -1;
-  int64_t frame_ = 0;
+  int32_t landAdWave_ = -1;
+  int32_t reading_ = 0;
+  int32_t asked_ = 0;
+  int32_t wave_ = -1;
+  int64_t waveFrames_ = 0;
+  int64_t played_ = 0;
 };
 
 // What a finished (or cut off) battle left.
 struct BattleOutcome {
   bool finished = false;
   bool cleared = false;
+  // The frame budget ran out before the battle was decided: a stall, not a loss.
+  bool stalled = false;
   int32_t wave = 0;
   int32_t life = 0;
   int64_t frames = 0;
@@ -417,37 +512,51 @@ inline void SettleResult() {
       60 * 5);
 }
 
+// The board now, one cell per tile (see BattleOutcome::board).
+inline std::vector<std::string> BoardCells() {
+  std::vector<std::string> out;
+  const TileManager* board = TileManager::instance();
+  if (!board) return out;
+  for (int32_t y = 0; y < board->tileLengthY; ++y)
+    for (int32_t x = 0; x < board->tileLengthX; ++x) {
+      const TileBase* t = board->Item(x, y);
+      const BlockSystem::BlockActor* b = t->Block();
+      out.push_back(b ? std::string(b->Team() == TeamType::Enemy ? "E" : "P") + std::to_string(b->ID()) + ":" +
+                            std::to_string(b->Level())
+                      : std::to_string(static_cast<int32_t>(t->type)));
+    }
+  return out;
+}
+
 inline BattleOutcome Outcome(int64_t frames) {
   SettleResult();
   BattleOutcome o;
   o.frames = frames;
   const GameManager* gm = GameManager::instance();
-  const TileManager* board = TileManager::instance();
   if (!gm) return o;
   o.finished = gm->gameState == GameState::Result;
+  o.stalled = !o.finished;
   o.cleared = gm->isClear;
   o.wave = gm->Wave();
   o.life = gm->life();
-  if (board)
-    for (int32_t y = 0; y < board->tileLengthY; ++y)
-      for (int32_t x = 0; x < board->tileLengthX; ++x) {
-        const TileBase* t = board->Item(x, y);
-        const BlockSystem::BlockActor* b = t->Block();
-        o.board.push_back(b ? std::string(b->Team() == TeamType::Enemy ? "E" : "P") + std::to_string(b->ID()) + ":" +
-                                  std::to_string(b->Level())
-                            : std::to_string(static_cast<int32_t>(t->type)));
-      }
+  o.board = BoardCells();
   return o;
 }
 
-// Steps fixed frames with the player acting until the battle is over or the budget runs out.
-inline BattleOutcome PlayUntilResult(ScriptedPlayer& player, int64_t maxFrames) {
+// Steps fixed frames with the player acting until the battle is over or the budget runs out; at
+// each wave's end (the start of its rest) onWaveEnd, when given, sees the battle.
+template <class Player>
+inline BattleOutcome PlayUntilResult(Player& player, int64_t maxFrames, const std::function<void()>& onWaveEnd = {}) {
   int64_t frames = 0;
+  GameState last = GameState::Ready;
   while (frames < maxFrames) {
     const GameManager* gm = GameManager::instance();
     if (gm && gm->gameState == GameState::Result) break;
     engine::Engine::StepFrames(1);
     ++frames;
+    gm = GameManager::instance();
+    if (onWaveEnd && gm && gm->gameState == GameState::Rest && last == GameState::Wave) onWaveEnd();
+    if (gm) last = gm->gameState;
     player.OnFrame();
   }
   return Outcome(frames);

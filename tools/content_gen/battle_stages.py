@@ -131,10 +131,10 @@ def level_bonus(w):
 # number takes COUNT_SHARE of the stage's budget (in powers), reached step by step over the
 # stage's waves, so wave 1 stays small whatever the stage; the rest goes to each enemy.
 STAGE_GROWTH = 1.22
-# The top level's budget over level 1's, by stage (set by the win-rate matrix: a stage whose
-# enemies grow stronger sooner with their bonuses needs less): level 1 is for a player who just
-# reached the stage, the top level for one who has grown past it.
-LEVEL_SPREAD = {1: 1.32, 2: 1.26, 3: 1.17, 4: 1.14, 5: 1.4, 6: 1.32, 7: 1.2, 8: 1.14, 9: 1.6, 10: 1.42}
+# The top level's budget over level 1's, by stage (set by the win-rate matrix played with every
+# offer taken: the player who just reached the stage wins the top level about half the time):
+# level 1 is for a player who just reached the stage, the top level for one who has grown past it.
+LEVEL_SPREAD = {1: 4.5, 2: 5.5, 3: 4.6, 4: 5.3, 5: 6.5, 6: 5.4, 7: 6.0, 8: 4.95, 9: 4.1, 10: 7.0}
 COUNT_SHARE = 0.3
 FIRST_BUDGET = 0.85       # strength of stage 1 level 1 against the neutral enemy (multiplier 1)
 LEVEL_SHARE = 0.5         # share of an enemy's strength above 1 taken by its kind level
@@ -202,8 +202,16 @@ def enemy_strength(sid, lv, deck_factor):
     return level, round(rest / 2, 3), round(rest / 2, 3)
 
 
+# The deck power the difficulty text compares with is the one a player has on reaching the stage,
+# who wins level 1 nearly always (the text says "Easy" there) and the top level about half the time
+# ("Hard"): level 1's power is LEVEL_ONE_POWER of what the budget gives, rising to the full figure
+# at the top level (set by the win-rate matrix).
+LEVEL_ONE_POWER = 0.8
+
+
 def level_power(sid, lv):
-    return round(POWER_BASE + POWER_STEP * math.log2(level_budget(sid, lv)), 1)
+    share = LEVEL_ONE_POWER + (1 - LEVEL_ONE_POWER) * (lv - 1) / (STAGE_LEVELS - 1)
+    return round(share * (POWER_BASE + POWER_STEP * math.log2(level_budget(sid, lv))), 1)
 
 
 def stage_wave_plan(rng, patterns, sid, w, total):

@@ -1,6 +1,8 @@
 // blockhold_winrate: the win-rate matrix of the stage battles, stage x level x account, over a
 // number of seeds, each battle played headless by the scripted player at 60 fixed frames a second,
-// rules-only (no battle screen; --screen builds it).
+// rules-only (no battle screen; --screen builds it, --both plays every battle both ways and
+// compares the two matrices). A battle that reaches the time cap undecided is a stall: it is
+// reported, and counted neither won nor lost.
 //
 // Accounts, built from the tables as a player of that progress would have them:
 //   new     the tutorial done, the starting deck, every level as a new profile has it;
@@ -54,11 +56,13 @@ struct Task {
   int32_t level = 1;
   std::string account;
   uint32_t seed = 1;
+  bool screen = false;
 };
 
 struct Result {
   Task task;
   bool won = false;
+  bool stalled = false;
   int32_t wave = 0;
   int32_t maxWave = 0;
   float deckPower = 0.0f;
@@ -77,8 +81,6 @@ bool StepUntilScene(SceneType type) {
       60 * 60);
 }
 
-// Whether battles are built with their screen (--screen); rules-only by default.
-bool gWithScreen = false;
 
 // ---- accounts ----
 
@@ -251,13 +253,31 @@ class Worker {
     Global::isContinue = false;
     engine::Random::InitState(t.seed);
     SystemRandom::Reset();
-    if (!HeadlessBattle::Enter(GameMode::Stage, t.stage, gWithScreen)) return r;
+    if (!HeadlessBattle::Enter(GameMode::Stage, t.stage, t.screen)) return r;
     battleplay::ScriptedPlayer player(t.account == "idle" ? battleplay::PlayStyle::OneBlock
                                                           : battleplay::PlayStyle::Sensible);
     const battleplay::BattleOutcome o = battleplay::PlayUntilResult(player, kMaxFrames);
     r.won = o.cleared;
+    r.stalled = o.stalled;
     r.wave = o.wave;
     r.simSeconds = static_cast<double>(o.frames) / 60.0;
+    if (o.stalled && std::getenv("BLOCKHOLD_STALL_TRACE")) {
+      const GameManager* gm = GameManager::instance();
+      std::cerr << "stall: stage " << t.stage << " level " << t.level << " " << t.account << " seed " << t.seed
+                << " state " << (gm ? static_cast<int>(gm->gameState) : -1) << " life " << (gm ? gm->life() : -1)
+                << " silver " << (gm ? gm->Silver() : -1) << "\n";
+      const TileManager* board = TileManager::instance();
+      for (int32_t y = board ? board->tileLengthY - 1 : -1; y >= 0; --y) {
+        for (int32_t x = 0; x < board->tileLengthX; ++x) std::cerr << ' ' << o.board[static_cast<size_t>(y * board->tileLengthX + x)];
+        std::cerr << "\n";
+      }
+      if (BlockManager* blocks = BlockManager::instance())
+        for (BlockSystem::BlockActor* b : blocks->allBlocks)
+          if (b && b->Team() == TeamType::Enemy)
+            std::cerr << "  enemy " << b->ID() << " hp " << b->HP() << " tile " << (b->Tile() ? b->Tile()->indexX : -1)
+                      << "," << (b->Tile() ? b->Tile()->indexY : -1) << " pos " << b->transform()->position().x << ","
+                      << b->transform()->position().y << "\n";
+    }
     return r;
   }
 
@@ -268,15 +288,16 @@ class Worker {
 
 std::string Line(const Result& r) {
   std::ostringstream out;
-  out << r.task.stage << ' ' << r.task.level << ' ' << r.task.account << ' ' << r.task.seed << ' ' << r.won << ' '
-      << r.wave << ' ' << r.maxWave << ' ' << r.deckPower << ' ' << r.levelPower << ' ' << r.simSeconds;
+  out << r.task.stage << ' ' << r.task.level << ' ' << r.task.account << ' ' << r.task.seed << ' ' << r.task.screen
+      << ' ' << r.won << ' ' << r.stalled << ' ' << r.wave << ' ' << r.maxWave << ' ' << r.deckPower << ' '
+      << r.levelPower << ' ' << r.simSeconds;
   return out.str();
 }
 
 bool ParseLine(const std::string& line, Result& r) {
   std::istringstream in(line);
-  return static_cast<bool>(in >> r.task.stage >> r.task.level >> r.task.account >> r.task.seed >> r.won >> r.wave >>
-                           r.maxWave >> r.deckPower >> r.levelPower >> r.simSeconds);
+  return static_cast<bool>(in >> r.task.stage >> r.task.level >> r.task.account >> r.task.seed >> r.task.screen >>
+                           r.won >> r.stalled >> r.wave >> r.maxWave >> r.deckPower >> r.levelPower >> r.simSeconds);
 }
 
 std::vector<int32_t> ParseList(const std::string& text) {
@@ -306,25 +327,38 @@ const char* Difficulty(float levelPower, float deckPower) {
   return "Normal";
 }
 
-void PrintMatrix(const std::vector<Result>& results, const std::vector<std::string>& accounts) {
-  struct Cell {
-    int32_t won = 0, n = 0, waveSum = 0, maxWave = 0;
-    float deckPower = 0, levelPower = 0;
-  };
-  std::map<std::pair<int32_t, int32_t>, std::map<std::string, Cell>> table;
+struct Cell {
+  int32_t won = 0, n = 0, stalled = 0, waveSum = 0, maxWave = 0;
+  float deckPower = 0, levelPower = 0;
+  // Share won of the decided battles (a stall is neither won nor lost), in per cent.
+  double WinRate() const { return n > stalled ? 100.0 * won / (n - stalled) : 0.0; }
+  double MeanWave() const { return n ? static_cast<double>(waveSum) / n : 0.0; }
+};
+using Cells = std::map<std::pair<int32_t, int32_t>, std::map<std::string, Cell>>;
+
+Cells Tabulate(const std::vector<Result>& results, bool screen) {
+  Cells table;
   for (const Result& r : results) {
+    if (r.task.screen != screen) continue;
     Cell& c = table[{r.task.stage, r.task.level}][r.task.account];
     c.won += r.won ? 1 : 0;
+    c.stalled += r.stalled ? 1 : 0;
     ++c.n;
     c.waveSum += r.wave;
     c.maxWave = r.maxWave;
     c.deckPower = r.deckPower;
     c.levelPower = r.levelPower;
   }
-  std::printf("win rate by stage, level and account (mean wave reached / waves; deck power, difficulty shown)\n");
+  return table;
+}
+
+void PrintMatrix(const char* title, const Cells& table, const std::vector<std::string>& accounts) {
+  std::printf("%s: win rate by stage, level and account (mean wave reached / waves; deck power, difficulty shown)\n",
+              title);
   std::printf("%-5s %-5s %-6s", "stage", "level", "power");
   for (const std::string& a : accounts) std::printf(" | %-32s", a.c_str());
   std::printf("\n");
+  int32_t stalled = 0;
   for (const auto& [key, row] : table) {
     float power = 0;
     for (const auto& [a, c] : row) power = c.levelPower;
@@ -336,21 +370,46 @@ void PrintMatrix(const std::vector<Result>& results, const std::vector<std::stri
         continue;
       }
       const Cell& c = it->second;
+      stalled += c.stalled;
       char cell[64];
-      std::snprintf(cell, sizeof cell, "%3d%% (%4.1f/%d; %5.1f %s)", c.n ? 100 * c.won / c.n : 0,
-                    c.n ? static_cast<double>(c.waveSum) / c.n : 0.0, c.maxWave, static_cast<double>(c.deckPower),
-                    Difficulty(c.levelPower, c.deckPower));
+      std::snprintf(cell, sizeof cell, "%3.0f%% (%4.1f/%d; %5.1f %s)%s", c.WinRate(), c.MeanWave(), c.maxWave,
+                    static_cast<double>(c.deckPower), Difficulty(c.levelPower, c.deckPower), c.stalled ? " S" : "");
       std::printf(" | %-32s", cell);
     }
     std::printf("\n");
   }
+  std::printf("stalled: %d\n", stalled);
+}
+
+// The cells where the two matrices part: more than 20 points of win rate or 15 % of the waves.
+void Compare(const Cells& rules, const Cells& screen) {
+  int32_t cells = 0;
+  int32_t apart = 0;
+  for (const auto& [key, row] : rules) {
+    auto other = screen.find(key);
+    if (other == screen.end()) continue;
+    for (const auto& [account, a] : row) {
+      auto it = other->second.find(account);
+      if (it == other->second.end()) continue;
+      const Cell& b = it->second;
+      ++cells;
+      const double points = std::abs(a.WinRate() - b.WinRate());
+      const double waves = std::abs(a.MeanWave() - b.MeanWave()) / std::max(1, a.maxWave);
+      if (points <= 20.0 && waves <= 0.15) continue;
+      ++apart;
+      std::printf("apart: stage %d level %d %s: rules-only %.0f%% %.1f, with the screen %.0f%% %.1f\n", key.first,
+                  key.second, account.c_str(), a.WinRate(), a.MeanWave(), b.WinRate(), b.MeanWave());
+    }
+  }
+  std::printf("cells apart (over 20 points or 15 %% of the waves): %d of %d\n", apart, cells);
 }
 
 int Usage() {
   std::cerr << "usage: blockhold_winrate [--seeds N] [--first-seed N] [--jobs N] [--stages 1-10] [--levels 1,7]\n"
-               "                         [--accounts new,reach,strong,idle] [--raw] [--screen]\n"
+               "                         [--accounts new,reach,strong,idle] [--raw] [--screen | --both]\n"
                "  --levels top stands for each stage's top level; --raw prints one line per battle;\n"
-               "  --screen builds each battle with its screen (rules-only otherwise)\n";
+               "  --screen builds each battle with its screen (rules-only otherwise); --both plays each\n"
+               "  both ways, prints both matrices and the cells where they part\n";
   return 2;
 }
 
@@ -364,6 +423,8 @@ int main(int argc, char** argv) {
   std::string levelsText = "1,top";
   std::vector<std::string> accounts = {"new", "reach", "strong"};
   bool raw = false;
+  bool withScreen = false;
+  bool both = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -374,7 +435,8 @@ int main(int argc, char** argv) {
     else if (a == "--levels") levelsText = next();
     else if (a == "--accounts") accounts = ParseWords(next());
     else if (a == "--raw") raw = true;
-    else if (a == "--screen") gWithScreen = true;
+    else if (a == "--screen") withScreen = true;
+    else if (a == "--both") both = true;
     else return Usage();
   }
   if (seeds <= 0 || jobs <= 0 || stages.empty() || accounts.empty()) return Usage();
@@ -385,7 +447,10 @@ int main(int argc, char** argv) {
     for (const std::string& lv : ParseWords(levelsText))
       for (const std::string& account : accounts)
         for (int32_t k = 0; k < seeds; ++k)
-          tasks.push_back({s, lv == "top" ? 99 : std::atoi(lv.c_str()), account, static_cast<uint32_t>(firstSeed + k)});
+          for (const bool screen : {false, true})
+            if (both || screen == withScreen)
+              tasks.push_back({s, lv == "top" ? 99 : std::atoi(lv.c_str()), account,
+                               static_cast<uint32_t>(firstSeed + k), screen});
   // Long battles first spread the work more evenly.
   std::stable_sort(tasks.begin(), tasks.end(), [](const Task& a, const Task& b) { return a.stage > b.stage; });
 
@@ -484,7 +549,15 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::remove_all(dir, ec);
-  PrintMatrix(results, accounts);
+  const Cells rulesOnly = Tabulate(results, false);
+  const Cells screened = Tabulate(results, true);
+  if (both || !withScreen) PrintMatrix("rules-only", rulesOnly, accounts);
+  if (both || withScreen) PrintMatrix("with the screen", screened, accounts);
+  if (both) Compare(rulesOnly, screened);
+  for (const Result& r : results)
+    if (r.stalled)
+      std::printf("stalled: stage %d level %d account %s seed %u%s at wave %d\n", r.task.stage, r.task.level,
+                  r.task.account.c_str(), r.task.seed, r.task.screen ? " with the screen" : "", r.wave);
   for (const Task& t : crashed)
     std::printf("crashed: stage %d level %d account %s seed %u\n", t.stage, t.level, t.account.c_str(), t.seed);
   if (failed) std::cerr << failed << " worker(s) did not boot\n";

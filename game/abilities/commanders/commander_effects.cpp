@@ -13,6 +13,7 @@
 #include "game/abilities/system_random.h"
 #include "game/battle/attack_info.h"
 #include "game/battle/battle_fx.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle/battle_view.h"
 #include "game/battle/camera_controller.h"
 #include "game/battle/game_manager.h"
@@ -92,11 +93,11 @@ void AddArtifact::Execute(IngameCommanderData*, FloatParams values) const {
   const int32_t n = useCount ? numeric::FloorToInt(Get(count, values)) : 1;
   const std::vector<int32_t> ids =
       artifacts->SelectRandomArtifactIds(n, _exceptions ? &_exceptions->HashSet() : nullptr);
-  BattleView* screen = BattleView::instance();
+  BattleOffers* offers = BattleOffers::instance();
   const ArtifactDataTable* table = DataManager::artifactData();
-  if (!screen || !table) return;
+  if (!offers || !table) return;
   for (int32_t id : ids)
-    if (id > 0) screen->ShowArtifactEvent(EffectPosition(), table->Get(id));
+    if (id > 0) offers->FoundArtifact(EffectPosition(), table->Get(id));
 }
 
 // ---- AddSilver ----
