@@ -74,7 +74,7 @@ void Free(void* block, std::size_t bytes) noexcept {
     return;
   }
 #endif
-  ::operator delete(block, bytes);
+  ::operator delete(block);  // unsized: clang declares the sized form only with -fsized-deallocation
 }
 
 }  // namespace engine::pool
