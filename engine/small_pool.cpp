@@ -63,7 +63,7 @@ void* Allocate(std::size_t bytes) {
   return ::operator new(bytes);
 }
 
-void Free(void* block, std::size_t bytes) noexcept {
+void Free(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
   if (!block) return;
 #ifndef BLOCKHOLD_POOL_OFF
   if (bytes > 0 && bytes <= kMaxPooledBytes) {
