@@ -19,6 +19,7 @@
 #include "engine/ui/ui_query.h"
 #include "engine/window/window.h"
 #include "game/app/boot.h"
+#include "game/lobby/home_manager.h"
 #include "game/player/user_data_manager.h"
 #include "support/engine_fixture.h"
 #include "support/scene_steps.h"
@@ -57,7 +58,10 @@ class OffscreenWindowTest : public EngineTest {
     }
   }
   // Boots a returning player past every tutorial step into Home, with the intro tapped away.
+  // A first lobby visit, whatever an earlier test of this process visited: its intro overlay is
+  // what the click below closes.
   void BootToLobby() {
+    HomeManager::isFirst = true;
     Boot::Options opt;
     opt.dataDir = dataDir;
     opt.titleSeconds = 0.0f;
