@@ -59,7 +59,8 @@ void ProjectileMovement::StartMove() {
     return;
   }
   canMove = true;
-  startTime = engine::Time::time();
+  elapsed = 0.0f;
+  elapsedFrame = engine::Time::frameCount();
   startPosition = transform()->position();
   rotationVelocity = StartRotationVelocity;
   const float tempo = ProjectileSystem::TempoWeight();
@@ -116,15 +117,23 @@ void ProjectileMovement::UpdateSpeedbase() {
   }
 }
 
+float ProjectileMovement::Elapsed() {
+  if (elapsedFrame != engine::Time::frameCount()) {
+    elapsedFrame = engine::Time::frameCount();
+    elapsed += engine::Time::deltaTime();
+  }
+  return elapsed;
+}
+
 void ProjectileMovement::UpdateTimebase() {
-  const float now = engine::Time::time();
-  if (now > endTime()) {
+  const float now = Elapsed();
+  if (now > duration) {
     canMove = false;
     Arrive();
     return;
   }
   if (notMove) return;
-  const float t = duration > 0.0f ? std::clamp((now - startTime) / duration, 0.0f, 1.0f) : 1.0f;
+  const float t = duration > 0.0f ? std::clamp(now / duration, 0.0f, 1.0f) : 1.0f;
   const engine::Vector2 start = Flat(startPosition);
   const engine::Vector2 target = Flat(Owner()->GetTargetPosition());
   engine::Vector2 p = engine::Vector2::Lerp(start, target, t);
@@ -149,8 +158,8 @@ void ProjectileMovement::UpdateNonTarget() {
     canMove = false;
     return;
   }
-  const float now = engine::Time::time();
-  if (now > endTime()) {
+  const float now = Elapsed();
+  if (now > duration) {
     // A block of the target side that moved onto the tile just passed is caught here.
     if (TryHitTile(currentTile, true) && expire) return;
     currentTile = nextTile;
@@ -165,10 +174,10 @@ void ProjectileMovement::UpdateNonTarget() {
       StartCoroutine(CoDrift());
       return;
     }
-    startTime = now;
+    elapsed = 0.0f;
   }
   if (!canMove || !currentTile || !nextTile) return;
-  const float t = duration > 0.0f ? std::clamp((now - startTime) / duration, 0.0f, 1.0f) : 1.0f;
+  const float t = duration > 0.0f ? std::clamp(elapsed / duration, 0.0f, 1.0f) : 1.0f;
   SetPosition2D(engine::Vector2::Lerp(Flat(currentTile->position()), Flat(nextTile->position()), t));
 }
 

@@ -89,7 +89,6 @@ class ProjectileMovement : public engine::Behaviour, public ProjectileMovementSe
 
   ProjectileSystem::ProjectileBehavior* Owner();
   bool isOffsetFixedAxis() const { return offsetType == EOffsetType::FixedAxis; }
-  float endTime() const { return startTime + duration; }
   float lerpMultiplier() const { return duration > 0.0f ? 1.0f / duration : 0.0f; }
   engine::Vector3 StartPosition() const { return startPosition; }
   bool IsMoving() const { return canMove; }
@@ -100,7 +99,10 @@ class ProjectileMovement : public engine::Behaviour, public ProjectileMovementSe
   float CurrentSpeed = 1.0f;
   // Speed x tempo weight: the flight time (Timebase) or the step time (NonTarget) in seconds.
   float duration = 0.0f;
-  float startTime = 0.0f;
+  // Battle time since the flight (or the tile step) started, summed from the frames' scaled
+  // deltas: the engine clock's size, which grows over a process's battles, does not round it.
+  float elapsed = 0.0f;
+  int32_t elapsedFrame = -1;  // the frame whose delta elapsed last took
   engine::Vector3 startPosition{};
   float StartRotationVelocity = 720.0f;
   float rotationVelocity = 0.0f;
@@ -117,6 +119,7 @@ class ProjectileMovement : public engine::Behaviour, public ProjectileMovementSe
 
  private:
   void UpdateSpeedbase();
+  float Elapsed();
   void UpdateTimebase();
   void UpdateNonTarget();
   // Arrival: despawn when expired, else the effect step.
