@@ -52,7 +52,7 @@
 namespace {
 
 struct Task {
-  int32_t stage = 1;
+  int32_t stage = 1;  // 0: the endless mode
   int32_t level = 1;
   std::string account;
   uint32_t seed = 1;
@@ -239,8 +239,10 @@ class Worker {
     Result r;
     r.task = t;
     UserData* u = UserDataManager::userData();
+    if (!u) return r;
+    if (t.stage == 0) return PlayEndless(*u, t);
     UserStageData* stage = UserDataManager::GetUserStageData(t.stage);
-    if (!u || !stage) return r;
+    if (!stage) return r;
     BuildAccount(*u, base_, t.account, t.stage);
     for (const auto& s : u->stageList) s->level = s->id < t.stage ? s->maxLevel() : 1;
     stage->level = std::clamp(t.level, 1, stage->maxLevel());
@@ -283,6 +285,28 @@ class Worker {
 
  private:
   static constexpr int64_t kMaxFrames = 60LL * 60 * 90;  // an hour and a half of play
+  static constexpr int64_t kMaxEndlessFrames = 60LL * 60 * 60 * 4;
+
+  // The endless mode, every stage cleared, played until the castle falls: the wave reached.
+  Result PlayEndless(UserData& u, const Task& t) {
+    Result r;
+    r.task = t;
+    BuildAccount(u, base_, t.account, 10);
+    for (const auto& s : u.stageList) s->level = s->maxLevel();
+    r.deckPower = u.GetCurrentDeckPower();
+    UserDataManager::DeleteIngameData();
+    Global::isContinue = false;
+    engine::Random::InitState(t.seed);
+    SystemRandom::Reset();
+    if (!HeadlessBattle::Enter(GameMode::Endless, 0, t.screen)) return r;
+    battleplay::ScriptedPlayer player(t.account == "idle" ? battleplay::PlayStyle::OneBlock
+                                                          : battleplay::PlayStyle::Sensible);
+    const battleplay::BattleOutcome o = battleplay::PlayUntilResult(player, kMaxEndlessFrames);
+    r.stalled = o.stalled;
+    r.wave = o.wave;
+    r.simSeconds = static_cast<double>(o.frames) / 60.0;
+    return r;
+  }
   Baseline base_;
 };
 
@@ -352,6 +376,28 @@ Cells Tabulate(const std::vector<Result>& results, bool screen) {
   return table;
 }
 
+// The endless mode: the median wave reached by account, with the lowest and the highest.
+void PrintEndless(const std::vector<Result>& results, const std::vector<std::string>& accounts, bool screen) {
+  for (const std::string& a : accounts) {
+    std::vector<int32_t> waves;
+    int32_t stalled = 0;
+    float power = 0;
+    for (const Result& r : results)
+      if (r.task.stage == 0 && r.task.account == a && r.task.screen == screen) {
+        waves.push_back(r.wave);
+        stalled += r.stalled ? 1 : 0;
+        power = r.deckPower;
+      }
+    if (waves.empty()) continue;
+    std::sort(waves.begin(), waves.end());
+    const size_t n = waves.size();
+    const double median = n % 2 ? waves[n / 2] : 0.5 * (waves[n / 2 - 1] + waves[n / 2]);
+    std::printf("endless%s: %s (deck power %.1f): median wave %.1f, lowest %d, highest %d over %zu seeds; stalled: %d\n",
+                screen ? " with the screen" : "", a.c_str(), static_cast<double>(power), median, waves.front(),
+                waves.back(), n, stalled);
+  }
+}
+
 void PrintMatrix(const char* title, const Cells& table, const std::vector<std::string>& accounts) {
   std::printf("%s: win rate by stage, level and account (mean wave reached / waves; deck power, difficulty shown)\n",
               title);
@@ -406,10 +452,11 @@ void Compare(const Cells& rules, const Cells& screen) {
 
 int Usage() {
   std::cerr << "usage: blockhold_winrate [--seeds N] [--first-seed N] [--jobs N] [--stages 1-10] [--levels 1,7]\n"
-               "                         [--accounts new,reach,strong,idle] [--raw] [--screen | --both]\n"
+               "                         [--accounts new,reach,strong,idle] [--raw] [--screen | --both] [--endless]\n"
                "  --levels top stands for each stage's top level; --raw prints one line per battle;\n"
                "  --screen builds each battle with its screen (rules-only otherwise); --both plays each\n"
-               "  both ways, prints both matrices and the cells where they part\n";
+               "  both ways, prints both matrices and the cells where they part; --endless plays the\n"
+               "  endless mode (every stage cleared) instead of the stages and prints the wave reached\n";
   return 2;
 }
 
@@ -425,6 +472,7 @@ int main(int argc, char** argv) {
   bool raw = false;
   bool withScreen = false;
   bool both = false;
+  bool endless = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -437,12 +485,17 @@ int main(int argc, char** argv) {
     else if (a == "--raw") raw = true;
     else if (a == "--screen") withScreen = true;
     else if (a == "--both") both = true;
+    else if (a == "--endless") endless = true;
     else return Usage();
   }
   if (seeds <= 0 || jobs <= 0 || stages.empty() || accounts.empty()) return Usage();
 
   // "top" is each stage's top level, read by the workers from the tables (99 is clamped to it).
   std::vector<Task> tasks;
+  if (endless) {
+    stages = {0};
+    levelsText = "1";
+  }
   for (int32_t s : stages)
     for (const std::string& lv : ParseWords(levelsText))
       for (const std::string& account : accounts)
@@ -549,6 +602,15 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::remove_all(dir, ec);
+  if (endless) {
+    if (both || !withScreen) PrintEndless(results, accounts, false);
+    if (both || withScreen) PrintEndless(results, accounts, true);
+    for (const Result& r : results)
+      if (r.stalled)
+        std::printf("stalled: endless account %s seed %u%s at wave %d\n", r.task.account.c_str(), r.task.seed,
+                    r.task.screen ? " with the screen" : "", r.wave);
+    return failed ? 1 : 0;
+  }
   const Cells rulesOnly = Tabulate(results, false);
   const Cells screened = Tabulate(results, true);
   if (both || !withScreen) PrintMatrix("rules-only", rulesOnly, accounts);
