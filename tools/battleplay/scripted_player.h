@@ -22,6 +22,7 @@
 #include "game/abilities/commander_manager.h"
 #include "game/battle/battle_offers.h"
 #include "game/battle/game_manager.h"
+#include "game/battle/ingame_logic.h"
 #include "game/battle/tile_base.h"
 #include "game/battle/tile_manager.h"
 #include "game/battle/trader_manager.h"
@@ -148,20 +149,21 @@ inline Drag FillGate(TileManager* board, BlockManager* blocks) {
   return spare ? Drag{spare, hole} : Drag{};
 }
 
-// An enemy's next step is onto an own block (down its column, or along the castle row towards
-// the castle tile): that block, else null.
+// An enemy's next step is onto a block of the player's side that the player can pick up (down
+// its column, or along the castle row towards the castle tile): that block, else null. A summoned
+// block (a wolf) counts: the player drags it as any other.
 inline Block* InTheWay(TileManager* board, const Block* enemy) {
   const TileBase* t = enemy->Tile();
   if (!t || (t->indexY == 0 && t->indexX == 2)) return nullptr;
   TileBase* next = t->indexY > 0 ? board->Item(t->indexX, t->indexY - 1)
                                   : board->Item(t->indexX < 2 ? t->indexX + 1 : t->indexX - 1, 0);
   Block* b = next ? next->Block() : nullptr;
-  return IsOwn(b) && b->IsMovable() ? b : nullptr;
+  return b && b->Team() == TeamType::Player && b->IsSelectable && b->IsMovable() ? b : nullptr;
 }
 
 // A wave that has run far too long (an enemy nobody can beat that cannot beat anybody either):
 // the block in an enemy's way steps aside onto free land off that enemy's path, so the enemy walks
-// on into the castle and the wave can end. `to` is null when no such land is free (the block is
+// on into the castle and the wave can end. `to` is null when no such tile is free (the block is
 // sold then).
 inline Drag LetThrough(TileManager* board, BlockManager* blocks) {
   for (Block* e : blocks->allBlocks) {
@@ -173,7 +175,9 @@ inline Drag LetThrough(TileManager* board, BlockManager* blocks) {
       for (int32_t x = 0; x < board->tileLengthX; ++x) {
         TileBase* t = board->Item(x, y);
         const bool onPath = x == e->Tile()->indexX || y == 0;
-        if (t->type == TileType::Possession && !t->Block() && !onPath && (!aside || Rank(t) > Rank(aside))) aside = t;
+        if (!onPath && IngameLogic::CheckMoveableTile(t, true, b->CanMoveOutsideOfLand) &&
+            (!aside || Rank(t) > Rank(aside)))
+          aside = t;
       }
     return {b, aside};
   }
