@@ -175,8 +175,23 @@ def stage_budget(sid):
     return FIRST_BUDGET * STAGE_GROWTH ** (sid - 1)
 
 
+# Level 1's budget as a share of the top level's, by stage (set by the win-rate matrix: the player
+# who just reached the stage wins level 1 about four times in five). The matrix's win rate falls
+# from nearly always to about half over the last fifth of the budget, so the levels of a stage sit
+# close together; the levels between rise evenly (in powers) to the top. Stages 1 and 2, the
+# guided battles of the first run, keep their level 1 where LEVEL_SPREAD puts it.
+LEVEL_ONE_SHARE = {3: 0.81, 4: 0.87, 5: 0.9, 6: 0.79, 7: 0.72, 8: 0.72, 9: 0.75, 10: 0.45}
+
+
+def top_budget(sid):
+    return stage_budget(sid) * LEVEL_SPREAD[sid]
+
+
 def level_budget(sid, lv):
-    return stage_budget(sid) * LEVEL_SPREAD[sid] ** ((lv - 1) / (STAGE_LEVELS - 1))
+    f = (lv - 1) / (STAGE_LEVELS - 1)
+    if sid not in LEVEL_ONE_SHARE:
+        return stage_budget(sid) * LEVEL_SPREAD[sid] ** f
+    return top_budget(sid) * LEVEL_ONE_SHARE[sid] ** (1 - f)
 
 
 def count_factor(sid):
@@ -192,7 +207,9 @@ def enemy_strength(sid, lv, deck_factor):
     def multiplier(level):
         return max(MIN_MULTIPLIER, level_budget(sid, level) / count_factor(sid) / deck_factor)
 
-    first = multiplier(1)
+    # The kind level comes from the stage's own level-1 budget (before LEVEL_ONE_SHARE), so the
+    # top level keeps its make-up.
+    first = max(MIN_MULTIPLIER, stage_budget(sid) / count_factor(sid) / deck_factor)
     level = 0
     if first > 1:
         while level + 1 < len(BLOCK_LEVEL_BONUS) and BLOCK_LEVEL_BONUS[level + 1] <= LEVEL_SHARE * (first - 1):
@@ -202,14 +219,23 @@ def enemy_strength(sid, lv, deck_factor):
     return level, round(rest / 2, 3), round(rest / 2, 3)
 
 
-# The deck power the difficulty text compares with is the one a player has on reaching the stage,
-# who wins level 1 nearly always (the text says "Easy" there) and the top level about half the time
-# ("Hard"): level 1's power is LEVEL_ONE_POWER of what the budget gives, rising to the full figure
-# at the top level (set by the win-rate matrix).
-LEVEL_ONE_POWER = 0.8
+# The deck power the difficulty text compares with: the deck power of a player on reaching the
+# stage (REACH_POWER, as the win-rate matrix's `reach` account has it), which wins level 1 about
+# four times in five and the top level about half the time or less. Level 1 asks for that power
+# ("Normal" to that player), the levels up to the one below the top up to LEVEL_POWER_BELOW_TOP
+# times it (still "Normal": the text's band is 0.875 to 1.125 times the deck power), the top level
+# TOP_POWER times it ("Hard"). Stages 1 and 2 keep the budget's own figure.
+REACH_POWER = {3: 17.9, 4: 22.8, 5: 28.6, 6: 34.5, 7: 37.9, 8: 43.2, 9: 47.1, 10: 51.0}
+LEVEL_POWER_BELOW_TOP = 1.1
+TOP_POWER = 1.3
+LEVEL_ONE_POWER = 0.8  # stages 1 and 2: level 1's share of what the budget gives
 
 
 def level_power(sid, lv):
+    if sid in REACH_POWER:
+        below = (lv - 1) / (STAGE_LEVELS - 2)
+        share = TOP_POWER if lv == STAGE_LEVELS else 1 + (LEVEL_POWER_BELOW_TOP - 1) * below
+        return round(share * REACH_POWER[sid], 1)
     share = LEVEL_ONE_POWER + (1 - LEVEL_ONE_POWER) * (lv - 1) / (STAGE_LEVELS - 1)
     return round(share * (POWER_BASE + POWER_STEP * math.log2(level_budget(sid, lv))), 1)
 
