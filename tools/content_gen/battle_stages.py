@@ -180,7 +180,7 @@ def stage_budget(sid):
 # from nearly always to about half over the last fifth of the budget, so the levels of a stage sit
 # close together; the levels between rise evenly (in powers) to the top. Stages 1 and 2, the
 # guided battles of the first run, keep their level 1 where LEVEL_SPREAD puts it.
-LEVEL_ONE_SHARE = {3: 0.81, 4: 0.87, 5: 0.9, 6: 0.79, 7: 0.72, 8: 0.72, 9: 0.75, 10: 0.45}
+LEVEL_ONE_SHARE = {2: 0.7, 3: 0.81, 4: 0.87, 5: 0.9, 6: 0.79, 7: 0.72, 8: 0.72, 9: 0.75, 10: 0.45}
 
 
 def top_budget(sid):
@@ -225,7 +225,7 @@ def enemy_strength(sid, lv, deck_factor):
 # ("Normal" to that player), the levels up to the one below the top up to LEVEL_POWER_BELOW_TOP
 # times it (still "Normal": the text's band is 0.875 to 1.125 times the deck power), the top level
 # TOP_POWER times it ("Hard"). Stages 1 and 2 keep the budget's own figure.
-REACH_POWER = {3: 17.9, 4: 22.8, 5: 28.6, 6: 34.5, 7: 37.9, 8: 43.2, 9: 47.1, 10: 51.0}
+REACH_POWER = {2: 15.6, 3: 17.9, 4: 22.8, 5: 28.6, 6: 34.5, 7: 37.9, 8: 43.2, 9: 47.1, 10: 51.0}
 LEVEL_POWER_BELOW_TOP = 1.1
 TOP_POWER = 1.3
 LEVEL_ONE_POWER = 0.8  # stages 1 and 2: level 1's share of what the budget gives
@@ -358,6 +358,12 @@ ENDLESS_REWARDS = [(0, 1001, 1), (25, 1001, 2), (50, 1002, 1), (100, 1002, 2), (
                    (300, 1004, 1), (400, 1004, 2), (500, 1005, 2), (700, 1005, 3)]
 
 
+# The enemies' stat bonus added per endless wave (set by the win-rate tool's --endless: a maxed
+# account reaches about wave 70).
+ENDLESS_STAT_STEP = 0.025
+ENDLESS_LEVEL_EVERY = 14  # waves per kind level of the enemies
+
+
 def endless_level_bonus(n):
     # Every fifth wave while the player's block bonus level still rises (up to wave 50), then every tenth.
     return level_bonus(n) if n <= 51 else (1 if n % 10 == 1 else 0)
@@ -383,7 +389,7 @@ def build_endless(patterns, waves):
         waves.append([wid, wid + 1 if n < 100 else wid, endless_level_bonus(n), plist])
         deck = endless_pool(n)
         assert len(deck) <= 10 and not EXCEPT_ENEMY & set(deck)
-        rows.append([n, min(1 + n // 10, 10), round(0.04 * (n - 1), 3), deck])
+        rows.append([n, min(1 + n // ENDLESS_LEVEL_EVERY, 10), round(ENDLESS_STAT_STEP * (n - 1), 3), deck])
     write_table("EndlessModeData", ["id", "blockLevelBonus", "statBonusWeight", "decks"], rows)
     rrows = [[i + 1, score, chest, star] for i, (score, chest, star) in enumerate(ENDLESS_REWARDS)]
     write_table("EndlessModeRewardData", ["id", "score", "chestId", "star"], rrows)
