@@ -178,8 +178,8 @@ def stage_budget(sid):
 # Level 1's budget as a share of the top level's, by stage (set by the win-rate matrix: the player
 # who just reached the stage wins level 1 about four times in five). The matrix's win rate falls
 # from nearly always to about half over the last fifth of the budget, so the levels of a stage sit
-# close together; the levels between rise evenly (in powers) to the top. Stages 1 and 2, the
-# guided battles of the first run, keep their level 1 where LEVEL_SPREAD puts it.
+# close together; the levels between rise evenly (in powers) to the top. Stage 1, the guided first
+# battle, keeps its level 1 where LEVEL_SPREAD puts it.
 LEVEL_ONE_SHARE = {2: 0.7, 3: 0.81, 4: 0.87, 5: 0.9, 6: 0.79, 7: 0.72, 8: 0.72, 9: 0.75, 10: 0.45}
 
 
@@ -224,11 +224,11 @@ def enemy_strength(sid, lv, deck_factor):
 # four times in five and the top level about half the time or less. Level 1 asks for that power
 # ("Normal" to that player), the levels up to the one below the top up to LEVEL_POWER_BELOW_TOP
 # times it (still "Normal": the text's band is 0.875 to 1.125 times the deck power), the top level
-# TOP_POWER times it ("Hard"). Stages 1 and 2 keep the budget's own figure.
+# TOP_POWER times it ("Hard"). Stage 1 keeps the budget's own figure.
 REACH_POWER = {2: 15.6, 3: 17.9, 4: 22.8, 5: 28.6, 6: 34.5, 7: 37.9, 8: 43.2, 9: 47.1, 10: 51.0}
 LEVEL_POWER_BELOW_TOP = 1.1
 TOP_POWER = 1.3
-LEVEL_ONE_POWER = 0.8  # stages 1 and 2: level 1's share of what the budget gives
+LEVEL_ONE_POWER = 0.8  # stage 1: level 1's share of what the budget gives
 
 
 def level_power(sid, lv):
