@@ -117,6 +117,10 @@ void ProjectileMovement::UpdateSpeedbase() {
   }
 }
 
+// A flight whose time is a whole number of frames lands on its last frame's position; the frames'
+// float deltas add up to a hair over it, which this slack absorbs.
+constexpr float kTimeSlack = 1e-4f;
+
 float ProjectileMovement::Elapsed() {
   if (elapsedFrame != engine::Time::frameCount()) {
     elapsedFrame = engine::Time::frameCount();
@@ -127,7 +131,7 @@ float ProjectileMovement::Elapsed() {
 
 void ProjectileMovement::UpdateTimebase() {
   const float now = Elapsed();
-  if (now > duration) {
+  if (now > duration + kTimeSlack) {
     canMove = false;
     Arrive();
     return;
@@ -159,7 +163,7 @@ void ProjectileMovement::UpdateNonTarget() {
     return;
   }
   const float now = Elapsed();
-  if (now > duration) {
+  if (now > duration + kTimeSlack) {
     // A block of the target side that moved onto the tile just passed is caught here.
     if (TryHitTile(currentTile, true) && expire) return;
     currentTile = nextTile;
