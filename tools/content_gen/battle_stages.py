@@ -139,11 +139,6 @@ COUNT_SHARE = 0.3
 FIRST_BUDGET = 0.85       # strength of stage 1 level 1 against the neutral enemy (multiplier 1)
 LEVEL_SHARE = 0.5         # share of an enemy's strength above 1 taken by its kind level
 BLOCK_LEVEL_BONUS = [0, 0.1, 0.2, 0.3, 0.45, 0.6, 0.8, 1.0, 1.25, 1.5, 2.0]  # status bonus by kind level - 1
-# The deck power (the player's figure the difficulty text compares) that meets a budget: the
-# deck power of a player on reaching the stage, which rises by about POWER_STEP for every doubling
-# of the budget: power = POWER_BASE + POWER_STEP * log2(budget).
-POWER_BASE = 13.7
-POWER_STEP = 14.8
 MIN_MULTIPLIER = 0.45      # an enemy keeps at least this share of its table stats
 
 
@@ -224,20 +219,20 @@ def enemy_strength(sid, lv, deck_factor):
 # four times in five and the top level about half the time or less. Level 1 asks for that power
 # ("Normal" to that player), the levels up to the one below the top up to LEVEL_POWER_BELOW_TOP
 # times it (still "Normal": the text's band is 0.875 to 1.125 times the deck power), the top level
-# TOP_POWER times it ("Hard"). Stage 1 keeps the budget's own figure.
-REACH_POWER = {2: 15.6, 3: 17.9, 4: 22.8, 5: 28.6, 6: 34.5, 7: 37.9, 8: 43.2, 9: 47.1, 10: 51.0}
+# TOP_POWER times it ("Hard"). Stage 1's level 1, the guided first battle that a new player wins,
+# asks for FIRST_LEVEL_POWER times it ("Easy").
+REACH_POWER = {1: 10.7, 2: 15.6, 3: 17.9, 4: 22.8, 5: 28.6, 6: 34.5, 7: 37.9, 8: 43.2, 9: 47.1, 10: 51.0}
 LEVEL_POWER_BELOW_TOP = 1.1
 TOP_POWER = 1.3
-LEVEL_ONE_POWER = 0.8  # stage 1: level 1's share of what the budget gives
+FIRST_LEVEL_POWER = 0.85
 
 
 def level_power(sid, lv):
-    if sid in REACH_POWER:
-        below = (lv - 1) / (STAGE_LEVELS - 2)
-        share = TOP_POWER if lv == STAGE_LEVELS else 1 + (LEVEL_POWER_BELOW_TOP - 1) * below
-        return round(share * REACH_POWER[sid], 1)
-    share = LEVEL_ONE_POWER + (1 - LEVEL_ONE_POWER) * (lv - 1) / (STAGE_LEVELS - 1)
-    return round(share * (POWER_BASE + POWER_STEP * math.log2(level_budget(sid, lv))), 1)
+    below = (lv - 1) / (STAGE_LEVELS - 2)
+    share = TOP_POWER if lv == STAGE_LEVELS else 1 + (LEVEL_POWER_BELOW_TOP - 1) * below
+    if sid == 1 and lv == 1:
+        share = FIRST_LEVEL_POWER
+    return round(share * REACH_POWER[sid], 1)
 
 
 def stage_wave_plan(rng, patterns, sid, w, total):
