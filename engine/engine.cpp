@@ -238,8 +238,12 @@ void Engine::SetApplicationPaused(bool paused) {
   ForEachLive([paused](Behaviour* b) { b->OnApplicationPause(paused); });
 }
 
-void Engine::Shutdown() {
+void Engine::SendApplicationQuit() {
   ForEachLive([](Behaviour* b) { b->OnApplicationQuit(); });
+}
+
+void Engine::Shutdown() {
+  SendApplicationQuit();
   SceneManager::Reset();
   detail::RoutineScheduler::Get().Clear();
   L().startQueue.clear();

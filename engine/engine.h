@@ -28,6 +28,9 @@ class Engine {
   static void SetApplicationPaused(bool paused);
   // Sends OnApplicationQuit to every live behaviour, then destroys every scene.
   static void Shutdown();
+  // Sends OnApplicationQuit to every live behaviour and leaves the scenes standing, for a process
+  // that ends right after without freeing them.
+  static void SendApplicationQuit();
   // Clears every object, clock, scene registration and routine (for tests).
   static void ResetAll();
 

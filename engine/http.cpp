@@ -1,11 +1,16 @@
 #include "engine/http.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
-#include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <list>
 #include <mutex>
@@ -13,6 +18,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/dynamic_library.h"
 
 namespace engine {
 
@@ -57,36 +63,19 @@ struct CurlApi {
   void (*free)(void*);
 };
 
-template <class F>
-bool Bind(void* lib, const char* name, F& slot, std::string& error) {
-  slot = reinterpret_cast<F>(dlsym(lib, name));
-  if (!slot && error.empty()) error = std::string("libcurl has no ") + name;
-  return slot != nullptr;
-}
-
 CurlApi LoadCurl() {
   CurlApi api{};
-  void* lib = dlopen(BLOCKHOLD_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* why = dlerror();
-    api.error = std::string("libcurl did not load: ") + (why ? why : BLOCKHOLD_CURL_LIBRARY);
-    Debug::LogError("HTTP: " + api.error);
-    return api;
-  }
-  std::string& e = api.error;
-  api.ok = Bind(lib, "curl_global_init", api.global_init, e) & Bind(lib, "curl_easy_init", api.easy_init, e) &
-           Bind(lib, "curl_easy_setopt", api.easy_setopt, e) & Bind(lib, "curl_easy_perform", api.easy_perform, e) &
-           Bind(lib, "curl_easy_getinfo", api.easy_getinfo, e) &
-           Bind(lib, "curl_easy_strerror", api.easy_strerror, e) &
-           Bind(lib, "curl_easy_cleanup", api.easy_cleanup, e) & Bind(lib, "curl_slist_append", api.slist_append, e) &
-           Bind(lib, "curl_slist_free_all", api.slist_free_all, e) & Bind(lib, "curl_url", api.url, e) &
-           Bind(lib, "curl_url_cleanup", api.url_cleanup, e) & Bind(lib, "curl_url_set", api.url_set, e) &
-           Bind(lib, "curl_url_get", api.url_get, e) & Bind(lib, "curl_free", api.free, e);
-  if (!api.ok) {
-    Debug::LogError("HTTP: " + api.error);
-    return api;
-  }
-  api.global_init(CURL_GLOBAL_DEFAULT);
+  DynamicLibrary lib(BLOCKHOLD_CURL_LIBRARY, "libcurl");
+  // Every symbol is bound, so the log names each one missing.
+  api.ok = lib.Bind("curl_global_init", api.global_init) & lib.Bind("curl_easy_init", api.easy_init) &
+           lib.Bind("curl_easy_setopt", api.easy_setopt) & lib.Bind("curl_easy_perform", api.easy_perform) &
+           lib.Bind("curl_easy_getinfo", api.easy_getinfo) & lib.Bind("curl_easy_strerror", api.easy_strerror) &
+           lib.Bind("curl_easy_cleanup", api.easy_cleanup) & lib.Bind("curl_slist_append", api.slist_append) &
+           lib.Bind("curl_slist_free_all", api.slist_free_all) & lib.Bind("curl_url", api.url) &
+           lib.Bind("curl_url_cleanup", api.url_cleanup) & lib.Bind("curl_url_set", api.url_set) &
+           lib.Bind("curl_url_get", api.url_get) & lib.Bind("curl_free", api.free);
+  api.error = lib.error();
+  if (api.ok) api.global_init(CURL_GLOBAL_DEFAULT);
   return api;
 }
 
@@ -177,6 +166,34 @@ ParsedUrl ParseUrl(const std::string& url) {
   }
   Curl().url_cleanup(u);
   return p;
+}
+
+// The port of an address that ParsePlainUrl read: as written, or its scheme's own.
+int PlainPort(const std::string& url, const ParsedUrl& p) {
+  const size_t hostStart = url.find("://") + 3;
+  const size_t i = url.find_first_of(":/", hostStart);
+  if (i != std::string::npos && url[i] == ':') return std::stoi(url.substr(i + 1, url.find('/', i) - i - 1));
+  return p.scheme == "https" ? 443 : 80;
+}
+
+// Whether a plain address is already in the form libcurl writes an address back in: scheme and
+// host in lower case, a path, no dot segments and no port that is the scheme's own. It holds
+// nothing to redact.
+bool IsWrittenAsCurlWritesIt(const std::string& url) {
+  ParsedUrl p;
+  if (!ParsePlainUrl(url, p)) return false;
+  const size_t hostStart = url.find("://") + 3;
+  const size_t path = url.find('/', hostStart);
+  if (path == std::string::npos || url.find("/.", path) != std::string::npos) return false;
+  if (std::any_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(path),
+                  [](char c) { return c >= 'A' && c <= 'Z'; }))
+    return false;
+  const size_t colon = url.find(':', hostStart);
+  if (colon < path) {
+    const int port = PlainPort(url, p);
+    if (port == (p.scheme == "https" ? 443 : 80)) return false;
+  }
+  return true;
 }
 
 // ---- the curl transport ----
@@ -356,18 +373,65 @@ void EnsureHook() {
   s.hookId = Engine::AddFrameHook(FramePhase::Update, Deliver);
 }
 
+bool IsIpv4Loopback(std::string_view host);
+
+// Whether a plain address names a port of this machine's IPv4 loopback that refuses connections
+// (nothing listens there): that is known at once, so the request fails without libcurl and the
+// thirty-odd libraries it pulls in. Any other outcome leaves the request to libcurl.
+bool RefusedOnLoopback(const std::string& url, std::string& error) {
+  ParsedUrl p;
+  if (!ParsePlainUrl(url, p) || !IsIpv4Loopback(p.host)) return false;
+  const int port = PlainPort(url, p);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (::inet_pton(AF_INET, p.host.c_str(), &address.sin_addr) != 1) return false;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool refused = false;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    refused = errno == ECONNREFUSED;
+    pollfd w{fd, POLLOUT, 0};
+    if (!refused && errno == EINPROGRESS && ::poll(&w, 1, 0) == 1) {
+      int code = 0;
+      socklen_t len = sizeof code;
+      refused = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &code, &len) == 0 && code == ECONNREFUSED;
+    }
+  }
+  ::close(fd);
+  if (refused) error = "Failed to connect to " + p.host + " port " + std::to_string(port) + ": Couldn't connect to server";
+  return refused;
+}
+
+// Made once libcurl is open, so destroyed before its exit handlers run: every worker is joined
+// while libcurl still stands.
+struct JoinWorkersAtExit {
+  ~JoinWorkersAtExit() { S().StopAll(); }
+};
+
 class CurlHttpTransport final : public HttpTransport {
  public:
   void Send(HttpRequest request, HttpCallback done) override {
-    // libcurl is opened and initialised here, on the main thread, before the transfer state is
-    // made: its exit handlers then run after that state has joined every worker.
-    const CurlApi& api = Curl();
     EnsureHook();
     auto job = std::make_shared<Job>();
     job->request = std::move(request);
     job->done = std::move(done);
-    if (job->request.method != "GET" && job->request.method != "POST") {
+    const bool methodOk = job->request.method == "GET" || job->request.method == "POST";
+    std::string refused;
+    const bool known = methodOk && Http::CheckUrl(job->request.url).empty() &&
+                       RefusedOnLoopback(job->request.url, refused);
+    // Otherwise libcurl is opened and initialised here, on the main thread.
+    static const CurlApi none{};
+    const CurlApi& api = known ? none : Curl();
+    if (!known) {
+      static const JoinWorkersAtExit joinAtExit;
+      (void)joinAtExit;
+    }
+    if (!methodOk) {
       job->response.error = "method " + job->request.method + " not supported";
+      job->finished = true;
+    } else if (known) {
+      job->response.error = refused;
       job->finished = true;
     } else if (!api.ok) {
       job->response.error = api.error;
@@ -458,6 +522,7 @@ std::string Http::CheckUrl(const std::string& url) {
 }
 
 std::string Http::RedactUrl(const std::string& url) {
+  if (IsWrittenAsCurlWritesIt(url)) return url;
   const CurlApi& api = Curl();
   CURLU* u = api.ok ? api.url() : nullptr;
   if (!u) return "(address)";

@@ -1,6 +1,5 @@
 #include "sdk/third_token.h"
 
-#include <dlfcn.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/platform/dynamic_library.h"
 
 #ifndef BLOCKHOLD_CRYPTO_LIBRARY
 #define BLOCKHOLD_CRYPTO_LIBRARY "libcrypto.so.3"
@@ -25,19 +25,8 @@ struct CryptoApi {
 const CryptoApi& Crypto() {
   static const CryptoApi api = [] {
     CryptoApi a;
-    void* lib = dlopen(BLOCKHOLD_CRYPTO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = dlerror();
-      engine::Debug::LogError(std::string("Login token: libcrypto did not load: ") +
-                              (why ? why : BLOCKHOLD_CRYPTO_LIBRARY));
-      return a;
-    }
-    a.sha256 = reinterpret_cast<decltype(&::EVP_sha256)>(dlsym(lib, "EVP_sha256"));
-    a.hmac = reinterpret_cast<decltype(&::HMAC)>(dlsym(lib, "HMAC"));
-    if (!a.sha256 || !a.hmac) {
-      engine::Debug::LogError("Login token: libcrypto has no HMAC-SHA256");
-      a = {};
-    }
+    engine::DynamicLibrary lib(BLOCKHOLD_CRYPTO_LIBRARY, "libcrypto");
+    if (!(lib.Bind("EVP_sha256", a.sha256) & lib.Bind("HMAC", a.hmac))) a = {};
     return a;
   }();
   return api;

@@ -1,12 +1,12 @@
 #include "engine/window/png_codec.h"
 
-#include <dlfcn.h>
 #include <png.h>
 
 #include <cstring>
 
 #include "engine/fileio.h"
 #include "engine/log.h"
+#include "engine/platform/dynamic_library.h"
 
 #ifndef BLOCKHOLD_PNG_LIBRARY
 #define BLOCKHOLD_PNG_LIBRARY "libpng16.so.16"
@@ -28,20 +28,11 @@ struct PngApi {
 const PngApi& Png() {
   static const PngApi api = [] {
     PngApi a;
-    void* lib = dlopen(BLOCKHOLD_PNG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-      const char* why = dlerror();
-      Debug::LogError(std::string("Pictures: libpng did not load: ") + (why ? why : BLOCKHOLD_PNG_LIBRARY));
-      return a;
-    }
-    a.beginRead = reinterpret_cast<decltype(a.beginRead)>(dlsym(lib, "png_image_begin_read_from_memory"));
-    a.finishRead = reinterpret_cast<decltype(a.finishRead)>(dlsym(lib, "png_image_finish_read"));
-    a.free = reinterpret_cast<decltype(a.free)>(dlsym(lib, "png_image_free"));
-    a.writeToMemory = reinterpret_cast<decltype(a.writeToMemory)>(dlsym(lib, "png_image_write_to_memory"));
-    if (!a.beginRead || !a.finishRead || !a.free || !a.writeToMemory) {
-      Debug::LogError("Pictures: libpng lacks its simplified interface");
+    DynamicLibrary lib(BLOCKHOLD_PNG_LIBRARY, "libpng");
+    if (!(lib.Bind("png_image_begin_read_from_memory", a.beginRead) &
+          lib.Bind("png_image_finish_read", a.finishRead) & lib.Bind("png_image_free", a.free) &
+          lib.Bind("png_image_write_to_memory", a.writeToMemory)))
       a = {};
-    }
     return a;
   }();
   return api;

@@ -1,12 +1,11 @@
 #include "engine/window/sdl_api.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
 #include "engine/log.h"
+#include "engine/platform/dynamic_library.h"
 
 #ifndef BLOCKHOLD_SDL2_LIBRARY
 #define BLOCKHOLD_SDL2_LIBRARY "libSDL2-2.0.so.0"
@@ -27,23 +26,22 @@ struct Loaded {
 
 Loaded Open() {
   Loaded l;
-  void* libs[2] = {dlopen(BLOCKHOLD_SDL2_LIBRARY, RTLD_NOW | RTLD_GLOBAL),
-                   dlopen(BLOCKHOLD_SDL2_TTF_LIBRARY, RTLD_NOW | RTLD_GLOBAL)};
-  for (void* lib : libs)
-    if (!lib) {
-      const char* why = dlerror();
-      l.error = std::string("SDL2 did not load: ") + (why ? why : "unknown");
-      return l;
-    }
+  DynamicLibrary sdl(BLOCKHOLD_SDL2_LIBRARY, "SDL2", DynamicLibrary::Symbols::Global);
+  DynamicLibrary ttf(BLOCKHOLD_SDL2_TTF_LIBRARY, "SDL2_ttf", DynamicLibrary::Symbols::Global);
+  if (!sdl.loaded() || !ttf.loaded()) {
+    l.error = sdl.loaded() ? ttf.error() : sdl.error();
+    return l;
+  }
   auto find = [&](const char* name) -> void* {
-    for (void* lib : libs)
-      if (void* f = dlsym(lib, name)) return f;
-    if (l.error.empty()) l.error = std::string("SDL2 has no ") + name;
+    if (void* f = sdl.Symbol(name)) return f;
+    if (void* f = ttf.Symbol(name)) return f;
+    sdl.Missing(name);
     return nullptr;
   };
 #define BLOCKHOLD_SDL_FIND(name) l.api.name = reinterpret_cast<decltype(&::name)>(find(#name));
   BLOCKHOLD_SDL_FUNCTIONS(BLOCKHOLD_SDL_FIND)
 #undef BLOCKHOLD_SDL_FIND
+  l.error = sdl.error();
   l.ok = l.error.empty();
   return l;
 }

@@ -309,7 +309,9 @@ void Start(const Options& options) {
   engine::SceneManager::LoadScene(static_cast<int32_t>(SceneType::Init));
 }
 
-void Quit() {
+namespace {
+
+void SaveOnQuit() {
   engine::Engine::SetApplicationPaused(true);
   engine::Scene* scene = engine::SceneManager::GetActiveScene();
   const bool inBattle = scene && scene->buildIndex() == static_cast<int32_t>(SceneType::Ingame);
@@ -319,7 +321,18 @@ void Quit() {
     else engine::Debug::LogError("Quit: profile not saved");
   }
   engine::PlayerPrefs::Save();
+}
+
+}  // namespace
+
+void Quit() {
+  SaveOnQuit();
   engine::Engine::Shutdown();
+}
+
+void QuitBeforeExit() {
+  SaveOnQuit();
+  engine::Engine::SendApplicationQuit();
 }
 
 bool failed() { return !gFailure.empty(); }

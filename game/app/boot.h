@@ -34,6 +34,9 @@ void Start(const Options& options = {});
 // profile (when one is loaded, outside a battle) and the preferences are saved, and the engine
 // shuts down (every behaviour hears OnApplicationQuit).
 void Quit();
+// Quit for a process that ends right after: the same save and OnApplicationQuit, but the scenes
+// are left for the process's exit rather than destroyed object by object.
+void QuitBeforeExit();
 // Whether the boot sequence stopped on an error (a data table or a definition that does not load,
 // a profile that runs out of memory), and its reason.
 bool failed();

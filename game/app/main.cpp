@@ -2,6 +2,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +266,17 @@ int main(int argc, char** argv) {
     code = RunCommands(std::cin, true);
   }
   if (ReportedStartFailure()) code = 1;
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+  // A release process ends without freeing the scenes object by object: the profile and the
+  // preferences are saved, every behaviour has heard OnApplicationQuit, and the log is written
+  // line by line. Debug and sanitizer builds take the whole teardown, so leak checks see it.
+  Boot::QuitBeforeExit();
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
+#else
   Boot::Quit();
   return code;
+#endif
 }

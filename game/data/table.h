@@ -142,14 +142,12 @@ class ViewCell {
   }
   // A value kept elsewhere for the cell's life (the table's buffer).
   void SetView(View v) {
-    own_ = Owned();
-    owned_ = false;
+    Disown();
     value = v;
     isNull = false;
   }
   void SetNull() {
-    own_ = Owned();
-    owned_ = false;
+    Disown();
     value = View();
     isNull = true;
   }
@@ -157,6 +155,12 @@ class ViewCell {
  private:
   void Repoint() {
     if (owned_) value = View(own_.data(), own_.size());
+  }
+  // Drops the cell's own copy; a cell that views its table's bytes has none to drop.
+  void Disown() {
+    if (!owned_) return;
+    own_ = Owned();
+    owned_ = false;
   }
   bool owned_ = false;
   Owned own_;
@@ -344,16 +348,28 @@ class IdIndex {
   }
   // Adds a row under a key; false (nothing added) when the key is taken.
   bool Insert(int32_t key, Row* row) {
+    Row** slot = Claim(key);
+    if (slot) *slot = row;
+    return slot != nullptr;
+  }
+  // The free slot for a new key, which the caller must set to a non-null row before any other
+  // change to the index; null (nothing claimed) when the key is taken.
+  Row** Claim(int32_t key) {
     if (2 * (size_ + 1) > slots_.size()) Rehash(slots_.empty() ? 8 : 2 * slots_.size());
     for (size_t i = Home(key);; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (!s.row) {
-        s = Slot{key, row};
+        s.key = key;
         ++size_;
-        return true;
+        return &s.row;
       }
-      if (s.key == key) return false;
+      if (s.key == key) return nullptr;
     }
+  }
+  // Gives back a claimed slot that was never set.
+  void Unclaim(Row** slot) {
+    *slot = nullptr;
+    --size_;
   }
 
  private:
@@ -428,12 +444,25 @@ class Table {
  private:
   template <typename... Args>
   Row* Emplace(int32_t key, Args&&... row) {
-    if (indexedData_.count(key)) return nullptr;
-    // Rows reserved in one block stay in place; rows beyond it go where none move.
-    Row* stored = rows_.size() < rows_.capacity() ? &rows_.emplace_back(std::forward<Args>(row)...)
-                                                  : &extra_.emplace_back(std::forward<Args>(row)...);
-    indexedData_.Insert(key, stored);
-    dataList_.push_back(stored);
+    Row** slot = indexedData_.Claim(key);  // one probe finds a taken key and the new key's slot
+    if (!slot) return nullptr;
+    Row* stored = nullptr;
+    try {
+      dataList_.push_back(nullptr);
+      try {
+        // Rows reserved in one block stay in place; rows beyond it go where none move.
+        stored = rows_.size() < rows_.capacity() ? &rows_.emplace_back(std::forward<Args>(row)...)
+                                                 : &extra_.emplace_back(std::forward<Args>(row)...);
+      } catch (...) {
+        dataList_.pop_back();
+        throw;
+      }
+    } catch (...) {
+      indexedData_.Unclaim(slot);
+      throw;
+    }
+    dataList_.back() = stored;
+    *slot = stored;
     return stored;
   }
 

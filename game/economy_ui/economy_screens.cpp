@@ -51,8 +51,7 @@ void Build(UIManager_Outgame* s) {
   if (PopupIdleRewardBonus* p = s->popupIdleRewardBonus.Get()) p->BuildContent();
   if (PopupPlayerLevelUp* p = s->popupPlayerLevelUp.Get()) p->BuildContent();
   if (PopupLevelProgress* p = s->popupLevelProgress.Get()) p->BuildContent();
-  if (PopupPlayerLevelProgress* p = s->popupPlayerLevelProgress.Get()) p->BuildContent();
-  if (PopupSeasonEventPath* p = s->popupSeasonEventPath.Get()) p->BuildContent();
+  // The level track and the season path, the heaviest, are laid out at their first show.
   if (PopupPremiumPath* p = s->popupPremiumPath.Get()) p->BuildContent();
   if (PopupGetNewBlock* p = s->popupGetNewBlock.Get(); p && p->rtBody) {
     econbuild::HideFrameClose(p);

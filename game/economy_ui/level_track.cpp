@@ -205,6 +205,7 @@ float PopupPlayerLevelProgress::FocusHeight() const {
 
 void PopupPlayerLevelProgress::Show(Callback completeEvent, float) {
   if (isShow()) return;
+  BuildContent();
   SetIsShow(true);
   Init();
   gameObject()->SetActive(true);
@@ -287,6 +288,8 @@ void PopupPlayerLevelProgress::OnClick_Close() {
 }
 
 void PopupPlayerLevelProgress::BuildContent() {
+  if (built_) return;
+  built_ = true;
   econbuild::HideFrameClose(this);
   engine::ui::RectTransform* bodyRect = rtBody.Get();
   if (!bodyRect) return;

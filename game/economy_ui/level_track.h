@@ -90,6 +90,10 @@ class PopupPlayerLevelProgress : public PopupBase {
   // The content's height position that puts the fill's top in the middle of the view.
   float FocusHeight() const;
 
-  // The popup's layout under the frame, one node per level row.
+  // The popup's layout under the frame, one node per level row, made at its first show (later
+  // calls do nothing).
   void BuildContent();
+
+ private:
+  bool built_ = false;
 };

@@ -277,6 +277,7 @@ int32_t PopupSeasonEventPath::currentPathQuickCompletePrice() const {
 }
 
 void PopupSeasonEventPath::Show(Callback completeEvent, float duration) {
+  BuildContent();
   UIManager_Outgame* ui = UIManager_Outgame::instance();
   if (ui && ui->panelSlider) ui->panelSlider->gameObject()->SetActive(false);
   PopupBase::Show(std::move(completeEvent), duration);

@@ -198,11 +198,13 @@ class PopupSeasonEventPath : public PopupBase {
   void OnClick_QuickComp();
   // One countdown step at the server clock (also what the routine runs once a second).
   void TickCountdown();
+  // The popup's layout, made at its first show (later calls do nothing).
   void BuildContent();
   void Update() override;
 
  private:
   void ScrollRewardTo(float pos, bool isAnim);
+  bool built_ = false;
   float lastScrollPos_ = 0;
   engine::Routine CoCountdown();
   engine::RoutineHandle process_;

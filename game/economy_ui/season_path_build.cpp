@@ -209,6 +209,8 @@ UIItemPathBtn* Tab(engine::Transform* body, const char* name, int32_t textId, Ve
 }  // namespace
 
 void PopupSeasonEventPath::BuildContent() {
+  if (built_) return;
+  built_ = true;
   econbuild::HideFrameClose(this);
   engine::ui::RectTransform* bodyRect = rtBody.Get();
   if (!bodyRect) return;

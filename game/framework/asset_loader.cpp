@@ -486,6 +486,7 @@ void GameInitializer::Install() {
 }
 
 void GameInitializer::Initialize() {
+  if (live_ == 0) return;
   if (auto* gi = engine::FindObjectOfType<GameInitializer>(true)) gi->Install();
 }
 

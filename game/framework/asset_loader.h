@@ -429,12 +429,17 @@ class GameInitializer : public engine::Behaviour {
   // Forgets the installed container (tests).
   static void ResetForTests();
 
+  GameInitializer() { ++live_; }
+  ~GameInitializer() override { --live_; }
+
   void SetContainer(std::shared_ptr<LoaderContainer> c) { _container = std::move(c); }
   const std::shared_ptr<LoaderContainer>& container() const { return _container; }
   void Awake() override { Install(); }
 
  private:
   void Install();
+  // Live instances: with none, a scene load need not search its objects for one.
+  static inline int32_t live_ = 0;
   std::shared_ptr<LoaderContainer> _container;
   static inline bool _isInitialized = false;
   static inline std::shared_ptr<LoaderContainer> installed_;

@@ -1,6 +1,9 @@
 // The blockhold program run as a player runs it: options, scripts, and a start-up that fails.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -185,6 +188,45 @@ TEST_F(ProgramTest, AStartWithoutAWindowOrARequestLoadsNeitherSdlNorCurl) {
   ASSERT_NE(out.find("calling init:"), std::string::npos) << "the loader's trace is missing:\n" << out;
   EXPECT_NE(out.find("ran 1 frames"), std::string::npos) << out;
   for (const char* lib : {"libSDL2", "libcurl"}) EXPECT_EQ(out.find(lib), std::string::npos) << lib << " loaded";
+}
+
+// The title's requests to a local server that is not running fail at once, as libcurl would
+// fail them, and libcurl is never loaded for them.
+TEST_F(ProgramTest, ATitleWhoseLocalServerIsDownNeverLoadsCurl) {
+  int port = 0;
+  {
+    // A port just closed: nothing listens there.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    port = ntohs(a.sin_port);
+    ::close(fd);
+  }
+  const fs::path settings = dir_ / "down.json";
+  std::ofstream(settings) << "{\"server\": \"http://127.0.0.1:" << port << "\"}";
+  const std::string command = "cd '" + dir_.string() + "' && LD_DEBUG=libs '" BLOCKHOLD_PROGRAM "' --resources '"
+                              BLOCKHOLD_RESOURCE_DIR "' --settings '" + settings.string() +
+                              "' --data '" + (dir_ / "data").string() + "' --frames 300 </dev/null 2>&1";
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ASSERT_EQ(::pclose(pipe), 0) << out;
+  ASSERT_NE(out.find("calling init:"), std::string::npos) << "the loader's trace is missing:\n" << out;
+  EXPECT_EQ(out.find("libcurl"), std::string::npos) << "libcurl loaded";
+  auto log = engine::ReadFileText((dir_ / "data" / "blockhold.log").string());
+  ASSERT_TRUE(log.has_value());
+  EXPECT_NE(log->find("/timeserver/common/now failed: Failed to connect to 127.0.0.1 port " + std::to_string(port) +
+                      ": Couldn't connect to server"),
+            std::string::npos)
+      << *log;
 }
 
 }  // namespace

@@ -227,6 +227,33 @@ TEST_F(HttpClientTest, LogLinesNeverCarryTheQueryOrUser) {
   for (const auto& e : log.entries()) EXPECT_EQ(e.text.find("SECRET"), std::string::npos) << e.text;
 }
 
+// A plain address of this machine whose port refuses connections fails at once, as libcurl
+// would fail it; one that is listened on still answers.
+TEST_F(HttpClientTest, ARefusedLoopbackPortFailsAndAListenedOneAnswers) {
+  int refusedPort = 0;
+  {
+    LocalServer gone;  // a port just closed: nothing listens there now
+    refusedPort = std::stoi(gone.Url("").substr(std::string("http://127.0.0.1:").size()));
+  }
+  engine::LogCapture log;
+  const std::string url = "http://127.0.0.1:" + std::to_string(refusedPort) + "/timeserver/common/eventSchedule";
+  const HttpResponse refused = Get(url);
+  EXPECT_FALSE(refused.completed);
+  EXPECT_EQ(refused.error,
+            "Failed to connect to 127.0.0.1 port " + std::to_string(refusedPort) + ": Couldn't connect to server");
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "HTTP: GET " + url + " failed"));
+
+  const HttpResponse answered = Get(server.Url("/hello"));
+  EXPECT_TRUE(answered.completed);
+  EXPECT_EQ(answered.body, "hi");
+}
+
+TEST_F(HttpClientTest, PlainAddressesAreLoggedAsWritten) {
+  for (const char* url : {"http://127.0.0.1:9032/timeserver/common/eventSchedule", "https://a-b.example/c_d/e~f",
+                          "http://localhost:8080/", "https://example.com//twice"})
+    EXPECT_EQ(Http::RedactUrl(url), url);
+}
+
 TEST_F(HttpClientTest, EscapeKeepsOnlyUnreservedCharacters) {
   EXPECT_EQ(Http::Escape("aZ09-_.~"), "aZ09-_.~");
   EXPECT_EQ(Http::Escape("a b+c&d=e/f?"), "a%20b%2Bc%26d%3De%2Ff%3F");
