@@ -244,7 +244,10 @@ engine::GameObject* CommonPopup::Build(engine::Transform* parent) {
   engine::GameObject* back = uibuild::Node("goBackBtn", body->transform(), {64, 64});
   uibuild::RectOf(back)->SetAnchors({1, 1}, {1, 1});
   uibuild::RectOf(back)->SetAnchoredPosition({-40, -40});
+  // A close button like the other popups' own: a coloured square marked "X".
+  uibuild::AddImage(back, engine::Color(0.64f, 0.19f, 0.19f, 1), true);
   uibuild::AddButton(back, engine::Delegate<>::Bind(p, &CommonPopup::OnClick_Close));
+  uibuild::AddText(uibuild::Fill("txt", back->transform()), 30)->SetText("X");
   p->goBackBtn = back;
 
   engine::GameObject* buttons = uibuild::Node("rtButtons", body->transform(), {520, 90});
