@@ -1,7 +1,7 @@
 // Every lobby page and the popups a player opens from them, drawn offscreen one after another. On
 // each screen: no sprite key the screen asks for is missing, no visible image is a blank white
-// square standing in for a picture, every button lies on the screen, and no text is drawn in the
-// colour of what is behind it.
+// square standing in for a picture, every button lies on the screen and shows something to tap,
+// and no text is drawn in the colour of what is behind it.
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/ui_query.h"
@@ -18,6 +19,7 @@
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/user_data.h"
 #include "game/player/user_data_manager.h"
+#include "game/shell_ui/static_canvas_manager.h"
 #include "support/offscreen_window_fixture.h"
 
 namespace {
@@ -56,6 +58,29 @@ class ScreenWalkWindowTest : public OffscreenWindowTest {
       }
     return samples > 0;
   }
+  // A tap at the object's centre reaches it (nothing in front takes it).
+  static bool TapReaches(engine::GameObject* go) {
+    const auto centre = ui::UiQuery::ScreenCenterOf(go);
+    engine::GameObject* hit = centre ? ui::EventSystem::RaycastTop(*centre) : nullptr;
+    for (engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
+      if (t->gameObject() == go) return true;
+    return false;
+  }
+  // Nothing marks the rectangle: its sampled pixels are one colour, the colour just outside it.
+  bool Unmarked(const engine::Rect& r) const {
+    const std::array<int, 3> first = At({r.x + r.width / 2, r.y + r.height / 2});
+    if (!AllNear(r, first)) return false;
+    const Vector2 outside[] = {{r.x - 3, r.y + r.height / 2},
+                               {r.xMax() + 3, r.y + r.height / 2},
+                               {r.x + r.width / 2, r.y - 3},
+                               {r.x + r.width / 2, r.yMax() + 3}};
+    for (const Vector2& p : outside) {
+      if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(frame.width) || p.y >= static_cast<float>(frame.height))
+        continue;
+      if (!Near(At(p), first, 40)) return false;
+    }
+    return true;
+  }
 
   // The checks of one screen; `log` holds what was written since the last screen.
   void Check(const std::string& screen, engine::LogCapture& log) {
@@ -72,6 +97,9 @@ class ScreenWalkWindowTest : public OffscreenWindowTest {
       if (w.kind == "Button" && !Clipped(go) && w.screenRect.width > 0 && w.screenRect.width < 700) {
         EXPECT_TRUE(OnScreen(w.screenRect)) << w.path << " lies off the screen at " << w.screenRect.x << ","
                                             << w.screenRect.y << " " << w.screenRect.width << "x" << w.screenRect.height;
+        if (w.screenRect.width >= kDot && w.screenRect.height >= kDot && TapReaches(go)) {
+          EXPECT_FALSE(Unmarked(w.screenRect)) << w.path << " has nothing a player sees to tap";
+        }
       }
       if (w.kind == "Image" || w.kind == "Button") {
         auto* img = go->GetComponent<ui::Image>();
@@ -146,6 +174,15 @@ TEST_F(ScreenWalkWindowTest, EveryLobbyPageAndPopupShowsItsPicturesTextsAndButto
     Check(s.screen, log);
     s.close();
   }
+  // The shared popup of the overlay: the quit question (the back key with nothing open), with its
+  // close button, and the forced resume question with its two buttons.
+  back();
+  Check("the quit question", log);
+  back();
+  StaticCanvasManager::ShowContinuePopup(GameMode::Stage);
+  Frames(90);
+  Check("the resume question", log);
+  back();
 }
 
 }  // namespace
