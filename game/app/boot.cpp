@@ -291,6 +291,11 @@ void Start(const Options& options) {
     StaticCanvasManager::ShowToast(text);
   };
   gFailure.clear();
+  // The profile is the data folder's: one an earlier start loaded (from another folder) is
+  // forgotten, battle snapshot included, so the title loads this folder's; so is the battle it
+  // was entering (the stage entries point into that profile).
+  UserDataManager::ResetInitState();
+  Global::ResetBattleEntry();
   HomeManager::isFirst = true;
   gReady = false;
   AccountManager::ResetState();

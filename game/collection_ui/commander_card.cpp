@@ -386,6 +386,7 @@ engine::GameObject* PopupCommanderInfo::Build(engine::Transform* parent) {
   p->itemCommander = UIItemCommander::Build(body)->GetComponent<UIItemCommander>();
   p->itemCommander->transform()->SetLocalPosition({-150, 260, 0});
   engine::GameObject* equip = collectionui::Group(body, "itemEquipmentBtn", {100, 100}, {-40, 180});
+  uibuild::AddImage(equip, Rgba(51, 51, 64), true);  // the slot behind the equipment's picture
   uibuild::AddButton(equip, engine::Delegate<>::Bind(p, &PopupCommanderInfo::OnClick_Equipment));
   p->itemEquipmentBtn = equip->AddComponent<UIItemEquipmentBtn>();
   p->itemEquipmentBtn->imgEquipment = collectionui::Img(equip->transform(), "imgEquipment", {80, 80});

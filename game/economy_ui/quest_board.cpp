@@ -475,6 +475,7 @@ void PopupQuest::BuildContent() {
                       engine::Delegate<>::Bind(slot, &UIItemQuest::OnClick_Reward), engine::Color(0.3f, 0.6f, 0.3f, 1));
     slot->goClearGroup->SetActive(false);
     slot->txtRemainTime = econbuild::Label(wait->transform(), "txtRemainTime" + n, {300, 40}, {-60, 0}, 26);
+    slot->txtRemainTime->SetColor(engine::Color(0.3f, 0.25f, 0.2f, 1));  // dark on the light slot
     econbuild::Button(wait->transform(), "btnAccept" + n, "Accept", {140, 60}, {190, 0},
                       engine::Delegate<>::Bind(slot, &UIItemQuest::OnClick_Accept));
     slot->goLight = uibuild::Fill("goLight", slotGo->transform());

@@ -299,10 +299,6 @@ void PanelLoot::Build(PanelLoot* page) {
   uibuild::RectOf(tip)->SetSizeDelta({44, 44});
   if (engine::Transform* target = tip->transform()->Find("btnDesc")) {
     target->gameObject()->SetName("btnLootScoreInfo");
-    // The button's own image, tinted (a second image would leave the first one white).
-    if (auto* img = target->gameObject()->GetComponent<engine::ui::Image>()) img->SetColor(Rgba(90, 120, 170));
-    else uibuild::AddImage(target->gameObject(), Rgba(90, 120, 170), true);
-    uibuild::AddText(uibuild::Fill("txt", target), 26)->SetText("?");
   }
   if (engine::Transform* text = tip->transform()->Find("goTalkBox/txtDesc")) {
     auto* localized = text->gameObject()->AddComponent<UILocalizedText>();

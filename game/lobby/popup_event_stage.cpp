@@ -485,6 +485,7 @@ PopupEventStage* PopupEventStage::Build(engine::Transform* parent) {
   p->imgEnterBtn = start->GetComponent<ui::Image>();
   p->txtEnterBtn = start->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
   p->txtTime = collectionui::Label(top, "txtTime", {0, -595}, {300, 40}, 24);
+  p->txtTime->SetColor(collectionui::Rgba(77, 51, 26));  // dark on the sand below the start button
   collectionui::TextButton(top, "btnClose", {310, 590}, {80, 80}, "X",
                            engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Close));
   root->SetActive(false);

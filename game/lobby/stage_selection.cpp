@@ -438,6 +438,7 @@ engine::GameObject* Arrow(engine::Transform* parent, const std::string& name, fl
   // The previous arrow is the next one mirrored; its label is mirrored back so that it reads "<".
   ui::Text* label = uibuild::AddText(uibuild::Fill("txt", btn->transform()), 50);
   label->SetText(x < 0 ? "<" : ">");
+  label->SetColor(engine::Color(0.3f, 0.2f, 0.05f, 1));  // dark on the yellow arrow
   if (x < 0) label->transform()->SetLocalScale({-1, 1, 1});
   return btn;
 }

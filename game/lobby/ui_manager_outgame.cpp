@@ -48,6 +48,7 @@ using engine::ui::UiTweens;
 void UIManager_Outgame::Awake() {
   SceneSingleton<UIManager_Outgame>::Awake();
   ViewSlot<LobbyView>::Register(this, this);
+  ViewSlot<BackKeyView>::Register(this, this);
   engine::ui::EventSystem::Ensure();
 }
 
@@ -90,12 +91,11 @@ void UIManager_Outgame::Wire() {
     if (b && CommandManager::GetLength() == 0) b->SetBlurPanel(false, nullptr);
   };
   if (menu) menu->SetCurrentFocusItemIndex(static_cast<int32_t>(MenuType::Town));
-  // The back key closes the town's open menu before it asks to quit.
-  CommandManager::closeOpenMenu = [] {
-    UIManager_Outgame* m = UIManager_Outgame::instance();
-    PanelTown* town = m ? m->panelTown.Get() : nullptr;
-    return town && m->currentMenuIndex() == static_cast<int32_t>(MenuType::Town) && town->CloseOpenMenu();
-  };
+}
+
+bool UIManager_Outgame::CloseOpenMenu() {
+  PanelTown* town = panelTown.Get();
+  return town && currentMenuIndex() == static_cast<int32_t>(MenuType::Town) && town->CloseOpenMenu();
 }
 
 // The popup hooks stay until another screen installs its own; without a lobby they do nothing.
@@ -104,7 +104,7 @@ void UIManager_Outgame::OnDestroy() {
   PopupBlockDetailInfo::ResetStatics();
   PopupCommanderInfo::ResetStatics();
   ViewSlot<LobbyView>::Unregister(this);
-  CommandManager::closeOpenMenu = nullptr;
+  ViewSlot<BackKeyView>::Unregister(this);
   SceneSingleton<UIManager_Outgame>::OnDestroy();
 }
 

@@ -17,6 +17,7 @@
 #include "game/framework/scene_singleton.h"
 #include "game/player/lobby_view.h"
 #include "game/player/profile_enums.h"
+#include "game/services/back_key_view.h"
 #include "game/services/command_manager.h"
 
 class ModuleBlurPanel;
@@ -93,8 +94,9 @@ namespace Merge {
 class MergePage;
 }
 
-// It registers as the profile rules' LobbyView when it wakes and unregisters when destroyed.
-class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public LobbyView {
+// It registers as the profile rules' LobbyView and the back key's BackKeyView when it wakes and
+// unregisters when destroyed.
+class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public LobbyView, public BackKeyView {
  public:
   using SceneSingleton<UIManager_Outgame>::instance;
   engine::Ref<ModuleBlurPanel> blur;
@@ -173,6 +175,9 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
 
   // ---- the post-popup hook, the top bar, the pages ----
   void UpdateCurrentPanel() override;
+  // The back key with nothing on the stack closes the town's open side menu or building menu
+  // (false on another page or with none open).
+  bool CloseOpenMenu() override;
   // Shows or hides the top bar for the open popups and focuses the tab menuIdx (negative: the
   // page in front).
   virtual void UpdateUIState(int32_t menuIdx);

@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
+#include "game/services/back_key_view.h"
 #include "game/services/global.h"
 #include "game/services/shell_view.h"
 
@@ -85,7 +86,8 @@ void CommandManager::Update() {
   if ((shellView && shellView->ChangingNow()) || isLoading || !isEnable) return;
   if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   if (commandStack().empty()) {
-    if (closeOpenMenu && closeOpenMenu()) return;
+    // A menu left open on the screen closes before the quit question.
+    if (BackKeyView* view = BackKeyView::instance(); view && view->CloseOpenMenu()) return;
     if (Global::currentSceneType == SceneType::Home && shellView) shellView->ShowQuitPopup();
     return;
   }

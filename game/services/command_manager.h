@@ -1,7 +1,6 @@
 #pragma once
 // The app-wide back-key stack. Whatever can be closed pushes its close action when it opens and
 // takes it off when it closes; the back key (Escape) runs the top action.
-#include <functional>
 #include <vector>
 
 #include "engine/action.h"
@@ -35,11 +34,6 @@ class CommandManager : public engine::Behaviour {
   // Back steps until the stack is empty. Ends early when a step leaves the stack no shorter (the
   // back key locked, the spinner on, or an entry that puts a new one in its place).
   static void UndoAll();
-
-  // The back key with nothing on the stack: the scene's screen closes what it shows that is not a
-  // popup (a menu left open) and returns true; false lets the back key go on (the lobby's quit
-  // question). The screen sets it when it wakes and clears it when it goes.
-  static inline std::function<bool()> closeOpenMenu;
 
   // Mirrors the loading spinner: while true the back key and Undo do nothing.
   bool isLoading = false;

@@ -208,7 +208,10 @@ engine::GameObject* CommonPopup::Build(engine::Transform* parent) {
   engine::GameObject* title = uibuild::Node("txtTitle", body->transform(), {480, 60});
   uibuild::RectOf(title)->SetAnchors({0.5f, 1}, {0.5f, 1});
   uibuild::RectOf(title)->SetAnchoredPosition({0, -55});
+  // Dark texts on the light body (the resume question's coloured lines are made for it too).
+  const engine::Color ink(0.25f, 0.2f, 0.15f, 1);
   p->txtTitle = uibuild::AddText(title, 36);
+  p->txtTitle->SetColor(ink);
 
   engine::GameObject* image = uibuild::Node("rtImage", body->transform(), {200, 200});
   uibuild::RectOf(image)->SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -230,6 +233,7 @@ engine::GameObject* CommonPopup::Build(engine::Transform* parent) {
   contentRt->SetPivot({0.5f, 1});
   contentRt->SetSizeDelta({0, 0});
   auto* txt = uibuild::AddText(content, 32, ui::TextAnchor::UpperCenter);
+  txt->SetColor(ink);
   txt->SetLineSpacing(kLineHeight / 32.0f);
   content->AddComponent<ui::ContentSizeFitter>()->SetVerticalFit(ui::ContentSizeFitter::FitMode::PreferredSize);
   p->rtContent = contentRt;
@@ -244,7 +248,10 @@ engine::GameObject* CommonPopup::Build(engine::Transform* parent) {
   engine::GameObject* back = uibuild::Node("goBackBtn", body->transform(), {64, 64});
   uibuild::RectOf(back)->SetAnchors({1, 1}, {1, 1});
   uibuild::RectOf(back)->SetAnchoredPosition({-40, -40});
+  // A close button like the other popups' own: a coloured square marked "X".
+  uibuild::AddImage(back, engine::Color(0.64f, 0.19f, 0.19f, 1), true);
   uibuild::AddButton(back, engine::Delegate<>::Bind(p, &CommonPopup::OnClick_Close));
+  uibuild::AddText(uibuild::Fill("txt", back->transform()), 30)->SetText("X");
   p->goBackBtn = back;
 
   engine::GameObject* buttons = uibuild::Node("rtButtons", body->transform(), {520, 90});

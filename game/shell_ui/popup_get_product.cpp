@@ -19,10 +19,14 @@
 #include "game/ui_kit/module_resource_frag_effect.h"
 #include "game/ui_kit/ui_build.h"
 #include "game/ui_kit/ui_item_xp_gauge.h"
+#include "game/ui_kit/ui_localized_text.h"
 
 using engine::ui::UiTweens;
 
 namespace {
+
+// The OK button's label.
+constexpr int32_t kTextOk = 1013;
 
 template <class T>
 const typename T::RowType* Row(const T* table, int32_t id) {
@@ -321,8 +325,11 @@ engine::GameObject* PopupGetProduct::Build(engine::Transform* parent) {
   p->txtRewardValue = uibuild::AddText(value, 32);
   p->imgRewardIcon = uibuild::AddImage(uibuild::Node("imgRewardIcon", body->transform(), {48, 48}, {-120, -180}));
   engine::GameObject* ok = uibuild::Node("btnOk", body->transform(), {240, 90}, {0, -280});
+  uibuild::AddImage(ok, engine::Color(0.25f, 0.55f, 0.3f, 1), true);
   uibuild::AddButton(ok, engine::Delegate<>::Bind(p, &PopupGetProduct::OnClick_Ok));
-  uibuild::AddText(uibuild::Fill("txtOk", ok->transform()), 30);
+  engine::GameObject* okText = uibuild::Fill("txtOk", ok->transform());
+  uibuild::AddText(okText, 30);
+  okText->AddComponent<UILocalizedText>()->textID = kTextOk;
   root->SetActive(false);
   return root;
 }

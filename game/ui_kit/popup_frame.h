@@ -19,7 +19,8 @@ T* Build(engine::Transform* parent, const std::string& name, const std::string& 
   T* popup = root->template AddComponent<T>();
   popup->imgBg = uibuild::AddImage(uibuild::Fill("imgBg", root->transform()), engine::Color(0, 0, 0, 0), true);
   engine::GameObject* body = uibuild::Node("rtBody", root->transform(), kBodySize);
-  uibuild::AddImage(body, engine::Color(0.95f, 0.9f, 0.8f, 1), true);
+  // A dark body: the popups' texts on it are white.
+  uibuild::AddImage(body, engine::Color(0.27f, 0.23f, 0.2f, 1), true);
   popup->rtBody = uibuild::RectOf(body);
   engine::GameObject* head = uibuild::Node("txtTitle", body->transform(), {kBodySize.x - 140, 60}, {0, kBodySize.y / 2 - 50});
   uibuild::AddText(head, 34)->SetText(title);

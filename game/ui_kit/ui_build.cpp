@@ -48,7 +48,8 @@ ui::Text* AddText(engine::GameObject* go, int32_t fontSize, ui::TextAnchor align
 
 ui::Button* AddButton(engine::GameObject* go, engine::Delegate<> onClick) {
   ui::Image* img = go->GetComponent<ui::Image>();
-  if (!img) img = AddImage(go, engine::Color::white(), true);
+  // No picture of its own: a see-through touch surface (what shows is the caller's to add).
+  if (!img) img = AddImage(go, engine::Color(1, 1, 1, 0), true);
   img->SetRaycastTarget(true);
   auto* b = go->AddComponent<ui::Button>();
   b->SetTargetGraphic(img);

@@ -32,7 +32,8 @@ engine::ui::Image* AddImage(engine::GameObject* go, engine::Color color = engine
 // A text that takes no raycasts (taps go to the button or backdrop behind it).
 engine::ui::Text* AddText(engine::GameObject* go, int32_t fontSize = 28,
                           engine::ui::TextAnchor alignment = engine::ui::TextAnchor::MiddleCenter);
-// An image taking raycasts and a button that runs `onClick` when tapped.
+// A button that runs `onClick` when tapped, on the object's image (made to take raycasts). An
+// object with no image gets a see-through one: the button adds no picture of its own.
 engine::ui::Button* AddButton(engine::GameObject* go, engine::Delegate<> onClick = {});
 
 // A vertical scroll view "scrollRect" of the given size under parent, masked, clamped: its content

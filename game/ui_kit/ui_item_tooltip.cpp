@@ -54,8 +54,11 @@ engine::Routine UIItemTooltip::CoWatchClose() {
 engine::GameObject* UIItemTooltip::Build(engine::Transform* parent) {
   engine::GameObject* root = uibuild::Node("UIItemTooltip", parent, {60, 60});
   auto* tip = root->AddComponent<UIItemTooltip>();
+  // The target reads as a help mark: a blue square with "?".
   engine::GameObject* target = uibuild::Fill("btnDesc", root->transform());
+  uibuild::AddImage(target, engine::Color(90 / 255.0f, 120 / 255.0f, 170 / 255.0f, 1), true);
   uibuild::AddButton(target, engine::Delegate<>::Bind(tip, &UIItemTooltip::OnClick_Desc));
+  uibuild::AddText(uibuild::Fill("txt", target->transform()), 26)->SetText("?");
   engine::GameObject* box = uibuild::Node("goTalkBox", root->transform(), {320, 120}, {0, 100});
   uibuild::AddImage(box, engine::Color(0.1f, 0.1f, 0.1f, 0.9f));
   uibuild::AddText(uibuild::Fill("txtDesc", box->transform()), 24);

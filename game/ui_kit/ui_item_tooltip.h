@@ -17,7 +17,7 @@ class UIItemTooltip : public engine::Behaviour {
   // Bound to the tooltip target's tap.
   void OnClick_Desc();
 
-  // The template: a tappable target "btnDesc" with the bubble "goTalkBox" above it.
+  // The template: a tappable target "btnDesc" (a "?" mark) with the bubble "goTalkBox" above it.
   static engine::GameObject* Build(engine::Transform* parent);
 
  private:

@@ -18,6 +18,7 @@
 #include "game/app/terminal_view.h"
 #include "game/data/data_manager.h"
 #include "game/data/definitions.h"
+#include "game/player/ingame_records.h"
 #include "game/player/user_data_manager.h"
 #include "game/services/command_manager.h"
 #include "game/services/global.h"
@@ -79,6 +80,29 @@ TEST_F(BootTest, BootsThroughTitleIntoTheLobbyWithAProfile) {
 
   UserDataManager::SaveUserData();
   EXPECT_TRUE(engine::FileExists(dataDir + "/" + engine::SaveStore::kFileName));
+}
+
+// A second start on another data folder in the same process loads that folder's profile: what the
+// first start had loaded, its battle snapshot included (the lobby's resume question), is not
+// carried over.
+TEST_F(BootTest, AStartOnAnotherFolderForgetsTheProfileAnEarlierStartLoaded) {
+  Boot::Start(Returning());
+  ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  UserDataManager::userData()->level = 9;
+  auto snapshot = std::make_shared<UserIngameData>();
+  snapshot->gameMode = static_cast<int32_t>(GameMode::Stage);
+  snapshot->day = 3;
+  UserDataManager::SetIngameData(snapshot);
+
+  engine::Engine::ResetAll();
+  const std::string first = dataDir;
+  dataDir += "_second";
+  std::filesystem::remove_all(dataDir);
+  Boot::Start(Returning());
+  ASSERT_TRUE(RunUntilScene(SceneType::Home));
+  EXPECT_EQ(UserDataManager::LoadUserIngameData(), nullptr);
+  EXPECT_NE(UserDataManager::userData()->level, 9);
+  std::filesystem::remove_all(first);
 }
 
 // What writes cut short left in the data folder is gone after the start: every temporary file of

@@ -158,6 +158,26 @@ TEST_F(WidgetTest, ButtonFacesAndChaining) {
   EXPECT_EQ(textfmt::Format("UI/Button/ui_btn_{0:D2}", 1), "UI/Button/ui_btn_01");
 }
 
+// A button on an object with no picture adds none (no white square): it stays see-through and
+// still takes taps; one on an image keeps that image's look.
+TEST_F(WidgetTest, AButtonAddsNoPictureOfItsOwn) {
+  int taps = 0;
+  engine::GameObject* bare = uibuild::Node("bare", root(), {80, 80}, {-100, 0});
+  uibuild::AddButton(bare, engine::Delegate<>::Owned(bare, [&taps] { ++taps; }));
+  auto* img = bare->GetComponent<engine::ui::Image>();
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->color().a, 0.0f);
+  EXPECT_FALSE(img->sprite());
+  engine::GameObject* tinted = uibuild::Node("tinted", root(), {80, 80}, {100, 0});
+  uibuild::AddImage(tinted, engine::Color(0.2f, 0.4f, 0.6f, 1));
+  uibuild::AddButton(tinted);
+  EXPECT_EQ(tinted->GetComponent<engine::ui::Image>()->color(), engine::Color(0.2f, 0.4f, 0.6f, 1));
+  EXPECT_TRUE(tinted->GetComponent<engine::ui::Image>()->raycastTarget());
+  Frames(1);
+  ASSERT_TRUE(UiQuery::Tap("Screen/bare").ok());
+  EXPECT_EQ(taps, 1);
+}
+
 TEST_F(WidgetTest, TooltipOpensOnATapAndAnyPressClosesIt) {
   auto* tip = UIItemTooltip::Build(root())->GetComponent<UIItemTooltip>();
   Frames(1);
