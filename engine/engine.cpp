@@ -82,7 +82,8 @@ struct LoopState {
   std::vector<Ref<Behaviour>> startQueue;
   std::vector<Ref<Object>> destroyQueue;
   // Each hook on the heap: a hook added or removed by a running hook moves no running function.
-  std::vector<std::unique_ptr<Hook>> hooks;
+  // By phase, so a phase's run reads only its own.
+  std::vector<std::unique_ptr<Hook>> hooks[3];
   int32_t hookRuns = 0;  // RunHooks calls under way (a hook may step the engine)
   bool hookHoles = false;
   int32_t nextHookId = 1;
@@ -97,7 +98,7 @@ LoopState& L() {
 void EraseRemovedHooks() {
   LoopState& l = L();
   if (!l.hookHoles || l.hookRuns > 0) return;
-  std::erase_if(l.hooks, [](const std::unique_ptr<Hook>& h) { return h->removed; });
+  for (auto& list : l.hooks) std::erase_if(list, [](const std::unique_ptr<Hook>& h) { return h->removed; });
   l.hookHoles = false;
 }
 
@@ -105,12 +106,13 @@ void EraseRemovedHooks() {
 // does not run, one added meanwhile waits for the next run. Nothing is copied or allocated.
 void RunHooks(FramePhase phase) {
   LoopState& l = L();
-  const size_t n = l.hooks.size();
+  auto& hooks = l.hooks[static_cast<int>(phase)];
+  const size_t n = hooks.size();
   if (n == 0) return;
   ++l.hookRuns;
-  for (size_t i = 0; i < n && i < l.hooks.size(); ++i) {
-    Hook* h = l.hooks[i].get();
-    if (h->phase == phase && !h->removed) h->fn();
+  for (size_t i = 0; i < n && i < hooks.size(); ++i) {
+    Hook* h = hooks[i].get();
+    if (!h->removed) h->fn();
   }
   --l.hookRuns;
   EraseRemovedHooks();
@@ -292,10 +294,11 @@ void Engine::ResetAll() {
   l.buckets.clear();
   l.liveHoles = false;
   if (l.hookRuns > 0) {
-    for (auto& h : l.hooks) h->removed = true;
+    for (auto& list : l.hooks)
+      for (auto& h : list) h->removed = true;
     l.hookHoles = true;
   } else {
-    l.hooks.clear();
+    for (auto& list : l.hooks) list.clear();
   }
   l.frames = 0;
   Time::Reset();
@@ -305,23 +308,27 @@ void Engine::ResetAll() {
 int32_t Engine::AddFrameHook(FramePhase phase, std::function<void()> fn) {
   LoopState& l = L();
   int32_t id = l.nextHookId++;
-  l.hooks.push_back(std::make_unique<Hook>(Hook{id, phase, std::move(fn)}));
+  l.hooks[static_cast<int>(phase)].push_back(std::make_unique<Hook>(Hook{id, phase, std::move(fn)}));
   return id;
 }
 
 void Engine::RemoveFrameHook(int32_t id) {
   LoopState& l = L();
-  for (auto& h : l.hooks)
-    if (h->id == id && !h->removed) {
-      h->removed = true;
-      l.hookHoles = true;
-    }
+  for (auto& list : l.hooks)
+    for (auto& h : list)
+      if (h->id == id && !h->removed) {
+        h->removed = true;
+        l.hookHoles = true;
+      }
   EraseRemovedHooks();
 }
 
 bool Engine::HasFrameHook(int32_t id) {
-  const auto& h = L().hooks;
-  return std::any_of(h.begin(), h.end(), [id](const std::unique_ptr<Hook>& x) { return x->id == id && !x->removed; });
+  for (const auto& list : L().hooks)
+    if (std::any_of(list.begin(), list.end(),
+                    [id](const std::unique_ptr<Hook>& x) { return x->id == id && !x->removed; }))
+      return true;
+  return false;
 }
 
 size_t Engine::liveBehaviourCount() {
