@@ -23,8 +23,10 @@ struct LiveEntry {
 };
 // The live behaviours of one execution order, in the order enabled; nulls are holes, compacted
 // after a frame once they are a good share of the list. updates and lateUpdates are the slots
-// still visited for each message, in slot order (rebuilt when stale: after a compaction or once a
-// behaviour was found to keep the base's empty message), so a frame walks only those.
+// visited for each message, in slot order: updates leaves out the idle ones (see SetUpdateIdle),
+// which join and leave it as they change, so a frame walks only behaviours with work. Both are
+// rebuilt when stale (after a compaction renumbered the slots, or once a behaviour was found to
+// keep the base's empty message).
 struct LiveBucket {
   std::vector<LiveEntry> live;
   std::vector<uint32_t> updates;
@@ -32,6 +34,9 @@ struct LiveBucket {
   size_t holeCount = 0;
   bool holes = false;
   bool stale = true;
+  // The lists no longer match the slots (a compaction renumbered them): only a rebuild mends them.
+  bool renumbered = true;
+  uint64_t updatesVersion = 0;  // bumped when a slot joins or leaves updates
 
   void Refresh() {
     if (!stale) return;
@@ -40,10 +45,23 @@ struct LiveBucket {
     for (size_t i = 0; i < live.size(); ++i) {
       const LiveEntry& e = live[i];
       if (!e.b) continue;
-      if (!e.skipUpdate) updates.push_back(static_cast<uint32_t>(i));
+      if (!e.skipUpdate && !e.idleUpdate) updates.push_back(static_cast<uint32_t>(i));
       if (!e.skipLateUpdate) lateUpdates.push_back(static_cast<uint32_t>(i));
     }
     stale = false;
+    renumbered = false;
+    ++updatesVersion;
+  }
+
+  // An idle behaviour's slot leaves updates; a busy one's joins it at its place.
+  void SetIdle(uint32_t slot, bool idle) {
+    if (renumbered) return;
+    auto at = std::lower_bound(updates.begin(), updates.end(), slot);
+    const bool listed = at != updates.end() && *at == slot;
+    if (idle == !listed) return;
+    if (idle) updates.erase(at);
+    else updates.insert(at, slot);
+    ++updatesVersion;
   }
 };
 }  // namespace detail
@@ -64,7 +82,8 @@ struct LoopState {
   std::vector<Ref<Behaviour>> startQueue;
   std::vector<Ref<Object>> destroyQueue;
   // Each hook on the heap: a hook added or removed by a running hook moves no running function.
-  std::vector<std::unique_ptr<Hook>> hooks;
+  // By phase, so a phase's run reads only its own.
+  std::vector<std::unique_ptr<Hook>> hooks[3];
   int32_t hookRuns = 0;  // RunHooks calls under way (a hook may step the engine)
   bool hookHoles = false;
   int32_t nextHookId = 1;
@@ -79,7 +98,7 @@ LoopState& L() {
 void EraseRemovedHooks() {
   LoopState& l = L();
   if (!l.hookHoles || l.hookRuns > 0) return;
-  std::erase_if(l.hooks, [](const std::unique_ptr<Hook>& h) { return h->removed; });
+  for (auto& list : l.hooks) std::erase_if(list, [](const std::unique_ptr<Hook>& h) { return h->removed; });
   l.hookHoles = false;
 }
 
@@ -87,12 +106,13 @@ void EraseRemovedHooks() {
 // does not run, one added meanwhile waits for the next run. Nothing is copied or allocated.
 void RunHooks(FramePhase phase) {
   LoopState& l = L();
-  const size_t n = l.hooks.size();
+  auto& hooks = l.hooks[static_cast<int>(phase)];
+  const size_t n = hooks.size();
   if (n == 0) return;
   ++l.hookRuns;
-  for (size_t i = 0; i < n && i < l.hooks.size(); ++i) {
-    Hook* h = l.hooks[i].get();
-    if (h->phase == phase && !h->removed) h->fn();
+  for (size_t i = 0; i < n && i < hooks.size(); ++i) {
+    Hook* h = hooks[i].get();
+    if (!h->removed) h->fn();
   }
   --l.hookRuns;
   EraseRemovedHooks();
@@ -119,7 +139,8 @@ void Engine::RunStarts() {
 
 // Sends a message to every started behaviour live when the phase begins, by execution order.
 // Behaviours enabled during the phase wait for the next frame. A behaviour found to keep the base's
-// empty message is skipped from then on, without reading the behaviour itself.
+// empty message is skipped from then on, without reading the behaviour itself. The walk goes by
+// slot: a behaviour made busy during the walk is visited if its slot is still ahead.
 template <class F>
 void Engine::RunPhase(FramePhase which, F&& message) {
   LoopState& l = L();
@@ -128,13 +149,26 @@ void Engine::RunPhase(FramePhase which, F&& message) {
   phase.clear();
   for (auto& [order, bucket] : l.buckets) {
     bucket.Refresh();
-    phase.emplace_back(&bucket, (late ? bucket.lateUpdates : bucket.updates).size());
+    phase.emplace_back(&bucket, bucket.live.size());
   }
-  for (auto [bucket, n] : phase)
-    for (size_t k = 0; k < n; ++k) {
+  for (auto [bucket, slots] : phase) {
+    size_t k = 0;
+    uint64_t version = bucket->updatesVersion;
+    uint32_t last = 0;
+    bool visited = false;
+    for (;;) {
       const std::vector<uint32_t>& visits = late ? bucket->lateUpdates : bucket->updates;
+      if (!late && version != bucket->updatesVersion) {
+        // The list changed under the walk: go on after the last slot visited.
+        version = bucket->updatesVersion;
+        k = visited ? static_cast<size_t>(std::upper_bound(visits.begin(), visits.end(), last) - visits.begin()) : 0;
+      }
       if (k >= visits.size()) break;
-      const size_t i = visits[k];
+      const size_t i = visits[k++];
+      // Slots at or past the phase's start count were enabled during it.
+      if (i >= slots) break;
+      last = static_cast<uint32_t>(i);
+      visited = true;
       if (i >= bucket->live.size()) continue;
       const detail::LiveEntry& e = bucket->live[i];
       Behaviour* b = e.b;
@@ -150,6 +184,7 @@ void Engine::RunPhase(FramePhase which, F&& message) {
         bucket->stale = true;
       }
     }
+  }
   l.phase = std::move(phase);
 }
 
@@ -176,6 +211,7 @@ void Engine::CompactLive() {
       bucket.holes = false;
       bucket.holeCount = 0;
       bucket.stale = true;
+      bucket.renumbered = true;
     }
     it = bucket.live.empty() ? l.buckets.erase(it) : std::next(it);
   }
@@ -262,10 +298,11 @@ void Engine::ResetAll() {
   l.buckets.clear();
   l.liveHoles = false;
   if (l.hookRuns > 0) {
-    for (auto& h : l.hooks) h->removed = true;
+    for (auto& list : l.hooks)
+      for (auto& h : list) h->removed = true;
     l.hookHoles = true;
   } else {
-    l.hooks.clear();
+    for (auto& list : l.hooks) list.clear();
   }
   l.frames = 0;
   Time::Reset();
@@ -275,23 +312,27 @@ void Engine::ResetAll() {
 int32_t Engine::AddFrameHook(FramePhase phase, std::function<void()> fn) {
   LoopState& l = L();
   int32_t id = l.nextHookId++;
-  l.hooks.push_back(std::make_unique<Hook>(Hook{id, phase, std::move(fn)}));
+  l.hooks[static_cast<int>(phase)].push_back(std::make_unique<Hook>(Hook{id, phase, std::move(fn)}));
   return id;
 }
 
 void Engine::RemoveFrameHook(int32_t id) {
   LoopState& l = L();
-  for (auto& h : l.hooks)
-    if (h->id == id && !h->removed) {
-      h->removed = true;
-      l.hookHoles = true;
-    }
+  for (auto& list : l.hooks)
+    for (auto& h : list)
+      if (h->id == id && !h->removed) {
+        h->removed = true;
+        l.hookHoles = true;
+      }
   EraseRemovedHooks();
 }
 
 bool Engine::HasFrameHook(int32_t id) {
-  const auto& h = L().hooks;
-  return std::any_of(h.begin(), h.end(), [id](const std::unique_ptr<Hook>& x) { return x->id == id && !x->removed; });
+  for (const auto& list : L().hooks)
+    if (std::any_of(list.begin(), list.end(),
+                    [id](const std::unique_ptr<Hook>& x) { return x->id == id && !x->removed; }))
+      return true;
+  return false;
 }
 
 size_t Engine::liveBehaviourCount() {
@@ -312,8 +353,11 @@ void Engine::RegisterLive(Behaviour* b) {
   const auto slot = static_cast<uint32_t>(bucket.live.size());
   b->liveSlot_ = static_cast<int32_t>(slot);
   bucket.live.push_back(detail::LiveEntry{b, b->keepsBaseUpdate_, b->keepsBaseLateUpdate_, b->updateIdle_});
-  if (!bucket.stale) {
-    if (!b->keepsBaseUpdate_) bucket.updates.push_back(slot);
+  if (!bucket.renumbered) {
+    if (!b->keepsBaseUpdate_ && !b->updateIdle_) {
+      bucket.updates.push_back(slot);
+      ++bucket.updatesVersion;
+    }
     if (!b->keepsBaseLateUpdate_) bucket.lateUpdates.push_back(slot);
   }
 }
@@ -353,8 +397,11 @@ void Behaviour::SetUpdateIdle(bool idle) {
   updateIdle_ = idle;
   detail::LiveBucket* bucket = liveBucket_;
   const auto slot = static_cast<size_t>(liveSlot_);
-  if (bucket && liveSlot_ >= 0 && slot < bucket->live.size() && bucket->live[slot].b == this)
-    bucket->live[slot].idleUpdate = idle;
+  if (!bucket || liveSlot_ < 0 || slot >= bucket->live.size() || bucket->live[slot].b != this) return;
+  detail::LiveEntry& e = bucket->live[slot];
+  if (e.idleUpdate == idle) return;
+  e.idleUpdate = idle;
+  if (!e.skipUpdate) bucket->SetIdle(static_cast<uint32_t>(slot), idle);
 }
 
 }  // namespace engine

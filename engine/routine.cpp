@@ -10,6 +10,12 @@
 namespace engine {
 namespace {
 constexpr double kTimeSlack = 1e-9;
+// Records of routines cleared while a walk or a resume was under way: that walk or resume still
+// reads them, so they are freed once it ends. (The scheduler is a single instance.)
+std::vector<std::shared_ptr<detail::RoutineState>>& Retired() {
+  static auto* retired = new std::vector<std::shared_ptr<detail::RoutineState>>();
+  return *retired;
+}
 }
 
 using detail::RoutineScheduler;
@@ -276,7 +282,8 @@ void RoutineScheduler::TakeDue(TimerHeap& heap, double now, uint64_t frame,
 
 // Visits, in start order, the routines polled when the walk begins and, in the frame phase, the
 // timers due: each found ready is resumed. A routine started or filed meanwhile waits for the
-// next walk, as does one whose wait began this frame.
+// next walk, as does one whose wait began this frame. A routine taken from the list is resumed
+// through its plain pointer: no record is freed while a walk or a resume is under way (see Clear).
 void RoutineScheduler::Walk(bool endOfFrame) {
   std::vector<std::shared_ptr<RoutineState>> nested;
   std::vector<std::shared_ptr<RoutineState>>& due = walks_ == 0 ? due_ : nested;
@@ -300,7 +307,6 @@ void RoutineScheduler::Walk(bool endOfFrame) {
       RoutineState* s = polled_[i++];
       if (!s->polled || s->done || s->stopped || s->running || !s->handle) continue;
       if (!Ready(s, endOfFrame)) continue;
-      std::shared_ptr<RoutineState> keep = s->shared_from_this();
       Resume(s);
     } else if (j < due.size()) {
       RoutineState* s = due[j++].get();
@@ -321,6 +327,7 @@ void RoutineScheduler::RunEndOfFrame() { Walk(true); }
 
 void RoutineScheduler::Compact() {
   if (depth_ != 0 || walks_ != 0) return;
+  if (!Retired().empty()) Retired().clear();
   if (!newlyPolled_.empty()) {
     // Merged in from the back, in start order, without a buffer.
     std::sort(newlyPolled_.begin(), newlyPolled_.end(),
@@ -363,6 +370,8 @@ void RoutineScheduler::Clear() {
   staleEntries_ = false;
   scaled_.Clear();
   real_.Clear();
+  if (depth_ != 0 || walks_ != 0)
+    Retired().insert(Retired().end(), std::make_move_iterator(states_.begin()), std::make_move_iterator(states_.end()));
   states_.clear();
 }
 

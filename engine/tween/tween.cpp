@@ -292,12 +292,13 @@ using detail::ValueTween;
 namespace {
 
 struct Registry {
+  // Nothing is erased from it while an update runs (only once the outermost update ends, and a
+  // reset meanwhile parks the cores in retired), so an update walks it by index.
   std::vector<std::shared_ptr<TweenCore>> tweens;
-  // The frame's snapshot, kept between frames so a steady frame allocates nothing. Plain pointers:
-  // tweens owns every core while an update runs (nothing is erased from it until the outermost
-  // update ends, and a reset meanwhile parks the cores in retired).
-  std::vector<TweenCore*> snapshot;
   std::vector<std::shared_ptr<TweenCore>> retired;
+  // Some core in tweens was killed or moved into a sequence since it was last pruned.
+  bool prune = false;
+  uint64_t resets = 0;  // the list was emptied for a new run of the engine
   int32_t updating = 0;  // updates under way (a tween's callback may step the engine)
   // Live top-level tweens (not killed, not in a sequence) per target key: a Kill or IsTweening of
   // a key with none, which is most of them, looks at no tween.
@@ -315,6 +316,7 @@ Registry& Reg() {
 }  // namespace
 
 void detail::Recount(TweenCore* c) {
+  if (c->registered && (c->killed || c->parent)) Reg().prune = true;
   const void* want = c->registered && !c->killed && !c->parent ? c->targetKey : nullptr;
   if (want == c->countedKey) return;
   auto& keyed = Reg().keyed;
@@ -332,23 +334,24 @@ namespace {
 void UpdateAll(double scaledDelta, double unscaledDelta) {
   Registry& r = Reg();
   const uint64_t frame = Engine::frameIndex();
-  // A tween's callback that steps the engine updates from a snapshot of its own.
-  std::vector<TweenCore*> nested;
   const bool outer = r.updating == 0;
-  std::vector<TweenCore*>& snapshot = outer ? r.snapshot : nested;
   ++r.updating;
-  snapshot.clear();
-  for (const auto& t : r.tweens) snapshot.push_back(t.get());
-  for (TweenCore* t : snapshot) {
+  // The tweens present when the update begins; those made meanwhile wait for the next frame. After
+  // a reset (a callback restarted the engine) the old ones are all killed: the walk ends.
+  const size_t n = r.tweens.size();
+  const uint64_t resets = r.resets;
+  for (size_t i = 0; i < n && r.resets == resets; ++i) {
+    TweenCore* t = r.tweens[i].get();
     if (t->killed || t->parent || t->createdFrame >= frame) continue;
     const double dt = t->unscaled ? unscaledDelta : scaledDelta;
     if (t->presentation && t->MayCoast()) t->Coast(dt);
     else t->Advance(dt);
   }
-  snapshot.clear();
   --r.updating;
   if (!outer) return;
-  r.retired.clear();
+  if (!r.retired.empty()) r.retired.clear();
+  if (!r.prune) return;
+  r.prune = false;
   auto& v = r.tweens;
   v.erase(std::remove_if(v.begin(), v.end(), [](const std::shared_ptr<TweenCore>& t) { return t->killed || t->parent; }),
           v.end());
@@ -363,6 +366,7 @@ void EnsureHook() {
   if (r.updating > 0)
     for (auto& t : r.tweens) r.retired.push_back(std::move(t));
   r.tweens.clear();
+  ++r.resets;
   r.keyed.clear();
   r.hookId = Engine::AddFrameHook(FramePhase::Update, [] {
     UpdateAll(static_cast<double>(Time::deltaTime()), static_cast<double>(Time::unscaledDeltaTime()));

@@ -374,6 +374,45 @@ TEST_F(EngineTest, AnIdleUpdateIsSkippedUntilWokenAndTheWakingFrameKeepsTheOrder
   EXPECT_EQ(s->updates, 3);
 }
 
+// A behaviour that goes idle in its own Update (as a sound source does when its last sound ends)
+// leaves the frame's walk at once: the behaviours after it are still updated that frame, and one
+// it wakes on its way out is too, being after it.
+struct SelfIdler : Behaviour {
+  void Update() override {
+    ++updates;
+    SetUpdateIdle(true);
+    if (wake) wake->Idle(false);
+    wake = nullptr;
+  }
+  void Wake() { SetUpdateIdle(false); }
+  Sleeper* wake = nullptr;
+  int updates = 0;
+};
+
+TEST_F(EngineTest, GoingIdleDuringItsOwnUpdateSkipsNoOtherBehaviour) {
+  GameObject* go = GameObject::Create("g");
+  SelfIdler* idler = go->AddComponent<SelfIdler>();
+  Sleeper* busy = go->AddComponent<Sleeper>();
+  Sleeper* woken = go->AddComponent<Sleeper>();
+  woken->Idle(true);
+  idler->wake = woken;
+  Engine::StepFrames(1);
+  EXPECT_EQ(idler->updates, 1);
+  EXPECT_EQ(busy->updates, 1);
+  EXPECT_EQ(woken->updates, 1);
+  Engine::StepFrames(2);
+  EXPECT_EQ(idler->updates, 1);
+  EXPECT_EQ(busy->updates, 3);
+  EXPECT_EQ(woken->updates, 3);
+  // Woken again from outside, it goes idle again after one Update; the others keep their frames.
+  idler->Wake();
+  busy->Idle(true);
+  Engine::StepFrames(2);
+  EXPECT_EQ(idler->updates, 2);
+  EXPECT_EQ(busy->updates, 3);
+  EXPECT_EQ(woken->updates, 5);
+}
+
 // The main camera comes from the cameras' own registry: the tagged one first, then the first made;
 // disabled or destroyed cameras never.
 TEST_F(EngineTest, TheMainCameraIsTheTaggedOneThenTheFirstEnabled) {
