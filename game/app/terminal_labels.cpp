@@ -325,6 +325,11 @@ bool Reaches(const std::string& name, GameObject* target) {
 
 }  // namespace
 
+bool TapReaches(const std::string& name) {
+  GameObject* go = UiQuery::Resolve(name);
+  return go && UiQuery::IsVisible(go) && Reaches(name, go);
+}
+
 std::vector<Entry> List(const std::vector<VisibleWidget>& all, const std::function<bool(const VisibleWidget&)>& include,
                         const Override& override) {
   std::vector<Entry> out;

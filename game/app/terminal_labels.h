@@ -27,6 +27,9 @@ std::string FitColumns(std::string_view text, size_t columns);
 // nearest ancestor's whose tap lands on it, else its whole path.
 std::string TapName(engine::GameObject* go);
 
+// Whether a tap by the name (a widget's name or path) reaches that widget now.
+bool TapReaches(const std::string& name);
+
 // A field name as words: "txtMeleeBonus" -> "melee bonus", "btnTownEmpty" -> "town empty".
 std::string Humanize(std::string_view name);
 
