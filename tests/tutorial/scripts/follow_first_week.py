@@ -3,8 +3,8 @@
 # the same data folder), plays the program interactively (seed 5, English) as a player who taps
 # only what `look` names: the second guided battle to its victory, the lobby's pages and popups,
 # two more stages (buying units on open land, merging pairs, opening land, starting each wave), a
-# stage killed mid-battle and resumed at the next start, a stage given up from the pause, and a
-# language change and back. It writes the commands down, one section a program start:
+# stage killed in its first wave and the program started again, a stage given up from the pause,
+# and a language change and back. It writes the commands down, one section a program start:
 #   "# == start" a start run as a script; "# == start, killed" a start fed to the prompt and
 #   killed (SIGKILL) after its last command.
 #   tests/tutorial/scripts/follow_first_week.py build/debug/blockhold build/debug/resources \
