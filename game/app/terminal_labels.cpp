@@ -310,6 +310,26 @@ std::string TapName(GameObject* go) {
   return UiQuery::PathOf(go);
 }
 
+namespace {
+
+// Whether a tap by `name` reaches `target` now: the raycast at the named widget's centre (the
+// target's own where the name is no widget's, as land:X,Y) finds the target or what lies inside
+// it. A widget covered by another, or on a popup that no longer takes taps, is not reached.
+bool Reaches(const std::string& name, GameObject* target) {
+  GameObject* named = UiQuery::Resolve(name);
+  const auto c = UiQuery::ScreenCenterOf(named ? named : target);
+  if (!c) return false;
+  GameObject* top = engine::ui::EventSystem::RaycastTop(*c);
+  return top && IsUnder(top, target);
+}
+
+}  // namespace
+
+bool TapReaches(const std::string& name) {
+  GameObject* go = UiQuery::Resolve(name);
+  return go && UiQuery::IsVisible(go) && Reaches(name, go);
+}
+
 std::vector<Entry> List(const std::vector<VisibleWidget>& all, const std::function<bool(const VisibleWidget&)>& include,
                         const Override& override) {
   std::vector<Entry> out;
@@ -358,7 +378,7 @@ std::vector<Entry> List(const std::vector<VisibleWidget>& all, const std::functi
       tw.path = f.target.path;
       tw.name = f.target.go->name();
       if (override && override(tw, e)) {
-        if (!e.name.empty() && names.insert(e.name).second) out.push_back(e);
+        if (!e.name.empty() && Reaches(e.name, f.target.go) && names.insert(e.name).second) out.push_back(e);
         continue;
       }
       e.name = TapName(f.target.go);
@@ -368,7 +388,7 @@ std::vector<Entry> List(const std::vector<VisibleWidget>& all, const std::functi
           if (const auto c = UiQuery::ScreenCenterOf(cell))
             if (GameObject* top = engine::ui::EventSystem::RaycastTop(*c); top && IsUnder(top, f.target.go))
               e.name = cell->name();
-      if (!names.insert(e.name).second) continue;
+      if (!Reaches(e.name, f.target.go) || !names.insert(e.name).second) continue;
       e.label = Label(f.target, all, f.own);
       e.off = !Interactable(f.target.go);
       out.push_back(std::move(e));

@@ -27,6 +27,9 @@ std::string FitColumns(std::string_view text, size_t columns);
 // nearest ancestor's whose tap lands on it, else its whole path.
 std::string TapName(engine::GameObject* go);
 
+// Whether a tap by the name (a widget's name or path) reaches that widget now.
+bool TapReaches(const std::string& name);
+
 // A field name as words: "txtMeleeBonus" -> "melee bonus", "btnTownEmpty" -> "town empty".
 std::string Humanize(std::string_view name);
 
@@ -43,7 +46,8 @@ using Override = std::function<bool(const engine::ui::VisibleWidget&, Entry&)>;
 
 // The visible widgets for which `include` holds, as entries in screen order: buttons, toggles and
 // other tap handlers (each tap name once) with their labels, and the texts not already part of a
-// tappable widget's label.
+// tappable widget's label. A tappable widget a tap by its name would not reach now (covered, or on
+// a popup that no longer takes taps) is left out with its texts.
 std::vector<Entry> List(const std::vector<engine::ui::VisibleWidget>& all,
                         const std::function<bool(const engine::ui::VisibleWidget&)>& include,
                         const Override& override = nullptr);

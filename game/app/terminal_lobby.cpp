@@ -59,14 +59,15 @@ bool Print(std::ostream& out) {
   const std::string root = engine::ui::UiQuery::PathOf(lobby->gameObject());
   const auto widgets = engine::ui::UiQuery::ListVisible();
 
-  // Tabs: their tap names, the focused one in brackets.
+  // Tabs: their tap names, the focused one in brackets; a tab something covers is left out.
   if (UIMenuGroup* menu = lobby->menuGroup.Get(); menu && engine::ui::UiQuery::IsVisible(menu->gameObject())) {
-    out << "  tabs:";
+    std::string tabs;
     for (int32_t i = 0; i < menu->itemCount(); ++i) {
       const std::string name = "tab" + std::string(EnumName(static_cast<MenuType>(i)));
-      out << (i == lobby->currentMenuIndex() ? " [" + name + "]" : " " + name);
+      if (!terminal_labels::TapReaches(name)) continue;
+      tabs += i == lobby->currentMenuIndex() ? " [" + name + "]" : " " + name;
     }
-    out << "\n";
+    out << "  tabs:" << (tabs.empty() ? " (covered: no tab takes a tap now)" : tabs) << "\n";
   }
   // The top bar.
   std::string bar;

@@ -325,7 +325,7 @@ void StaticCanvasManager::ShowFastStartPopup(StageReadyResult result, std::funct
   p->SetCloseAction(PopOwn(p));
   p->SetButton1(Label(T(1064), 0), ThenClose(p, action));
   p->PushBackEntry(p->QuietCloseEntry());
-  p->OpenPopup(T(1029), textfmt::Format(T(1440), T(reasonId)));
+  p->OpenPopup(T(1029), ModuleText::ReplaceLineBreaks(textfmt::Format(T(1440), T(reasonId))));
 }
 
 void StaticCanvasManager::ShowDisassemblePopup(int32_t itemCount, const std::string& material, bool warning,
@@ -341,7 +341,8 @@ void StaticCanvasManager::ShowDisassemblePopup(int32_t itemCount, const std::str
   });
   p->SetButton2(Label(T(1435), 1), ClosePath(p));
   p->PushBackEntry(p->QuietCloseEntry());
-  p->OpenPopup(T(1458), textfmt::Format(T(1459), itemCount, material, warning ? T(1460) : std::string()));
+  p->OpenPopup(T(1458), ModuleText::ReplaceLineBreaks(
+                            textfmt::Format(T(1459), itemCount, material, warning ? T(1460) : std::string())));
 }
 
 namespace {

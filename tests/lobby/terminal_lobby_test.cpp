@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "game/app/terminal_view.h"
 #include "lobby/lobby_fixture.h"
 
@@ -50,6 +52,22 @@ TEST_F(TerminalLobbyTest, LookShowsTheLobbyAndTapReachesTabsAndTheSideMenu) {
   screen = Run("look");
   EXPECT_EQ(screen.find("PopupSetting"), std::string::npos) << screen;
   EXPECT_NE(screen.find("coins "), std::string::npos) << screen;
+}
+
+// A tab under something that takes the tap (the guide's character over the menu) is not offered.
+TEST_F(TerminalLobbyTest, ACoveredTabIsNotListed) {
+  BootLobby();
+  engine::ui::Canvas* top = engine::ui::CreateCanvas("Cover", 1000);
+  auto* rt = static_cast<engine::ui::RectTransform*>(engine::ui::CreateUIObject("curtain", top->transform())->transform());
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->gameObject()->AddComponent<engine::ui::Image>();
+  std::string screen = Run("look");
+  EXPECT_EQ(screen.find("tabShop"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("tabs: (covered"), std::string::npos) << screen;
+  EXPECT_NE(Run("tap tabShop").find("Blocked"), std::string::npos) << "what the listing says, the tap does";
+  top->gameObject()->SetActive(false);
+  screen = Run("look");
+  EXPECT_NE(screen.find("tabs: tabCommander tabBlockManage [tabTown] tabLoot tabShop"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -393,3 +393,28 @@ TEST_F(KitTest, QuickCompletionPaysInGemsOnlyInTheLobby) {
   EXPECT_EQ(user()->Gem(), 3);
   EXPECT_FALSE(popup()->isShow);
 }
+
+// The table keeps an English line break as backslash and n: a body formatted from it shows a real
+// line break, never the two characters.
+TEST_F(KitTest, FormattedBodiesBreakTheirLinesInEnglish) {
+  ModuleText::ChangeCountry(Country::US);
+  struct Case {
+    const char* popup;
+    std::function<void()> open;
+  } cases[] = {
+      {"fast start", [] { StaticCanvasManager::ShowFastStartPopup(StageReadyResult::Tile, [] {}); }},
+      {"disassemble", [] { StaticCanvasManager::ShowDisassemblePopup(3, "iron", true, [] {}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.popup);
+    c.open();
+    Settle();
+    ASSERT_TRUE(popup()->isShow);
+    const std::string body = popup()->txtContent->text();
+    EXPECT_EQ(body.find("\\n"), std::string::npos) << body;
+    EXPECT_NE(body.find('\n'), std::string::npos) << body;
+    PressBack();
+    Settle();
+  }
+  ModuleText::ChangeCountry(Country::SC);
+}

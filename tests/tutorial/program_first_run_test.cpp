@@ -13,6 +13,7 @@
 #include "game/player/profile_enums.h"
 #include "game/player/user_data_manager.h"
 #include "support/program_runner.h"
+#include "tutorial/refused_taps.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ TEST_F(ProgramFirstRunTest, AFollowerPlaysTheWholeFirstRunAndTheSaveKeepsTheTour
     at = found;
   }
   EXPECT_EQ(out.find("ends early"), std::string::npos) << "no step of the tour gave up";
+  // Every tap the script makes is one `look` listed just before, and it lands.
+  for (const std::string& refused : RefusedTaps(out)) ADD_FAILURE() << "a refused tap: " << refused;
 
   nlohmann::json save;
   {

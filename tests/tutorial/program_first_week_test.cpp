@@ -1,0 +1,152 @@
+// A new player's first week, by taps only, from an empty data folder in English: the first run,
+// then the second guided battle, the lobby's pages and popups, two more stages, a battle killed
+// (SIGKILL) in its first wave and the program started again, a stage given up, and a language
+// change and back. Every tap is one `look` listed just before, and none is refused.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/player/profile_enums.h"
+#include "game/player/user_data_manager.h"
+#include "support/program_runner.h"
+#include "tutorial/refused_taps.h"
+
+namespace {
+
+struct Section {
+  std::string header;
+  std::string commands;
+  bool killed = false;
+};
+
+// The week's script, one section a start of the program ("# == HEADER" lines).
+std::vector<Section> ReadWeek(const std::string& path) {
+  std::vector<Section> out;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("# == ", 0) == 0) {
+      Section s;
+      s.header = line.substr(5);
+      s.killed = s.header.size() >= 6 && s.header.compare(s.header.size() - 6, 6, "killed") == 0;
+      out.push_back(std::move(s));
+    } else if (!out.empty()) {
+      out.back().commands += line + "\n";
+    }
+  }
+  return out;
+}
+
+// Prompts ("[Scene] > ") in the output so far.
+size_t Prompts(const std::string& out) {
+  size_t n = 0;
+  for (size_t at = out.find("] > "); at != std::string::npos; at = out.find("] > ", at + 4)) ++n;
+  return n;
+}
+
+// The program at its prompt, fed the commands one a line; killed (SIGKILL) once it has run the
+// last, as a player's machine might end it. The output until then.
+std::string RunAndKill(const std::filesystem::path& dir, const std::string& args, const std::string& commands) {
+  int toChild[2], fromChild[2];
+  if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return "pipe failed";
+  const std::string command =
+      "cd '" + dir.string() + "' && exec '" BLOCKHOLD_PROGRAM "' --resources '" BLOCKHOLD_RESOURCE_DIR "' " + args + " 2>&1";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(toChild[0], 0);
+    ::dup2(fromChild[1], 1);
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  size_t lines = 0;
+  for (char c : commands) lines += c == '\n';
+  std::thread writer([fd = toChild[1], &commands] {
+    size_t at = 0;
+    while (at < commands.size()) {
+      const ssize_t n = ::write(fd, commands.data() + at, commands.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+  });
+  std::string out;
+  char buffer[4096];
+  // One prompt before the first command and one after each.
+  while (Prompts(out) < lines + 1) {
+    const ssize_t n = ::read(fromChild[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  writer.join();
+  ::close(toChild[1]);
+  ::close(fromChild[0]);
+  return out;
+}
+
+class ProgramFirstWeekTest : public ProgramRunTest {};
+
+TEST_F(ProgramFirstWeekTest, ANewPlayersFirstWeekByTapsMeetsNoRefusedTap) {
+#if !BLOCKHOLD_DEV_TOOLS
+  GTEST_SKIP() << "the first run moves the server clock with the developer tools";
+#endif
+  const std::string args = "--data new --seed 5 --lang eng";
+  const auto [code, firstRun] =
+      Run(args + " --script '" BLOCKHOLD_SOURCE_DIR "/tests/tutorial/scripts/first_run_whole.txt'");
+  ASSERT_EQ(code, 0) << firstRun.substr(firstRun.size() > 3000 ? firstRun.size() - 3000 : 0);
+  std::string week = firstRun;
+
+  const std::vector<Section> sections = ReadWeek(BLOCKHOLD_SOURCE_DIR "/tests/tutorial/scripts/first_week.txt");
+  ASSERT_GE(sections.size(), 2u);
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const Section& s = sections[i];
+    SCOPED_TRACE(s.header);
+    std::string out;
+    if (s.killed) {
+      out = RunAndKill(dir_, args, s.commands);
+    } else {
+      const std::filesystem::path script = dir_ / ("start" + std::to_string(i) + ".txt");
+      std::ofstream(script) << s.commands;
+      int exit = 0;
+      std::tie(exit, out) = Run(args + " --script '" + script.string() + "'");
+      EXPECT_EQ(exit, 0) << "a refused command\n" << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    }
+    for (const std::string& refused : RefusedTaps(out)) ADD_FAILURE() << "a refused tap: " << refused;
+    week += out;
+  }
+
+  // What the week went through, in order.
+  size_t at = 0;
+  for (const char* step : {"Victory!", "== Home", "tap tabShop: Hit", "tap btnSetting: Hit", "== Ingame", "== Ingame",
+                           "tap btnGiveUp: Hit", "tap btnLanguage: Hit"}) {
+    const size_t found = week.find(step, at);
+    ASSERT_NE(found, std::string::npos) << "missing, in order: " << step;
+    at = found;
+  }
+
+  nlohmann::json save;
+  {
+    std::ifstream in(dir_ / "new" / "save.json");
+    save = nlohmann::json::parse(in, nullptr, false);
+  }
+  ASSERT_FALSE(save.is_discarded());
+  const nlohmann::json& flags =
+      save[UserDataManager::GetTableName(UserDataManager::UserDataType::UserTutorialData)]["tutorialList"];
+  ASSERT_TRUE(flags.is_array());
+  EXPECT_EQ(flags.at(static_cast<size_t>(TutorialType::End)), 1) << "the guided battles are over";
+}
+
+}  // namespace
