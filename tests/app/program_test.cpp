@@ -32,6 +32,18 @@ struct Outcome {
   std::string output;  // stdout and stderr together
 };
 
+// Runs a shell command and keeps what it prints; the code is pclose's (0 when it exits 0).
+Outcome Shell(const std::string& command) {
+  Outcome result;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+  result.code = ::pclose(pipe);
+  return result;
+}
+
 class ProgramTest : public ProgramRunTest {
  protected:
   // Runs the program in the test's folder with arguments already quoted for the shell.
@@ -178,13 +190,9 @@ TEST_F(ProgramTest, AFolderWhereNothingCanBeWrittenIsSaidSo) {
 TEST_F(ProgramTest, AStartWithoutAWindowOrARequestLoadsNeitherSdlNorCurl) {
   const std::string command = "cd '" + dir_.string() + "' && LD_DEBUG=libs '" BLOCKHOLD_PROGRAM "' --resources '"
                               BLOCKHOLD_RESOURCE_DIR "' --frames 1 </dev/null 2>&1";
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ASSERT_EQ(::pclose(pipe), 0) << out;
+  const Outcome run = Shell(command);
+  const std::string& out = run.output;
+  ASSERT_EQ(run.code, 0) << out;
   ASSERT_NE(out.find("calling init:"), std::string::npos) << "the loader's trace is missing:\n" << out;
   EXPECT_NE(out.find("ran 1 frames"), std::string::npos) << out;
   for (const char* lib : {"libSDL2", "libcurl"}) EXPECT_EQ(out.find(lib), std::string::npos) << lib << " loaded";
@@ -212,13 +220,9 @@ TEST_F(ProgramTest, ATitleWhoseLocalServerIsDownNeverLoadsCurl) {
   const std::string command = "cd '" + dir_.string() + "' && LD_DEBUG=libs '" BLOCKHOLD_PROGRAM "' --resources '"
                               BLOCKHOLD_RESOURCE_DIR "' --settings '" + settings.string() +
                               "' --data '" + (dir_ / "data").string() + "' --frames 300 </dev/null 2>&1";
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ASSERT_EQ(::pclose(pipe), 0) << out;
+  const Outcome run = Shell(command);
+  const std::string& out = run.output;
+  ASSERT_EQ(run.code, 0) << out;
   ASSERT_NE(out.find("calling init:"), std::string::npos) << "the loader's trace is missing:\n" << out;
   EXPECT_EQ(out.find("libcurl"), std::string::npos) << "libcurl loaded";
   auto log = engine::ReadFileText((dir_ / "data" / "blockhold.log").string());

@@ -137,15 +137,8 @@ TEST_F(ProgramFirstWeekTest, ANewPlayersFirstWeekByTapsMeetsNoRefusedTap) {
     at = found;
   }
 
-  nlohmann::json save;
-  {
-    std::ifstream in(dir_ / "new" / "save.json");
-    save = nlohmann::json::parse(in, nullptr, false);
-  }
-  ASSERT_FALSE(save.is_discarded());
-  const nlohmann::json& flags =
-      save[UserDataManager::GetTableName(UserDataManager::UserDataType::UserTutorialData)]["tutorialList"];
-  ASSERT_TRUE(flags.is_array());
+  const nlohmann::json flags = SavedTutorialFlags(dir_ / "new" / "save.json");
+  ASSERT_TRUE(flags.is_array()) << "the save holds no tutorial flags";
   EXPECT_EQ(flags.at(static_cast<size_t>(TutorialType::End)), 1) << "the guided battles are over";
 }
 
