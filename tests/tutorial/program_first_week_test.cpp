@@ -1,12 +1,13 @@
 // A new player's first week, by taps only, from an empty data folder in English: the first run,
 // then the second guided battle, the lobby's pages and popups, two more stages, a battle killed
-// (SIGKILL) in its first wave and the program started again, a stage given up, and a language
-// change and back. Every tap is one `look` listed just before, and none is refused.
+// (SIGKILL) in a rest after its snapshot is saved and continued at the next start, a stage given
+// up, and a language change to Chinese and back. Every tap is one `look` listed just before, and none is refused.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -43,6 +44,36 @@ std::vector<Section> ReadWeek(const std::string& path) {
     }
   }
   return out;
+}
+
+// The wave a battle line starting with `key` shows: the last one in `out`, or the first; 0 without one.
+int BattleWave(const std::string& out, const std::string& key, bool last) {
+  const size_t at = last ? out.rfind(key) : out.find(key);
+  if (at == std::string::npos) return 0;
+  const size_t w = out.find("  wave ", at);
+  return w == std::string::npos ? 0 : std::atoi(out.c_str() + w + 7);
+}
+
+// The first screen printed after `marker`, without the language list (which names every language
+// in its own script); empty when the marker is absent.
+std::string ScreenAfter(const std::string& out, const std::string& marker) {
+  const size_t at = out.find(marker);
+  if (at == std::string::npos) return {};
+  const size_t start = out.find("\n== ", at);
+  if (start == std::string::npos) return {};
+  const size_t end = out.find("] > ", start);
+  std::istringstream in(out.substr(start, end == std::string::npos ? std::string::npos : end - start));
+  std::string kept;
+  for (std::string line; std::getline(in, line);)
+    if (line.find("[btnLanguage") == std::string::npos) kept += line + "\n";
+  return kept;
+}
+
+// A CJK ideograph (U+4E00..U+9FFF, three bytes E4..E9 in UTF-8) in `text`.
+bool HasHanzi(const std::string& text) {
+  for (unsigned char c : text)
+    if (c >= 0xE4 && c <= 0xE9) return true;
+  return false;
 }
 
 // Prompts ("[Scene] > ") in the output so far.
@@ -108,6 +139,8 @@ TEST_F(ProgramFirstWeekTest, ANewPlayersFirstWeekByTapsMeetsNoRefusedTap) {
       Run(args + " --script '" BLOCKHOLD_SOURCE_DIR "/tests/tutorial/scripts/first_run_whole.txt'");
   ASSERT_EQ(code, 0) << firstRun.substr(firstRun.size() > 3000 ? firstRun.size() - 3000 : 0);
   std::string week = firstRun;
+  int killedWave = 0;
+  std::string resumed;
 
   const std::vector<Section> sections = ReadWeek(BLOCKHOLD_SOURCE_DIR "/tests/tutorial/scripts/first_week.txt");
   ASSERT_GE(sections.size(), 2u);
@@ -126,12 +159,29 @@ TEST_F(ProgramFirstWeekTest, ANewPlayersFirstWeekByTapsMeetsNoRefusedTap) {
     }
     for (const std::string& refused : RefusedTaps(out)) ADD_FAILURE() << "a refused tap: " << refused;
     week += out;
+    if (s.killed) {
+      killedWave = BattleWave(out, "  battle: ", true);
+    } else if (killedWave > 0 && resumed.empty()) {
+      resumed = out;
+    }
   }
+
+  // The battle killed in a rest goes on at the next start from the wave it was killed in.
+  EXPECT_GE(killedWave, 2) << "the battle was killed before a rest";
+  // The continued battle plays on from its rest, not from the first wave.
+  EXPECT_GE(BattleWave(resumed, "  battle: Wave ", false), killedWave) << "the continued battle starts over";
+
+  // Chinese texts once Chinese is chosen, English ones again after.
+  const std::string chinese = ScreenAfter(week, "tap btnLanguage2: Hit");
+  EXPECT_TRUE(HasHanzi(chinese)) << chinese;
+  const std::string english = ScreenAfter(week, "tap btnLanguage1: Hit");
+  EXPECT_FALSE(HasHanzi(english)) << english;
+  EXPECT_NE(english.find("Settings"), std::string::npos) << english;
 
   // What the week went through, in order.
   size_t at = 0;
   for (const char* step : {"Victory!", "== Home", "tap tabShop: Hit", "tap btnSetting: Hit", "== Ingame", "== Ingame",
-                           "tap btnGiveUp: Hit", "tap btnLanguage: Hit"}) {
+                           "tap button2: Hit", "tap btnGiveUp: Hit", "tap btnLanguage: Hit"}) {
     const size_t found = week.find(step, at);
     ASSERT_NE(found, std::string::npos) << "missing, in order: " << step;
     at = found;

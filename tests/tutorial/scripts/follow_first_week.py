@@ -119,13 +119,13 @@ def board(s):
 def rest_moves(g, s):
     """In a rest: buy a unit on open land while silver lasts, merge a pair, open land."""
     for _ in range(12):
-        m = re.search(r'  \[buyBlock0\] .* price (\d+)', s)
+        offers = sorted((int(p), b) for b, p in re.findall(r'  \[(buyBlock\d)\] .* price (\d+)', s))
         silver = re.search(r'battle: \S+.*silver (\d+)', s)
         cells = board(s)
         free = sorted(xy for xy, c in cells.items() if c[0] == 'open')
-        if m and silver and free and int(silver.group(1)) >= int(m.group(1)):
+        if offers and silver and free and int(silver.group(1)) >= offers[0][0]:
             x, y = free[0]
-            g.send('drag buyBlock0 tile:%d,%d' % (x, y))
+            g.send('drag %s tile:%d,%d' % (offers[0][1], x, y))
             s = g.look()
             continue
         pairs = {}
@@ -159,6 +159,11 @@ def play(g, until, limit=4000, battle=True):
         if until(s):
             return s
         t = guide_tap(s)
+        if not t and listed(s, 'btnViewAD'):
+            # An ad offer (the free start farmer, a goddess): taken once it has popped in.
+            g.send('wait 0.5')
+            if listed(g.look(), 'btnViewAD'):
+                t = 'btnViewAD'
         if not t:
             for b in GUIDE_BUTTONS:
                 if listed(s, b):
@@ -167,7 +172,8 @@ def play(g, until, limit=4000, battle=True):
         if not t and battle and 'battle: Wave  ' in s and 'hand points' not in s and '(input blocked' not in s:
             # While a wave runs: more units on open land as silver comes in.
             s = rest_moves(g, s)
-        if not t and battle and 'battle: Rest' in s and listed(s, 'waveSkip'):
+        # A rest, or a continued battle waiting for its wave: the moves, then the wave.
+        if not t and battle and re.search(r'battle: (Rest|Ready)', s) and listed(s, 'waveSkip'):
             if '(input blocked' not in s and 'hand points' not in s:
                 s = rest_moves(g, s)
             if listed(s, 'waveSkip'):
@@ -281,10 +287,25 @@ g.note('the third stage')
 start_stage(g)
 play(g, in_home)
 idle_home(g)
-g.note('the fourth stage, killed while its first wave runs')
+g.note('the fourth stage, killed in a rest once its snapshot is saved')
 start_stage(g)
-s = play(g, lambda s: in_home(s) or 'battle: Wave  ' in s)
-g.send('wait 2')
+
+
+def wave(s):
+    m = re.search(r'  battle: \S+.*  wave (\d+)/', s)
+    return int(m.group(1)) if m else 0
+
+
+s = play(g, lambda s: in_home(s) or ('battle: Rest' in s and wave(s) >= 2))
+if in_home(s):
+    raise SystemExit('the fourth stage ended before a rest')
+save = os.path.join(work, 'new', 'save.json')
+for _ in range(20):
+    if 'UserIngameData' in open(save, encoding='utf-8', errors='replace').read():
+        break
+    g.send('wait 0.5')
+else:
+    raise SystemExit('no battle snapshot saved in the rest')
 g.send('look')
 g.kill()
 # Fed to the prompt, which waits for the start-up itself.
@@ -292,7 +313,13 @@ sections[-1] = (sections[-1][0] + ', killed', sections[-1][1][1:])
 
 # 3. The third start: the battle is resumed, played out, then a stage given up, and the language.
 g = Game('start: the battle resumed, a stage given up, the language changed and back')
-g.note('the interrupted battle, resumed and played out')
+g.note('the interrupted battle, continued from the popup and played out')
+# The continue popup shows after the start-up's screens: its button2 continues, button1 discards.
+play(g, lambda s: listed(s, 'button2'), battle=False)
+g.send('wait 0.5')
+g.send('tap button2')
+g.send('wait until scene:Ingame 10')
+g.send('look')
 play(g, in_home)
 idle_home(g)
 g.note('a stage given up from the pause')
@@ -308,7 +335,7 @@ if not listed(g.look(), 'btnSetting'):
     tap_listed(g, 'btnSideMenu')
 tap_listed(g, 'btnSetting')
 tap_listed(g, 'btnLanguage')
-tap_listed(g, 'btnLanguage0')
+tap_listed(g, 'btnLanguage2')
 g.send('look')
 if not tap_listed(g, 'btnLanguage1'):
     tap_listed(g, 'btnLanguage')
