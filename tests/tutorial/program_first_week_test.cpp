@@ -168,8 +168,8 @@ TEST_F(ProgramFirstWeekTest, ANewPlayersFirstWeekByTapsMeetsNoRefusedTap) {
 
   // The battle killed in a rest goes on at the next start from the wave it was killed in.
   EXPECT_GE(killedWave, 2) << "the battle was killed before a rest";
-  // The continued battle plays on from its rest, not from the first wave.
-  EXPECT_GE(BattleWave(resumed, "  battle: Wave ", false), killedWave) << "the continued battle starts over";
+  // A rest shows the wave just won; the continued battle's first wave is the next one.
+  EXPECT_EQ(BattleWave(resumed, "  battle: Wave ", false), killedWave + 1) << "the continued battle starts over";
 
   // Chinese texts once Chinese is chosen, English ones again after.
   const std::string chinese = ScreenAfter(week, "tap btnLanguage2: Hit");
