@@ -50,8 +50,9 @@ class ScreenWalkWindowTest : public OffscreenWindowTest {
     return r.x >= -kSlack && r.y >= -kSlack && r.xMax() <= static_cast<float>(frame.width) + kSlack &&
            r.yMax() <= static_cast<float>(frame.height) + kSlack;
   }
-  // Every sampled pixel of the rectangle (inside the frame) is near the colour.
-  bool AllNear(const engine::Rect& r, std::array<int, 3> colour) const {
+  // Whether the test holds for every sampled pixel of the rectangle inside the frame (and one was sampled).
+  template <class Test>
+  bool EverySample(const engine::Rect& r, Test test) const {
     int samples = 0;
     for (int i = 1; i < 12; ++i)
       for (int j = 1; j < 6; ++j) {
@@ -59,9 +60,13 @@ class ScreenWalkWindowTest : public OffscreenWindowTest {
         if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(frame.width) || p.y >= static_cast<float>(frame.height))
           continue;
         ++samples;
-        if (!Near(At(p), colour, 40)) return false;
+        if (!test(At(p))) return false;
       }
     return samples > 0;
+  }
+  // Every sampled pixel of the rectangle (inside the frame) is near the colour.
+  bool AllNear(const engine::Rect& r, std::array<int, 3> colour) const {
+    return EverySample(r, [&](std::array<int, 3> px) { return Near(px, colour, 40); });
   }
   // The contrast ratio of two colours (1 the same, 21 black and white).
   static float Contrast(std::array<int, 3> a, std::array<int, 3> b) {
@@ -77,16 +82,7 @@ class ScreenWalkWindowTest : public OffscreenWindowTest {
   }
   // Every sampled pixel of the rectangle is too close to the colour to read it against them.
   bool TooFaint(const engine::Rect& r, std::array<int, 3> colour) const {
-    int samples = 0;
-    for (int i = 1; i < 12; ++i)
-      for (int j = 1; j < 6; ++j) {
-        const Vector2 p{r.x + r.width * static_cast<float>(i) / 12.0f, r.y + r.height * static_cast<float>(j) / 6.0f};
-        if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(frame.width) || p.y >= static_cast<float>(frame.height))
-          continue;
-        ++samples;
-        if (Contrast(At(p), colour) >= kLeastContrast) return false;
-      }
-    return samples > 0;
+    return EverySample(r, [&](std::array<int, 3> px) { return Contrast(px, colour) < kLeastContrast; });
   }
   // The object's branch: its ancestor just below the root (a page, a popup, the tab bar).
   static engine::Transform* Branch(engine::GameObject* go) {
