@@ -449,18 +449,7 @@ void FrameRenderer::DrawText(const ui::Text& text, const SDL_FRect& rect, Color 
   const std::string& raw = text.text();
   if (raw.empty() || !text_.ready()) return;
   ++stats_.texts;
-  TextBox box;
-  box.rect = rect;
-  box.scale = scale;
-  box.color = color;
-  box.fontSize = text.EffectiveFontSize();
-  box.bold = text.fontStyle() == ui::FontStyle::Bold || text.fontStyle() == ui::FontStyle::BoldAndItalic;
-  box.italic = text.fontStyle() == ui::FontStyle::Italic || text.fontStyle() == ui::FontStyle::BoldAndItalic;
-  box.alignment = text.alignment();
-  box.lineSpacing = text.lineSpacing();
-  box.wrap = text.horizontalOverflow() == ui::HorizontalWrapMode::Wrap;
-  box.truncate = text.verticalOverflow() == ui::VerticalWrapMode::Truncate;
-  box.richText = text.supportRichText();
+  const TextBox box = TextBoxOf(text, rect, color, scale);
   text_.Draw(raw, box, &text);
 }
 

@@ -23,8 +23,8 @@
   X(SDL_RenderSetClipRect) X(SDL_SetClipRect) X(SDL_SetHint) X(SDL_SetRenderDrawBlendMode) X(SDL_SetRenderDrawColor)  \
   X(SDL_SetSurfaceBlendMode) X(SDL_SetTextureAlphaMod) X(SDL_SetTextureBlendMode) X(SDL_SetTextureColorMod)           \
   X(SDL_SoftStretchLinear) X(SDL_StartTextInput) X(SDL_UnlockSurface) X(SDL_UpdateTexture) X(SDL_UpperBlit)           \
-  X(TTF_CloseFont) X(TTF_FontAscent) X(TTF_FontDescent) X(TTF_GlyphIsProvided32) X(TTF_Init) X(TTF_OpenFontRW)         \
-  X(TTF_Quit) X(TTF_RenderUTF8_Blended) X(TTF_SetFontStyle) X(TTF_SizeUTF8)
+  X(TTF_CloseFont) X(TTF_FontAscent) X(TTF_FontDescent) X(TTF_GlyphIsProvided32) X(TTF_GlyphMetrics32) X(TTF_Init)     \
+  X(TTF_OpenFontRW) X(TTF_Quit) X(TTF_RenderUTF8_Blended) X(TTF_SetFontStyle) X(TTF_SizeUTF8)
 
 namespace engine::window::sdl {
 

@@ -370,17 +370,25 @@ TextPainter::Laid TextPainter::Layout(const std::string& text, const TextBox& bo
   return laid;
 }
 
-void TextPainter::Paint(Laid& laid, const TextBox& box) {
+template <class Visit>
+void TextPainter::PlaceLines(Laid& laid, const TextBox& box, Visit visit) {
   const float fx = ui::AnchorFractionX(box.alignment);
   const float fy = ui::AnchorFractionY(box.alignment);
   float y = box.rect.y + (box.rect.h - laid.info.height) * fy;
-  SDL_Rect clip{};
-  bool clipOn = false, clipRead = false;
   for (LaidLine& line : laid.lines) {
-    float x = box.rect.x + (box.rect.w - line.width) * fx;
+    const float x = box.rect.x + (box.rect.w - line.width) * fx;
     // The baseline centres the tallest font's box in the line's advance.
     const float baseline =
         y + (line.advance - static_cast<float>(line.ascent - line.descent)) * 0.5f + static_cast<float>(line.ascent);
+    visit(line, x, baseline);
+    y += line.advance;
+  }
+}
+
+void TextPainter::Paint(Laid& laid, const TextBox& box) {
+  SDL_Rect clip{};
+  bool clipOn = false, clipRead = false;
+  PlaceLines(laid, box, [&](LaidLine& line, float x, float baseline) {
     for (Run& run : line.runs) {
       const Color c = run.color;
       const float alpha = c.a * box.color.a;
@@ -412,8 +420,57 @@ void TextPainter::Paint(Laid& laid, const TextBox& box) {
       }
       x += run.width;
     }
-    y += line.advance;
-  }
+  });
+}
+
+std::vector<TextPainter::Ink> TextPainter::InkRects(const std::string& text, const TextBox& box) {
+  std::vector<Ink> out;
+  int32_t index = 0;
+  if (faces_.empty() || text.empty()) return out;
+  Laid laid = Layout(text, box);
+  PlaceLines(laid, box, [&](LaidLine& line, float x, float baseline) {
+    for (const Run& run : line.runs) {
+      TTF_Font* font = FontAt(run.face, run.px, run.bold, run.italic);
+      float left = 0, right = 0, top = 0, bottom = 0, pen = x;
+      bool any = false;
+      for (size_t i = 0; font && i < run.text.size();) {
+        char32_t c = 0;
+        i += std::max<size_t>(1, ui::Utf8Next(run.text, i, c));
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (sdl::TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+        if (maxx > minx && maxy > miny) {
+          const float l = pen + static_cast<float>(minx), r = pen + static_cast<float>(maxx);
+          const float t = baseline - static_cast<float>(maxy), b = baseline - static_cast<float>(miny);
+          left = any ? std::min(left, l) : l;
+          right = any ? std::max(right, r) : r;
+          top = any ? std::min(top, t) : t;
+          bottom = any ? std::max(bottom, b) : b;
+          any = true;
+        }
+        pen += static_cast<float>(advance);
+      }
+      if (any) out.push_back(Ink{SDL_FRect{left, top, right - left, bottom - top}, index});
+      x += run.width;
+    }
+    ++index;
+  });
+  return out;
+}
+
+TextBox TextBoxOf(const ui::Text& text, const SDL_FRect& rect, Color color, float scale) {
+  TextBox box;
+  box.rect = rect;
+  box.scale = scale;
+  box.color = color;
+  box.fontSize = text.EffectiveFontSize();
+  box.bold = text.fontStyle() == ui::FontStyle::Bold || text.fontStyle() == ui::FontStyle::BoldAndItalic;
+  box.italic = text.fontStyle() == ui::FontStyle::Italic || text.fontStyle() == ui::FontStyle::BoldAndItalic;
+  box.alignment = text.alignment();
+  box.lineSpacing = text.lineSpacing();
+  box.wrap = text.horizontalOverflow() == ui::HorizontalWrapMode::Wrap;
+  box.truncate = text.verticalOverflow() == ui::VerticalWrapMode::Truncate;
+  box.richText = text.supportRichText();
+  return box;
 }
 
 }  // namespace engine::window

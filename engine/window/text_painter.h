@@ -39,6 +39,9 @@ struct TextLayoutInfo {
   float height = 0;
 };
 
+// The box a UI text is drawn in, at its rectangle in pixels with the canvas scale and a colour.
+TextBox TextBoxOf(const ui::Text& text, const SDL_FRect& rect, Color color, float scale);
+
 class TextPainter {
  public:
   // Opens the first font files that exist (up to three); texts are not drawn without one. With a
@@ -63,6 +66,14 @@ class TextPainter {
   TextLayoutInfo Draw(const std::string& text, const TextBox& box, const void* owner = nullptr);
   // Lays the text out without drawing.
   TextLayoutInfo Measure(const std::string& text, const TextBox& box);
+  // Where the text's glyphs land when drawn in the box: one rectangle a run, the union of its
+  // glyphs' boxes (pixels, origin top-left), with its line; runs of blanks have none. Empty
+  // without a font.
+  struct Ink {
+    SDL_FRect rect{};
+    int32_t line = 0;
+  };
+  std::vector<Ink> InkRects(const std::string& text, const TextBox& box);
   // Drops cached runs and layouts that were not drawn in the last frames; call once a frame.
   void EndFrame();
   size_t cachedRuns() const { return cache_.size(); }
@@ -119,6 +130,9 @@ class TextPainter {
   Laid Layout(const std::string& text, const TextBox& box);
   // Draws laid-out lines at the box's place, alignment and alpha.
   void Paint(Laid& laid, const TextBox& box);
+  // Each laid-out line's left edge and baseline at the box's place and alignment.
+  template <class Visit>
+  static void PlaceLines(Laid& laid, const TextBox& box, Visit visit);
   std::shared_ptr<RunImage> RunPicture(int32_t face, int32_t px, bool bold, bool italic, const std::string& text);
   static bool SameLayout(const TextBox& a, const TextBox& b);
 

@@ -236,7 +236,8 @@ engine::GameObject* PopupEncyclopedia::Build(engine::Transform* parent) {
   ui::Button* back = collectionui::TextButton(body, "btnBack", {-300, 510}, {70, 70}, "<",
                                               engine::Delegate<>::Bind(p, &PopupEncyclopedia::OnClick_Back));
   p->goBtnBack = back->gameObject();
-  engine::GameObject* buttons = collectionui::Group(body, "goCategoryBtns", {640, 600}, {0, 100});
+  // The category buttons stand on the category container's ground.
+  engine::GameObject* buttons = collectionui::Group(body, "goCategoryBtns", {640, 600}, {0, 0});
   p->goCategoryBtns = buttons;
   auto category = [&](const char* name, engine::Vector2 pos, const std::string& label, void (PopupEncyclopedia::*fn)()) {
     return collectionui::TextButton(buttons->transform(), name, pos, {280, 200}, label, engine::Delegate<>::Bind(p, fn));

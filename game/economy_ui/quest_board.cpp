@@ -415,7 +415,12 @@ void PopupQuest::BuildContent() {
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
   econbuild::BindTitle(body, econtext::kQuestTitle);
-  engine::GameObject* bar = uibuild::Node("rtProgressBar", body, {540, 35}, {0, 250});
+  // A body wider than the plain frame's: the 540 wide bar, its score icon before it and the
+  // milestone at its end fit on it, with the counter between the bar and the title.
+  rtBody->SetSizeDelta({680, 760});
+  if (auto* title = uibuild::RectOf(body->Find("txtTitle") ? body->Find("txtTitle")->gameObject() : nullptr))
+    title->SetAnchoredPosition({0, 330});
+  engine::GameObject* bar = uibuild::Node("rtProgressBar", body, {540, 35}, {0, 235});
   uibuild::AddImage(bar, engine::Color(0.2f, 0.15f, 0.1f, 1));
   engine::GameObject* fill = uibuild::Node("rtProgressFill", bar->transform(), {0, 35});
   engine::ui::RectTransform* fillRect = uibuild::RectOf(fill);
@@ -423,10 +428,10 @@ void PopupQuest::BuildContent() {
   fillRect->SetPivot({0, 0.5f});
   uibuild::AddImage(fill, engine::Color(0.9f, 0.7f, 0.2f, 1));
   rtProgressFill = fillRect;
-  engine::GameObject* icon = uibuild::Node("rtProgressScoreIcon", body, {50, 50}, {-290, 250});
+  engine::GameObject* icon = uibuild::Node("rtProgressScoreIcon", body, {50, 50}, {-305, 235});
   uibuild::AddImage(icon)->SetSprite(Assets::GetCurrencyIconSprite(CurrencyType::QuestProgress));
   rtProgressScoreIcon = uibuild::RectOf(icon);
-  progressText = econbuild::Label(body, "progressText", {200, 40}, {0, 290}, 26);
+  progressText = econbuild::Label(body, "progressText", {200, 40}, {0, 280}, 26);
   // The description bubble: it moves onto a milestone; its content stays within ±135 of the bar's middle.
   engine::GameObject* bubble = uibuild::Node("rtProgressRewardGroup", bar->transform(), {10, 10});
   rtProgressRewardGroup = uibuild::RectOf(bubble);
@@ -483,6 +488,6 @@ void PopupQuest::BuildContent() {
     slot->goLight->SetActive(false);
     itemQuestList.emplace_back(slot);
   }
-  econbuild::Button(body, "btnQuestClose", "X", {70, 70}, {255, 305},
+  econbuild::Button(body, "btnQuestClose", "X", {70, 70}, {295, 335},
                     engine::Delegate<>::Bind(this, &PopupQuest::OnClick_Close), engine::Color(0.55f, 0.25f, 0.2f, 1));
 }

@@ -434,7 +434,10 @@ PopupEventStage* PopupEventStage::Build(engine::Transform* parent) {
   uibuild::AddImage(rules, engine::Color(0, 0, 0, 0.2f), true);
   uibuild::AddButton(rules, engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Rule));
   p->goRuleIconGroup = rules;
-  p->txtDesc = collectionui::Label(in, "txtDesc", {0, -140}, {620, 80}, 24);
+  // The difficulty line stands clear of the description: three lines fit between the rules and
+  // the level.
+  p->txtDesc = collectionui::Label(in, "txtDesc", {0, -138}, {620, 84}, 24);
+  p->txtDesc->SetLineSpacing(1.15f);
   p->txtLevel = collectionui::Label(in, "txtLevel", {0, -210}, {200, 50}, 30);
   ui::Button* down = collectionui::TextButton(in, "btnLevelDown", {-150, -210}, {70, 60}, "<",
                                               engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_LevelIndexDown));

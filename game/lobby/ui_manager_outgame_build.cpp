@@ -285,7 +285,7 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
   // The quest button beyond the right edge, where the page slides it in from.
   engine::GameObject* quest = uibuild::Node("rtQuest", townList, {90, 90});
   uibuild::AddImage(quest, engine::Color(0.9f, 0.8f, 0.4f, 1));
-  town->rtQuest = Place(quest, {1, 0.5f}, {0.5f, 0.5f}, {80, 90});
+  town->rtQuest = Place(quest, {1, 0.5f}, {0.5f, 0.5f}, {80, 310});
   engine::GameObject* season = uibuild::Node("rtSeasonPath", townList, {90, 90}, {-280, 180});
   uibuild::AddImage(season, engine::Color(0.6f, 0.8f, 1, 1));
   town->rtSeasonPath = uibuild::RectOf(season);

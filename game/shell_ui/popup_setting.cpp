@@ -126,13 +126,21 @@ void PopupSetting::EnsureBuilt() {
   if (built_) return;
   built_ = true;
   engine::Transform* body = Body(this);
+  // A body taller than the plain frame's: the rows sit 110 apart, clear of each other's icons
+  // (shown at their pictures' size), and the tip bar fits under the buttons.
+  const engine::Vector2 size{620, 960};
+  if (rtBody) rtBody->SetSizeDelta(size);
+  const engine::Vector2 corner{size.x / 2 - 45, size.y / 2 - 45};
+  if (engine::Transform* t = body->Find("txtTitle"))
+    uibuild::RectOf(t->gameObject())->SetAnchoredPosition({0, size.y / 2 - 50});
+  if (ui::Button* close = popupframe::CloseButton(this)) uibuild::RectOf(close)->SetAnchoredPosition(corner);
   labels_.emplace_back(FrameTitle(this), kTextSettings);
-  toggleSfx = UIItemToggle::Build(body, "toggleSfx", {0, 240}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_SFX));
-  toggleBgm = UIItemToggle::Build(body, "toggleBgm", {0, 175}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_BGM));
+  toggleSfx = UIItemToggle::Build(body, "toggleSfx", {0, 350}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_SFX));
+  toggleBgm = UIItemToggle::Build(body, "toggleBgm", {0, 240}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_BGM));
   toggleFastStartButtonAppear = UIItemToggle::Build(
-      body, "toggleFastStartButtonAppear", {0, 110}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_FastStartButtonAppear));
+      body, "toggleFastStartButtonAppear", {0, 130}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_FastStartButtonAppear));
   // The haptic row shows only on an iPhone, in the place the rows below start from.
-  toggleHaptic = UIItemToggle::Build(body, "toggleHaptic", {0, 45}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Haptic));
+  toggleHaptic = UIItemToggle::Build(body, "toggleHaptic", {0, 20}, engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Haptic));
   goHpatic = toggleHaptic->gameObject();
   struct Button {
     const char* name;
@@ -162,12 +170,12 @@ void PopupSetting::EnsureBuilt() {
   uibuild::AddImage(mark, engine::Color(0.3f, 0.8f, 0.3f, 1));
   goNotiAll = mark;
   engine::GameObject* tip = TipPanel::Build(body);
-  uibuild::RectOf(tip)->SetAnchoredPosition({0, -370});
+  uibuild::RectOf(tip)->SetAnchoredPosition({0, -390});
   tipPanel = tip->GetComponent<TipPanel>();
   if (ui::Button* close = popupframe::CloseButton(this)) close->onClick += engine::Delegate<>::Bind(this, &PopupSetting::OnClick_Close);
 #if BLOCKHOLD_DEV_TOOLS
   // The developer page, in the corner facing the close button.
-  engine::GameObject* dev = uibuild::Node("btnDevTools", body, {70, 70}, {-popupframe::kBodySize.x / 2 + 45, popupframe::kBodySize.y / 2 - 45});
+  engine::GameObject* dev = uibuild::Node("btnDevTools", body, {70, 70}, {-corner.x, corner.y});
   uibuild::AddImage(dev, engine::Color(0.2f, 0.5f, 0.3f, 1), true);
   uibuild::AddButton(dev, engine::Delegate<>::Owned(this, [this] { DebugConsolePage::Open(transform()->parent()); }));
   uibuild::AddText(uibuild::Fill("txt", dev->transform()), 22)->SetText("Dev");

@@ -38,7 +38,7 @@ TEST_F(TownPageExtrasTest, BottomButtonsSlideAwayWhileABuildingIsSelected) {
 // The quest button and the side menu slid in from beyond the right edge when the page first
 // showed, and both take taps where they came to rest.
 TEST_F(TownPageExtrasTest, TheQuestButtonAndSideMenuRestInsideTheRightEdge) {
-  EXPECT_EQ(Page()->rtQuest->anchoredPosition(), (engine::Vector2{-80, 90}));
+  EXPECT_EQ(Page()->rtQuest->anchoredPosition(), (engine::Vector2{-80, 310}));
   EXPECT_EQ(Page()->rtSubMenu->anchoredPosition(), (engine::Vector2{-80, -33}));
   EXPECT_EQ(Tap("btnSideMenu"), engine::ui::TapOutcome::Hit);
   engine::Engine::StepSeconds(1.0);

@@ -64,6 +64,7 @@ class OffscreenWindowTest : public EngineTest {
     HomeManager::isFirst = true;
     Boot::Options opt;
     opt.dataDir = dataDir;
+    opt.language = language;
     opt.titleSeconds = 0.0f;
     opt.afterProfile = [] {
       for (int32_t i = 0; i < UserDataManager::kTutorialCount; ++i)
@@ -122,6 +123,8 @@ class OffscreenWindowTest : public EngineTest {
 
   // Whether the app's window opens in SetUp (a test that boots first clears it in its constructor).
   bool openWindowAtSetUp = true;
+  // The text column a boot shows ("eng", ...); empty keeps the game's own.
+  std::string language;
   std::string dataDir;
   std::unique_ptr<engine::window::Window> window;
   engine::window::Pixels frame;

@@ -665,7 +665,7 @@ PopupBuildingStatInfo* PopupBuildingStatInfo::Build(engine::Transform* parent) {
     item->txtDesc = label(row->transform(), "txtDesc", {300, 28}, {110, -14}, 18);
     p->infoList.emplace_back(item);
   }
-  engine::GameObject* desc = uibuild::Node("btnStatDesc", body, {56, 56}, {230, 250});
+  engine::GameObject* desc = uibuild::Node("btnStatDesc", body, {56, 56}, {240, 238});  // below the close button
   uibuild::AddImage(desc, engine::Color(0.35f, 0.55f, 0.85f, 1), true);
   uibuild::AddButton(desc, engine::Delegate<>::Bind(p, &PopupBuildingStatInfo::OnClick_Desc));
   label(desc->transform(), "txt", {56, 56}, {0, 0}, 28)->SetText("?");

@@ -173,7 +173,7 @@ void PanelTown::Init() {
     rt->SetAnchoredPosition(from);
     UiTweens::AnchorPosX(rt, -80.0f, 0.4f).SetEase(Ease::OutBack).SetUpdate(true);
   };
-  slideIn(rtQuest.Get(), {80, 90});
+  slideIn(rtQuest.Get(), {80, 310});  // under the side menu, clear of the buildings
   slideIn(rtSubMenu.Get(), {80, -33});
 }
 

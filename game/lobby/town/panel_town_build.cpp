@@ -213,10 +213,11 @@ void PanelTown::BuildTown(PanelTown* page) {
   citizen->SetActive(false);
   page->hudCitizen = bubble;
   // The mode buttons beside the battle button; the quest button over the quest icon.
-  page->endlessBtn = MakeModeButton(list, "btnEndless", ModuleText::Get(51102), {130, 100}, {-270, -300},
+  // The mode buttons stand a little lower than the battle button, clear of the front row's names.
+  page->endlessBtn = MakeModeButton(list, "btnEndless", ModuleText::Get(51102), {130, 100}, {-270, -320},
                                     engine::Delegate<>::Bind(page, &PanelTown::OnClick_EndlessMode));
   page->endlessBtn.imgIcon->SetSprite(Assets::GetSprite("UI/Button/ui_btn_01"));
-  page->eventStageBtn = MakeModeButton(list, "btnEventStage", ModuleText::Get(51103), {130, 100}, {270, -300},
+  page->eventStageBtn = MakeModeButton(list, "btnEventStage", ModuleText::Get(51103), {130, 100}, {270, -320},
                                        engine::Delegate<>::Bind(page, &PanelTown::OnClick_EventStage));
   page->eventStageBtn.imgIcon->SetSprite(Assets::GetSprite("UI/Button/ui_btn_06"));
   if (engine::ui::RectTransform* quest = page->rtQuest.Get()) {
@@ -265,8 +266,8 @@ void PanelTown::BuildTown(PanelTown* page) {
   npcHud->AddComponent<HudObject>();
   npcHud->SetActive(false);
   page->hudDailyRewardCitizen = uibuild::RectOf(npcHud);
-  // The battle-bonus overview's button, at the top right under the side menu.
-  engine::GameObject* stat = uibuild::Node("btnTownStat", list, {120, 60}, {270, 310});
+  // The battle-bonus overview's button, at the top left (the quest button stands under the side menu).
+  engine::GameObject* stat = uibuild::Node("btnTownStat", list, {120, 60}, {-270, 310});
   uibuild::AddImage(stat, Color(0.45f, 0.6f, 0.85f, 1), true);
   uibuild::AddButton(stat, engine::Delegate<>::Bind(page, &PanelTown::OnClick_StatInfo));
   Label(stat->transform(), "txt", {90, 60}, {0, 0}, 20)->SetText(ModuleText::Get(95004));
