@@ -57,6 +57,13 @@ ui::RectTransform* Part(engine::Transform* parent, const char* name, engine::Vec
   return uibuild::RectOf(go);
 }
 
+// An offer's rewarded-ad button, labelled as the watch-ad buttons are ("Watch ad").
+constexpr int32_t kTextWatchAd = 1086;
+ui::Button* AdButton(engine::Transform* parent, engine::Delegate<> onClick) {
+  return battleui::TextButton(parent, "btnViewAD", {0, -220}, {280, 100}, ModuleText::Get(kTextWatchAd),
+                              std::move(onClick));
+}
+
 }  // namespace
 
 // ---- AdOfferParts ----
@@ -242,8 +249,7 @@ engine::GameObject* PopupMergeBoost::Build(engine::Transform* parent) {
   p->animGoddess->SetController(engine::AnimatorControllers::Get("WarGoddess"));
   p->rtDesc = Part(root->transform(), "rtDesc", {560, 140}, {0, -60}, engine::Color(0, 0, 0, 0.6f));
   p->txtDesc = battleui::Label(p->rtDesc->transform(), "txtDesc", {0, 0}, {540, 130}, 30);
-  ui::Button* btn = battleui::TextButton(root->transform(), "btnViewAD", {0, -220}, {280, 100}, "AD",
-                                         engine::Delegate<>::Bind(p, &PopupMergeBoost::OnClick_ViewAD));
+  ui::Button* btn = AdButton(root->transform(), engine::Delegate<>::Bind(p, &PopupMergeBoost::OnClick_ViewAD));
   p->rtBtn = uibuild::RectOf(btn);
   root->SetActive(false);
   return root;
@@ -358,8 +364,7 @@ engine::GameObject* PopupTimeRewind::Build(engine::Transform* parent) {
   p->animGoddess->SetController(engine::AnimatorControllers::Get("TimeGoddess"));
   p->rtDesc = Part(parts->transform(), "rtDesc", {560, 140}, {0, -60}, engine::Color(0, 0, 0, 0.6f));
   p->txtDesc = battleui::Label(p->rtDesc->transform(), "txtDesc", {0, 0}, {540, 130}, 30);
-  ui::Button* btn = battleui::TextButton(parts->transform(), "btnViewAD", {0, -220}, {280, 100}, "AD",
-                                         engine::Delegate<>::Bind(p, &PopupTimeRewind::OnClick_ViewAD));
+  ui::Button* btn = AdButton(parts->transform(), engine::Delegate<>::Bind(p, &PopupTimeRewind::OnClick_ViewAD));
   p->rtBtn = uibuild::RectOf(btn);
   battleui::TextButton(parts->transform(), "btnClose", {250, 400}, {80, 80}, "X",
                        engine::Delegate<>::Bind(p, &PopupTimeRewind::OnClick_Close));
@@ -424,8 +429,7 @@ engine::GameObject* PopupStartFarmer::Build(engine::Transform* parent) {
   // The offer says what the ad brings, in the goddess popups' form.
   battleui::Label(p->rtDesc->transform(), "txtDesc", {0, 0}, {540, 130}, 28)
       ->SetText(AdOfferParts::Description(ModuleText::Get(1040), textfmt::Format(ModuleText::Get(1041), farmer_level)));
-  ui::Button* btn = battleui::TextButton(root->transform(), "btnViewAD", {0, -220}, {280, 100}, "AD",
-                                         engine::Delegate<>::Bind(p, &PopupStartFarmer::OnClick_ViewAD));
+  ui::Button* btn = AdButton(root->transform(), engine::Delegate<>::Bind(p, &PopupStartFarmer::OnClick_ViewAD));
   p->rtBtn = uibuild::RectOf(btn);
   battleui::TextButton(root->transform(), "btnClose", {250, 400}, {80, 80}, "X",
                        engine::Delegate<>::Bind(p, &PopupStartFarmer::OnClick_Close));

@@ -210,6 +210,23 @@ TEST_F(TerminalViewTest, AToastTakesNoTapMeantForAButtonOutsideIt) {
   EXPECT_NE(drag.find(": done"), std::string::npos) << drag << Do("tap buyBlock0");
 }
 
+// The three ad offers' ad buttons say what they do, in the player's language: "Watch ad", not "AD".
+TEST_F(TerminalViewTest, AnAdOffersButtonReadsWatchAd) {
+  const std::string label = "[btnViewAD] " + ModuleText::Get(1086);
+  BattleOffers::instance()->OfferStartFarmer();
+  Do("wait 1");  // popped in
+  std::string screen = Do("look");
+  EXPECT_NE(screen.find(label), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("[btnViewAD] AD"), std::string::npos) << screen;
+  Do("tap btnClose");
+  Do("wait 1");
+  BattleOffers::instance()->ShowMergeBoostIcon();
+  BattleOffers::instance()->OpenMergeBoost();
+  Do("wait 1");
+  screen = Do("look");
+  EXPECT_NE(screen.find(label), std::string::npos) << screen;
+}
+
 class TerminalBootTest : public AppBattleTest {};
 
 // `scene Ingame` typed while the game still starts waits for the start-up, then loads the battle.
