@@ -57,6 +57,9 @@ ui::RectTransform* Part(engine::Transform* parent, const char* name, engine::Vec
   return uibuild::RectOf(go);
 }
 
+// The offers' descriptions keep their title line clear of the smaller detail below it.
+constexpr float kDescLineSpacing = 1.25f;
+
 // An offer's rewarded-ad button, labelled as the watch-ad buttons are ("Watch ad").
 constexpr int32_t kTextWatchAd = 1086;
 ui::Button* AdButton(engine::Transform* parent, engine::Delegate<> onClick) {
@@ -249,6 +252,7 @@ engine::GameObject* PopupMergeBoost::Build(engine::Transform* parent) {
   p->animGoddess->SetController(engine::AnimatorControllers::Get("WarGoddess"));
   p->rtDesc = Part(root->transform(), "rtDesc", {560, 140}, {0, -60}, engine::Color(0, 0, 0, 0.6f));
   p->txtDesc = battleui::Label(p->rtDesc->transform(), "txtDesc", {0, 0}, {540, 130}, 30);
+  p->txtDesc->SetLineSpacing(kDescLineSpacing);
   ui::Button* btn = AdButton(root->transform(), engine::Delegate<>::Bind(p, &PopupMergeBoost::OnClick_ViewAD));
   p->rtBtn = uibuild::RectOf(btn);
   root->SetActive(false);
@@ -364,6 +368,7 @@ engine::GameObject* PopupTimeRewind::Build(engine::Transform* parent) {
   p->animGoddess->SetController(engine::AnimatorControllers::Get("TimeGoddess"));
   p->rtDesc = Part(parts->transform(), "rtDesc", {560, 140}, {0, -60}, engine::Color(0, 0, 0, 0.6f));
   p->txtDesc = battleui::Label(p->rtDesc->transform(), "txtDesc", {0, 0}, {540, 130}, 30);
+  p->txtDesc->SetLineSpacing(kDescLineSpacing);
   ui::Button* btn = AdButton(parts->transform(), engine::Delegate<>::Bind(p, &PopupTimeRewind::OnClick_ViewAD));
   p->rtBtn = uibuild::RectOf(btn);
   battleui::TextButton(parts->transform(), "btnClose", {250, 400}, {80, 80}, "X",
@@ -427,8 +432,9 @@ engine::GameObject* PopupStartFarmer::Build(engine::Transform* parent) {
   p->rtContent = Part(root->transform(), "rtContent", {420, 420}, {0, 200}, engine::Color(0.7f, 0.9f, 0.6f, 1));
   p->rtDesc = Part(root->transform(), "rtDesc", {560, 140}, {0, -60}, engine::Color(0, 0, 0, 0.6f));
   // The offer says what the ad brings, in the goddess popups' form.
-  battleui::Label(p->rtDesc->transform(), "txtDesc", {0, 0}, {540, 130}, 28)
-      ->SetText(AdOfferParts::Description(ModuleText::Get(1040), textfmt::Format(ModuleText::Get(1041), farmer_level)));
+  ui::Text* desc = battleui::Label(p->rtDesc->transform(), "txtDesc", {0, 0}, {540, 130}, 28);
+  desc->SetLineSpacing(kDescLineSpacing);
+  desc->SetText(AdOfferParts::Description(ModuleText::Get(1040), textfmt::Format(ModuleText::Get(1041), farmer_level)));
   ui::Button* btn = AdButton(root->transform(), engine::Delegate<>::Bind(p, &PopupStartFarmer::OnClick_ViewAD));
   p->rtBtn = uibuild::RectOf(btn);
   battleui::TextButton(root->transform(), "btnClose", {250, 400}, {80, 80}, "X",

@@ -31,10 +31,11 @@ class ArtifactDataRow;
 namespace battleui {
 
 // A popup's frame: a full-screen root of the popup component with the backdrop "imgBg" and the
-// body "rtBody" of the given size; built active (callers hide it when done).
+// body "rtBody" of the given size; built active (callers hide it when done). The body is dark by
+// default: the popups' texts on it are white.
 template <class P>
 P* PopupFrame(engine::Transform* parent, const std::string& name, engine::Vector2 bodySize,
-              engine::Color bodyColor = engine::Color(0.95f, 0.9f, 0.8f, 1)) {
+              engine::Color bodyColor = engine::Color(0.27f, 0.23f, 0.2f, 1)) {
   engine::GameObject* root = uibuild::Fill(name, parent);
   P* popup = root->template AddComponent<P>();
   popup->imgBg = uibuild::AddImage(uibuild::Fill("imgBg", root->transform()), engine::Color(0, 0, 0, 0), true);

@@ -141,7 +141,7 @@ engine::GameObject* UIItemRescueTrader::Build(engine::Transform* parent) {
   t->canvasGroup = root->AddComponent<ui::CanvasGroup>();
   t->imgBg = uibuild::AddImage(uibuild::Fill("imgBg", root->transform()), engine::Color(0, 0, 0, 0), true);
   engine::GameObject* pivot = uibuild::Node("rtPivot", root->transform(), {560, 600});
-  uibuild::AddImage(pivot, engine::Color(0.95f, 0.9f, 0.8f, 1), true);
+  uibuild::AddImage(pivot, engine::Color(0.27f, 0.23f, 0.2f, 1), true);  // dark under the white texts
   t->rtPivot = uibuild::RectOf(pivot);
   engine::GameObject* deco = uibuild::Node("rtDeco", pivot->transform(), {520, 120});
   uibuild::AddImage(deco, engine::Color(0.8f, 0.6f, 0.3f, 1));
@@ -165,6 +165,9 @@ engine::GameObject* UIItemRescueTrader::Build(engine::Transform* parent) {
   engine::GameObject* ad = UIItemButton::Build(pivot->transform(), "itemBtnAd");
   uibuild::RectOf(ad)->SetAnchoredPosition({130, -200});
   t->itemBtnAd = ad->GetComponent<UIItemButton>();
+  // The buttons' own looks: a plain one for OK, the watch-ad one for the ad.
+  t->itemBtnOk->SetBg(0);
+  t->itemBtnAd->SetBg(17);
   root->SetActive(false);
   return root;
 }
@@ -457,7 +460,9 @@ engine::GameObject* PanelGameOver::Build(engine::Transform* parent) {
   p->txtStageLevelChange = battleui::Label(body, "txtStageLevelChange", {0, 0}, {600, 50}, 30);
   engine::GameObject* doubleBadge = uibuild::Node("goDouble", body, {120, 60}, {230, -60});
   uibuild::AddImage(doubleBadge, engine::Color(1, 0.8f, 0.2f, 1));
-  uibuild::AddText(doubleBadge, 30)->SetText("x2");
+  ui::Text* twice = uibuild::AddText(doubleBadge, 30);
+  twice->SetText("x2");
+  twice->SetColor(engine::Color(0.3f, 0.2f, 0.05f, 1));  // dark on the yellow badge
   doubleBadge->SetActive(false);
   p->goDouble = doubleBadge;
   engine::GameObject* rewards = uibuild::Node("rtRewards", body, {660, 300}, {0, -220});

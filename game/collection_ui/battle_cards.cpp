@@ -62,6 +62,8 @@ void PopupArtifact::SetInfo(engine::Vector3 position, const ArtifactDataRow* row
   if (imgEffectIcon) MyUtill::SetSprite(imgEffectIcon.Get(), icon, true);
   if (imgEffectShadow) MyUtill::SetSprite(imgEffectShadow.Get(), icon, true);
   if (ui::RectTransform* rt = rtArtifact.Get()) {
+    // The icon that flies up from the tile is the artifact's picture too.
+    if (auto* fly = rt->gameObject()->GetComponent<ui::Image>()) fly->SetSprite(icon);
     const engine::Vector2 screen = battleui::ScreenOf({position.x, position.y, 0.0f});
     auto* parentRt = dynamic_cast<ui::RectTransform*>(rt->parent());
     engine::Vector2 local;

@@ -230,7 +230,6 @@ engine::GameObject* PopupEncyclopedia::Build(engine::Transform* parent) {
   auto* p = collectionui::PopupFrame<PopupEncyclopedia>(parent, "popupEncyclopedia", {680, 1100});
   engine::Transform* body = p->rtBody->transform();
   p->txtTitle = collectionui::Label(body, "txtTitle", {0, 500}, {500, 56}, 34);
-  p->txtTitle->SetColor(collectionui::Rgba(64, 51, 38));  // dark on the light body
   collectionui::TextButton(body, "btnClose", {300, 510}, {70, 70}, "X",
                            engine::Delegate<>::Bind(p, &PopupEncyclopedia::OnClick_Close));
   ui::Button* back = collectionui::TextButton(body, "btnBack", {-300, 510}, {70, 70}, "<",

@@ -93,6 +93,7 @@ engine::GameObject* UIItemButton::Build(engine::Transform* parent, const std::st
 
   engine::GameObject* ad = uibuild::Fill("objGroup3", root->transform());
   b->txtAd = uibuild::AddText(uibuild::Fill("txtAd", ad->transform()), 28);
+  b->txtAd->SetLineSpacing(1.2f);  // a title wrapped on two lines keeps them apart
 
   b->objGroup = {cond, price, content, ad};
   b->SetGroup(0);
