@@ -327,7 +327,9 @@ EquipmentInfoPanel* EquipmentInfoPanel::Build(engine::Transform* parent, const s
       rt->SetAnchoredPosition({0, -100.0f - 150.0f * static_cast<float>(i)});
     }
     auto* sp = panel->GetComponent<SimplePanel>();
-    sp->_presets = {SimplePanel::ColorPreset{}, SimplePanel::ColorPreset{}};
+    // An option the equipment has, and the empty one: light texts on dark grounds.
+    sp->_presets = {SimplePanel::ColorPreset{Rgba(204, 153, 77), Rgba(38, 31, 26), engine::Color::white(), engine::Color::white()},
+                    SimplePanel::ColorPreset{Rgba(128, 128, 128), Rgba(51, 51, 51), Rgba(179, 179, 179), Rgba(179, 179, 179)}};
     auto* holder = panel->AddComponent<KeywordBehavior>();
     sp->descriptionProcessor->holder = holder;
     p->abilities.emplace_back(sp);
@@ -532,7 +534,7 @@ engine::GameObject* PopupEquipmentList::Build(engine::Transform* parent) {
   auto* p = collectionui::PopupFrame<PopupEquipmentList>(parent, "popupEquipmentList", {680, 1000});
   engine::Transform* body = p->rtBody->transform();
   p->txtPossessionCount = collectionui::Label(body, "txtPossessionCount", {-150, 450}, {320, 40}, 24);
-  ui::Button* sort = collectionui::TextButton(body, "btnSort", {200, 450}, {200, 50}, ModuleText::Get(1457),
+  ui::Button* sort = collectionui::TextButton(body, "btnSort", {130, 450}, {200, 50}, ModuleText::Get(1457),
                                               engine::Delegate<>::Bind(p, &PopupEquipmentList::OnClick_Sort));
   p->txtSort = sort->gameObject()->GetComponentInChildren<ui::Text>();
   const EquipItemType types[] = {EquipItemType::Sword, EquipItemType::Bow, EquipItemType::Harp, EquipItemType::Staff,
@@ -556,7 +558,7 @@ engine::GameObject* PopupEquipmentList::Build(engine::Transform* parent) {
   p->scrollRect->transform()->SetLocalPosition({0, -40, 0});
   p->goEmpty = collectionui::Label(body, "goEmpty", {0, 0}, {400, 40}, 24)->gameObject();
   p->goEmpty->GetComponent<ui::Text>()->SetText(ModuleText::Get(1410));
-  collectionui::TextButton(body, "btnClose", {300, 470}, {70, 70}, "X",
+  collectionui::TextButton(body, "btnClose", {295, 455}, {70, 70}, "X",
                            engine::Delegate<>::Bind(p, &PopupEquipmentList::OnClick_Close));
   p->gameObject()->SetActive(false);
   return p->gameObject();

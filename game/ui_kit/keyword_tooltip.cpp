@@ -358,6 +358,7 @@ engine::GameObject* SimplePanel::Build(engine::Transform* parent) {
   panel->_bg = uibuild::AddImage(bg, engine::Color(0.1f, 0.1f, 0.1f, 0.95f));
   panel->m_title = uibuild::AddText(title, 28);
   panel->m_description = uibuild::AddText(desc, 22, ui::TextAnchor::UpperLeft);
+  panel->m_description->SetLineSpacing(1.15f);  // wrapped lines stay apart
   panel->descriptionProcessor = desc->AddComponent<KeywordProcessor>();
   panel->addOnParent = uibuild::RectOf(container);
   return root;

@@ -304,7 +304,8 @@ class ScreenChecks {
         const Rect both = Intersection(pictures[i].shown, pictures[j].shown);
         // One standing wholly on the other (a group on its panel) is laid out so.
         const bool nested = Inside(pictures[i].shown, pictures[j].shown) || Inside(pictures[j].shown, pictures[i].shown);
-        if (pictures[i].part != pictures[j].part && !nested && both.width > kSlack && both.height > kSlack)
+        if (pictureOverlaps && pictures[i].part != pictures[j].part && !nested && both.width > kSlack &&
+            both.height > kSlack)
           ADD_FAILURE() << pictures[i].widget->path << " and " << pictures[j].widget->path << " overlap";
       }
     for (size_t i = 0; i < texts.size(); ++i)
@@ -335,6 +336,8 @@ class ScreenChecks {
   }
 
   engine::window::Pixels frame;  // the last screen's picture
+  // Whether pictures of a popup's different parts may not reach into each other.
+  bool pictureOverlaps = true;
 
  private:
   engine::window::Window* window_;
