@@ -73,6 +73,7 @@ engine::GameObject* TipPanel::Build(engine::Transform* parent) {
   uibuild::AddImage(root, engine::Color(0, 0, 0, 0.35f), true);
   uibuild::AddButton(root, engine::Delegate<>::Bind(panel, &TipPanel::OnClick_Tip))->SetTransition(ui::Transition::None);
   panel->description = uibuild::AddText(uibuild::Fill("description", root->transform()), 24);
+  panel->description->SetLineSpacing(1.15f);  // a tip on two lines keeps them apart
   auto* localized = panel->description->gameObject()->AddComponent<UILocalizedText>();
   localized->txt = panel->description;
   panel->localizedDescription = localized;

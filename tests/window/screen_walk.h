@@ -259,7 +259,8 @@ class ScreenChecks {
       if (w.kind == "Button" && !Clipped(go) && w.screenRect.width > 0 && w.screenRect.width < 700) {
         EXPECT_TRUE(OnScreen(w.screenRect)) << w.path << " lies off the screen at " << w.screenRect.x << ","
                                             << w.screenRect.y << " " << w.screenRect.width << "x" << w.screenRect.height;
-        if (w.screenRect.width >= kDot && w.screenRect.height >= kDot && TapReaches(go)) {
+        // A button with a label shows it (its contrast is checked with the texts).
+        if (w.text.empty() && w.screenRect.width >= kDot && w.screenRect.height >= kDot && TapReaches(go)) {
           EXPECT_FALSE(Unmarked(w.screenRect)) << w.path << " has nothing a player sees to tap";
         }
       }
