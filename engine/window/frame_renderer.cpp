@@ -313,6 +313,14 @@ void FrameRenderer::DrawCanvasTree(GameObject* go, Clip clip, float parentAlpha)
 void FrameRenderer::DrawImage(const ui::Image& image, const SDL_FRect& rect, Color color, float scale) {
   if (rect.w <= 0 || rect.h <= 0) return;
   ++stats_.images;
+  // A blur material shows what lies behind through its tint; the window does not blur, so it
+  // draws the dim that tint makes (none for white), never the image's own white.
+  if (const MaterialPtr& m = image.material(); m && m->name() == "Blur") {
+    const Color tint = m->HasProperty("_Color") ? m->GetColor("_Color") : Color::white();
+    const float dim = std::clamp(1.0f - (tint.r + tint.g + tint.b) / 3.0f, 0.0f, 1.0f) * color.a;
+    if (dim > 0.0f) Fill(rect, SDL_Color{0, 0, 0, static_cast<Uint8>(std::lround(dim * 255.0f))});
+    return;
+  }
   const std::string& key = image.spriteName();
   SDL_FRect dst = rect;
   if (image.preserveAspect() && image.overrideSprite()) {
