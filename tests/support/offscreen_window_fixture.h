@@ -22,6 +22,7 @@
 #include "game/lobby/home_manager.h"
 #include "game/player/user_data_manager.h"
 #include "support/engine_fixture.h"
+#include "support/frame_pixels.h"
 #include "support/scene_steps.h"
 #include "window/mouse_events.h"
 
@@ -85,20 +86,10 @@ class OffscreenWindowTest : public EngineTest {
     frame = window->ReadFrame();
   }
   // The pixel at a screen point (origin bottom left); black outside the frame.
-  std::array<int, 3> At(Vector2 p) const {
-    const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
-    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return {0, 0, 0};
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
-    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
-  }
-  static std::array<int, 3> Rgb(engine::Color c) {
-    auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {b(c.r), b(c.g), b(c.b)};
-  }
+  std::array<int, 3> At(Vector2 p) const { return framepixels::At(frame, p); }
+  static std::array<int, 3> Rgb(engine::Color c) { return framepixels::Rgb(c); }
   static bool Near(std::array<int, 3> a, std::array<int, 3> b, int tolerance = 4) {
-    for (size_t i = 0; i < 3; ++i)
-      if (std::abs(a[i] - b[i]) > tolerance) return false;
-    return true;
+    return framepixels::Near(a, b, tolerance);
   }
 
   // ---- the mouse ----

@@ -68,9 +68,6 @@ TEST_P(CollectionWalkWindowTest, EveryCollectionPopupShowsItsPicturesTextsAndBut
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, CollectionWalkWindowTest, ::testing::Values("", "eng"),
-                         [](const ::testing::TestParamInfo<const char*>& p) {
-                           return std::string(*p.param ? p.param : "own");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, CollectionWalkWindowTest, ::testing::Values("", "eng"), WalkLanguageName);
 
 }  // namespace

@@ -3,7 +3,10 @@
 // each screen: no sprite key the screen asks for is missing, no visible image is a blank white
 // square standing in for a picture, every button lies on the screen and shows something to tap,
 // no text is drawn in a colour too close to that of what is behind it, no two texts' glyphs
-// overlap, and nothing on a popup's body reaches past the body's edge.
+// overlap nor a text's lines run together, and nothing on a popup's body reaches past the body's
+// edge or into the pictures of the body's other parts. What a popup covers is left out.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,6 +25,7 @@
 #include "engine/window/text_painter.h"
 #include "engine/window/window.h"
 #include "game/ui_kit/popup_base.h"
+#include "support/frame_pixels.h"
 
 // The checks, on the frames of a window; a fixture holds one.
 class ScreenChecks {
@@ -50,21 +54,10 @@ class ScreenChecks {
     }
     return out;
   }
-  // The pixel at a screen point (origin bottom left); black outside the frame.
-  std::array<int, 3> At(Vector2 p) const {
-    const int x = static_cast<int>(p.x), y = frame.height - 1 - static_cast<int>(p.y);
-    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) return {0, 0, 0};
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(frame.width) + static_cast<size_t>(x)) * 4;
-    return {frame.rgba[i], frame.rgba[i + 1], frame.rgba[i + 2]};
-  }
-  static std::array<int, 3> Rgb(engine::Color c) {
-    auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    return {b(c.r), b(c.g), b(c.b)};
-  }
+  std::array<int, 3> At(Vector2 p) const { return framepixels::At(frame, p); }
+  static std::array<int, 3> Rgb(engine::Color c) { return framepixels::Rgb(c); }
   static bool Near(std::array<int, 3> a, std::array<int, 3> b, int tolerance) {
-    for (size_t i = 0; i < 3; ++i)
-      if (std::abs(a[i] - b[i]) > tolerance) return false;
-    return true;
+    return framepixels::Near(a, b, tolerance);
   }
   bool OnScreen(const Rect& r) const {
     return r.x >= -kSlack && r.y >= -kSlack && r.xMax() <= static_cast<float>(frame.width) + kSlack &&
@@ -345,3 +338,8 @@ class ScreenChecks {
   bool text_;  // a font draws the texts
   int shots = 0;
 };
+
+// The walks' case names by language: the game's own ("own") or the column's name.
+inline std::string WalkLanguageName(const ::testing::TestParamInfo<const char*>& p) {
+  return std::string(*p.param ? p.param : "own");
+}

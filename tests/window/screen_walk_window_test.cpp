@@ -85,9 +85,6 @@ TEST_P(ScreenWalkWindowTest, EveryLobbyPageAndPopupShowsItsPicturesTextsAndButto
   back();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ScreenWalkWindowTest, ::testing::Values("", "eng"),
-                         [](const ::testing::TestParamInfo<const char*>& p) {
-                           return std::string(*p.param ? p.param : "own");
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, ScreenWalkWindowTest, ::testing::Values("", "eng"), WalkLanguageName);
 
 }  // namespace
