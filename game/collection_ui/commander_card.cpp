@@ -400,7 +400,7 @@ engine::GameObject* PopupCommanderInfo::Build(engine::Transform* parent) {
   p->imgAtkLight = collectionui::Img(body, "imgAtkLight", {240, 36}, {150, 280}, engine::Color(1, 1, 1, 0));
   p->txtBlockBonus = collectionui::Label(body, "txtBlockBonus", {150, 240}, {240, 36}, 24);
   p->imgBlockBonusLight = collectionui::Img(body, "imgBlockBonusLight", {240, 36}, {150, 240}, engine::Color(1, 1, 1, 0));
-  p->imgBuffIcon = collectionui::Img(body, "imgBuffIcon", {36, 36}, {40, 200});
+  p->imgBuffIcon = collectionui::Img(body, "imgBuffIcon", {36, 36}, {60, 200});  // clear of the equipment slot
   p->txtBuff = collectionui::Label(body, "txtBuff", {170, 200}, {240, 60}, 20);
   p->imgBuffLight = collectionui::Img(body, "imgBuffLight", {240, 36}, {150, 200}, engine::Color(1, 1, 1, 0));
   auto toggle = [&](const char* name, engine::Vector2 pos, void (PopupCommanderInfo::*fn)()) {
@@ -413,7 +413,8 @@ engine::GameObject* PopupCommanderInfo::Build(engine::Transform* parent) {
     t->goMaxLevel->GetComponent<ui::Text>()->SetText("MAX");
     return t;
   };
-  p->nextLevelTogglePossession = toggle("togglePossession", {200, 130}, &PopupCommanderInfo::OnClick_TogglePossession);
+  // The two next-level toggles stand one above the other, apart.
+  p->nextLevelTogglePossession = toggle("togglePossession", {200, 148}, &PopupCommanderInfo::OnClick_TogglePossession);
   // Skills: icon, name and description, the description toggling its keyword cards.
   auto skill = [&](const char* prefix, float y, engine::Ref<engine::ui::Image>& icon, engine::Ref<engine::ui::Text>& name,
                    engine::Ref<engine::ui::Text>& desc, engine::Ref<KeywordProcessor>& processor,
@@ -435,7 +436,7 @@ engine::GameObject* PopupCommanderInfo::Build(engine::Transform* parent) {
   p->txtActiveCooldown = collectionui::Label(body, "txtActiveCooldown", {200, 60}, {180, 30}, 20);
   skill("Passive", -190, p->imgPassive, p->txtPassiveName, p->txtPassiveDesc, p->passiveDesc, p->passiveKeywordParent,
         p->PassiveKeyword, &PopupCommanderInfo::OnClickPassiveDescription);
-  p->nextLevelToggleSkill = toggle("toggleSkill", {200, 100}, &PopupCommanderInfo::OnClick_ToggleSkill);
+  p->nextLevelToggleSkill = toggle("toggleSkill", {200, 98}, &PopupCommanderInfo::OnClick_ToggleSkill);
   engine::GameObject* mat = collectionui::Group(body, "goUpgradeMat", {300, 40}, {0, -390});
   p->goUpgradeMat = mat;
   p->imgPriceType = collectionui::Img(mat->transform(), "imgPriceType", {36, 36}, {-100, 0});

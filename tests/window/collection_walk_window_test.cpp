@@ -36,9 +36,6 @@ TEST_P(CollectionWalkWindowTest, EveryCollectionPopupShowsItsPicturesTextsAndBut
   ASSERT_FALSE(u->commanderEquipList.empty());
   UserCommanderEquipData* equipment = u->commanderEquipList.front().get();
   ScreenChecks walk(*window);
-  // Left for now: the block card's type and rarity icons and range grid across its four grounds,
-  // and the commander card's tabs and equipment slot over their neighbours.
-  walk.pictureOverlaps = false;
   engine::LogCapture log;
   auto tab = [&](const char* name) {
     const auto r = ui::UiQuery::Tap(name);
@@ -49,9 +46,11 @@ TEST_P(CollectionWalkWindowTest, EveryCollectionPopupShowsItsPicturesTextsAndBut
     const char* screen;
     const char* page;  // the tab it opens over
     std::function<void()> open;
+    bool pictureOverlaps = true;
   };
   const std::vector<Step> steps = {
-      {"a block's detail", "tabBlockManage", [&] { lobby->ShowPopupBlockDetailInfo(block); }},
+      // Left for now: the block card's type and rarity icons and range grid across its four grounds.
+      {"a block's detail", "tabBlockManage", [&] { lobby->ShowPopupBlockDetailInfo(block); }, false},
       {"a block's level-up", "tabBlockManage", [&] { lobby->ShowPopupBlockLevelUp(block); }},
       {"the commander's card", "tabCommander", [&] { lobby->ShowPopupCommanderInfo(commander); }},
       {"the equipment list", "tabCommander", [&] { CollectionPopups::ShowPopupEquipmentList(); }},
@@ -60,6 +59,7 @@ TEST_P(CollectionWalkWindowTest, EveryCollectionPopupShowsItsPicturesTextsAndBut
   };
   for (const Step& s : steps) {
     tab(s.page);
+    walk.pictureOverlaps = s.pictureOverlaps;
     s.open();
     Frames(90);
     walk.Check(s.screen, log);
