@@ -75,7 +75,23 @@ int32_t PlayerLevel() {
 
 // ---- the page ----
 
+namespace {
+
+// The page's widgets, made at its first activation (not with the lobby) while the page is
+// briefly inactive, as they were when the lobby built them.
+void BuildOnce(PanelShop* page) {
+  if (page->goContent) return;
+  engine::GameObject* go = page->gameObject();
+  const bool shown = go->activeSelf();
+  if (shown) go->SetActive(false);
+  PanelShop::Build(page);
+  if (shown) go->SetActive(true);
+}
+
+}  // namespace
+
 void PanelShop::Init() {
+  BuildOnce(this);
   if (mInit) return;
   PanelBase::Init();
   if (scrollIndex < 0) scrollIndex = 0;
@@ -108,6 +124,7 @@ void PanelShop::Init() {
 }
 
 void PanelShop::UpdateInfo() {
+  BuildOnce(this);
   ++refreshCount;
   UserDataManager::CheckDailyWork(false);
   UserData* u = UserDataManager::userData();
@@ -163,6 +180,7 @@ void PanelShop::UpdateInfo() {
 }
 
 void PanelShop::UpdateActive() {
+  BuildOnce(this);
   ++activeCount;
   UpdateInfo();
   if (refreshDailyRemainCount > 0) ReportRefreshAd(PelorinReporter::kButtonShowEvent);
