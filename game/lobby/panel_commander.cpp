@@ -15,6 +15,7 @@
 #include "game/economy_ui/season_path.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
+#include "game/lobby/page_build_once.h"
 #include "game/lobby/page_payment.h"
 #include "game/lobby/panel_forge.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -57,23 +58,8 @@ bool IsCurrent(const UserCommanderData* c) {
 
 // ---- the tab contract ----
 
-namespace {
-
-// The page's widgets, made at its first activation (not with the lobby) while the page is
-// briefly inactive, as they were when the lobby built them.
-void BuildOnce(PanelCommander* page) {
-  if (page->goContent) return;
-  engine::GameObject* go = page->gameObject();
-  const bool shown = go->activeSelf();
-  if (shown) go->SetActive(false);
-  PanelCommander::Build(page);
-  if (shown) go->SetActive(true);
-}
-
-}  // namespace
-
 void PanelCommander::Init() {
-  BuildOnce(this);
+  lobbypages::BuildOnce(this);
   if (mInit) return;
   PanelBase::Init();
   if (PanelForge* forge = panelForge.Get()) forge->Init();
@@ -96,7 +82,7 @@ void PanelCommander::Init() {
 }
 
 void PanelCommander::UpdateInfo() {
-  BuildOnce(this);
+  lobbypages::BuildOnce(this);
   // A profile reloaded since the list was filled: the list follows the profile.
   const UserData* u = UserDataManager::userData();
   if (!std::all_of(commanderList.begin(), commanderList.end(), InProfile)) {
@@ -132,13 +118,13 @@ void PanelCommander::UpdateInfo() {
 }
 
 void PanelCommander::UpdateActive() {
-  BuildOnce(this);
+  lobbypages::BuildOnce(this);
   if (PanelForge* forge = panelForge.Get()) forge->UpdateInfo();
   UpdateInfo();
 }
 
 void PanelCommander::UpdateInactive() {
-  BuildOnce(this);
+  lobbypages::BuildOnce(this);
   PanelForge::isForgeOpen = false;
   UIItemEquipment::enableChangePopupOpen = false;
   if (PanelForge* forge = panelForge.Get()) forge->UpdateInactive();

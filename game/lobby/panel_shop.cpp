@@ -21,6 +21,7 @@
 #include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
+#include "game/lobby/page_build_once.h"
 #include "game/lobby/page_payment.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/purchase_manager.h"
@@ -75,23 +76,8 @@ int32_t PlayerLevel() {
 
 // ---- the page ----
 
-namespace {
-
-// The page's widgets, made at its first activation (not with the lobby) while the page is
-// briefly inactive, as they were when the lobby built them.
-void BuildOnce(PanelShop* page) {
-  if (page->goContent) return;
-  engine::GameObject* go = page->gameObject();
-  const bool shown = go->activeSelf();
-  if (shown) go->SetActive(false);
-  PanelShop::Build(page);
-  if (shown) go->SetActive(true);
-}
-
-}  // namespace
-
 void PanelShop::Init() {
-  BuildOnce(this);
+  lobbypages::BuildOnce(this);
   if (mInit) return;
   PanelBase::Init();
   if (scrollIndex < 0) scrollIndex = 0;
@@ -124,7 +110,7 @@ void PanelShop::Init() {
 }
 
 void PanelShop::UpdateInfo() {
-  BuildOnce(this);
+  lobbypages::BuildOnce(this);
   ++refreshCount;
   UserDataManager::CheckDailyWork(false);
   UserData* u = UserDataManager::userData();
@@ -180,7 +166,7 @@ void PanelShop::UpdateInfo() {
 }
 
 void PanelShop::UpdateActive() {
-  BuildOnce(this);
+  lobbypages::BuildOnce(this);
   ++activeCount;
   UpdateInfo();
   if (refreshDailyRemainCount > 0) ReportRefreshAd(PelorinReporter::kButtonShowEvent);
