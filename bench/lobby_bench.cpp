@@ -6,9 +6,11 @@
 // at most two seconds). That is the CPU time reported, per open. Closing it again (the back key,
 // the town tab, a tap beside it) and the frames after are not timed.
 //  - frames_to_settle: the frames stepped after the tap;
+//  - first_open_ms: the first open's CPU, which makes what is built at a first show;
 //  - opened: 1 when every open showed what it opens.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -89,6 +91,7 @@ void OpenPage(benchmark::State& state, const LobbyPage& page) {
   UiQuery::Tap("btnScreen");
   engine::Engine::StepSeconds(1.0);
   double cpu = 0.0;
+  double first = -1.0;
   int64_t frames = 0;
   bool opened = true;
   for (auto _ : state) {
@@ -113,6 +116,7 @@ void OpenPage(benchmark::State& state, const LobbyPage& page) {
     const double spent = benchapp::ThreadCpuSeconds() - start;
     state.SetIterationTime(spent);
     cpu += spent;
+    if (first < 0) first = spent;
     frames += settle;
     opened = opened && page.shown();
     BackToTown(page);
@@ -124,6 +128,7 @@ void OpenPage(benchmark::State& state, const LobbyPage& page) {
   const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["frames_to_settle"] = static_cast<double>(frames) / n;
   state.counters["cpu_ms_per_open"] = cpu * 1000.0 / n;
+  state.counters["first_open_ms"] = std::max(0.0, first) * 1000.0;
   state.counters["opened"] = opened ? 1.0 : 0.0;
 }
 

@@ -7,6 +7,7 @@
 //
 // Abstract bases are not registered; a field of a base type accepts any registered class
 // derived from it. The visitors below run a class's Fields to read, write and walk it.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -128,6 +129,8 @@ class ReadContext {
   virtual const Definition* Shared(const std::string& id) const = 0;
   // A new piece read from `j` (an object with "$type") at `path`; null after an error.
   virtual const Definition* Inline(const Json& j, const std::string& path) = 0;
+  // A field at `path` now refers to the shared definition `target`.
+  virtual void Referenced(const std::string& /*path*/, const Definition& /*target*/) {}
 };
 
 // Reads the fields of one object (a definition or a record) strictly: every field the class
@@ -141,10 +144,12 @@ class Reader {
   void operator()(const char* name, T& member, const O&...) {
     constexpr bool kOptional = (std::is_same_v<O, Optional> || ...);
     const std::string path = path_ + "/" + Escape(name);
-    if (!fields_.insert(name).second) {
+    const std::string_view field(name);
+    if (std::find(fields_.begin(), fields_.end(), field) != fields_.end()) {
       ctx_.Error(path, label_ + " lists the field \"" + std::string(name) + "\" twice");
       return;
     }
+    fields_.push_back(field);
     auto it = object_.find(name);
     if (it == object_.end()) {
       if (!kOptional) ctx_.Error(path, "missing field \"" + std::string(name) + "\" of " + label_);
@@ -227,34 +232,34 @@ class Reader {
   template <class T>
   void ReadInteger(const Json& j, T& out, const std::string& path) {
     using L = std::numeric_limits<T>;
-    const std::string range = "an integer from " + std::to_string(L::min()) + " to " + std::to_string(L::max());
-    if (!j.is_number_integer()) return Mismatch(j, path, range.c_str());
+    auto range = [] { return "an integer from " + std::to_string(L::min()) + " to " + std::to_string(L::max()); };
+    if (!j.is_number_integer()) return Mismatch(j, path, range().c_str());
     if (j.is_number_unsigned()) {
       const uint64_t u = j.get<uint64_t>();
-      if (u > static_cast<uint64_t>(L::max())) return ctx_.Error(path, "expected " + range + ", found " + j.dump());
+      if (u > static_cast<uint64_t>(L::max())) return ctx_.Error(path, "expected " + range() + ", found " + j.dump());
       out = static_cast<T>(u);
       return;
     }
     const int64_t v = j.get<int64_t>();
     if constexpr (std::is_signed_v<T>) {
       if (v < static_cast<int64_t>(L::min()) || v > static_cast<int64_t>(L::max()))
-        return ctx_.Error(path, "expected " + range + ", found " + j.dump());
+        return ctx_.Error(path, "expected " + range() + ", found " + j.dump());
     } else {
-      if (v < 0) return ctx_.Error(path, "expected " + range + ", found " + j.dump());
+      if (v < 0) return ctx_.Error(path, "expected " + range() + ", found " + j.dump());
     }
     out = static_cast<T>(v);
   }
 
   template <class E>
   void ReadEnum(const Json& j, E& out, const std::string& path) {
-    const std::string typeName(EnumTraits<E>::typeName);
+    const std::string_view typeName(EnumTraits<E>::typeName);
     auto one = [&](const Json& n, const std::string& at) -> std::optional<E> {
       if (!n.is_string()) {
-        Mismatch(n, at, ("a member name of " + typeName).c_str());
+        Mismatch(n, at, ("a member name of " + std::string(typeName)).c_str());
         return std::nullopt;
       }
       auto v = ParseEnum<E>(n.get_ref<const std::string&>());
-      if (!v) ctx_.Error(at, n.dump() + " names no member of " + typeName + " (" + MemberList<E>() + ")");
+      if (!v) ctx_.Error(at, n.dump() + " names no member of " + std::string(typeName) + " (" + MemberList<E>() + ")");
       return v;
     };
     if constexpr (kEnumIsFlags<E>) {
@@ -298,6 +303,7 @@ class Reader {
       return ctx_.Error(path, "wrong kind: " + what + " is a " + d->definitionType() + ", not a " + TypeLabel(typeid(P)));
     }
     out = typed;
+    if (!d->isInline()) ctx_.Referenced(path, *d);
   }
 
   ReadContext& ctx_;
@@ -305,7 +311,7 @@ class Reader {
   std::string path_;
   std::string label_;
   bool isPiece_;
-  std::set<std::string, std::less<>> fields_;
+  std::vector<std::string_view> fields_;  // the names the class listed, in its order
 };
 
 // The JSON object of a piece: "$type" and every field.

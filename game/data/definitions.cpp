@@ -2,11 +2,13 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -97,6 +99,7 @@ struct DefinitionStamp {
 };
 
 std::string Escape(std::string_view key) {
+  if (key.find_first_of("~/") == std::string_view::npos) return std::string(key);
   std::string out;
   out.reserve(key.size());
   for (char c : key) {
@@ -137,9 +140,13 @@ Json FloatJson(float value) {
 void Reader::Finish() {
   for (auto it = object_.begin(); it != object_.end(); ++it) {
     const std::string& key = it.key();
-    if (key == "$comment" || (isPiece_ && key == "$type") || fields_.count(key)) continue;
+    if (key == "$comment" || (isPiece_ && key == "$type") ||
+        std::find(fields_.begin(), fields_.end(), std::string_view(key)) != fields_.end())
+      continue;
+    std::vector<std::string_view> sorted(fields_);
+    std::sort(sorted.begin(), sorted.end());
     std::string known;
-    for (const std::string& f : fields_) known += (known.empty() ? "" : ", ") + f;
+    for (std::string_view f : sorted) known += (known.empty() ? "" : ", ") + std::string(f);
     ctx_.Error(path_ + "/" + Escape(key), "unknown field \"" + key + "\" of " + label_ +
                                               (known.empty() ? " (it has no fields)" : " (fields: " + known + ")"));
   }
@@ -150,9 +157,8 @@ void Reader::Mismatch(const Json& j, const std::string& path, const char* expect
 }
 
 bool Reader::ReadNumbers(const Json& j, float* out, size_t n, const std::string& path) {
-  const std::string expected = "a list of " + std::to_string(n) + " numbers";
   if (!j.is_array() || j.size() != n) {
-    Mismatch(j, path, expected.c_str());
+    Mismatch(j, path, ("a list of " + std::to_string(n) + " numbers").c_str());
     return false;
   }
   for (size_t i = 0; i < n; ++i) {
@@ -232,54 +238,117 @@ struct ParseFailure {
   std::string problem;
 };
 
-// Parses one file keeping key order, refusing nesting deeper than kMaxNesting and a key repeated
-// inside one object (the JSON reader would keep only the last silently).
-Json ParseLimited(const std::string& text) {
-  struct Frame {
-    bool object;
-    std::string key;
-    size_t index = 0;
-    std::set<std::string, std::less<>> keys;
-  };
-  std::vector<Frame> frames;
-  auto pathOf = [&](size_t depth) {
-    std::string p;
-    for (size_t i = 0; i < depth; ++i)
-      p += "/" + (frames[i].object ? detail::Escape(frames[i].key) : std::to_string(frames[i].index));
-    return p;
-  };
-  auto completed = [&] {
-    if (!frames.empty() && !frames.back().object) ++frames.back().index;
-  };
-  Json::parser_callback_t cb = [&](int, Json::parse_event_t event, Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start:
-        if (frames.size() >= static_cast<size_t>(kMaxNesting))
-          throw ParseFailure{pathOf(frames.size()), "nested deeper than " + std::to_string(kMaxNesting) + " levels"};
-        frames.push_back({event == Json::parse_event_t::object_start, {}, 0, {}});
-        break;
-      case Json::parse_event_t::key: {
-        Frame& f = frames.back();
-        const std::string& key = parsed.get_ref<const std::string&>();
-        if (!f.keys.insert(key).second)
-          throw ParseFailure{pathOf(frames.size() - 1) + "/" + detail::Escape(key),
-                             "the key \"" + key + "\" appears twice in one object"};
-        f.key = key;
-        break;
-      }
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        frames.pop_back();
-        completed();
-        break;
-      case Json::parse_event_t::value:
-        completed();
-        break;
+// Builds the document of one file keeping key order, refusing nesting deeper than kMaxNesting and
+// a key repeated inside one object (the JSON reader would keep only the last silently).
+class LimitedBuilder {
+ public:
+  Json root;
+
+  bool null() { return Add(nullptr); }
+  bool boolean(bool v) { return Add(v); }
+  bool number_integer(Json::number_integer_t v) { return Add(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Add(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t&) { return Add(v); }
+  bool string(Json::string_t& v) { return Add(std::move(v)); }
+  bool binary(Json::binary_t& v) { return Add(Json::binary(std::move(v))); }
+  bool start_object(std::size_t) { return Open(Json::value_t::object); }
+  bool start_array(std::size_t) { return Open(Json::value_t::array); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(Json::string_t& k) {
+    Level& level = stack_.back();
+    Json::object_t& members = level.value->get_ref<Json::object_t&>();
+    // Small objects are searched; a large one (a file's ids) keeps an index of its keys.
+    bool repeated = false;
+    if (members.size() < kSearchedKeys) {
+      for (const auto& m : members) repeated = repeated || m.first == k;
+    } else {
+      if (level.keys.empty())
+        for (const auto& m : members) level.keys.insert(m.first);
+      repeated = !level.keys.insert(k).second;
     }
+    if (repeated)
+      throw ParseFailure{PathOf(stack_.size() - 1) + "/" + detail::Escape(k), "the key \"" + k + "\" appears twice in one object"};
+    auto& list = static_cast<Json::object_t::Container&>(members);
+    if (list.size() == list.capacity()) {
+      // A member's key is const, so the vector would grow by copying every value read so far:
+      // grow it here, moving the values.
+      Json::object_t::Container grown;
+      grown.reserve(std::max<size_t>(4, list.capacity() * 2));
+      for (auto& m : list) grown.emplace_back(m.first, std::move(m.second));
+      list.swap(grown);
+    }
+    list.emplace_back(std::move(k), nullptr);
+    slot_ = &list.back().second;
     return true;
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;
+  }
+
+ private:
+  template <class V>
+  Json* Place(V&& v) {
+    if (stack_.empty()) {
+      root = Json(std::forward<V>(v));
+      return &root;
+    }
+    Json* top = stack_.back().value;
+    if (top->is_array()) {
+      Json::array_t& items = top->get_ref<Json::array_t&>();
+      items.emplace_back(std::forward<V>(v));
+      return &items.back();
+    }
+    *slot_ = Json(std::forward<V>(v));
+    return slot_;
+  }
+  template <class V>
+  bool Add(V&& v) {
+    Place(std::forward<V>(v));
+    return true;
+  }
+  bool Open(Json::value_t kind) {
+    if (stack_.size() >= static_cast<size_t>(kMaxNesting))
+      throw ParseFailure{PathOf(stack_.size()), "nested deeper than " + std::to_string(kMaxNesting) + " levels"};
+    Json* opened = Place(Json(kind));
+    stack_.push_back({opened, {}});
+    return true;
+  }
+  bool Close() {
+    stack_.pop_back();
+    return true;
+  }
+  // The path of the value being read at `depth` levels down: an object's last key, or a list's
+  // index (the open list at the top counts the entry about to come).
+  std::string PathOf(size_t depth) const {
+    std::string p;
+    for (size_t i = 0; i < depth; ++i) {
+      const Json& level = *stack_[i].value;
+      if (level.is_object()) {
+        const Json::object_t& members = level.get_ref<const Json::object_t&>();
+        p += "/" + (members.empty() ? std::string() : detail::Escape(members.back().first));
+      } else {
+        const size_t n = level.size();
+        p += "/" + std::to_string(i + 1 == stack_.size() ? n : n - 1);
+      }
+    }
+    return p;
+  }
+
+  static constexpr size_t kSearchedKeys = 16;
+  struct Level {
+    Json* value;
+    std::unordered_set<std::string> keys;  // filled once the object has kSearchedKeys keys
   };
-  return Json::parse(text, cb);
+  std::vector<Level> stack_;
+  Json* slot_ = nullptr;
+};
+
+Json ParseLimited(const std::string& text) {
+  LimitedBuilder b;
+  Json::sax_parse(text, &b);
+  return std::move(b.root);
 }
 
 // "[json.exception.parse_error.101] parse error at line 1, ..." -> "parse error at line 1, ...".
@@ -322,11 +391,27 @@ struct Library::State {
 
 namespace {
 
+// A reference from one shared definition (through its inline pieces too) to another.
+struct Edge {
+  size_t to;
+  std::string path;
+};
+
 class LoadContext final : public detail::ReadContext {
  public:
   LoadContext(Library::State& state, std::vector<Issue>& issues) : state_(state), issues_(issues) {}
 
   std::string file;
+  // While the fields of shared definition `reading` are read, its references land in edges[reading].
+  std::vector<std::vector<Edge>> edges;
+  std::unordered_map<const Definition*, size_t> index;
+  size_t reading = 0;
+
+  void Referenced(const std::string& path, const Definition& target) override {
+    if (reading >= edges.size()) return;
+    auto it = index.find(&target);
+    if (it != index.end()) edges[reading].push_back({it->second, path});
+  }
 
   void Error(const std::string& path, std::string problem) override {
     if (issues_.size() < kMaxIssues) {
@@ -386,30 +471,9 @@ class LoadContext final : public detail::ReadContext {
   std::vector<Issue>& issues_;
 };
 
-// Every cycle of references between shared definitions (through their inline pieces too).
-void FindCycles(const Library::State& st, std::vector<Issue>& issues) {
+// Every cycle of references between shared definitions, from the references seen while reading.
+void FindCycles(const Library::State& st, const std::vector<std::vector<Edge>>& edges, std::vector<Issue>& issues) {
   const size_t n = st.shared.size();
-  std::unordered_map<const Definition*, size_t> index;
-  for (size_t i = 0; i < n; ++i) index.emplace(st.shared[i], i);
-  struct Edge {
-    size_t to;
-    std::string path;
-  };
-  struct Collect : detail::WalkHooks {
-    const std::unordered_map<const Definition*, size_t>* index = nullptr;
-    std::vector<Edge>* out = nullptr;
-    void Reference(const std::string& path, const Definition& target) override {
-      auto it = index->find(&target);
-      if (it != index->end()) out->push_back({it->second, path});
-    }
-  };
-  std::vector<std::vector<Edge>> edges(n);
-  for (size_t i = 0; i < n; ++i) {
-    Collect c;
-    c.index = &index;
-    c.out = &edges[i];
-    WalkDefinition(*st.shared[i], c);
-  }
   // Depth-first, without recursion: 0 unvisited, 1 on the current path, 2 done.
   std::vector<uint8_t> color(n, 0);
   std::vector<std::pair<size_t, size_t>> stack;  // node, next edge
@@ -516,13 +580,18 @@ Library Library::Load(const std::vector<SourceFile>& files) {
   if (!issues.empty()) throw DefinitionError(std::move(issues));
 
   // Pass 2: read the fields; references resolve to the definitions made above.
-  for (const Pending& p : pending) {
+  ctx.edges.resize(st->shared.size());
+  ctx.index.reserve(st->shared.size());
+  for (size_t i = 0; i < st->shared.size(); ++i) ctx.index.emplace(st->shared[i], i);
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const Pending& p = pending[i];
     ctx.file = files[p.file].name;
+    ctx.reading = i;
     ctx.ReadFields(*p.d, *p.info, *p.value, p.d->definitionPath());
   }
   if (!issues.empty()) throw DefinitionError(std::move(issues));
 
-  FindCycles(*st, issues);
+  FindCycles(*st, ctx.edges, issues);
   if (!issues.empty()) throw DefinitionError(std::move(issues));
 
   for (const auto& d : st->pieces) {

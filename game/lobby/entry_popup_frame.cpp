@@ -39,6 +39,11 @@ PopupCommanderInfo* CommanderCard(bool build) {
 void EntryPopupFrame::Show(Callback, float duration) {
   if (isShow()) return;
   SetIsShow(true);
+  // Made while the popup is still inactive, as it was when built with the lobby.
+  if (!contentBuilt) {
+    contentBuilt = true;
+    BuildContent();
+  }
   gameObject()->SetActive(true);
   Init();
   AfterInit();

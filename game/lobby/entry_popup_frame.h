@@ -26,6 +26,7 @@ class EntryPopupFrame : public PopupBase {
   std::vector<engine::Ref<UIItemDeckSlotBattlefield>> blockList;
   engine::Ref<engine::ui::CanvasGroup> canvasGroup;
   bool mInit = false;
+  bool contentBuilt = false;
 
   // Nothing when shown; else marks it shown, activates it, runs `Init` (then `AfterInit`), fades
   // in over half the duration on real time, takes input, and lets a closing commander card run
@@ -46,6 +47,9 @@ class EntryPopupFrame : public PopupBase {
  protected:
   // What `Show` runs after `Init` (the endless entry draws its entry state).
   virtual void AfterInit() {}
+  // The popup's widgets under its root, made at the first `Show` (before `Init`) rather than with
+  // the lobby.
+  virtual void BuildContent() {}
   // The deck and commander widgets open the lobby's cards; a level-up on either re-runs
   // `SetPreset` with the current preset. The popup that set them last owns them.
   void PointHooks();

@@ -15,6 +15,7 @@
 #include "game/economy_ui/season_path.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
+#include "game/lobby/page_build_once.h"
 #include "game/lobby/page_payment.h"
 #include "game/lobby/panel_forge.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -58,6 +59,7 @@ bool IsCurrent(const UserCommanderData* c) {
 // ---- the tab contract ----
 
 void PanelCommander::Init() {
+  lobbypages::BuildOnce(this);
   if (mInit) return;
   PanelBase::Init();
   if (PanelForge* forge = panelForge.Get()) forge->Init();
@@ -80,6 +82,7 @@ void PanelCommander::Init() {
 }
 
 void PanelCommander::UpdateInfo() {
+  lobbypages::BuildOnce(this);
   // A profile reloaded since the list was filled: the list follows the profile.
   const UserData* u = UserDataManager::userData();
   if (!std::all_of(commanderList.begin(), commanderList.end(), InProfile)) {
@@ -115,11 +118,13 @@ void PanelCommander::UpdateInfo() {
 }
 
 void PanelCommander::UpdateActive() {
+  lobbypages::BuildOnce(this);
   if (PanelForge* forge = panelForge.Get()) forge->UpdateInfo();
   UpdateInfo();
 }
 
 void PanelCommander::UpdateInactive() {
+  lobbypages::BuildOnce(this);
   PanelForge::isForgeOpen = false;
   UIItemEquipment::enableChangePopupOpen = false;
   if (PanelForge* forge = panelForge.Get()) forge->UpdateInactive();

@@ -143,7 +143,13 @@ PopupEndlessMode* PopupEndlessMode::Build(engine::Transform* parent) {
   engine::GameObject* root = uibuild::Fill("PopupEndlessMode", parent);
   auto* p = root->AddComponent<PopupEndlessMode>();
   p->canvasGroup = root->AddComponent<ui::CanvasGroup>();
-  engine::Transform* top = root->transform();
+  root->SetActive(false);
+  return p;
+}
+
+void PopupEndlessMode::BuildContent() {
+  PopupEndlessMode* p = this;
+  engine::Transform* top = transform();
   // A tap beside the body acts as the back key.
   p->imgBg = uibuild::AddImage(uibuild::Fill("imgBg", top), engine::Color(0.2f, 0.22f, 0.3f, 0.95f), true);
   collectionui::BackdropAsBackKey(p);
@@ -186,6 +192,4 @@ PopupEndlessMode* PopupEndlessMode::Build(engine::Transform* parent) {
   repair->SetActive(false);
   collectionui::TextButton(b, "btnClose", {270, 480}, {80, 80}, "X",
                            engine::Delegate<>::Bind(p, &PopupEndlessMode::OnClick_Close));
-  root->SetActive(false);
-  return p;
 }

@@ -42,11 +42,13 @@ class PopupEndlessMode : public EntryPopupFrame {
   void StartRefreshProcess();
   void EnterEndlessMode();
 
+  // The popup's root and component; its widgets come at the first show (BuildContent).
   static PopupEndlessMode* Build(engine::Transform* parent);
 
  protected:
   // The entry or cooldown display follows every opening.
   void AfterInit() override { UpdateInfo(); }
+  void BuildContent() override;
 
  private:
   engine::Routine CoRefreshProcess();

@@ -418,7 +418,13 @@ PopupEventStage* PopupEventStage::Build(engine::Transform* parent) {
   p->_lastVFX = engine::Template("UI/EventStageRuleMarker", BuildRuleMarker);
   p->_vfxUpGradient = FadeOf(p->_vfxUpColor);
   p->_vfxDownGradient = FadeOf(p->_vfxDownColor);
-  engine::Transform* top = root->transform();
+  root->SetActive(false);
+  return p;
+}
+
+void PopupEventStage::BuildContent() {
+  PopupEventStage* p = this;
+  engine::Transform* top = transform();
   BuildBackdrop(top, engine::Color(0.4f, 0.3f, 0.5f, 1), engine::Color(0.3f, 0.2f, 0.4f, 0.25f), engine::Color(0.6f, 0.5f, 0.7f, 1),
                 p->imgStageBg, p->imgPattern, p->imgGra);
 
@@ -491,6 +497,4 @@ PopupEventStage* PopupEventStage::Build(engine::Transform* parent) {
   p->txtTime->SetColor(collectionui::Rgba(77, 51, 26));  // dark on the sand below the start button
   collectionui::TextButton(top, "btnClose", {310, 590}, {80, 80}, "X",
                            engine::Delegate<>::Bind(p, &PopupEventStage::OnClick_Close));
-  root->SetActive(false);
-  return p;
 }

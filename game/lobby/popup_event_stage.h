@@ -104,7 +104,11 @@ class PopupEventStage : public EntryPopupFrame {
   // The difficulty and description line.
   void UpdateDifficulty();
 
+  // The popup's root and component; its widgets come at the first show (BuildContent).
   static PopupEventStage* Build(engine::Transform* parent);
+
+ protected:
+  void BuildContent() override;
 
  private:
   engine::Routine CoOpenProcess();

@@ -449,7 +449,13 @@ PopupBattlefield* PopupBattlefield::Build(engine::Transform* parent) {
   engine::GameObject* root = uibuild::Fill("PopupBattlefield", parent);
   auto* p = root->AddComponent<PopupBattlefield>();
   p->canvasGroup = root->AddComponent<ui::CanvasGroup>();
-  engine::Transform* top = root->transform();
+  root->SetActive(false);
+  return p;
+}
+
+void PopupBattlefield::BuildContent() {
+  PopupBattlefield* p = this;
+  engine::Transform* top = transform();
   BuildBackdrop(top, engine::Color(0.5f, 0.75f, 0.35f, 1), engine::Color(0.3f, 0.5f, 0.2f, 0.25f), engine::Color(0.7f, 0.9f, 0.55f, 1),
                 p->imgStageBg, p->imgPattern, p->imgGra);
 
@@ -529,6 +535,4 @@ PopupBattlefield* PopupBattlefield::Build(engine::Transform* parent) {
                            engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_Start));
   collectionui::TextButton(top, "btnClose", {310, 590}, {80, 80}, "X",
                            engine::Delegate<>::Bind(p, &PopupBattlefield::OnClick_Close));
-  root->SetActive(false);
-  return p;
 }

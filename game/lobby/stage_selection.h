@@ -127,7 +127,11 @@ class PopupBattlefield : public EntryPopupFrame {
 
   bool isUnlockRunning() const { return unlockRunning_; }
 
+  // The popup's root and component; its widgets come at the first show (BuildContent).
   static PopupBattlefield* Build(engine::Transform* parent);
+
+ protected:
+  void BuildContent() override;
 
  private:
   // Draws the stage into the info panel (SetInfo without its guards).

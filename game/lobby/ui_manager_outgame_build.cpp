@@ -271,9 +271,9 @@ UIManager_Outgame* UIManager_Outgame::Build(engine::Transform* parent) {
                        static_cast<PanelBase*>(town), static_cast<PanelBase*>(s->panelLoot.Get()),
                        static_cast<PanelBase*>(s->panelShop.Get())})
     slider->itemList.emplace_back(p);
-  PanelCommander::Build(s->panelCommander.Get());
+  // The commander and shop pages fill in at their first activation (PanelCommander::Init,
+  // PanelShop::Init): the lobby opens on the town page, which shows neither.
   PanelLoot::Build(s->panelLoot.Get());
-  PanelShop::Build(s->panelShop.Get());
 
   // The town page: the battle button, the quest button and season-path icon the fly-ins aim at,
   // and the side menu.
