@@ -38,9 +38,24 @@ void RectTransform::SetPivot(Vector2 v) {
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
   if (Same(v, anchoredPosition_)) return;
+  const bool wasClean = GeometryClean();
   anchoredPosition_ = v;
-  MarkGeometryDirty();
+  if (!MoveCachedGeometry(wasClean)) MarkGeometryDirty();
   SyncLocalPosition();
+}
+
+bool RectTransform::MoveCachedGeometry(bool wasClean) {
+  if (!wasClean || !geom_.placedInParent) return false;
+  const Transform* p = parent();
+  if (!p || p->GetInstanceID() != geom_.parentId) return false;
+  const Vector3 ls = localScale();
+  if (ls.x != geom_.scaleAt.x || ls.y != geom_.scaleAt.y || ls.z != geom_.scaleAt.z) return false;
+  // The rectangle and the parent's are as they were; the children's mappings rest on this one.
+  MarkBoundsDirtyUp();
+  for (RectTransform* c : parts().rectChildren) c->MarkSubtreeGeometryDirty();
+  geom_.localPivot = geom_.anchorRef + anchoredPosition_;
+  geom_.map.offset = geom_.aboveMap.Apply(geom_.localPivot);
+  return true;
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
   if (Same(v, sizeDelta_)) return;
@@ -124,9 +139,16 @@ RectTransform::Geometry RectTransform::ComputeGeometry() const {
     Rect pr = next.parentRect;
     Vector2 size = Mul(pr.size(), anchorMax_ - anchorMin_) + sizeDelta_;
     next.rect = Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
-    next.localPivot = haveParentRect
-                          ? Vector2{pr.x, pr.y} + Mul(pr.size(), LerpV(anchorMin_, anchorMax_, pivot_)) + anchoredPosition_
-                          : anchoredPosition_;
+    if (haveParentRect) {
+      next.placedInParent = true;
+      next.anchorRef = Vector2{pr.x, pr.y} + Mul(pr.size(), LerpV(anchorMin_, anchorMax_, pivot_));
+      next.localPivot = next.anchorRef + anchoredPosition_;
+      next.aboveMap = above.map;
+      next.parentId = p->GetInstanceID();
+      next.scaleAt = ls;
+    } else {
+      next.localPivot = anchoredPosition_;
+    }
     next.map = ScreenMap{above.map.Apply(next.localPivot), Mul(above.map.scale, Vector2{ls.x, ls.y})};
   }
   next.canvasAtOrAbove = above.canvasAtOrAbove || own;
@@ -194,13 +216,18 @@ RectTransform::Geometry RectTransform::WalkGeometry() const {
   return g;
 }
 
-Rect RectTransform::parentRect() const { return ComputeGeometry().parentRect; }
-Rect RectTransform::rect() const { return ComputeGeometry().rect; }
-Vector2 RectTransform::LocalPivotPosition() const { return ComputeGeometry().localPivot; }
-ScreenMap RectTransform::screenMap() const { return ComputeGeometry().map; }
+// Each reader takes the cached value when it is current, without copying the whole geometry.
+Rect RectTransform::parentRect() const { return GeometryClean() ? geom_.parentRect : ComputeGeometry().parentRect; }
+Rect RectTransform::rect() const { return GeometryClean() ? geom_.rect : ComputeGeometry().rect; }
+Vector2 RectTransform::LocalPivotPosition() const {
+  return GeometryClean() ? geom_.localPivot : ComputeGeometry().localPivot;
+}
+ScreenMap RectTransform::screenMap() const { return GeometryClean() ? geom_.map : ComputeGeometry().map; }
 
 Rect RectTransform::screenRect() const {
-  Geometry g = ComputeGeometry();
+  Geometry computed;
+  if (!GeometryClean()) computed = ComputeGeometry();
+  const Geometry& g = GeometryClean() ? geom_ : computed;
   const ScreenMap& m = g.map;
   const Rect& r = g.rect;
   Vector2 a = m.Apply({r.x, r.y});
@@ -237,10 +264,26 @@ void RectTransform::Changed() {
 void RectTransform::OnTransformChanged() {
   // The sync writes the local position the anchored layout already implies: geometry is as it was.
   if (syncing_) return;
-  MarkGeometryDirty();
+  const bool wasClean = GeometryClean();
   Vector3 lp = localPosition();
   // Only a local position set directly moves the anchored position (not a scale or rotation).
-  if (lp.x == lastSynced_.x && lp.y == lastSynced_.y) return;
+  if (lp.x == lastSynced_.x && lp.y == lastSynced_.y) {
+    MarkGeometryDirty();
+    return;
+  }
+  if (wasClean && geom_.placedInParent) {
+    // The pivot as the anchored layout placed it before the move.
+    const Vector2 before = geom_.localPivot;
+    const Vector2 anchored = anchoredPosition_ + (Vector2{lp.x, lp.y} - before);
+    const Vector2 kept = anchoredPosition_;
+    anchoredPosition_ = anchored;
+    if (MoveCachedGeometry(true)) {
+      lastSynced_ = lp;
+      return;
+    }
+    anchoredPosition_ = kept;
+  }
+  MarkGeometryDirty();
   Vector2 current = LocalPivotPosition();
   anchoredPosition_ += Vector2{lp.x, lp.y} - current;
   MarkGeometryDirty();  // the geometry read above still had the old anchored position

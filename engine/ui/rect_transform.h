@@ -142,12 +142,25 @@ class RectTransform : public Transform {
     ScreenMap map;
     bool canvasAtOrAbove = false;
     bool cacheable = true;  // no plain transform above: every input moves the counters
+    // Placed by anchors in a parent rectangle: localPivot is anchorRef + the anchored position
+    // and map.offset is aboveMap applied to localPivot, so a move updates both in place.
+    bool placedInParent = false;
+    Vector2 anchorRef;
+    ScreenMap aboveMap;
+    uint64_t parentId = 0;  // the parent's instance id and the local scale it was computed with
+    Vector3 scaleAt;
   };
   // Rectangle, parent rectangle, pivot position and screen mapping: from the parent's cached
   // geometry, or by walking the chain when a plain transform stands above.
   Geometry ComputeGeometry() const;
   Geometry WalkGeometry() const;
   void Changed();
+  // Whether the cached geometry is current.
+  bool GeometryClean() const { return !geomDirty_ && geomEpoch_ == detail::UiEpoch::geometry; }
+  // After a move of the anchored position: when the geometry was current before it and still
+  // rests on the same parent and scale, updates the pivot and the mapping in place (the same
+  // arithmetic as computing them afresh) and marks what depends on them; false otherwise.
+  bool MoveCachedGeometry(bool wasClean);
   void SyncChildren();
   // The geometry of this rectangle and of its rectangle descendants is stale, and so are the
   // screen bounds of this rectangle and its ancestors.

@@ -49,5 +49,6 @@ class HudBlock : public engine::Behaviour, public IPooledObject, public BlockHud
 
  private:
   bool isInPool_ = false;
+  int32_t shownLevel_ = -1;  // the level the digits show (none yet)
   engine::Ref<BlockSystem::BlockActor> block_;
 };

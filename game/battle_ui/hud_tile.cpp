@@ -132,6 +132,9 @@ void HudBlock::UpdateInfo() {
 
 void HudBlock::SetLevelText(int32_t level) {
   level = std::clamp(level, 0, 99);
+  // Only this bar sets its digits: the level it shows last is still shown.
+  if (level == shownLevel_) return;
+  shownLevel_ = level;
   if (imgNum1) imgNum1->SetSprite(Assets::GetNumberTextSprite(2, level % 10));
   ui::RectTransform* group = rtLevelNumber.Get();
   if (level < 10) {

@@ -24,5 +24,21 @@ class HudObject : public engine::Behaviour {
   void Awake() override { Init(); }
 
  private:
+  // What the last placement was computed from and what it gave: while every input is the same
+  // and the body still stands where it was put, the placement is not computed again.
+  struct Placed {
+    const engine::ui::RectTransform* body = nullptr;
+    const engine::ui::RectTransform* parent = nullptr;
+    const engine::Camera* camera = nullptr;
+    engine::Vector3 point{};     // the target's world point plus the offset
+    engine::Vector3 cameraAt{};  // the camera's world position
+    float cameraSize = 0.0f;
+    int32_t screenW = 0, screenH = 0;
+    engine::ui::ScreenMap parentMap{};
+    engine::Vector2 local{};
+  };
+  bool SameAsPlaced(const Placed& now) const;
+  Placed placed_{};
+  bool hasPlaced_ = false;
   engine::Ref<engine::ui::RectTransform> rtBody_;
 };

@@ -161,3 +161,80 @@ TEST_F(UiTest, GeometryCachesFollowMovesReadInAnyOrder) {
   top->gameObject()->AddComponent<Canvas>();
   EXPECT_EQ(leaf->screenCenter(), (Vector2{390, 670}));
 }
+
+namespace {
+
+// A rectangle placed with awkward numbers (sums that round), with one child.
+RectTransform* Placed(const std::string& name, Transform* parent) {
+  auto* rt = static_cast<RectTransform*>(CreateUIObject(name, parent)->transform());
+  rt->SetAnchors({0.25f, 0.1f}, {0.75f, 0.6f});
+  rt->SetPivot({0.3f, 0.7f});
+  rt->SetSizeDelta({50.5f, 20.25f});
+  rt->SetAnchoredPosition({1.9f, 2.3f});
+  auto* leaf = static_cast<RectTransform*>(CreateUIObject("Leaf", rt)->transform());
+  leaf->SetSizeDelta({7.1f, 3.3f});
+  leaf->SetAnchoredPosition({0.7f, -1.3f});
+  return rt;
+}
+
+struct CachedMove {
+  const char* name;
+  std::function<void(RectTransform* rt, RectTransform* other)> move;
+};
+
+}  // namespace
+
+// A rectangle whose geometry was read before a move holds afterwards exactly what a rectangle
+// computed afresh from the same settings holds: the pivot, the mapping, and its child's.
+TEST_F(UiTest, AMovedRectangleHoldsTheGeometryOfOneComputedAfresh) {
+  const CachedMove cases[] = {
+      {"anchored position", [](RectTransform* rt, RectTransform*) { rt->SetAnchoredPosition({0.1f, 1.0f / 3.0f}); }},
+      {"anchored position twice",
+       [](RectTransform* rt, RectTransform*) {
+         rt->SetAnchoredPosition({0.1f, 0.2f});
+         rt->SetAnchoredPosition({-17.3f, 40.7f});
+       }},
+      {"local position", [](RectTransform* rt, RectTransform*) { rt->SetLocalPosition({12.3f, -7.7f, 0}); }},
+      {"world position", [](RectTransform* rt, RectTransform*) { rt->SetPosition({401.3f, 655.1f, 0}); }},
+      {"scale, then local position",
+       [](RectTransform* rt, RectTransform*) {
+         rt->SetLocalScale({1.5f, 0.75f, 1});
+         rt->SetLocalPosition({3.3f, 1.1f, 0});
+       }},
+      {"reparent keeping the world place, then local position",
+       [](RectTransform* rt, RectTransform* other) {
+         rt->SetParent(other, true);
+         rt->SetLocalPosition({-5.9f, 8.1f, 0});
+       }},
+  };
+  for (const CachedMove& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::ResetAll();
+    Screen::SetResolution(720, 1280);
+    canvas = CreateCanvas("Canvas");
+    auto* frame = Box("Frame", root(), {13.7f, -4.1f}, {333.3f, 177.7f});
+    frame->SetLocalScale({0.7f, 0.7f, 1});
+    auto* other = Box("Other", root(), {-101.1f, 57.3f}, {211.1f, 99.9f});
+    RectTransform* rt = Placed("Moved", frame);
+    auto* leaf = static_cast<RectTransform*>(rt->GetChild(0));
+    (void)leaf->screenRect();  // every cache on the way primed
+    c.move(rt, other);
+
+    auto* parent = static_cast<RectTransform*>(rt->parent());
+    RectTransform* fresh = Placed("Fresh", parent);
+    fresh->SetLocalScale(rt->localScale());
+    fresh->SetAnchoredPosition(rt->anchoredPosition());
+    auto* freshLeaf = static_cast<RectTransform*>(fresh->GetChild(0));
+    // Bit for bit (Vector2's own == allows a small difference).
+    auto same = [](const char* what, Vector2 a, Vector2 b) {
+      EXPECT_EQ(a.x, b.x) << what;
+      EXPECT_EQ(a.y, b.y) << what;
+    };
+    same("pivot", rt->LocalPivotPosition(), fresh->LocalPivotPosition());
+    same("map offset", rt->screenMap().offset, fresh->screenMap().offset);
+    same("map scale", rt->screenMap().scale, fresh->screenMap().scale);
+    const Rect a = leaf->screenRect(), b = freshLeaf->screenRect();
+    same("child corner", {a.x, a.y}, {b.x, b.y});
+    same("child size", {a.width, a.height}, {b.width, b.height});
+  }
+}
