@@ -365,6 +365,9 @@ engine::GameObject* CellLootBox::Build(engine::Transform* parent, const std::str
   c->txtLootBoxReward2 = econbuild::Label(wait, "txtLootBoxReward2", {200, 30}, {-120, -35}, 20);
   econbuild::Button(wait, name + "Start", ModuleText::Get(1158), {180, 70}, {200, 0},
                     engine::Delegate<>::Bind(c, &CellLootBox::OnClick_StartTrade));
+  // The chest's info control: the wagon's detail popup.
+  econbuild::Button(wait, "btnLootBoxInfo", "?", {50, 50}, {60, 40},
+                    engine::Delegate<>::Bind(c, &CellLootBox::OnClick_LootBoxInfo));
   engine::Transform* travel = c->objGroups[2]->transform();
   c->rtSky = uibuild::RectOf(uibuild::Node("rtSky", travel, {WIDTH_SKY * 2, 60}, {0, 50}));
   c->rtGround = uibuild::RectOf(uibuild::Node("rtGround", travel, {WIDTH_GROUND * 3, 30}, {0, -60}));

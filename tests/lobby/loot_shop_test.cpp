@@ -224,6 +224,25 @@ TEST_F(LootTest, TheWagonCellsStartOpenAndSpeedUpThroughThePage) {
   EXPECT_EQ(w->tradeCompleteTime, started) << "the popup's start runs the same rule";
 }
 
+// A waiting wagon's chest detail is one tap away, and its start button sends that wagon.
+TEST_F(LootTest, AWaitingWagonsInfoControlOpensItsDetailByATap) {
+  Boot();
+  Wagons({{2, -1}, {3, -1}});
+  OpenTab();
+  CellLootBox* second = Cell(1);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->state, 1);
+  ASSERT_TRUE(engine::ui::UiQuery::Tap(Child(second, "group1/btnLootBoxInfo")).ok());
+  engine::Engine::StepSeconds(0.5);
+  PopupLootBoxDetailInfo* detail = Lobby()->popupLootboxDetailInfo.Get();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_TRUE(detail->isShow());
+  EXPECT_EQ(detail->cachedData, Wagon(1));
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnLootBoxStart").ok());
+  EXPECT_TRUE(Wagon(1)->isTradeProcess);
+  EXPECT_FALSE(Wagon(0)->isTradeProcess);
+}
+
 // ---- the shop ----
 
 class ShopTest : public PagesTest {
