@@ -127,6 +127,9 @@ std::string Curated(const std::string& name) {
       {"btnShare", "share"},
       {"btnStage", "the stage card"},
       {"btnTempo", "tempo"},
+      {"CellLootBoxStart", "send the wagon"},
+      {"CellLootBoxSpeedUp", "speed up the wagon"},
+      {"CellLootBoxOpen", "open the chest"},
   };
   auto it = kNames.find(name);
   return it != kNames.end() ? it->second : std::string();
