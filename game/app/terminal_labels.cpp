@@ -14,6 +14,7 @@
 #include "engine/ui/selectable.h"
 #include "game/battle_ui/hud_notices.h"
 #include "game/collection_ui/block_cells.h"
+#include "game/collection_ui/encyclopedia.h"
 #include "game/data/rows.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
@@ -127,6 +128,7 @@ std::string Curated(const std::string& name) {
       {"btnShare", "share"},
       {"btnStage", "the stage card"},
       {"btnTempo", "tempo"},
+      {"btnClaim", "claim the reward"},
       {"CellLootBoxStart", "send the wagon"},
       {"CellLootBoxSpeedUp", "speed up the wagon"},
       {"CellLootBoxOpen", "open the chest"},
@@ -173,6 +175,14 @@ std::string BlockName(const UserBlockData* d) {
   return row ? Plain(ModuleText::Get(row->name())) : std::string();
 }
 
+// A book entry (an artifact or a piece of equipment) by its name once found, and its reward.
+template <class Entry>
+std::string BookEntry(const std::string& name, const Entry* e) {
+  std::string label = "book: " + (name.empty() ? std::string("not found yet") : name);
+  if (e && e->isCollected && !e->isRewardClaimed) label += " (reward to claim)";
+  return label;
+}
+
 struct Target {
   GameObject* go = nullptr;
   std::string path;
@@ -195,6 +205,18 @@ void Fold(Target& t) {
     t.fold = noti->gameObject();
     t.foldPath = UiQuery::PathOf(t.fold);
     t.prefix = "new unit: " + BlockName(noti->cachedData) + " (its card)";
+  } else if (auto* art = t.go->GetComponentInParent<UIItemEncyclopArtifactBtn>()) {
+    const UserEncyclopArtifactData* e = art->adapter ? art->adapter->artifactData : nullptr;
+    const ArtifactDataRow* row = e ? e->infoData() : nullptr;
+    t.fold = art->gameObject();
+    t.foldPath = UiQuery::PathOf(t.fold);
+    t.prefix = BookEntry(e && e->isCollected && row ? Plain(ModuleText::Get(row->name())) : std::string(), e);
+  } else if (auto* equip = t.go->GetComponentInParent<UIItemEncyclopEquipmentBtn>()) {
+    const UserEncyclopEquipData* e = equip->adapter ? equip->adapter->equipData : nullptr;
+    const CommanderEquipDataRow* row = e ? e->infoData() : nullptr;
+    t.fold = equip->gameObject();
+    t.foldPath = UiQuery::PathOf(t.fold);
+    t.prefix = BookEntry(e && e->isCollected && row ? Plain(ModuleText::Get(row->name())) : std::string(), e);
   } else if (auto* field = t.go->GetComponentInParent<UIItemDeckSlotBattlefield>()) {
     t.fold = field->gameObject();
     t.foldPath = UiQuery::PathOf(t.fold);
