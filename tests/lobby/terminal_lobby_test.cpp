@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "game/app/terminal_view.h"
+#include "game/framework/module_text.h"
 #include "lobby/lobby_fixture.h"
 
 namespace {
@@ -52,6 +53,21 @@ TEST_F(TerminalLobbyTest, LookShowsTheLobbyAndTapReachesTabsAndTheSideMenu) {
   screen = Run("look");
   EXPECT_EQ(screen.find("PopupSetting"), std::string::npos) << screen;
   EXPECT_NE(screen.find("coins "), std::string::npos) << screen;
+}
+
+// The top bar's player level takes a tap (below level 2 it says when the profile opens), so `look`
+// lists it under the bar's line.
+TEST_F(TerminalLobbyTest, TheTopBarsPlayerLevelIsListedAndTakesATap) {
+  BootLobby();
+  ASSERT_EQ(User()->level, 1);
+  const std::string screen = Run("look");
+  const size_t level = screen.find("    [playerLevel] player level (");
+  ASSERT_NE(level, std::string::npos) << screen;
+  EXPECT_GT(level, screen.find("  top bar: ")) << screen;
+  EXPECT_LT(level, screen.find("page Town:")) << screen;
+  EXPECT_NE(Run("tap playerLevel").find(": Hit"), std::string::npos);
+  const std::string toast = Run("look");
+  EXPECT_NE(toast.find(ModuleText::Get(1006)), std::string::npos) << toast;
 }
 
 // A tab under something that takes the tap (the guide's character over the menu) is not offered.
