@@ -194,6 +194,12 @@ struct Target {
 // The cell or slot a tappable widget stands for, when it shows a block.
 void Fold(Target& t) {
   if (auto* cell = t.go->GetComponentInParent<CellInvenBlock>()) {
+    const engine::Transform* up = t.go->transform()->parent();
+    if (up && cell->goBtnGroup && up->gameObject() == cell->goBtnGroup.Get()) {
+      // A button on an opened cell (use, info) says its own word, after the cell's block.
+      t.prefix = BlockName(cell->cachedData) + ":";
+      return;
+    }
     t.fold = cell->gameObject();
     t.foldPath = UiQuery::PathOf(t.fold);
     t.prefix = BlockName(cell->cachedData);

@@ -70,6 +70,23 @@ TEST_F(TerminalLobbyTest, TheTopBarsPlayerLevelIsListedAndTakesATap) {
   EXPECT_NE(toast.find(ModuleText::Get(1006)), std::string::npos) << toast;
 }
 
+// An opened unit cell's buttons say what they do after the unit's name, not the whole cell again.
+TEST_F(TerminalLobbyTest, AnOpenedUnitCellsButtonsSayTheirOwnWord) {
+  BootLobby();
+  Run("tap tabBlockManage");
+  Run("wait 2");
+  const std::string page = Run("look");
+  const size_t cell = page.find("    [CellInvenBlock");
+  ASSERT_NE(cell, std::string::npos) << page;
+  const std::string name = page.substr(cell + 5, page.find(']', cell) - cell - 5);
+  const std::string unit = page.substr(page.find(']', cell) + 2, page.find(" Lv", cell) - page.find(']', cell) - 2);
+  EXPECT_NE(Run("tap " + name).find(": Hit"), std::string::npos);
+  Run("wait 1");
+  const std::string open = Run("look");
+  for (const std::string& says : {"[btnUse] " + unit + ": ", "[btnInfo] " + unit + ": " + ModuleText::Get(1095) + "\n"})
+    EXPECT_NE(open.find(says), std::string::npos) << says << "\n" << open;
+}
+
 // A tab under something that takes the tap (the guide's character over the menu) is not offered.
 TEST_F(TerminalLobbyTest, ACoveredTabIsNotListed) {
   BootLobby();
