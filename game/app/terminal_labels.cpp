@@ -15,6 +15,7 @@
 #include "game/battle_ui/hud_notices.h"
 #include "game/collection_ui/block_cells.h"
 #include "game/collection_ui/encyclopedia.h"
+#include "game/collection_ui/equipment_screens.h"
 #include "game/data/rows.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
@@ -186,6 +187,16 @@ std::string BookEntry(const std::string& name, const Entry* e) {
   return label;
 }
 
+// The piece of equipment a list cell or grid cell shows; none for another widget or an empty cell.
+UserCommanderEquipData* EquipmentOf(GameObject* go) {
+  std::shared_ptr<UserCommanderEquipDataAdapter> a;
+  if (auto* inList = go->GetComponentInParent<UIItemEquipmentInList>())
+    a = inList->cachedData;
+  else if (auto* cell = go->GetComponentInParent<UIItemEquipment>())
+    a = cell->cachedData;
+  return a ? a->equipData : nullptr;
+}
+
 struct Target {
   GameObject* go = nullptr;
   std::string path;
@@ -226,6 +237,11 @@ void Fold(Target& t) {
     t.fold = equip->gameObject();
     t.foldPath = UiQuery::PathOf(t.fold);
     t.prefix = BookEntry(e && e->isCollected && row ? Plain(ModuleText::Get(row->name())) : std::string(), e);
+  } else if (UserCommanderEquipData* piece = EquipmentOf(t.go)) {
+    // A piece of equipment in a list or grid: its name and tier.
+    const CommanderEquipDataRow* row = piece->infoData();
+    t.prefix = "equipment: " + (row ? Plain(ModuleText::Get(row->name())) : std::string("?")) + " tier " +
+               std::to_string(piece->tier());
   } else if (auto* field = t.go->GetComponentInParent<UIItemDeckSlotBattlefield>()) {
     t.fold = field->gameObject();
     t.foldPath = UiQuery::PathOf(t.fold);
