@@ -130,6 +130,7 @@ std::string Curated(const std::string& name) {
       {"btnStage", "the stage card"},
       {"btnTempo", "tempo"},
       {"btnClaim", "claim the reward"},
+      {"goCreditsArea", "(the credits: a tap closes them)"},
       {"itemEquipmentBtn", "the commander's equipment"},
       {"togglePossession", "stats: now or at the next level"},
       {"toggleSkill", "skills: now or at the next tier"},

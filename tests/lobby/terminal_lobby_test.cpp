@@ -87,6 +87,24 @@ TEST_F(TerminalLobbyTest, AnOpenedUnitCellsButtonsSayTheirOwnWord) {
     EXPECT_NE(open.find(says), std::string::npos) << says << "\n" << open;
 }
 
+// The credits, opened from the settings, say that a tap on them closes them; and it does.
+TEST_F(TerminalLobbyTest, TheCreditsSayATapClosesThem) {
+  BootLobby();
+  Run("tap btnSideMenu");
+  Run("wait 1");
+  Run("tap btnSetting");
+  Run("wait 1");
+  EXPECT_NE(Run("tap btnCredit").find(": Hit"), std::string::npos);
+  Run("wait 1");
+  const std::string credits = Run("look");
+  EXPECT_NE(credits.find("[goCreditsArea] (the credits: a tap closes them)"), std::string::npos) << credits;
+  EXPECT_NE(Run("tap goCreditsArea").find(": Hit"), std::string::npos);
+  Run("wait 1");
+  const std::string settings = Run("look");
+  EXPECT_EQ(settings.find("goCreditsArea"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("[btnCredit]"), std::string::npos) << "back on the settings\n" << settings;
+}
+
 // A tab under something that takes the tap (the guide's character over the menu) is not offered.
 TEST_F(TerminalLobbyTest, ACoveredTabIsNotListed) {
   BootLobby();
