@@ -2,8 +2,9 @@
 // then the second guided battle, the lobby's pages and popups, two more stages, a battle killed
 // (SIGKILL) in a rest after its snapshot is saved and continued at the next start, a stage given
 // up, a language change to Chinese and back, and the lobby's other popups (a unit's detail and
-// level-up, the deck, the shop's purchases and chests, a wagon and its chest, the town's buildings,
-// the book's entries, the sign-in, the profile). Every tap is one `look` listed just before, and
+// level-up, the deck, the shop's purchases and chests, the commander and a piece of equipment, a
+// wagon and its chest, the town's buildings, the stage selection, the book's entries, the sign-in,
+// the settings' own popups, the profile). Every tap is one `look` listed just before, and
 // none is refused.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -193,14 +194,22 @@ TEST_F(ProgramFirstWeekTest, ANewPlayersFirstWeekByTapsMeetsNoRefusedTap) {
                            "tap btnUse: Hit", "tap UIItemDeckSlot",
                            // the open shop: a purchase, a chest's contents, a free chest opened
                            "[daily0]", "tap btnPurchase: Hit", "tap btnLootBoxDescClose: Hit", "tap btnLootBoxOpen: Hit",
+                           // the commander's card, its previews, an armory piece put on
+                           "tap UIItemCommanderSlot: Hit", "tap togglePossession: Hit", "tap itemEquipmentBtn: Hit",
+                           "] equipment: ", "tap btnChange: Hit",
                            // a wagon's detail, sent from it, hurried by an ad, its chest opened
                            "tap btnLootBoxInfo: Hit", "tap btnLootBoxStart: Hit", "tap CellLootBoxSpeedUp: Hit",
                            "tap CellLootBoxOpen: Hit", "tap btnLootBoxOpen: Hit",
                            // the town's menus, the inn built for an ad and its level-up popup
                            "tap hudCastle: Hit", "tap btnDescription: Hit", "tap hudInn: Hit", "tap btnUpgrade: Hit",
-                           "Income speed", "tap btnOk: Hit",
+                           "Income speed", "tap btnOk: Hit", "tap hudTaxOffice: Hit", "Coin storage",
+                           // the stage selection's reward and its next stage
+                           "tap btnBattle: Hit", "tap btnReward: Hit", "tap btnNextStage: Hit",
                            // the book's entries and its reward, the sign-in claimed, the profile
                            "tap UIItemEncyclopArtifactBtn", "tap btnClaim: Hit", "tap btnTip: Hit", "tap btnSignInGet: Hit",
+                           // the settings' own popups
+                           "tap btnCredit: Hit", "tap goCreditsArea: Hit", "tap btnNotiDetail: Hit", "tap btnCoupon: Hit",
+                           "tap btnNotice: Hit", "tap btnBindAccount: Hit", "tap btnFlpCancel: Hit",
                            "tap playerLevel: Hit", "tap btnLevelTrack: Hit"}) {
     const size_t found = week.find(step, at);
     ASSERT_NE(found, std::string::npos) << "missing, in order: " << step;

@@ -81,6 +81,67 @@ def deck(g, h):
     settle(g, h)
 
 
+def commander(g, h):
+    """The commander from the deck page: the card, its note, its two previews, its equipment list
+    and a piece of equipment there (the armory chest's), put on."""
+    h.tap_listed(g, 'tabBlockManage', 1.5)
+    if not tap(g, h, 'UIItemCommanderSlot'):
+        return
+    tap(g, h, 'btnInfo')
+    tap(g, h, 'togglePossession')
+    tap(g, h, 'toggleSkill')
+    if tap(g, h, 'itemEquipmentBtn'):
+        pieces = re.findall(r'  \[(UIItemEquipmentInList\d+)\] equipment: ', g.look())
+        if pieces and tap(g, h, pieces[0]):
+            if not tap(g, h, 'btnChange'):
+                close_top(g)
+            settle(g, h)
+        if 'popupEquipmentList' in g.look():
+            close_top(g)
+    close_top(g)
+    settle(g, h)
+
+
+def settings(g, h):
+    """The settings' own popups: credits, the notification list, the coupon, the notices and the
+    account binding, each opened and closed."""
+    for name in ['btnCredit', 'btnNotiDetail', 'btnCoupon', 'btnNotice', 'btnBindAccount']:
+        if not h.listed(g.look(), 'btnSetting') and not h.listed(g.look(), name):
+            h.tap_listed(g, 'btnSideMenu')
+        if not h.listed(g.look(), name):
+            tap(g, h, 'btnSetting')
+        if tap(g, h, name):
+            g.send('look')
+            if h.listed(g.look(), 'goCreditsArea'):
+                tap(g, h, 'goCreditsArea')
+            else:
+                close_top(g)
+            settle(g, h)
+    clear(g, h)
+
+
+def battlefield(g, h):
+    """The stage selection from the town: the stage's reward claimed, the next stage's card and back."""
+    h.tap_listed(g, 'tabTown', 1.5)
+    if not tap(g, h, 'btnBattle'):
+        return
+    if tap(g, h, 'btnReward'):
+        oks(g, h)
+    for name in ['btnNextStage', 'btnPrevStage', 'btnStage']:
+        tap(g, h, name)
+        oks(g, h)
+    close_top(g)
+    clear(g, h)
+
+
+def oks(g, h):
+    """Taps the OK of what a tap brought up (a reward, a note) until none is shown."""
+    for _ in range(5):
+        if not h.listed(g.look(), 'btnOk'):
+            return
+        tap(g, h, 'btnOk')
+
+
 def clear(g, h):
     """Closes what is open over the lobby: popups by their close mark, the side menu by its outside."""
     for _ in range(8):
@@ -97,7 +158,8 @@ def clear(g, h):
 
 def walk(g, h):
     """Every lobby popup the week has not opened yet, each closed again."""
-    for step in [clear, level_up_unit, deck, shop, loot, town, book, sign_in, profile, clear]:
+    for step in [clear, level_up_unit, deck, shop, commander, loot, town, battlefield, book, sign_in, settings, profile,
+                 clear]:
         g.note('the lobby: ' + step.__name__.replace('_', ' '))
         step(g, h)
 
@@ -122,8 +184,9 @@ def tap_named(g, name, wait=1):
 
 
 def close_top(g, wait=1):
-    """Taps the close mark (X) of the popup on top: the last one `look` lists."""
-    marks = re.findall(r'^  +\[(\S+)\] [^\n]*close \(X\)$', g.look(), re.M)
+    """Taps the close mark (X) of the popup on top, the last one `look` lists; or its Cancel."""
+    s = g.look()
+    marks = re.findall(r'^  +\[(\S+)\] [^\n]*close \(X\)$', s, re.M) or re.findall(r'^  +\[(\S+)\] Cancel$', s, re.M)
     if not marks:
         g.note('(no close mark shown)')
         return False
@@ -163,7 +226,7 @@ def shop(g, h):
     daily = [c for c, p in re.findall(r'  \[(daily\d)\] .*\((\d+) coins\)', s) if int(p) <= have.get('coins', 0)]
     # (A package priced in cash is granted by its tap alone: the walk leaves it.)
     cells = daily[:1] + re.findall(r'  \[(sale\d)\]', s)[:1]
-    cells += re.findall(r'  \[(product\d)\] .*Free today', s)[:2]
+    cells += re.findall(r'  \[(product\d)\] .*Free today', s)[:3]
     for cell in cells:
         g.note('the shop: ' + cell)
         if tap(g, h, cell):
@@ -192,23 +255,39 @@ def loot(g, h):
         settle(g, h)
 
 
-def town(g, h):
-    """The town: the castle's menu and its description's keywords, then the inn built for a watched
-    ad, hurried, completed, and its level-up popup."""
-    h.tap_listed(g, 'tabTown', 1.5)
-    if tap(g, h, 'hudCastle'):
-        tap(g, h, 'btnDescription')
-        tap(g, h, 'btnTownEmpty')
-    if not tap(g, h, 'hudInn'):
+def build(g, h, building):
+    """Opens a building's menu and builds it (for coins the wallet holds, or a watched ad), hurries
+    it by ads and completes it: its level-up popup; then closes the menu."""
+    if not tap(g, h, building):
         return
     for _ in range(8):
         s = g.look()
-        if not re.search(r'  \[btnUpgrade\] .*(watch an ad|Watch ad|Complete)', s):
+        m = re.search(r'  \[btnUpgrade\] (.*)', s)
+        if not m:
+            break
+        price = re.search(r'Build \((\d+) coins\)', m.group(1))
+        if not (re.search(r'watch an ad|Watch ad|Complete', m.group(1)) or
+                (price and wallet(s).get('coins', 0) >= int(price.group(1)))):
             break
         tap(g, h, 'btnUpgrade', 2)
     settle(g, h)
     if h.listed(g.look(), 'btnTownEmpty'):
         tap(g, h, 'btnTownEmpty')
+
+
+def town(g, h):
+    """The town: the castle's menu and its description's keywords; the inn built for a watched ad
+    and the tax office for coins, each hurried and completed, with its level-up popup; the
+    townsfolk's reward the tax office brings."""
+    h.tap_listed(g, 'tabTown', 1.5)
+    if tap(g, h, 'hudCastle'):
+        tap(g, h, 'btnDescription')
+        tap(g, h, 'btnTownEmpty')
+    build(g, h, 'hudInn')
+    build(g, h, 'hudTaxOffice')
+    if h.listed(g.look(), 'btnCitizenReward'):
+        tap(g, h, 'btnCitizenReward')
+        settle(g, h)
 
 
 def side_menu(g, h, name):
