@@ -180,14 +180,6 @@ std::string BlockName(const UserBlockData* d) {
   return row ? Plain(ModuleText::Get(row->name())) : std::string();
 }
 
-// A book entry (an artifact or a piece of equipment) by its name once found, and its reward.
-template <class Entry>
-std::string BookEntry(const std::string& name, const Entry* e) {
-  std::string label = "book: " + (name.empty() ? std::string("not found yet") : name);
-  if (e && e->isCollected && !e->isRewardClaimed) label += " (reward to claim)";
-  return label;
-}
-
 // The piece of equipment a list cell or grid cell shows; none for another widget or an empty cell.
 UserCommanderEquipData* EquipmentOf(GameObject* go) {
   std::shared_ptr<UserCommanderEquipDataAdapter> a;
@@ -205,6 +197,16 @@ struct Target {
   std::string foldPath;
   std::string prefix;    // what the label starts with (a block's name)
 };
+
+// A book entry's cell (an artifact or a piece of equipment): its name once found, and its reward.
+template <class Entry>
+void FoldBookEntry(Target& t, GameObject* cell, const Entry* e) {
+  const auto* row = e ? e->infoData() : nullptr;
+  t.fold = cell;
+  t.foldPath = UiQuery::PathOf(cell);
+  t.prefix = "book: " + (e && e->isCollected && row ? Plain(ModuleText::Get(row->name())) : std::string("not found yet"));
+  if (e && e->isCollected && !e->isRewardClaimed) t.prefix += " (reward to claim)";
+}
 
 // The cell or slot a tappable widget stands for, when it shows a block.
 void Fold(Target& t) {
@@ -227,17 +229,9 @@ void Fold(Target& t) {
     t.foldPath = UiQuery::PathOf(t.fold);
     t.prefix = "new unit: " + BlockName(noti->cachedData) + " (its card)";
   } else if (auto* art = t.go->GetComponentInParent<UIItemEncyclopArtifactBtn>()) {
-    const UserEncyclopArtifactData* e = art->adapter ? art->adapter->artifactData : nullptr;
-    const ArtifactDataRow* row = e ? e->infoData() : nullptr;
-    t.fold = art->gameObject();
-    t.foldPath = UiQuery::PathOf(t.fold);
-    t.prefix = BookEntry(e && e->isCollected && row ? Plain(ModuleText::Get(row->name())) : std::string(), e);
+    FoldBookEntry(t, art->gameObject(), art->adapter ? art->adapter->artifactData : nullptr);
   } else if (auto* equip = t.go->GetComponentInParent<UIItemEncyclopEquipmentBtn>()) {
-    const UserEncyclopEquipData* e = equip->adapter ? equip->adapter->equipData : nullptr;
-    const CommanderEquipDataRow* row = e ? e->infoData() : nullptr;
-    t.fold = equip->gameObject();
-    t.foldPath = UiQuery::PathOf(t.fold);
-    t.prefix = BookEntry(e && e->isCollected && row ? Plain(ModuleText::Get(row->name())) : std::string(), e);
+    FoldBookEntry(t, equip->gameObject(), equip->adapter ? equip->adapter->equipData : nullptr);
   } else if (UserCommanderEquipData* piece = EquipmentOf(t.go)) {
     // A piece of equipment in a list or grid: its name and tier.
     const CommanderEquipDataRow* row = piece->infoData();
