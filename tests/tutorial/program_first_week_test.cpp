@@ -194,6 +194,7 @@ TEST_F(ProgramFirstWeekTest, ANewPlayersFirstWeekByTapsMeetsNoRefusedTap) {
                            "tap btnUse: Hit", "tap UIItemDeckSlot",
                            // the open shop: a purchase, a chest's contents, a free chest opened
                            "[daily0]", "tap btnPurchase: Hit", "tap btnLootBoxDescClose: Hit", "tap btnLootBoxOpen: Hit",
+                           "tap btnAd: Hit",
                            // the commander's card, its previews, an armory piece put on
                            "tap UIItemCommanderSlot: Hit", "tap togglePossession: Hit", "tap itemEquipmentBtn: Hit",
                            "] equipment: ", "tap btnChange: Hit",

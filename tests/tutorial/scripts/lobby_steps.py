@@ -1,8 +1,9 @@
 # The first week's walk through the lobby's popups, by taps of what `look` lists: a unit levelled up
-# (and the player level-up and chest it brings), the shop's purchase and chest popups, the loot
-# page's wagon and chest, the town's building menus, the book's entries and the sign-in calendar.
-# `h` is the follower (follow_first_week.py): its `listed`, `guide_tap`, `follow_guide`,
-# `tap_listed`, `close_popups` and `at_home`.
+# (with the player level-up and the chest it brings), the deck, the shop's purchase and chest
+# popups, the commander and a piece of equipment, the loot page's wagon and chest, the town's
+# building menus and level-ups, the stage selection, the book's entries, the sign-in calendar, the
+# settings' own popups and the profile. `h` is the follower (follow_first_week.py): its `listed`,
+# `follow_guide`, `tap_listed` and `at_home`.
 import re
 
 # What closes or moves on a popup that stands between the player and the lobby, in this order.
@@ -156,14 +157,6 @@ def clear(g, h):
             settle(g, h)
 
 
-def walk(g, h):
-    """Every lobby popup the week has not opened yet, each closed again."""
-    for step in [clear, level_up_unit, deck, shop, commander, loot, town, battlefield, book, sign_in, settings, profile,
-                 clear]:
-        g.note('the lobby: ' + step.__name__.replace('_', ' '))
-        step(g, h)
-
-
 def named(s, name):
     """The name `tap` takes for a listed widget called `name`: the name itself, or the path `look`
     gives when two share it (the last listed, the popup on top); None when it is not listed."""
@@ -216,7 +209,8 @@ def buy_open(g, h):
 
 def shop(g, h):
     """The shop: a unit's training bought for coins, a chest on sale bought for gems with its
-    contents looked at first, and the free offers (an ad's gems, a free chest)."""
+    contents looked at first, the free offers (an ad's gems, a free chest, an armory chest) and the
+    gem mine's package."""
     h.tap_listed(g, 'tabShop', 1.5)
     s = g.look()
     if 'Reach level' in s:
@@ -231,6 +225,13 @@ def shop(g, h):
         g.note('the shop: ' + cell)
         if tap(g, h, cell):
             buy_open(g, h)
+        settle(g, h)
+    # The gem mine's package: one of its ads watched.
+    for cell in re.findall(r'  \[(special\d)\] Gem Mine Package', g.look())[:1]:
+        g.note('the shop: ' + cell)
+        if tap(g, h, cell):
+            tap(g, h, 'btnAd', 2)
+            close_top(g)
         settle(g, h)
 
 
@@ -342,3 +343,11 @@ def profile(g, h):
         close_top(g)
     close_top(g)
     settle(g, h)
+
+
+def walk(g, h):
+    """Every lobby popup the week has not opened yet, each closed again."""
+    for step in [clear, level_up_unit, deck, shop, commander, loot, town, battlefield, book, sign_in, settings, profile,
+                 clear]:
+        g.note('the lobby: ' + step.__name__.replace('_', ' '))
+        step(g, h)
