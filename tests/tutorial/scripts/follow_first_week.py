@@ -12,6 +12,7 @@
 #       tests/tutorial/scripts/first_week.txt
 import os, re, shutil, signal, subprocess, sys, tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the scripts
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import lobby_steps  # noqa: E402
 
