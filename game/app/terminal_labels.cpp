@@ -14,6 +14,8 @@
 #include "engine/ui/selectable.h"
 #include "game/battle_ui/hud_notices.h"
 #include "game/collection_ui/block_cells.h"
+#include "game/collection_ui/encyclopedia.h"
+#include "game/collection_ui/equipment_screens.h"
 #include "game/data/rows.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
@@ -127,6 +129,14 @@ std::string Curated(const std::string& name) {
       {"btnShare", "share"},
       {"btnStage", "the stage card"},
       {"btnTempo", "tempo"},
+      {"btnClaim", "claim the reward"},
+      {"goCreditsArea", "(the credits: a tap closes them)"},
+      {"itemEquipmentBtn", "the commander's equipment"},
+      {"togglePossession", "stats: now or at the next level"},
+      {"toggleSkill", "skills: now or at the next tier"},
+      {"CellLootBoxStart", "send the wagon"},
+      {"CellLootBoxSpeedUp", "speed up the wagon"},
+      {"CellLootBoxOpen", "open the chest"},
   };
   auto it = kNames.find(name);
   return it != kNames.end() ? it->second : std::string();
@@ -170,6 +180,16 @@ std::string BlockName(const UserBlockData* d) {
   return row ? Plain(ModuleText::Get(row->name())) : std::string();
 }
 
+// The piece of equipment a list cell or grid cell shows; none for another widget or an empty cell.
+UserCommanderEquipData* EquipmentOf(GameObject* go) {
+  std::shared_ptr<UserCommanderEquipDataAdapter> a;
+  if (auto* inList = go->GetComponentInParent<UIItemEquipmentInList>())
+    a = inList->cachedData;
+  else if (auto* cell = go->GetComponentInParent<UIItemEquipment>())
+    a = cell->cachedData;
+  return a ? a->equipData : nullptr;
+}
+
 struct Target {
   GameObject* go = nullptr;
   std::string path;
@@ -178,9 +198,25 @@ struct Target {
   std::string prefix;    // what the label starts with (a block's name)
 };
 
+// A book entry's cell (an artifact or a piece of equipment): its name once found, and its reward.
+template <class Entry>
+void FoldBookEntry(Target& t, GameObject* cell, const Entry* e) {
+  const auto* row = e ? e->infoData() : nullptr;
+  t.fold = cell;
+  t.foldPath = UiQuery::PathOf(cell);
+  t.prefix = "book: " + (e && e->isCollected && row ? Plain(ModuleText::Get(row->name())) : std::string("not found yet"));
+  if (e && e->isCollected && !e->isRewardClaimed) t.prefix += " (reward to claim)";
+}
+
 // The cell or slot a tappable widget stands for, when it shows a block.
 void Fold(Target& t) {
   if (auto* cell = t.go->GetComponentInParent<CellInvenBlock>()) {
+    const engine::Transform* up = t.go->transform()->parent();
+    if (up && cell->goBtnGroup && up->gameObject() == cell->goBtnGroup.Get()) {
+      // A button on an opened cell (use, info) says its own word, after the cell's block.
+      t.prefix = BlockName(cell->cachedData) + ":";
+      return;
+    }
     t.fold = cell->gameObject();
     t.foldPath = UiQuery::PathOf(t.fold);
     t.prefix = BlockName(cell->cachedData);
@@ -192,6 +228,15 @@ void Fold(Target& t) {
     t.fold = noti->gameObject();
     t.foldPath = UiQuery::PathOf(t.fold);
     t.prefix = "new unit: " + BlockName(noti->cachedData) + " (its card)";
+  } else if (auto* art = t.go->GetComponentInParent<UIItemEncyclopArtifactBtn>()) {
+    FoldBookEntry(t, art->gameObject(), art->adapter ? art->adapter->artifactData : nullptr);
+  } else if (auto* equip = t.go->GetComponentInParent<UIItemEncyclopEquipmentBtn>()) {
+    FoldBookEntry(t, equip->gameObject(), equip->adapter ? equip->adapter->equipData : nullptr);
+  } else if (UserCommanderEquipData* piece = EquipmentOf(t.go)) {
+    // A piece of equipment in a list or grid: its name and tier.
+    const CommanderEquipDataRow* row = piece->infoData();
+    t.prefix = "equipment: " + (row ? Plain(ModuleText::Get(row->name())) : std::string("?")) + " tier " +
+               std::to_string(piece->tier());
   } else if (auto* field = t.go->GetComponentInParent<UIItemDeckSlotBattlefield>()) {
     t.fold = field->gameObject();
     t.foldPath = UiQuery::PathOf(t.fold);

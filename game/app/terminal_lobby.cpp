@@ -79,6 +79,11 @@ bool Print(std::ostream& out) {
   if (UIItemEventStageToken* t = lobby->eventStageToken.Get(); t && t->isShow && t->txtCount)
     bar += "  tokens " + t->txtCount->text();
   if (!bar.empty()) out << "  top bar:" << bar << "\n";
+  // What on the top bar takes a tap (the player level's progress, ...); its numbers are in the line above.
+  std::vector<terminal_labels::Entry> barTaps = terminal_labels::List(
+      widgets, [&root](const engine::ui::VisibleWidget& w) { return Under(w.path, root + "/topBar"); });
+  std::erase_if(barTaps, [](const terminal_labels::Entry& e) { return e.name.empty(); });
+  terminal_labels::Print(out, barTaps, "    ");
 
   // The page in front.
   const std::string pages = root + "/panelGroup/PanelSlider/content";

@@ -7,6 +7,7 @@
 #include "game/data/data_manager.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/econ_build.h"
+#include "game/economy_ui/econ_texts.h"
 #include "game/economy_ui/lobby_popups.h"
 #include "game/economy_ui/ui_item_content_desc.h"
 #include "game/framework/assets.h"
@@ -35,6 +36,7 @@ void PostPopupHook() {
 
 const engine::Color kStarOn(255 / 255.0f, 177 / 255.0f, 0, 1);
 const engine::Color kStarOff(166 / 255.0f, 142 / 255.0f, 104 / 255.0f, 1);
+constexpr int32_t kTierText = 1457;  // "Tier"
 
 }  // namespace
 
@@ -134,14 +136,17 @@ void PopupLootBoxDesc::BuildContent() {
   engine::Transform* body = rtBody->transform();
   econbuild::HideTitle(body);
   txtTitle = econbuild::Label(body, "txtLootBoxDescTitle", {500, 50}, {0, 280}, 32);
-  // One entry per bucket a chest of each kind draws from.
-  static const char* kBlock[] = {"bp", "rarity_common", "rarity_rare", "rarity_special", "rarity_legend"};
+  // One entry per bucket a chest of each kind draws from, named in the player's language.
+  const std::string block[] = {ModuleText::Get(econtext::kBlockTokens), ModuleText::GetRarityText(RarityType::Common),
+                               ModuleText::GetRarityText(RarityType::Rare), ModuleText::GetRarityText(RarityType::Special),
+                               ModuleText::GetRarityText(RarityType::Legend)};
   for (int32_t i = 0; i < 5; ++i)
     goBlockContentList.push_back(
-        econbuild::Label(body, "goBlockContent" + std::to_string(i), {400, 40}, {0, 180.0f - 50.0f * i}, 22, kBlock[i])->gameObject());
+        econbuild::Label(body, "goBlockContent" + std::to_string(i), {400, 40}, {0, 180.0f - 50.0f * i}, 22, block[i])->gameObject());
   for (int32_t i = 0; i < 4; ++i)
     goEquipContentList.push_back(econbuild::Label(body, "goEquipContent" + std::to_string(i), {400, 40},
-                                                  {0, 180.0f - 50.0f * i}, 22, textfmt::Format("Tier {0}", i + 1))
+                                                  {0, 180.0f - 50.0f * i}, 22,
+                                                  textfmt::Format("{0} {1}", ModuleText::Get(kTierText), i + 1))
                                      ->gameObject());
   econbuild::Button(body, "btnLootBoxDescClose", "X", {70, 70}, {255, 305},
                     engine::Delegate<>::Bind(this, &PopupLootBoxDesc::OnClick_Close), engine::Color(0.55f, 0.25f, 0.2f, 1));

@@ -221,6 +221,7 @@ void CellLootBox::UpdateInfo() {
     const int32_t price = targetPrice();
     const int32_t left = dailyAdAccelerateTradeRemainCount();
     SetText(txtTransportPrice, price == 0 ? ModuleText::Get(1174) : textfmt::Format("{0}/{1}", std::max(0, left), 1));
+    SetText(txtTransportTitle, ModuleText::Get(price <= 1 ? 1085 : 50155));
     if (price > 0 && left > 0) PelorinReporter::ReportAd(PelorinReporter::kButtonShowEvent, kTradeAd, kItem);
     StopCoroutine(tradeProcess);
     tradeProcess = StartCoroutine(CoCountdown());
@@ -232,6 +233,9 @@ void CellLootBox::UpdateInfo() {
       economy_rules::WagonChestSummary(chest ? chest->coin() : 0, chest ? chest->token() : 0, t->star);
   SetText(txtLootBoxReward1, textfmt::Format("{0} ~ {1}", s.coinMin, s.coinMax));
   SetText(txtLootBoxReward2, textfmt::Format("x{0}", s.tokens));
+  const UserData* user = UserDataManager::userData();
+  const int32_t free = std::max(0, user ? user->currentTradeCount() : 0);
+  SetText(txtStartPrice, free > 0 ? textfmt::Format("{0}/1", free) : textfmt::Format("<color=#FF4E63FF>{0}</color>/1", free));
 }
 
 engine::Routine CellLootBox::CoTraderAnim() {
@@ -363,8 +367,12 @@ engine::GameObject* CellLootBox::Build(engine::Transform* parent, const std::str
   c->txtLootBoxName = econbuild::Label(wait, "txtLootBoxName", {300, 36}, {-120, 40}, 24);
   c->txtLootBoxReward1 = econbuild::Label(wait, "txtLootBoxReward1", {200, 30}, {-120, 0}, 20);
   c->txtLootBoxReward2 = econbuild::Label(wait, "txtLootBoxReward2", {200, 30}, {-120, -35}, 20);
-  econbuild::Button(wait, name + "Start", ModuleText::Get(1158), {180, 70}, {200, 0},
-                    engine::Delegate<>::Bind(c, &CellLootBox::OnClick_StartTrade));
+  engine::GameObject* start = econbuild::Button(wait, name + "Start", ModuleText::Get(1158), {180, 70}, {200, 0},
+                                                engine::Delegate<>::Bind(c, &CellLootBox::OnClick_StartTrade));
+  c->txtStartPrice = econbuild::Label(start->transform(), "txtStartPrice", {180, 30}, {0, -50}, 20);
+  // The chest's info control: the wagon's detail popup.
+  econbuild::Button(wait, "btnLootBoxInfo", "?", {50, 50}, {60, 40},
+                    engine::Delegate<>::Bind(c, &CellLootBox::OnClick_LootBoxInfo));
   engine::Transform* travel = c->objGroups[2]->transform();
   c->rtSky = uibuild::RectOf(uibuild::Node("rtSky", travel, {WIDTH_SKY * 2, 60}, {0, 50}));
   c->rtGround = uibuild::RectOf(uibuild::Node("rtGround", travel, {WIDTH_GROUND * 3, 30}, {0, -60}));
@@ -378,6 +386,10 @@ engine::GameObject* CellLootBox::Build(engine::Transform* parent, const std::str
   engine::GameObject* speed = econbuild::Button(travel, name + "SpeedUp", "", {180, 70}, {200, 0},
                                                 engine::Delegate<>::Bind(c, &CellLootBox::OnClick_QuickComplete));
   c->txtTransportPrice = econbuild::ButtonText(speed);
+  if (engine::ui::RectTransform* price = c->txtTransportPrice ? uibuild::RectOf(c->txtTransportPrice->gameObject()) : nullptr)
+    price->SetAnchoredPosition({0, -14});
+  c->txtTransportTitle = econbuild::Label(speed->transform(), "txtTransportTitle", {180, 30}, {0, 16}, 20);
+  if (c->txtTransportTitle) c->txtTransportTitle->transform()->SetAsFirstSibling();  // read before the price
   econbuild::Button(c->objGroups[3]->transform(), name + "Open", ModuleText::Get(1013), {180, 70}, {200, 0},
                     engine::Delegate<>::Bind(c, &CellLootBox::OnClick_OpenChest));
   return go;

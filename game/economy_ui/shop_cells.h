@@ -88,6 +88,8 @@ class CellLootBox : public engine::Behaviour, public ISUIScrollItem {
   engine::Ref<engine::ui::Text> txtLootBoxReward2;
   engine::Ref<engine::ui::Text> txtTransportTime;
   engine::Ref<engine::ui::Text> txtTransportPrice;
+  engine::Ref<engine::ui::Text> txtTransportTitle;  // the speed-up's title over its price
+  engine::Ref<engine::ui::Text> txtStartPrice;      // the start button's free traders, "{0}/1"
   UserTradeData* cachedData = nullptr;
   int32_t state = 0;
   // The travelling group: the trader's animator and the two scrolling strips.

@@ -425,7 +425,7 @@ void PopupCredit::EnsureBuilt() {
   rtContent = uibuild::RectOf(content);
   uibuild::AddText(content, 26)->SetText(ModuleText::ReplaceLineBreaks(ModuleText::Get(kTextCreditsBody)));
   if (ui::Text* t = FrameTitle(this)) t->SetText(ModuleText::Get(kTextCredits));
-  engine::GameObject* area = uibuild::Fill("scroll", body);
+  engine::GameObject* area = uibuild::Fill("goCreditsArea", body);  // a press holds the scroll, a tap closes
   uibuild::AddImage(area, engine::Color(0, 0, 0, 0), true);
   uibuild::AddButton(area, engine::Delegate<>::Bind(this, &PopupCredit::OnClick_Hide));
   if (ui::Button* close = popupframe::CloseButton(this)) close->onClick += engine::Delegate<>::Bind(this, &PopupCredit::OnClick_Hide);

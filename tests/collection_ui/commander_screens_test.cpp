@@ -1,7 +1,11 @@
 // The commander card, its level-up and unlock, the tier-up ceremony and the commander cells.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "collection_ui/collection_fixture.h"
+#include "game/app/terminal_view.h"
 #include "engine/log.h"
 #include "game/collection_ui/ceremonies.h"
 #include "game/collection_ui/commander_card.h"
@@ -253,6 +257,24 @@ TEST_F(CommanderScreensTest, CardOverHomeShowsItsTextsAndButtons) {
   Settle(0.5);
   EXPECT_FALSE(Card()->isShow());
   EXPECT_EQ(CommandManager::GetLength(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// `look` says what the commander card's symbol-only and two-state buttons do.
+TEST_F(CommanderScreensTest, TheTerminalNamesTheCardsEquipmentAndPreviewButtons) {
+  UserCommanderData* c = Commander(1);
+  c->level = 1;
+  CollectionPopups::ShowPopupCommanderInfo(c);
+  std::ostringstream out;
+  TerminalView view(out);
+  view.Execute("look");
+  const std::string screen = out.str();
+  for (const char* says : {"[itemEquipmentBtn] the commander's equipment", "[togglePossession] stats: now or at the next level",
+                           "[toggleSkill] skills: now or at the next tier"})
+    EXPECT_NE(screen.find(says), std::string::npos) << says << "\n" << screen;
 }
 
 }  // namespace

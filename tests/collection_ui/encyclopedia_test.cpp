@@ -1,7 +1,11 @@
 // The encyclopedia over the lobby: hub, pages, claims, the keyword and tip pages, and its close.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "collection_ui/collection_fixture.h"
+#include "game/app/terminal_view.h"
 #include "game/collection_ui/encyclopedia.h"
 #include "game/data/config_data.h"
 #include "game/data/data_manager.h"
@@ -182,6 +186,26 @@ TEST_F(EncyclopediaTest, OverHomeTheBackKeyWalksBackToTheHubThenCloses) {
   Settle(0.5);
   EXPECT_FALSE(Popup()->isShow());
   EXPECT_EQ(CommandManager::GetLength(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// `look` names each book entry: a found one by its name and its unclaimed reward, the rest as not found.
+TEST_F(EncyclopediaTest, TheTerminalNamesTheBooksEntries) {
+  Artifact(1)->isCollected = true;
+  CollectionPopups::ShowPopupEncyclopedia();
+  Popup()->OnClick_CategoryArtifact();
+  Settle(0.5);
+  std::ostringstream out;
+  TerminalView view(out);
+  view.Execute("look");
+  const std::string screen = out.str();
+  for (const std::string& says : {"] book: " + T(Artifact(1)->infoData()->name()) + " (reward to claim)",
+                                  std::string("] book: not found yet"), std::string("[btnClaim] claim the reward (")})
+    EXPECT_NE(screen.find(says), std::string::npos) << says << "\n" << screen;
+  EXPECT_EQ(screen.find("ui item encyclop"), std::string::npos) << screen;
 }
 
 }  // namespace

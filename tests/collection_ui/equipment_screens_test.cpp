@@ -1,10 +1,15 @@
 // The equipment list, the change popup, the free-copy check and the merge result card.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
 #include "collection_ui/collection_fixture.h"
+#include "game/app/terminal_view.h"
 #include "game/collection_ui/ceremonies.h"
 #include "game/collection_ui/commander_card.h"
 #include "game/collection_ui/equipment_screens.h"
+#include "game/data/rows.h"
 #include "game/data/text_format.h"
 #include "game/lobby/panel_forge.h"
 #include "game/player/user_entities.h"
@@ -233,6 +238,27 @@ TEST_F(EquipmentScreensTest, PopupsOverHomeShowTheirTexts) {
   EXPECT_TRUE(Tap("UIManager_Outgame/CollectionPopups/popupEquipmentList/rtBody/btnClose"));
   Settle(0.5);
   EXPECT_EQ(CommandManager::GetLength(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// `look` names each piece in the equipment list by its name and tier, not by its cell's name.
+TEST_F(EquipmentScreensTest, TheTerminalNamesThePiecesInTheList) {
+  Equip(111)->count = 1;
+  Equip(211)->count = 1;
+  CollectionPopups::ShowPopupEquipmentList();
+  Settle(0.5);
+  std::ostringstream out;
+  TerminalView view(out);
+  view.Execute("look");
+  const std::string screen = out.str();
+  for (int32_t id : {111, 211}) {
+    const std::string says = "] equipment: " + T(Equip(id)->infoData()->name()) + " tier " + std::to_string(Equip(id)->tier());
+    EXPECT_NE(screen.find(says), std::string::npos) << says << "\n" << screen;
+  }
+  EXPECT_EQ(screen.find("ui item equipment"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/data/text_format.h"
 #include "game/economy_ui/play_log.h"
 #include "game/economy_ui/shop_cells.h"
+#include "game/framework/module_text.h"
 #include "game/player/shop_records.h"
 #include "game/services/infra.h"
 
@@ -40,12 +41,19 @@ TEST_F(ShopCellsTest, AWagonShowsItsStateAndItsGemBoostChecksTheBalanceFirst) {
   const auto s = economy_rules::WagonChestSummary(chest->coin(), chest->token(), 2);
   EXPECT_EQ(cell->txtLootBoxReward1->text(), textfmt::Format("{0} ~ {1}", s.coinMin, s.coinMax));
   EXPECT_EQ(cell->txtNum->text(), std::to_string(u->tradeList.size()));
+  // The start button says how many traders are free to go.
+  ASSERT_TRUE(cell->txtStartPrice);
+  ASSERT_EQ(u->currentTradeCount(), 1) << "one horseman at home";
+  EXPECT_EQ(cell->txtStartPrice->text(), "1/1");
 
   trade->isTradeProcess = true;
   trade->tradeCompleteTime = Infra::serverTime().AddSeconds(7200);
   cell->UpdateInfo();
   EXPECT_EQ(cell->state, 2);
   EXPECT_EQ(cell->targetPrice(), 2);
+  // The speed-up names what it does over its price: ads for a long trip, a completion near its end.
+  ASSERT_TRUE(cell->txtTransportTitle);
+  EXPECT_EQ(cell->txtTransportTitle->text(), ModuleText::Get(50155));
   int32_t completes = 0;
   CellLootBox::onQuickComplete = [&completes](UserTradeData*) { ++completes; };
   u->gem = 1;
@@ -59,6 +67,8 @@ TEST_F(ShopCellsTest, AWagonShowsItsStateAndItsGemBoostChecksTheBalanceFirst) {
   // Under 6 s the speed-up is the free completion, with no ad.
   AdWrapper::SetInst(&ads);
   trade->tradeCompleteTime = Infra::serverTime().AddSeconds(5);
+  cell->UpdateInfo();
+  EXPECT_EQ(cell->txtTransportTitle->text(), ModuleText::Get(1085));
   cell->OnClick_QuickComplete();
   EXPECT_EQ(completes, 2);
   EXPECT_TRUE(ads.asked.empty());

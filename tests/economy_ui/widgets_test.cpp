@@ -133,6 +133,25 @@ TEST_F(WidgetsTest, TheWagonDetailShowsItsChestRatesStarsAndTheFreeTraders) {
   EXPECT_FALSE(p->isShow());
 }
 
+// The contents list names its buckets as the player reads them, not by picture keys.
+TEST_F(WidgetsTest, TheContentsListNamesItsBucketsInThePlayersLanguage) {
+  PopupLootBoxDesc* desc = Lobby()->popupLootboxDesc.Get();
+  ASSERT_NE(desc, nullptr);
+  const auto text = [](engine::GameObject* go) {
+    engine::ui::Text* t = go ? go->GetComponent<engine::ui::Text>() : nullptr;
+    return t ? t->text() : std::string("(no text)");
+  };
+  const std::vector<std::string> block = {
+      ModuleText::Get(econtext::kBlockTokens), ModuleText::GetRarityText(RarityType::Common),
+      ModuleText::GetRarityText(RarityType::Rare), ModuleText::GetRarityText(RarityType::Special),
+      ModuleText::GetRarityText(RarityType::Legend)};
+  ASSERT_EQ(desc->goBlockContentList.size(), block.size());
+  for (size_t i = 0; i < block.size(); ++i) EXPECT_EQ(text(desc->goBlockContentList[i]), block[i]) << i;
+  ASSERT_FALSE(desc->goEquipContentList.empty());
+  for (size_t i = 0; i < desc->goEquipContentList.size(); ++i)
+    EXPECT_EQ(text(desc->goEquipContentList[i]), textfmt::Format("{0} {1}", ModuleText::Get(1457), i + 1)) << i;
+}
+
 TEST_F(WidgetsTest, TheContentsListAndTooltipShowTheChestKindAndCloseOnTheFirstPress) {
   Lobby()->ShowPopupLootBoxDesc(false);
   PopupLootBoxDesc* desc = Lobby()->popupLootboxDesc.Get();

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/application.h"
 #include "game/collection_ui/collection_util.h"
+#include "game/app/terminal_view.h"
 #include "game/data/config_data.h"
 #include "game/data/text_format.h"
 #include "game/economy_ui/lobby_popups.h"
@@ -222,6 +224,39 @@ TEST_F(LootTest, TheWagonCellsStartOpenAndSpeedUpThroughThePage) {
   const engine::DateTime started = w->tradeCompleteTime;
   PopupLootBoxDetailInfo::onStartTrade(w);
   EXPECT_EQ(w->tradeCompleteTime, started) << "the popup's start runs the same rule";
+}
+
+// A waiting wagon's chest detail is one tap away, and its start button sends that wagon.
+TEST_F(LootTest, AWaitingWagonsInfoControlOpensItsDetailByATap) {
+  Boot();
+  Wagons({{2, -1}, {3, -1}});
+  OpenTab();
+  CellLootBox* second = Cell(1);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(second->state, 1);
+  ASSERT_TRUE(engine::ui::UiQuery::Tap(Child(second, "group1/btnLootBoxInfo")).ok());
+  engine::Engine::StepSeconds(0.5);
+  PopupLootBoxDetailInfo* detail = Lobby()->popupLootboxDetailInfo.Get();
+  ASSERT_NE(detail, nullptr);
+  EXPECT_TRUE(detail->isShow());
+  EXPECT_EQ(detail->cachedData, Wagon(1));
+  ASSERT_TRUE(engine::ui::UiQuery::Tap("btnLootBoxStart").ok());
+  EXPECT_TRUE(Wagon(1)->isTradeProcess);
+  EXPECT_FALSE(Wagon(0)->isTradeProcess);
+}
+
+// `look` says what each wagon button does: send, speed up (and at what price), open.
+TEST_F(LootTest, TheTerminalNamesWhatEachWagonButtonDoes) {
+  Boot();
+  Wagons({{1, 0}, {3, 7200}, {2, -1}});
+  OpenTab();
+  std::ostringstream out;
+  TerminalView view(out);
+  view.Execute("look");
+  const std::string screen = out.str();
+  for (const std::string& says : {"] send the wagon (" + T(1158), "] speed up the wagon (" + T(50155) + " ",
+                                  std::string("] open the chest ("), std::string("[btnLootBoxInfo] loot box info (?)")})
+    EXPECT_NE(screen.find(says), std::string::npos) << says << "\n" << screen;
 }
 
 // ---- the shop ----

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data/rows.h"
 #include "game/data/text_format.h"
 #include "game/lobby/entry_popups.h"
 #include "game/player/user_data.h"
@@ -304,6 +305,11 @@ TEST_F(TownLevelUpTest, TheCeremonyShowsTheNewLevelItsEffectAndClosesWithOk) {
   EXPECT_EQ(p->imgLevelTitle->sprite().name(), "UI/Text/ui_text_level_00");
   EXPECT_EQ(p->txtBuildingEffect->text(), textfmt::Format(ModuleText::Get(4200), "8900"));
   EXPECT_EQ(p->imgBuilding->sprite().name(), "Town/town_castle_03");
+  // Its title names the building and its new level (not the popup's own name).
+  engine::Transform* head = p->rtBody->transform()->Find("txtTitle");
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->gameObject()->GetComponent<engine::ui::Text>()->text(),
+            textfmt::Format("Lv{0} {1}", 12, ModuleText::Get(castle->infoData()->name())));
   // It fades in over 0.15 s of real time, playing its appear animation.
   EXPECT_TRUE(p->anim->GetCurrentAnimatorStateInfo(0).IsName(PopupBuildingLevelUp::kAppearState));
   engine::Engine::StepSeconds(0.2);

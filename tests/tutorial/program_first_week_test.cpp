@@ -1,7 +1,11 @@
 // A new player's first week, by taps only, from an empty data folder in English: the first run,
 // then the second guided battle, the lobby's pages and popups, two more stages, a battle killed
 // (SIGKILL) in a rest after its snapshot is saved and continued at the next start, a stage given
-// up, and a language change to Chinese and back. Every tap is one `look` listed just before, and none is refused.
+// up, a language change to Chinese and back, and the lobby's other popups (a unit's detail and
+// level-up, the deck, the shop's purchases and chests, the commander and a piece of equipment, a
+// wagon and its chest, the town's buildings, the stage selection, the book's entries, the sign-in,
+// the settings' own popups, the profile). Every tap is one `look` listed just before, and
+// none is refused.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -178,10 +182,36 @@ TEST_F(ProgramFirstWeekTest, ANewPlayersFirstWeekByTapsMeetsNoRefusedTap) {
   EXPECT_FALSE(HasHanzi(english)) << english;
   EXPECT_NE(english.find("Settings"), std::string::npos) << english;
 
-  // What the week went through, in order.
+  // What the week went through, in order: then the lobby's other popups, each by a tap, from a unit
+  // levelled up (which lifts the player to the shop's level) to the profile's level rewards.
   size_t at = 0;
   for (const char* step : {"Victory!", "== Home", "tap tabShop: Hit", "tap btnSetting: Hit", "== Ingame", "== Ingame",
-                           "tap button2: Hit", "tap btnGiveUp: Hit", "tap btnLanguage: Hit"}) {
+                           "tap button2: Hit", "tap btnGiveUp: Hit", "tap btnLanguage: Hit",
+                           // a unit's detail, its ability and level pages, its level-up, the player's
+                           "tap btnInfo: Hit", "tap abilityIcon0: Hit", "tap btnTapLevel: Hit", "tap btnLevelUp: Hit",
+                           "tap btnLevelUpOk: Hit", "tap btnLootBoxOpen: Hit",
+                           // a unit put into the deck
+                           "tap btnUse: Hit", "tap UIItemDeckSlot",
+                           // the open shop: a purchase, a chest's contents, a free chest opened
+                           "[daily0]", "tap btnPurchase: Hit", "tap btnLootBoxDescClose: Hit", "tap btnLootBoxOpen: Hit",
+                           "tap btnAd: Hit",
+                           // the commander's card, its previews, an armory piece put on
+                           "tap UIItemCommanderSlot: Hit", "tap togglePossession: Hit", "tap itemEquipmentBtn: Hit",
+                           "] equipment: ", "tap btnChange: Hit",
+                           // a wagon's detail, sent from it, hurried by an ad, its chest opened
+                           "tap btnLootBoxInfo: Hit", "tap btnLootBoxStart: Hit", "tap CellLootBoxSpeedUp: Hit",
+                           "tap CellLootBoxOpen: Hit", "tap btnLootBoxOpen: Hit",
+                           // the town's menus, the inn built for an ad and its level-up popup
+                           "tap hudCastle: Hit", "tap btnDescription: Hit", "tap hudInn: Hit", "tap btnUpgrade: Hit",
+                           "Income speed", "tap btnOk: Hit", "tap hudTaxOffice: Hit", "Coin storage",
+                           // the stage selection's reward and its next stage
+                           "tap btnBattle: Hit", "tap btnReward: Hit", "tap btnNextStage: Hit",
+                           // the book's entries and its reward, the sign-in claimed, the profile
+                           "tap UIItemEncyclopArtifactBtn", "tap btnClaim: Hit", "tap btnTip: Hit", "tap btnSignInGet: Hit",
+                           // the settings' own popups
+                           "tap btnCredit: Hit", "tap goCreditsArea: Hit", "tap btnNotiDetail: Hit", "tap btnCoupon: Hit",
+                           "tap btnNotice: Hit", "tap btnBindAccount: Hit", "tap btnFlpCancel: Hit",
+                           "tap playerLevel: Hit", "tap btnLevelTrack: Hit"}) {
     const size_t found = week.find(step, at);
     ASSERT_NE(found, std::string::npos) << "missing, in order: " << step;
     at = found;

@@ -40,6 +40,12 @@ void PopupBuildingLevelUp::SetInfo(UserBuildingData* b) {
     img->SetSprite(Assets::GetTownBuildingSprite(b));
     img->SetNativeSize();
   }
+  // The frame's title names the building at its new level, as its menu does.
+  if (engine::Transform* head = rtBody ? rtBody->transform()->Find("txtTitle") : nullptr)
+    if (auto* t = head->gameObject()->GetComponent<engine::ui::Text>()) {
+      const std::string name = info ? ModuleText::Get(info->name()) : std::string();
+      t->SetText(b->level != 0 ? textfmt::Format("Lv{0} {1}", b->level, name) : name);
+    }
   if (engine::ui::Text* t = txtBuildingEffect.Get()) {
     const std::string value = ModuleText::GetBuildingEffectValueStr(b->id, row ? row->effectValue() : 0.0f);
     t->SetText(info ? textfmt::Format(ModuleText::GetBuildingEffectTextFormat(info->buildingEffectType), value) : value);

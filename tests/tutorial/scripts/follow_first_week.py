@@ -4,12 +4,17 @@
 # only what `look` names: the second guided battle to its victory, the lobby's pages and popups,
 # two more stages (buying units on open land, merging pairs, opening land, starting each wave), a
 # stage killed in its first wave and the program started again, a stage given up from the pause,
-# and a language change and back. It writes the commands down, one section a program start:
+# a language change and back, and the lobby's other popups (lobby_steps.py). It writes the
+# commands down, one section a program start:
 #   "# == start" a start run as a script; "# == start, killed" a start fed to the prompt and
 #   killed (SIGKILL) after its last command.
 #   tests/tutorial/scripts/follow_first_week.py build/debug/blockhold build/debug/resources \
 #       tests/tutorial/scripts/first_week.txt
 import os, re, shutil, signal, subprocess, sys, tempfile
+
+sys.dont_write_bytecode = True  # no __pycache__ beside the scripts
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import lobby_steps  # noqa: E402
 
 P, R, out = (os.path.abspath(a) for a in sys.argv[1:4])
 here = os.path.dirname(os.path.abspath(__file__))
@@ -342,6 +347,9 @@ if not tap_listed(g, 'btnLanguage1'):
     tap_listed(g, 'btnLanguage1')
 g.send('look')
 close_popups(g)
+g.send('look')
+g.note('the lobby\'s other popups: a unit levelled up, the deck, the shop, the loot page, the town, the book, the sign-in, the profile')
+lobby_steps.walk(g, sys.modules[__name__])
 g.send('look')
 g.quit()
 
