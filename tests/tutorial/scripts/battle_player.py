@@ -1,10 +1,11 @@
 # A battle played as a sensible new player plays it, by what the terminal's `look` lists and only
 # by taps and drags of what it names: it answers the guide and the battle's popups (takes the
-# offers), uses the commander's skill when it is ready and enemies stand on the board, opens the
-# land it may (the castle row first), keeps the gate (the castle row's three middle tiles) held by
-# fighters, merges equal blocks (the back one onto the front one), buys while silver allows onto
-# the most important free land, spreading its buys over the strip, and starts the next wave once
-# its moves are done. `g` is the follower's game: send(command), look() and note(text).
+# offers, the war goddess's boost and the land ad), plays at double speed, uses the commander's skill when it
+# is ready and enemies stand on the board, opens the land it may (the castle row first), keeps the
+# gate (the castle row's three middle tiles) held by fighters, merges equal blocks (the back one
+# onto the front one), buys while silver allows onto the most important free land, spreading its
+# buys over the strip (onto an equal block of the buy level once the land is full), and starts the
+# next wave once its moves are done. `g` is the follower's game: send(command), look(), note(text).
 import re
 
 # Buttons that answer a popup or move a screen on, tried in this order once no offer shows.
@@ -84,6 +85,8 @@ class BattlePlayer:
         self.made = {}  # buys per kind this battle
         self.owned = set()  # tiles seen as free land of the player's: a block there may swap
         self.goddess = -1  # the wave the war goddess was last asked in
+        self.capped = set()  # (level, kind) pairs that swapped instead of merging
+        self.looked = -1  # the wave whose rest the board was last looked over in
 
     # -- moves: each returns True when it sent a command (the screen is read again after it)
     def skill(self, s, cells):
@@ -112,6 +115,15 @@ class BattlePlayer:
         best = max(fighters, key=lambda xy: (cells[xy][1], -rank(xy)))
         return self.drag(tile(idle[0]), tile(best))
 
+    def land_ad(self, s):
+        # Three more land openings for an ad, offered once the last opening is used.
+        m = re.search(r'^  \[(\S+)\] land ad:', s, re.M)
+        if m:
+            self.g.send('tap ' + m.group(1))
+            self.g.send('wait 0.5')
+            return True
+        return False
+
     def open_land(self, s, b):
         land = sorted(((int(x), int(y)) for x, y in re.findall(r'^  \[land:(\d),(\d)\]', s, re.M)), key=rank)
         if b['land'] > 0 and land:
@@ -129,8 +141,13 @@ class BattlePlayer:
         pairs = {}
         for xy in mine:
             pairs.setdefault((cells[xy][1], cells[xy][2]), []).append(xy)
-        for (level, kind), where in sorted(pairs.items()):
-            if len(where) >= 2 and self.drag(tile(where[-1]), tile(where[-2])):
+        for key, where in sorted(pairs.items()):
+            if len(where) < 2 or key in self.capped:
+                continue
+            if self.drag(tile(where[-1]), tile(where[-2])):
+                # Blocks at their merge cap swap instead: not tried again.
+                if sum(c[0] == 'P' for c in board(self.g.look()).values()) >= len(mine):
+                    self.capped.add(key)
                 return True
         return False
 
@@ -169,7 +186,12 @@ class BattlePlayer:
                 return s
             cells = board(s)
             self.owned |= {xy for xy, c in cells.items() if c[0] == 'open'}
-            if not (self.skill(s, cells) or self.war_goddess(s, b) or self.open_land(s, b) or self.merge(cells) or
+            if listed(s, 'btnTempo') and 'tempo (x1)' in s:
+                # The battle at double speed, as a player who knows it plays.
+                self.g.send('tap btnTempo')
+                s = self.g.look()
+                continue
+            if not (self.skill(s, cells) or self.war_goddess(s, b) or self.land_ad(s) or self.open_land(s, b) or self.merge(cells) or
                     self.fill_gate(cells) or self.clear_gate(cells) or self.buy(b, cells, s)):
                 return s
             s = self.g.look()
@@ -206,8 +228,12 @@ class BattlePlayer:
             b = battle(s)
             if not t and b and b['state'] in ('Wave', 'Rest', 'Ready'):
                 s = self.moves(s)
-                if battle(s) and battle(s)['state'] in ('Rest', 'Ready') and listed(s, 'waveSkip'):
-                    t = 'waveSkip'
+                b = battle(s)
+                if b and b['state'] in ('Rest', 'Ready') and listed(s, 'waveSkip'):
+                    # The next wave once the board has been looked over a moment.
+                    if self.looked == b['wave']:
+                        t = 'waveSkip'
+                    self.looked = b['wave']
             if t:
                 self.g.send('tap ' + t)
                 self.g.send('wait 0.5')
