@@ -379,6 +379,17 @@ void TerminalView::PrintScreen() {
         }
       return false;
     }
+    // The land offer and the start farmer's icon show only a picture: named by what they offer.
+    if (w.path.find("/floatingTile/") != std::string::npos) {
+      e.name = w.name;
+      e.label = "land ad: watch an ad for three more land openings";
+      return true;
+    }
+    if (w.path.find("/rtfFloatingFarmer") != std::string::npos) {
+      e.name = w.name;
+      e.label = "start farmer: its offer again (an ad for a level 4 farmer)";
+      return true;
+    }
     if (const UIItemBtnCommanderSkill* skill = ui ? ui->btnCommanderSkill : nullptr;
         skill && engine::ui::UiQuery::PathOf(skill->gameObject()) == w.path) {
       e.name = skill->gameObject()->name();

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_query.h"
 #include "game/app/boot.h"
 #include "game/app/terminal_labels.h"
+#include "game/battle/battle_offers.h"
 #include "game/battle_ui/buy_strip.h"
 #include "game/data/rows.h"
 #include "game/framework/module_text.h"
@@ -191,6 +192,26 @@ TEST_F(TerminalViewTest, LandMarkersAreNamedByTheirTileAndOpenByTap) {
   EXPECT_NE(Do("tap " + land).find(": Hit"), std::string::npos);
   EXPECT_EQ(forSale[0]->type, TileType::Possession);
   EXPECT_NE(Do("tap land:9,9").find("no land marker"), std::string::npos);
+}
+
+// The land offer shows only a picture: `look` says what it offers, and a tap by the name it lists
+// takes it.
+TEST_F(TerminalViewTest, TheLandOfferSaysWhatItOffers) {
+  BattleOffers* offers = BattleOffers::instance();
+  ASSERT_NE(offers, nullptr);
+  // Offered once a bought tile has used the last opening.
+  Game()->SetTileOpenCount(0);
+  Game()->SetTileEditMode(false);
+  offers->OfferLand();
+  engine::Engine::StepSeconds(1.0);  // it slides in
+  const std::string screen = Do("look");
+  const std::string line = "] land ad: watch an ad for three more land openings";
+  const size_t at = screen.find(line);
+  ASSERT_NE(at, std::string::npos) << screen;
+  const size_t open = screen.rfind('[', at);
+  const int32_t before = Game()->tileOpenCount();
+  EXPECT_NE(Do("tap " + screen.substr(open + 1, at - open - 1)).find(": Hit"), std::string::npos);
+  EXPECT_TRUE(StepUntil([before] { return Game()->tileOpenCount() == before + 3; }, 60 * 10)) << "the ad gave no land";
 }
 
 // A toast over the screen's foot leaves the buttons around it to their taps.

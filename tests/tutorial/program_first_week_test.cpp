@@ -1,11 +1,11 @@
 // A new player's first week, by taps only, from an empty data folder in English: the first run,
-// then the second guided battle, the lobby's pages and popups, two more stages, a battle killed
-// (SIGKILL) in a rest after its snapshot is saved and continued at the next start, a stage given
-// up, a language change to Chinese and back, and the lobby's other popups (a unit's detail and
-// level-up, the deck, the shop's purchases and chests, the commander and a piece of equipment, a
-// wagon and its chest, the town's buildings, the stage selection, the book's entries, the sign-in,
-// the settings' own popups, the profile). Every tap is one `look` listed just before, and
-// none is refused.
+// then the second guided battle, the lobby's pages and popups, two more stages (the first of them
+// won), a battle killed (SIGKILL) in a rest after its snapshot is saved and continued at the next
+// start, a stage given up, a language change to Chinese and back, and the lobby's other popups (a
+// unit's detail and level-up, the deck, the shop's purchases and chests, the commander and a piece
+// of equipment, a wagon and its chest, the town's buildings, the stage selection, the book's
+// entries, the sign-in, the settings' own popups, the profile). Every tap is one `look` listed
+// just before, and none is refused.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -78,6 +78,16 @@ bool HasHanzi(const std::string& text) {
   for (unsigned char c : text)
     if (c >= 0xE4 && c <= 0xE9) return true;
   return false;
+}
+
+// The transcript of the battle the n-th tap on Start (0 first) began, up to the next tap on Start.
+std::string StageRun(const std::string& out, int n) {
+  constexpr std::string_view kStart = "tap btnStart: Hit";
+  size_t at = out.find(kStart);
+  for (int i = 0; i < n && at != std::string::npos; ++i) at = out.find(kStart, at + kStart.size());
+  if (at == std::string::npos) return {};
+  const size_t end = out.find(kStart, at + kStart.size());
+  return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 // Prompts ("[Scene] > ") in the output so far.
@@ -174,6 +184,10 @@ TEST_F(ProgramFirstWeekTest, ANewPlayersFirstWeekByTapsMeetsNoRefusedTap) {
   EXPECT_GE(killedWave, 2) << "the battle was killed before a rest";
   // A rest shows the wave just won; the continued battle's first wave is the next one.
   EXPECT_EQ(BattleWave(resumed, "  battle: Wave ", false), killedWave + 1) << "the continued battle starts over";
+
+  // The third stage, the first one played without the guide, is won by the taps of a new player.
+  const std::string third = StageRun(week, 0);
+  EXPECT_NE(third.find("Victory!"), std::string::npos) << third.substr(third.size() > 3000 ? third.size() - 3000 : 0);
 
   // Chinese texts once Chinese is chosen, English ones again after.
   const std::string chinese = ScreenAfter(week, "tap btnLanguage2: Hit");

@@ -10,7 +10,9 @@
 #   killed (SIGKILL) after its last command.
 #   tests/tutorial/scripts/follow_first_week.py build/debug/blockhold build/debug/resources \
 #       tests/tutorial/scripts/first_week.txt
-import os, re, shutil, signal, subprocess, sys, tempfile
+import json, os, re, shutil, signal, subprocess, sys, tempfile
+
+import battle_player
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the scripts
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -259,7 +261,8 @@ def close_popups(g):
 def start_stage(g):
     close_popups(g)
     tap_listed(g, 'tabTown', 1.5)
-    tap_listed(g, 'btnBattle')
+    # A stage that a win has just unlocked slides into view in the first seconds: Start waits for it.
+    tap_listed(g, 'btnBattle', 3)
     tap_listed(g, 'btnStart')
     r = g.send('wait until scene:Ingame 10')
     if 'scene:Ingame shows' not in r:
@@ -290,7 +293,7 @@ for opener in ['btnSetting', 'btnMailbox', 'btnEncyclopedia', 'btnQuest', 'btnTo
     close_popups(g)
 g.note('the third stage')
 start_stage(g)
-play(g, in_home)
+battle_player.play(g, in_home)
 idle_home(g)
 g.note('the fourth stage, killed in a rest once its snapshot is saved')
 start_stage(g)
@@ -301,12 +304,25 @@ def wave(s):
     return int(m.group(1)) if m else 0
 
 
-s = play(g, lambda s: in_home(s) or ('battle: Rest' in s and wave(s) >= 2))
+save = os.path.join(work, 'new', 'save.json')
+
+
+def snapshot_wave():
+    # The wave of the battle snapshot saved (0 for none). A rest's own snapshot follows its
+    # popups, so an earlier rest's may still stand at first.
+    try:
+        with open(save, encoding='utf-8', errors='replace') as f:
+            snap = json.load(f).get('UserIngameData')
+        return int(snap.get('day', 0)) if isinstance(snap, dict) else 0
+    except (OSError, ValueError):
+        return 0
+
+
+s = battle_player.play(g, lambda s: in_home(s) or ('battle: Rest' in s and 2 <= wave(s) == snapshot_wave()))
 if in_home(s):
     raise SystemExit('the fourth stage ended before a rest')
-save = os.path.join(work, 'new', 'save.json')
 for _ in range(20):
-    if 'UserIngameData' in open(save, encoding='utf-8', errors='replace').read():
+    if snapshot_wave() == wave(s):
         break
     g.send('wait 0.5')
 else:
@@ -325,7 +341,7 @@ g.send('wait 0.5')
 g.send('tap button2')
 g.send('wait until scene:Ingame 10')
 g.send('look')
-play(g, in_home)
+battle_player.play(g, in_home)
 idle_home(g)
 g.note('a stage given up from the pause')
 start_stage(g)
