@@ -7,7 +7,7 @@
 import re
 
 # What closes or moves on a popup that stands between the player and the lobby, in this order.
-DISMISS = ['btnLootBoxOpen', 'btnLevelUpOk', 'btnOk', 'btnConfirm', 'btnScreen', 'goTouchScreen', 'btnGetReward']
+DISMISS = ['btnLootBoxOpen', 'btnGetNewBlock', 'btnLevelUpOk', 'btnOk', 'btnConfirm', 'btnScreen', 'goTouchScreen', 'btnGetReward']
 
 
 def lobby_free(h, s):
