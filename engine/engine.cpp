@@ -37,6 +37,7 @@ struct LiveBucket {
   // The lists no longer match the slots (a compaction renumbered them): only a rebuild mends them.
   bool renumbered = true;
   uint64_t updatesVersion = 0;  // bumped when a slot joins or leaves updates
+  uint64_t lateVersion = 0;     // bumped when a slot leaves lateUpdates
 
   void Refresh() {
     if (!stale) return;
@@ -51,6 +52,23 @@ struct LiveBucket {
     stale = false;
     renumbered = false;
     ++updatesVersion;
+    ++lateVersion;
+  }
+
+  // A slot that became a hole leaves both lists: a walk does not visit it frame after frame until
+  // the next compaction.
+  void Drop(uint32_t slot) {
+    if (renumbered) return;
+    auto at = std::lower_bound(updates.begin(), updates.end(), slot);
+    if (at != updates.end() && *at == slot) {
+      updates.erase(at);
+      ++updatesVersion;
+    }
+    auto late = std::lower_bound(lateUpdates.begin(), lateUpdates.end(), slot);
+    if (late != lateUpdates.end() && *late == slot) {
+      lateUpdates.erase(late);
+      ++lateVersion;
+    }
   }
 
   // An idle behaviour's slot leaves updates; a busy one's joins it at its place.
@@ -153,14 +171,14 @@ void Engine::RunPhase(FramePhase which, F&& message) {
   }
   for (auto [bucket, slots] : phase) {
     size_t k = 0;
-    uint64_t version = bucket->updatesVersion;
+    uint64_t version = late ? bucket->lateVersion : bucket->updatesVersion;
     uint32_t last = 0;
     bool visited = false;
     for (;;) {
       const std::vector<uint32_t>& visits = late ? bucket->lateUpdates : bucket->updates;
-      if (!late && version != bucket->updatesVersion) {
+      if (const uint64_t now = late ? bucket->lateVersion : bucket->updatesVersion; version != now) {
         // The list changed under the walk: go on after the last slot visited.
-        version = bucket->updatesVersion;
+        version = now;
         k = visited ? static_cast<size_t>(std::upper_bound(visits.begin(), visits.end(), last) - visits.begin()) : 0;
       }
       if (k >= visits.size()) break;
@@ -371,6 +389,7 @@ void Engine::UnregisterLive(Behaviour* b) {
     b->keepsBaseUpdate_ = e.skipUpdate;
     b->keepsBaseLateUpdate_ = e.skipLateUpdate;
     bucket->live[slot] = detail::LiveEntry{};
+    bucket->Drop(static_cast<uint32_t>(slot));
     bucket->holes = true;
     ++bucket->holeCount;
     L().liveHoles = true;
