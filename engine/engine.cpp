@@ -20,6 +20,7 @@ struct LiveEntry {
   bool skipUpdate = false;
   bool skipLateUpdate = false;
   bool idleUpdate = false;  // the behaviour said its Update has nothing to do for now
+  bool idleLateUpdate = false;  // the same for LateUpdate
 };
 // The live behaviours of one execution order, in the order enabled; nulls are holes, compacted
 // after a frame once they are a good share of the list. updates and lateUpdates are the slots
@@ -37,7 +38,7 @@ struct LiveBucket {
   // The lists no longer match the slots (a compaction renumbered them): only a rebuild mends them.
   bool renumbered = true;
   uint64_t updatesVersion = 0;  // bumped when a slot joins or leaves updates
-  uint64_t lateVersion = 0;     // bumped when a slot leaves lateUpdates
+  uint64_t lateVersion = 0;     // the same for lateUpdates
 
   void Refresh() {
     if (!stale) return;
@@ -47,7 +48,7 @@ struct LiveBucket {
       const LiveEntry& e = live[i];
       if (!e.b) continue;
       if (!e.skipUpdate && !e.idleUpdate) updates.push_back(static_cast<uint32_t>(i));
-      if (!e.skipLateUpdate) lateUpdates.push_back(static_cast<uint32_t>(i));
+      if (!e.skipLateUpdate && !e.idleLateUpdate) lateUpdates.push_back(static_cast<uint32_t>(i));
     }
     stale = false;
     renumbered = false;
@@ -71,15 +72,16 @@ struct LiveBucket {
     }
   }
 
-  // An idle behaviour's slot leaves updates; a busy one's joins it at its place.
-  void SetIdle(uint32_t slot, bool idle) {
+  // An idle behaviour's slot leaves the message's list; a busy one's joins it at its place.
+  void SetIdle(uint32_t slot, bool idle, bool late) {
     if (renumbered) return;
-    auto at = std::lower_bound(updates.begin(), updates.end(), slot);
-    const bool listed = at != updates.end() && *at == slot;
+    std::vector<uint32_t>& visits = late ? lateUpdates : updates;
+    auto at = std::lower_bound(visits.begin(), visits.end(), slot);
+    const bool listed = at != visits.end() && *at == slot;
     if (idle == !listed) return;
-    if (idle) updates.erase(at);
-    else updates.insert(at, slot);
-    ++updatesVersion;
+    if (idle) visits.erase(at);
+    else visits.insert(at, slot);
+    ++(late ? lateVersion : updatesVersion);
   }
 };
 }  // namespace detail
@@ -190,7 +192,8 @@ void Engine::RunPhase(FramePhase which, F&& message) {
       if (i >= bucket->live.size()) continue;
       const detail::LiveEntry& e = bucket->live[i];
       Behaviour* b = e.b;
-      if (!b || (late ? e.skipLateUpdate : (e.skipUpdate || e.idleUpdate)) || !b->started_) continue;
+      if (!b || (late ? (e.skipLateUpdate || e.idleLateUpdate) : (e.skipUpdate || e.idleUpdate)) || !b->started_)
+        continue;
       b->baseMessage_ = false;
       message(b);
       // The entry is read again: the message may have enabled others (the list grew) or disabled
@@ -370,13 +373,17 @@ void Engine::RegisterLive(Behaviour* b) {
   b->liveBucket_ = &bucket;
   const auto slot = static_cast<uint32_t>(bucket.live.size());
   b->liveSlot_ = static_cast<int32_t>(slot);
-  bucket.live.push_back(detail::LiveEntry{b, b->keepsBaseUpdate_, b->keepsBaseLateUpdate_, b->updateIdle_});
+  bucket.live.push_back(
+      detail::LiveEntry{b, b->keepsBaseUpdate_, b->keepsBaseLateUpdate_, b->updateIdle_, b->lateUpdateIdle_});
   if (!bucket.renumbered) {
     if (!b->keepsBaseUpdate_ && !b->updateIdle_) {
       bucket.updates.push_back(slot);
       ++bucket.updatesVersion;
     }
-    if (!b->keepsBaseLateUpdate_) bucket.lateUpdates.push_back(slot);
+    if (!b->keepsBaseLateUpdate_ && !b->lateUpdateIdle_) {
+      bucket.lateUpdates.push_back(slot);
+      ++bucket.lateVersion;
+    }
   }
 }
 
@@ -420,7 +427,18 @@ void Behaviour::SetUpdateIdle(bool idle) {
   detail::LiveEntry& e = bucket->live[slot];
   if (e.idleUpdate == idle) return;
   e.idleUpdate = idle;
-  if (!e.skipUpdate) bucket->SetIdle(static_cast<uint32_t>(slot), idle);
+  if (!e.skipUpdate) bucket->SetIdle(static_cast<uint32_t>(slot), idle, false);
+}
+
+void Behaviour::SetLateUpdateIdle(bool idle) {
+  lateUpdateIdle_ = idle;
+  detail::LiveBucket* bucket = liveBucket_;
+  const auto slot = static_cast<size_t>(liveSlot_);
+  if (!bucket || liveSlot_ < 0 || slot >= bucket->live.size() || bucket->live[slot].b != this) return;
+  detail::LiveEntry& e = bucket->live[slot];
+  if (e.idleLateUpdate == idle) return;
+  e.idleLateUpdate = idle;
+  if (!e.skipLateUpdate) bucket->SetIdle(static_cast<uint32_t>(slot), idle, true);
 }
 
 }  // namespace engine
