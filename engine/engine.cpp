@@ -419,26 +419,27 @@ void Engine::ForEachLive(const std::function<void(Behaviour*)>& fn) {
     if (Behaviour* b = r.Get()) fn(b);
 }
 
+namespace {
+// Marks the live behaviour's message idle or busy; its slot leaves or joins that message's list.
+void MarkIdle(const Behaviour* b, detail::LiveBucket* bucket, int32_t liveSlot, bool late, bool idle) {
+  const auto slot = static_cast<size_t>(liveSlot);
+  if (!bucket || liveSlot < 0 || slot >= bucket->live.size() || bucket->live[slot].b != b) return;
+  detail::LiveEntry& e = bucket->live[slot];
+  bool& flag = late ? e.idleLateUpdate : e.idleUpdate;
+  if (flag == idle) return;
+  flag = idle;
+  if (!(late ? e.skipLateUpdate : e.skipUpdate)) bucket->SetIdle(static_cast<uint32_t>(slot), idle, late);
+}
+}  // namespace
+
 void Behaviour::SetUpdateIdle(bool idle) {
   updateIdle_ = idle;
-  detail::LiveBucket* bucket = liveBucket_;
-  const auto slot = static_cast<size_t>(liveSlot_);
-  if (!bucket || liveSlot_ < 0 || slot >= bucket->live.size() || bucket->live[slot].b != this) return;
-  detail::LiveEntry& e = bucket->live[slot];
-  if (e.idleUpdate == idle) return;
-  e.idleUpdate = idle;
-  if (!e.skipUpdate) bucket->SetIdle(static_cast<uint32_t>(slot), idle, false);
+  MarkIdle(this, liveBucket_, liveSlot_, false, idle);
 }
 
 void Behaviour::SetLateUpdateIdle(bool idle) {
   lateUpdateIdle_ = idle;
-  detail::LiveBucket* bucket = liveBucket_;
-  const auto slot = static_cast<size_t>(liveSlot_);
-  if (!bucket || liveSlot_ < 0 || slot >= bucket->live.size() || bucket->live[slot].b != this) return;
-  detail::LiveEntry& e = bucket->live[slot];
-  if (e.idleLateUpdate == idle) return;
-  e.idleLateUpdate = idle;
-  if (!e.skipLateUpdate) bucket->SetIdle(static_cast<uint32_t>(slot), idle, true);
+  MarkIdle(this, liveBucket_, liveSlot_, true, idle);
 }
 
 }  // namespace engine
