@@ -20,6 +20,7 @@ struct LiveEntry {
   bool skipUpdate = false;
   bool skipLateUpdate = false;
   bool idleUpdate = false;  // the behaviour said its Update has nothing to do for now
+  bool idleLateUpdate = false;  // the same for LateUpdate
 };
 // The live behaviours of one execution order, in the order enabled; nulls are holes, compacted
 // after a frame once they are a good share of the list. updates and lateUpdates are the slots
@@ -37,6 +38,7 @@ struct LiveBucket {
   // The lists no longer match the slots (a compaction renumbered them): only a rebuild mends them.
   bool renumbered = true;
   uint64_t updatesVersion = 0;  // bumped when a slot joins or leaves updates
+  uint64_t lateVersion = 0;     // the same for lateUpdates
 
   void Refresh() {
     if (!stale) return;
@@ -46,22 +48,40 @@ struct LiveBucket {
       const LiveEntry& e = live[i];
       if (!e.b) continue;
       if (!e.skipUpdate && !e.idleUpdate) updates.push_back(static_cast<uint32_t>(i));
-      if (!e.skipLateUpdate) lateUpdates.push_back(static_cast<uint32_t>(i));
+      if (!e.skipLateUpdate && !e.idleLateUpdate) lateUpdates.push_back(static_cast<uint32_t>(i));
     }
     stale = false;
     renumbered = false;
     ++updatesVersion;
+    ++lateVersion;
   }
 
-  // An idle behaviour's slot leaves updates; a busy one's joins it at its place.
-  void SetIdle(uint32_t slot, bool idle) {
+  // A slot that became a hole leaves both lists: a walk does not visit it frame after frame until
+  // the next compaction.
+  void Drop(uint32_t slot) {
     if (renumbered) return;
     auto at = std::lower_bound(updates.begin(), updates.end(), slot);
-    const bool listed = at != updates.end() && *at == slot;
+    if (at != updates.end() && *at == slot) {
+      updates.erase(at);
+      ++updatesVersion;
+    }
+    auto late = std::lower_bound(lateUpdates.begin(), lateUpdates.end(), slot);
+    if (late != lateUpdates.end() && *late == slot) {
+      lateUpdates.erase(late);
+      ++lateVersion;
+    }
+  }
+
+  // An idle behaviour's slot leaves the message's list; a busy one's joins it at its place.
+  void SetIdle(uint32_t slot, bool idle, bool late) {
+    if (renumbered) return;
+    std::vector<uint32_t>& visits = late ? lateUpdates : updates;
+    auto at = std::lower_bound(visits.begin(), visits.end(), slot);
+    const bool listed = at != visits.end() && *at == slot;
     if (idle == !listed) return;
-    if (idle) updates.erase(at);
-    else updates.insert(at, slot);
-    ++updatesVersion;
+    if (idle) visits.erase(at);
+    else visits.insert(at, slot);
+    ++(late ? lateVersion : updatesVersion);
   }
 };
 }  // namespace detail
@@ -153,14 +173,14 @@ void Engine::RunPhase(FramePhase which, F&& message) {
   }
   for (auto [bucket, slots] : phase) {
     size_t k = 0;
-    uint64_t version = bucket->updatesVersion;
+    uint64_t version = late ? bucket->lateVersion : bucket->updatesVersion;
     uint32_t last = 0;
     bool visited = false;
     for (;;) {
       const std::vector<uint32_t>& visits = late ? bucket->lateUpdates : bucket->updates;
-      if (!late && version != bucket->updatesVersion) {
+      if (const uint64_t now = late ? bucket->lateVersion : bucket->updatesVersion; version != now) {
         // The list changed under the walk: go on after the last slot visited.
-        version = bucket->updatesVersion;
+        version = now;
         k = visited ? static_cast<size_t>(std::upper_bound(visits.begin(), visits.end(), last) - visits.begin()) : 0;
       }
       if (k >= visits.size()) break;
@@ -172,7 +192,8 @@ void Engine::RunPhase(FramePhase which, F&& message) {
       if (i >= bucket->live.size()) continue;
       const detail::LiveEntry& e = bucket->live[i];
       Behaviour* b = e.b;
-      if (!b || (late ? e.skipLateUpdate : (e.skipUpdate || e.idleUpdate)) || !b->started_) continue;
+      if (!b || (late ? (e.skipLateUpdate || e.idleLateUpdate) : (e.skipUpdate || e.idleUpdate)) || !b->started_)
+        continue;
       b->baseMessage_ = false;
       message(b);
       // The entry is read again: the message may have enabled others (the list grew) or disabled
@@ -352,13 +373,17 @@ void Engine::RegisterLive(Behaviour* b) {
   b->liveBucket_ = &bucket;
   const auto slot = static_cast<uint32_t>(bucket.live.size());
   b->liveSlot_ = static_cast<int32_t>(slot);
-  bucket.live.push_back(detail::LiveEntry{b, b->keepsBaseUpdate_, b->keepsBaseLateUpdate_, b->updateIdle_});
+  bucket.live.push_back(
+      detail::LiveEntry{b, b->keepsBaseUpdate_, b->keepsBaseLateUpdate_, b->updateIdle_, b->lateUpdateIdle_});
   if (!bucket.renumbered) {
     if (!b->keepsBaseUpdate_ && !b->updateIdle_) {
       bucket.updates.push_back(slot);
       ++bucket.updatesVersion;
     }
-    if (!b->keepsBaseLateUpdate_) bucket.lateUpdates.push_back(slot);
+    if (!b->keepsBaseLateUpdate_ && !b->lateUpdateIdle_) {
+      bucket.lateUpdates.push_back(slot);
+      ++bucket.lateVersion;
+    }
   }
 }
 
@@ -371,6 +396,7 @@ void Engine::UnregisterLive(Behaviour* b) {
     b->keepsBaseUpdate_ = e.skipUpdate;
     b->keepsBaseLateUpdate_ = e.skipLateUpdate;
     bucket->live[slot] = detail::LiveEntry{};
+    bucket->Drop(static_cast<uint32_t>(slot));
     bucket->holes = true;
     ++bucket->holeCount;
     L().liveHoles = true;
@@ -393,15 +419,27 @@ void Engine::ForEachLive(const std::function<void(Behaviour*)>& fn) {
     if (Behaviour* b = r.Get()) fn(b);
 }
 
+namespace {
+// Marks the live behaviour's message idle or busy; its slot leaves or joins that message's list.
+void MarkIdle(const Behaviour* b, detail::LiveBucket* bucket, int32_t liveSlot, bool late, bool idle) {
+  const auto slot = static_cast<size_t>(liveSlot);
+  if (!bucket || liveSlot < 0 || slot >= bucket->live.size() || bucket->live[slot].b != b) return;
+  detail::LiveEntry& e = bucket->live[slot];
+  bool& flag = late ? e.idleLateUpdate : e.idleUpdate;
+  if (flag == idle) return;
+  flag = idle;
+  if (!(late ? e.skipLateUpdate : e.skipUpdate)) bucket->SetIdle(static_cast<uint32_t>(slot), idle, late);
+}
+}  // namespace
+
 void Behaviour::SetUpdateIdle(bool idle) {
   updateIdle_ = idle;
-  detail::LiveBucket* bucket = liveBucket_;
-  const auto slot = static_cast<size_t>(liveSlot_);
-  if (!bucket || liveSlot_ < 0 || slot >= bucket->live.size() || bucket->live[slot].b != this) return;
-  detail::LiveEntry& e = bucket->live[slot];
-  if (e.idleUpdate == idle) return;
-  e.idleUpdate = idle;
-  if (!e.skipUpdate) bucket->SetIdle(static_cast<uint32_t>(slot), idle);
+  MarkIdle(this, liveBucket_, liveSlot_, false, idle);
+}
+
+void Behaviour::SetLateUpdateIdle(bool idle) {
+  lateUpdateIdle_ = idle;
+  MarkIdle(this, liveBucket_, liveSlot_, true, idle);
 }
 
 }  // namespace engine

@@ -91,11 +91,15 @@ Touch View(const TouchRecord& r) {
   return t;
 }
 
+// A touch is seen from its frame on; one that ended is seen on its last frame only.
+bool Seen(const TouchRecord& r) {
+  return r.frame <= Now() && !((r.phase == TouchPhase::Ended || r.phase == TouchPhase::Canceled) && r.frame < Now());
+}
+
 std::vector<TouchRecord> Visible() {
   std::vector<TouchRecord> out;
   for (const TouchRecord& r : S().touches)
-    if (r.frame <= Now() && !((r.phase == TouchPhase::Ended || r.phase == TouchPhase::Canceled) && r.frame < Now()))
-      out.push_back(r);
+    if (Seen(r)) out.push_back(r);
   return out;
 }
 
@@ -138,7 +142,9 @@ bool Input::GetMouseButtonDown(int32_t b) { return GetKeyDown(static_cast<KeyCod
 bool Input::GetMouseButtonUp(int32_t b) { return GetKeyUp(static_cast<KeyCode>(323 + b)); }
 Vector3 Input::mousePosition() { return Vector3(S().mouse); }
 Vector2 Input::mouseScrollDelta() { return S().scrollFrame == Now() ? S().scroll : Vector2{}; }
-int32_t Input::touchCount() { return static_cast<int32_t>(Visible().size()); }
+int32_t Input::touchCount() {
+  return static_cast<int32_t>(std::count_if(S().touches.begin(), S().touches.end(), Seen));
+}
 Touch Input::GetTouch(int32_t index) {
   auto v = Visible();
   if (index < 0 || index >= static_cast<int32_t>(v.size())) return Touch{};

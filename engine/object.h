@@ -340,6 +340,8 @@ class Behaviour : public Component {
   // Update would act on changes (it may change during the frame's walk: a behaviour made busy
   // before its turn comes gets that frame's Update, as it would have without the flag).
   void SetUpdateIdle(bool idle);
+  // The same for LateUpdate.
+  void SetLateUpdateIdle(bool idle);
 
  private:
   friend class Engine;
@@ -362,6 +364,7 @@ class Behaviour : public Component {
   bool keepsBaseUpdate_ = false;              // learnt while live, kept while disabled
   bool keepsBaseLateUpdate_ = false;
   bool updateIdle_ = false;                   // see SetUpdateIdle
+  bool lateUpdateIdle_ = false;               // see SetLateUpdateIdle
 };
 
 // ---- templates needing complete types ----

@@ -139,28 +139,42 @@ std::shared_ptr<RoutineState> RoutineScheduler::StartNested(RoutineState* parent
   return s;
 }
 
+void RoutineScheduler::Unpoll(RoutineState* s, int keep) {
+  s->polledIn = -1;
+  for (int k = 0; k < 2; ++k)
+    if (s->listed[k] && k != keep) poll_[k].stale = true;
+}
+
 void RoutineScheduler::File(RoutineState* s) {
-  const WaitKind wait = s->handle.promise().wait;
+  const auto& p = s->handle.promise();
+  const WaitKind wait = p.wait;
   if (wait == WaitKind::ScaledUntil || wait == WaitKind::RealUntil) {
-    s->polled = false;
-    if (s->listed) staleEntries_ = true;
-    s->until = s->handle.promise().until;
+    Unpoll(s);
+    s->until = p.until;
     s->realClock = wait == WaitKind::RealUntil;
     (s->realClock ? real_ : scaled_).Push(s);
     return;
   }
-  s->polled = true;
-  if (s->listed) return;  // its entry is still in the list, at its place
-  s->listed = true;
+  // A nested child resumes its parent as it ends (see Finish): nothing polls the parent.
+  if (wait == WaitKind::Child && p.child && p.child->waiter == s) {
+    Unpoll(s);
+    return;
+  }
+  const int k = wait == WaitKind::EndOfFrame ? kEndOfFramePoll : kFramePoll;
+  Unpoll(s, k);
+  s->polledIn = static_cast<int8_t>(k);
+  if (s->listed[k]) return;  // its entry is still in the list, at its place
+  s->listed[k] = true;
+  PollList& list = poll_[k];
   // The list stays in start order: while a walk reads it, new entries wait aside.
   if (walks_ > 0) {
-    newlyPolled_.push_back(s);
-  } else if (polled_.empty() || polled_.back()->seq < s->seq) {
-    polled_.push_back(s);
+    list.newly.push_back(s);
+  } else if (list.items.empty() || list.items.back()->seq < s->seq) {
+    list.items.push_back(s);
   } else {
-    auto at = std::upper_bound(polled_.begin(), polled_.end(), s,
+    auto at = std::upper_bound(list.items.begin(), list.items.end(), s,
                                [](const RoutineState* a, const RoutineState* b) { return a->seq < b->seq; });
-    polled_.insert(at, s);
+    list.items.insert(at, s);
   }
 }
 
@@ -170,7 +184,7 @@ void RoutineScheduler::Resume(RoutineState* s) {
   s->running = true;
   auto& p = s->handle.promise();
   if (s->heapPos >= 0) (s->realClock ? real_ : scaled_).Remove(s);
-  s->polled = false;
+  s->polledIn = -1;  // File puts it back where its next wait belongs
   p.wait = WaitKind::None;
   p.predicate = nullptr;
   p.child.reset();
@@ -196,8 +210,7 @@ void RoutineScheduler::Resume(RoutineState* s) {
 void RoutineScheduler::Finish(RoutineState* s) {
   if (s->done) return;
   s->done = true;
-  s->polled = false;
-  if (s->listed) staleEntries_ = true;
+  Unpoll(s);
   finished_ = true;
   if (s->heapPos >= 0) (s->realClock ? real_ : scaled_).Remove(s);
   if (s->owner) {
@@ -297,20 +310,22 @@ void RoutineScheduler::Walk(bool endOfFrame) {
   }
   ++walks_;
   const uint64_t clears = clears_;
-  const size_t n = polled_.size();
+  const int k = endOfFrame ? kEndOfFramePoll : kFramePoll;
+  const std::vector<RoutineState*>& polled = poll_[k].items;
+  const size_t n = polled.size();
   size_t i = 0, j = 0;
   while (clears_ == clears) {
     // A due timer whose old entry is still in the list is visited once, as the timer.
-    if (i < n && j < due.size() && polled_[i] == due[j].get()) ++i;
-    const bool fromList = i < n && (j >= due.size() || polled_[i]->seq < due[j]->seq);
+    if (i < n && j < due.size() && polled[i] == due[j].get()) ++i;
+    const bool fromList = i < n && (j >= due.size() || polled[i]->seq < due[j]->seq);
     if (fromList) {
-      RoutineState* s = polled_[i++];
-      if (!s->polled || s->done || s->stopped || s->running || !s->handle) continue;
+      RoutineState* s = polled[i++];
+      if (s->polledIn != k || s->done || s->stopped || s->running || !s->handle) continue;
       if (!Ready(s, endOfFrame)) continue;
       Resume(s);
     } else if (j < due.size()) {
       RoutineState* s = due[j++].get();
-      if (s->polled || s->heapPos >= 0 || s->done || s->stopped || s->running || !s->handle) continue;
+      if (s->polledIn >= 0 || s->heapPos >= 0 || s->done || s->stopped || s->running || !s->handle) continue;
       Resume(s);
     } else {
       break;
@@ -328,26 +343,29 @@ void RoutineScheduler::RunEndOfFrame() { Walk(true); }
 void RoutineScheduler::Compact() {
   if (depth_ != 0 || walks_ != 0) return;
   if (!Retired().empty()) Retired().clear();
-  if (!newlyPolled_.empty()) {
-    // Merged in from the back, in start order, without a buffer.
-    std::sort(newlyPolled_.begin(), newlyPolled_.end(),
-              [](const RoutineState* a, const RoutineState* b) { return a->seq < b->seq; });
-    size_t a = polled_.size(), b = newlyPolled_.size();
-    polled_.resize(a + b);
-    for (size_t w = a + b; b > 0;) {
-      if (a > 0 && polled_[a - 1]->seq > newlyPolled_[b - 1]->seq) polled_[--w] = polled_[--a];
-      else polled_[--w] = newlyPolled_[--b];
+  for (int k = 0; k < 2; ++k) {
+    PollList& list = poll_[k];
+    if (!list.newly.empty()) {
+      // Merged in from the back, in start order, without a buffer.
+      std::sort(list.newly.begin(), list.newly.end(),
+                [](const RoutineState* a, const RoutineState* b) { return a->seq < b->seq; });
+      size_t a = list.items.size(), b = list.newly.size();
+      list.items.resize(a + b);
+      for (size_t w = a + b; b > 0;) {
+        if (a > 0 && list.items[a - 1]->seq > list.newly[b - 1]->seq) list.items[--w] = list.items[--a];
+        else list.items[--w] = list.newly[--b];
+      }
+      list.newly.clear();
     }
-    newlyPolled_.clear();
-  }
-  // Entries of routines that finished or now wait on a timer leave the list.
-  if (staleEntries_) {
-    staleEntries_ = false;
-    std::erase_if(polled_, [](RoutineState* s) {
-      if (s->polled && !s->done) return false;
-      s->listed = false;
-      return true;
-    });
+    // Entries of routines that finished or now wait elsewhere leave the list.
+    if (list.stale) {
+      list.stale = false;
+      std::erase_if(list.items, [k](RoutineState* s) {
+        if (s->polledIn == k && !s->done) return false;
+        s->listed[k] = false;
+        return true;
+      });
+    }
   }
   if (!finished_) return;
   finished_ = false;
@@ -363,11 +381,14 @@ void RoutineScheduler::Clear() {
   ++clears_;
   auto all = states_;
   for (auto& s : all) Stop(s);
-  for (RoutineState* s : polled_) s->listed = false;
-  for (RoutineState* s : newlyPolled_) s->listed = false;
-  polled_.clear();
-  newlyPolled_.clear();
-  staleEntries_ = false;
+  for (int k = 0; k < 2; ++k) {
+    PollList& list = poll_[k];
+    for (RoutineState* s : list.items) s->listed[k] = false;
+    for (RoutineState* s : list.newly) s->listed[k] = false;
+    list.items.clear();
+    list.newly.clear();
+    list.stale = false;
+  }
   scaled_.Clear();
   real_.Clear();
   if (depth_ != 0 || walks_ != 0)

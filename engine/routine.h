@@ -101,10 +101,12 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
   bool running = false;
   bool stopped = false;
   bool done = false;
-  // Where the scheduler keeps it while it waits: a timed wait sits in a timer heap (heapPos), any
-  // other wait in the list walked each frame (polled; listed while an entry for it is there).
-  bool polled = false;
-  bool listed = false;
+  // Where the scheduler keeps it while it waits: a timed wait sits in a timer heap (heapPos), an
+  // end-of-frame wait in the list the end of the frame walks, a wait on a nested child nowhere (the
+  // child's end resumes it), any other wait in the list the frame phase walks. polledIn: the list
+  // its wait is in (-1: none); listed[k]: an entry for it is in list k.
+  int8_t polledIn = -1;
+  bool listed[2] = {false, false};
   bool realClock = false;
   int32_t heapPos = -1;
   double until = 0;  // the timed wait's deadline, on its clock
@@ -251,8 +253,19 @@ class RoutineScheduler {
     std::vector<RoutineState*> items_;
   };
 
+  // Routines polled by one walk, in start order; entries that no longer stand for a wait in it are
+  // dropped by Compact.
+  struct PollList {
+    std::vector<RoutineState*> items;
+    std::vector<RoutineState*> newly;  // filed while a walk is under way
+    bool stale = false;
+  };
+  static constexpr int kFramePoll = 0, kEndOfFramePoll = 1;
+
   void Resume(RoutineState* s);
   void Finish(RoutineState* s);
+  // The routine waits in no list (but list `keep`): the entries it has in the others go stale.
+  void Unpoll(RoutineState* s, int keep = -1);
   bool Ready(RoutineState* s, bool endOfFrame) const;
   // Files a routine that just suspended under its wait.
   void File(RoutineState* s);
@@ -261,8 +274,7 @@ class RoutineScheduler {
   void Compact();
 
   std::vector<std::shared_ptr<RoutineState>> states_;  // every live routine, in start order
-  std::vector<RoutineState*> polled_;                  // in start order; stale entries dropped by Compact
-  std::vector<RoutineState*> newlyPolled_;             // filed while a walk is under way
+  PollList poll_[2];                                   // the frame phase's and the end of frame's
   std::vector<std::shared_ptr<RoutineState>> due_;     // the outermost walk's due timers
   std::vector<RoutineState*> notYet_;                  // scratch: due but started this frame
   TimerHeap scaled_, real_;
@@ -270,8 +282,7 @@ class RoutineScheduler {
   uint64_t clears_ = 0;
   int depth_ = 0;
   int walks_ = 0;
-  bool finished_ = false;      // some routine finished since the last compaction
-  bool staleEntries_ = false;  // some list entry no longer stands for a polled wait
+  bool finished_ = false;  // some routine finished since the last compaction
 };
 }  // namespace detail
 

@@ -1,5 +1,6 @@
 #include "sdk/flp_sdk.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <fstream>
@@ -49,6 +50,7 @@ struct Pending {
 struct DispatchState {
   std::mutex inboxLock;
   std::vector<Pending> inbox;  // posted from any thread, taken in on the main thread
+  std::atomic<bool> inboxFilled{false};  // set under the lock with each post: a frame with none takes no lock
   std::deque<Pending> tasks;   // real-time tasks
   std::deque<Pending> timers;  // scaled-time tasks
   // Owned by the frame hook's function: it expires when a reset engine drops the hook.
@@ -78,11 +80,13 @@ void EnsureHook() {
 
 void RunDue() {
   DispatchState& d = D();
-  {
+  if (d.inboxFilled.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> lock(d.inboxLock);
     for (auto& p : d.inbox) d.tasks.push_back(std::move(p));
     d.inbox.clear();
+    d.inboxFilled.store(false, std::memory_order_relaxed);
   }
+  if (d.tasks.empty() && d.timers.empty()) return;
   const double now = engine::Time::unscaledTimeAsDouble();
   const double game = engine::Time::timeAsDouble();
   // Tasks posted while these run wait for a later frame.
@@ -123,6 +127,7 @@ void Post(double delay, std::function<void()> task) {
   // Another thread: the task waits in the inbox for the main thread's next frame.
   std::lock_guard<std::mutex> lock(d.inboxLock);
   d.inbox.push_back(Pending{0, std::move(task)});
+  d.inboxFilled.store(true, std::memory_order_release);
 }
 
 // ---- the local SDK's state ----

@@ -179,6 +179,9 @@ void Effect_BlockFrag::Show(engine::Vector3 position, const BlockInfoDataRow* ro
   const int32_t n = u == 0 ? level : level % u;
   shownTier = tier;
   shownPieces = 0;
+  const engine::Scene* scene = gameObject()->scene();
+  const bool seen = !(scene && scene->unseen());
+  bool timed = false;
   for (size_t i = 0; i < sprUnits.size(); ++i) {
     engine::SpriteRenderer* r = sprUnits[i];
     if (row) r->SetSprite(Assets::GetBlockUnitSprite(row->id(), tier));
@@ -187,14 +190,40 @@ void Effect_BlockFrag::Show(engine::Vector3 position, const BlockInfoDataRow* ro
     r->gameObject()->SetActive(shown);
     if (shown && i < trnUnits.size()) {
       ++shownPieces;
-      StartCoroutine(CoFlight(trnUnits[i], 1.0f));
+      StartFlight(trnUnits[i], 1.0f, seen, timed);
     }
   }
   if (sprBlock) {
     if (row) sprBlock->SetSprite(Assets::GetBlockTileSprite(row->blockType, tier));
     sprBlock->SetSharedMaterial(material);
   }
-  if (trnBlock) StartCoroutine(CoFlight(trnBlock, 0.5f));
+  if (trnBlock) StartFlight(trnBlock, 0.5f, seen, timed);
+}
+
+// Every piece draws its flight from the shared random source, seen or not. Unseen, the pieces'
+// lives, all as long and counted down on the same frames, run in one routine: the first piece to
+// land ended the effect, on the frame this one ends it.
+void Effect_BlockFrag::StartFlight(engine::Transform* piece, float spinWeight, bool seen, bool& timed) {
+  if (seen) {
+    StartCoroutine(CoFlight(piece, spinWeight));
+    return;
+  }
+  for (int32_t draw = 0; draw < 4; ++draw) engine::Random::Range(0.0f, 1.0f);
+  if (timed) return;
+  timed = true;
+  StartCoroutine(CoUnseenFlights());
+}
+
+engine::Routine Effect_BlockFrag::CoUnseenFlights() {
+  float life = duration;
+  while (true) {
+    co_await engine::NextFrame{};
+    life -= engine::Time::deltaTime();
+    if (life <= 0.0f) {
+      Finish();
+      co_return;
+    }
+  }
 }
 
 engine::Routine Effect_BlockFrag::CoFlight(engine::Transform* piece, float spinWeight) {
@@ -205,7 +234,6 @@ engine::Routine Effect_BlockFrag::CoFlight(engine::Transform* piece, float spinW
   const float spin = engine::Random::Range(-30.0f, 30.0f) * spinWeight;
   float life = duration;
   bool first = true;
-  // In a battle that is never drawn the piece's flight is not shown: only its time runs.
   const engine::Scene* scene = gameObject()->scene();
   const bool shown = !(scene && scene->unseen());
   while (true) {

@@ -116,6 +116,9 @@ class Effect_BlockFrag : public engine::Behaviour, public IPooledObject {
 
  private:
   engine::Routine CoFlight(engine::Transform* piece, float spinWeight);
+  // In a battle that is never drawn: the pieces' time alone, counted once for all of them.
+  engine::Routine CoUnseenFlights();
+  void StartFlight(engine::Transform* piece, float spinWeight, bool seen, bool& timed);
   void Finish();
   bool finished_ = false;
   bool _isInPool = false;

@@ -67,8 +67,12 @@ int32_t BattleOffers::MergeBoostCharges() {
 
 // ---- opening and closing ----
 
+// Idle between pumps: the frame loop calls it again once a pump is asked for.
 void BattleOffers::Update() {
-  if (!pumpNextFrame_) return;
+  if (!pumpNextFrame_) {
+    SetUpdateIdle(true);
+    return;
+  }
   pumpNextFrame_ = false;
   Pump();
 }
@@ -120,6 +124,7 @@ void BattleOffers::Close(Kind kind) {
         artifacts->ShowArtifactInfo();
       // The next artifact waits a frame, as a card that just closed frees the screen.
       pumpNextFrame_ = true;
+      SetUpdateIdle(false);
       return;
     default: break;
   }
@@ -185,6 +190,7 @@ void BattleOffers::FoundArtifact(engine::Vector3 position, const ArtifactDataRow
   e.row = row;
   queue_.push_back(e);
   pumpNextFrame_ = true;
+  SetUpdateIdle(false);
 }
 
 // ---- answers ----

@@ -271,7 +271,13 @@ void GameManager::StageLandCallback(TileBase* tile) {
 // ---- per-frame and pause ----
 
 void GameManager::Update() {
-  if (BattleView* ui = Screen()) ui->UpdateAllHudBlock();
+  if (BattleView* ui = Screen()) {
+    ui->UpdateAllHudBlock();
+    return;
+  }
+  // A battle built without its screen never gets one.
+  const engine::Scene* scene = gameObject()->scene();
+  if (scene && scene->unseen()) SetUpdateIdle(true);
 }
 
 void GameManager::OnApplicationPause(bool paused) {

@@ -6,6 +6,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_tweens.h"
+#include "engine/engine.h"
+#include "engine/tween/ease.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
@@ -99,15 +101,45 @@ engine::Routine SoundManager::CoDuck(float seconds) {
 }
 
 void SoundManager::UpdateDuck() {
-  _duckTween.Kill(false);
+  _duck.active = false;
   _duckTarget = std::clamp(sfx_volume_tangent * static_cast<float>(sfxCount), sfx_volume_min, sfx_volume_max);
   if (sfxSources.empty()) return;
   engine::AudioMixerGroupPtr group = sfxSources[0]->outputAudioMixerGroup();
   engine::AudioMixer* mixer = group ? group->audioMixer() : nullptr;
   if (!mixer) return;  // not routed yet: effects are not ducked
-  _duckTween = engine::AudioTweens::SetFloat(this, mixer->shared_from_this(), SFX_VOLUME_PARAM, _duckTarget,
-                                             sfx_volume_tween_duration)
-                   .SetTarget(static_cast<const engine::Object*>(this));
+  _duck = DuckGlide{true, false, engine::Engine::frameIndex(), 0.0, 0.0f, _duckTarget, mixer->weak_from_this()};
+  SetUpdateIdle(false);
+}
+
+void SoundManager::Awake() { SetUpdateIdle(true); }
+
+void SoundManager::Update() {
+  // Moves as a tween asked for in the frame before would: its first step reads where the mix is.
+  if (!_duck.active || _duck.askedFrame >= engine::Engine::frameIndex()) {
+    if (!_duck.active) SetUpdateIdle(true);
+    return;
+  }
+  static const std::string kParam = SFX_VOLUME_PARAM;
+  const std::shared_ptr<engine::AudioMixer> mixer = _duck.mixer.lock();
+  if (!mixer) {
+    _duck.active = false;
+    SetUpdateIdle(true);
+    return;
+  }
+  if (!_duck.started) {
+    _duck.started = true;
+    _duck.from = 0.0f;  // a parameter that is not exposed reads as 0
+    mixer->GetFloat(kParam, _duck.from);
+  }
+  const double d = static_cast<double>(sfx_volume_tween_duration);
+  _duck.position = std::min(d, _duck.position + std::max(0.0, static_cast<double>(engine::Time::deltaTime())));
+  const bool done = _duck.position >= d - 1e-9;
+  const float p = engine::EaseValue(engine::Ease::OutQuad, static_cast<float>((done ? d : _duck.position) / d));
+  mixer->SetFloat(kParam, _duck.from + (_duck.to - _duck.from) * p);
+  if (done) {
+    _duck.active = false;
+    SetUpdateIdle(true);
+  }
 }
 
 void SoundManager::SetPitch(float pitch) {

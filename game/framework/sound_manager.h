@@ -71,7 +71,11 @@ class SoundManager : public engine::Behaviour {
   bool transitionRunning() const { return _bgmTransition.IsRunning(); }
   // The duck level the mixer is heading for, in dB.
   float duckTarget() const { return _duckTarget; }
+  // Leaves the effect mix where it is now (the tweens of a scene that ends stop there).
+  void HoldDuck() { _duck.active = false; }
 
+  void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
@@ -93,7 +97,19 @@ class SoundManager : public engine::Behaviour {
   float _duckTarget = 0.0f;
   bool _isWatchAd = false;
   bool suppressLoopRelease_ = false;
-  engine::Tween _duckTween;
+  // The effect mix's glide to the duck level: from the level it has on the first frame after it is
+  // asked for, over sfx_volume_tween_duration of game time, eased out. The manager's Update runs
+  // only while a glide is under way.
+  struct DuckGlide {
+    bool active = false;
+    bool started = false;
+    uint64_t askedFrame = 0;
+    double position = 0;
+    float from = 0;
+    float to = 0;
+    std::weak_ptr<engine::AudioMixer> mixer;
+  };
+  DuckGlide _duck;
   engine::RoutineHandle _bgmTransition;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "game/battle/time_scale_manager.h"
 #include "game/economy_ui/ui_item_quest_noti.h"
+#include "game/framework/sound_manager.h"
 #include "game/framework/module_text.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/services/command_manager.h"
@@ -207,6 +208,7 @@ engine::Routine StaticCanvasManager::CoSceneChange(SceneType load, float fadeDur
   // The old scene's tweens stop before the load: the new scene's objects start theirs (their
   // fade-ins) while it loads, and those must run.
   Tweens::KillAll();
+  if (SoundManager* sound = SoundManager::instance.Get()) sound->HoldDuck();
   const int32_t index = static_cast<int32_t>(load);
   auto op = engine::SceneManager::LoadSceneAsync(index);
   engine::WaitUntil loaded([op] { return op->isDone(); });

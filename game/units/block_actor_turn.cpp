@@ -333,9 +333,14 @@ void BlockActor::EnqueueUIDamageEffect(const std::string& id, int64_t amount) {
   int64_t& total = damageEffectDictionary[id];
   if (__builtin_add_overflow(total, amount, &total))
     total = amount > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  SetLateUpdateIdle(false);
 }
 
-void BlockActor::LateUpdate() { FlushDamageEffects(); }
+// With nothing queued the frame loop does not call it again until damage is.
+void BlockActor::LateUpdate() {
+  FlushDamageEffects();
+  SetLateUpdateIdle(true);
+}
 
 void BlockActor::FlushDamageEffects() {
   if (damageEffectDictionary.empty()) return;

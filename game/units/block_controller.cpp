@@ -5,6 +5,7 @@
 
 #include "engine/camera.h"
 #include "engine/input.h"
+#include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/tween/tween.h"
 #include "game/battle/battle_fx.h"
@@ -60,6 +61,13 @@ FigureAnim AnimOf(BlockUnitAnimType type, bool loop) {
 engine::Vector3 FigureScale(engine::Vector2 factor) {
   const float k = BlockController::kUnitScale;
   return {factor.x * k, factor.y * k, 1.0f};
+}
+
+// In a battle built without its screen nobody sees the figures squeeze, jump or bounce: those
+// motions (which only ever set the figures' and pivots' own transforms) are left out.
+bool Unseen(const engine::Component* c) {
+  const engine::Scene* scene = c->gameObject()->scene();
+  return scene && scene->unseen();
 }
 
 }  // namespace
@@ -170,7 +178,7 @@ void BlockController::SetBlockColor(engine::Color color, float duration) {
 
 void BlockController::Impact() {
   InitState();
-  if (!trnSqueezePivot) return;
+  if (!trnSqueezePivot || Unseen(this)) return;
   engine::Tweens::Kill(trnSqueezePivot);
   trnSqueezePivot->SetLocalScale({0.8f, 0.8f, 1.0f});
   engine::Tweens::Scale(trnSqueezePivot, engine::Vector3{1, 1, 1}, 0.8f)
@@ -207,7 +215,7 @@ void BlockController::ResetAll() {
 // ---- squeeze and drag ----
 
 void BlockController::Squeeze(engine::Vector3 q, float t) {
-  if (!trnSqueezePivot || !trnSpritePivot) return;
+  if (!trnSqueezePivot || !trnSpritePivot || Unseen(this)) return;
   t = std::clamp(t, 0.0f, 1.0f);
   const engine::Vector2 d = (Flat(blockPosition()) - Flat(q)).normalized();
   const engine::Vector3 right = transform()->rotation() * engine::Vector3{1.0f, 0.0f, 0.0f};
@@ -276,6 +284,7 @@ void BlockController::PlayUnitAnim(BlockUnitAnimType type, bool loop) {
 }
 
 void BlockController::PlayFigureAnim(engine::Transform* figure, BlockUnitAnimType type, bool loop) {
+  if (Unseen(this)) return;
   const FigureAnim a = AnimOf(type, loop);
   if (a.jumpHeight > 0.0f) {
     const engine::Vector3 base = figure->localPosition();

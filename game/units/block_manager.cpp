@@ -361,6 +361,8 @@ void BlockManager::Update() {
     EndDrag(false);
     return;
   }
+  // Nothing held: only a touch or a click that begins now matters.
+  if (!selectedBlock.Get() && engine::Input::touchCount() == 0 && !engine::Input::GetMouseButtonDown(0)) return;
   const InputTouch::TestTouch touch = InputTouch::GetTouch(0);
   if (!selectedBlock.Get()) {
     if (touch.phase == engine::TouchPhase::Began && !PopupShowing()) PickUp(PointerWorld(touch.position));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
+#include "engine/random.h"
+#include "engine/scene.h"
 #include "game/battle/battle_effects.h"
 #include "game/battle/status_effects.h"
 #include "support/battle_fixture.h"
@@ -177,6 +179,41 @@ TEST_F(HazardTest, ShatterShowsTheTierAndPiecesOfTheLevel) {
     EXPECT_EQ(shown->shownPieces, c.pieces);
     engine::Engine::StepSeconds(3.2);
   }
+}
+
+// In a battle that is never drawn a shatter's pieces are not flown, yet each still draws its flight
+// from the shared random source and the effect goes back to its pool on the frame it would have.
+TEST_F(HazardTest, AnUnseenShatterDrawsAndEndsAsASeenOne) {
+  auto& b = MakeBattle();
+  engine::Scene* scene = b.pools->gameObject()->scene();
+  ASSERT_NE(scene, nullptr);
+  struct Seen {
+    int64_t frames = 0;
+    float nextDraw = 0;
+  };
+  auto play = [&](bool unseen) {
+    scene->SetUnseen(unseen);
+    engine::Random::InitState(7);
+    b.pools->ShowBlockFrag({0, 0, 0}, DataManager::blockInfoData()->Get(kKnight), 3, nullptr);  // five pieces
+    Seen out;
+    out.nextDraw = engine::Random::value();
+    const Effect_BlockFrag* shown = nullptr;
+    for (Effect_BlockFrag* f : engine::FindObjectsOfType<Effect_BlockFrag>())
+      if (f->gameObject()->activeSelf()) shown = f;
+    if (!shown) return out;
+    while (shown->gameObject()->activeSelf() && out.frames < 1000) {
+      engine::Engine::StepFrames(1);
+      ++out.frames;
+    }
+    return out;
+  };
+  const Seen seen = play(false);
+  const Seen unseen = play(true);
+  scene->SetUnseen(false);
+  EXPECT_GT(seen.frames, 60);
+  EXPECT_LT(seen.frames, 1000);
+  EXPECT_EQ(unseen.frames, seen.frames);
+  EXPECT_EQ(unseen.nextDraw, seen.nextDraw);
 }
 
 }  // namespace

@@ -331,47 +331,78 @@ TEST_F(EngineTest, OnlyBehavioursWithAnUpdateOfTheirOwnAreUpdated) {
   EXPECT_EQ(Engine::liveBehaviourCount(), 2u);
 }
 
-// A behaviour that says its Update is idle is not sent it until it says otherwise; one woken by an
-// earlier behaviour in the same frame still gets that frame's Update, one woken by a later
-// behaviour gets the next frame's, as without the flag.
+// A behaviour that says its Update (or its LateUpdate) is idle is not sent it until it says
+// otherwise; one woken by an earlier behaviour in the same phase still gets that frame's message,
+// one woken by a later behaviour gets the next frame's, as without the flag. A behaviour disabled
+// by an earlier one during the phase is not sent it, and those after it still are.
 struct Sleeper : Behaviour {
   void Update() override { ++updates; }
+  void LateUpdate() override { ++lates; }
   void Idle(bool idle) { SetUpdateIdle(idle); }
+  void IdleLate(bool idle) { SetLateUpdateIdle(idle); }
   int updates = 0;
+  int lates = 0;
 };
 struct Waker : Behaviour {
   void Update() override {
-    if (wake) wake->Idle(false);
-    wake = nullptr;
+    if (!late) Act();
   }
+  void LateUpdate() override {
+    if (late) Act();
+  }
+  void Act() {
+    if (wake) late ? wake->IdleLate(false) : wake->Idle(false);
+    if (disable) disable->SetEnabled(false);
+    wake = nullptr;
+    disable = nullptr;
+  }
+  bool late = false;
   Sleeper* wake = nullptr;
+  Sleeper* disable = nullptr;
 };
 
-TEST_F(EngineTest, AnIdleUpdateIsSkippedUntilWokenAndTheWakingFrameKeepsTheOrder) {
-  GameObject* go = GameObject::Create("g");
-  Waker* before = go->AddComponent<Waker>();
-  Sleeper* s = go->AddComponent<Sleeper>();
-  Waker* after = go->AddComponent<Waker>();
-  Engine::StepFrames(1);
-  EXPECT_EQ(s->updates, 1);
-  s->Idle(true);
-  Engine::StepFrames(3);
-  EXPECT_EQ(s->updates, 1);
-  before->wake = s;  // runs before it: updated in the same frame
-  Engine::StepFrames(1);
-  EXPECT_EQ(s->updates, 2);
-  s->Idle(true);
-  after->wake = s;  // runs after it: from the next frame
-  Engine::StepFrames(1);
-  EXPECT_EQ(s->updates, 2);
-  Engine::StepFrames(1);
-  EXPECT_EQ(s->updates, 3);
-  // Idle survives being disabled and enabled again.
-  s->Idle(true);
-  s->SetEnabled(false);
-  s->SetEnabled(true);
-  Engine::StepFrames(2);
-  EXPECT_EQ(s->updates, 3);
+TEST_F(EngineTest, AnIdleMessageIsSkippedUntilWokenAndTheWakingFrameKeepsTheOrder) {
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "LateUpdate" : "Update");
+    Engine::ResetAll();
+    GameObject* go = GameObject::Create("g");
+    Waker* before = go->AddComponent<Waker>();
+    Sleeper* s = go->AddComponent<Sleeper>();
+    Waker* after = go->AddComponent<Waker>();
+    Sleeper* last = go->AddComponent<Sleeper>();
+    before->late = after->late = late;
+    auto idle = [&](bool on) { late ? s->IdleLate(on) : s->Idle(on); };
+    auto count = [&] { return late ? s->lates : s->updates; };
+    auto other = [&] { return late ? s->updates : s->lates; };
+    Engine::StepFrames(1);
+    EXPECT_EQ(count(), 1);
+    idle(true);
+    Engine::StepFrames(3);
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(other(), 4);  // the other message is not idle
+    before->wake = s;  // runs before it: sent the message in the same frame
+    Engine::StepFrames(1);
+    EXPECT_EQ(count(), 2);
+    idle(true);
+    after->wake = s;  // runs after it: from the next frame
+    Engine::StepFrames(1);
+    EXPECT_EQ(count(), 2);
+    Engine::StepFrames(1);
+    EXPECT_EQ(count(), 3);
+    // Idle survives being disabled and enabled again.
+    idle(true);
+    s->SetEnabled(false);
+    s->SetEnabled(true);
+    Engine::StepFrames(2);
+    EXPECT_EQ(count(), 3);
+    // Disabled by an earlier behaviour in the phase: skipped, and the one after it is not.
+    idle(false);
+    const int lastBefore = late ? last->lates : last->updates;
+    before->disable = s;
+    Engine::StepFrames(1);
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(late ? last->lates : last->updates, lastBefore + 1);
+  }
 }
 
 // A behaviour that goes idle in its own Update (as a sound source does when its last sound ends)

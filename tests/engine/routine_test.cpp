@@ -299,6 +299,37 @@ TEST_F(RoutineTest, ReadyRoutinesResumeInStartOrderWhateverTheirWaits) {
   EXPECT_EQ(Engine::liveRoutineCount(), 0u);
 }
 
+// A routine moving between end-of-frame and next-frame waits is resumed once in each phase of a
+// frame, and each phase resumes its routines in the order they were started.
+Routine CoAlternating(std::vector<std::string>* log, std::string name, bool endFirst, int rounds) {
+  for (int i = 0; i < rounds; ++i)
+    for (int step = 0; step < 2; ++step) {
+      if ((step == 0) == endFirst) {
+        co_await WaitForEndOfFrame{};
+        log->push_back(name + " end@" + std::to_string(Time::frameCount()));
+      } else {
+        co_await NextFrame{};
+        log->push_back(name + " next@" + std::to_string(Time::frameCount()));
+      }
+    }
+}
+
+TEST_F(RoutineTest, EndOfFrameAndNextFrameWaitsEachRunInStartOrder) {
+  Runner* r = MakeRunner();
+  std::vector<std::string> log;
+  r->StartCoroutine(CoAlternating(&log, "a", true, 2));
+  r->StartCoroutine(CoAlternating(&log, "b", false, 2));
+  r->StartCoroutine(CoAlternating(&log, "c", true, 2));
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"b next@1", "a end@1", "b end@1", "c end@1"}));
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a next@2", "b next@2", "c next@2", "a end@2", "b end@2", "c end@2"}));
+  Frames(2);
+  EXPECT_EQ(log.back(), "c next@3");
+  EXPECT_EQ(Engine::liveRoutineCount(), 0u);
+}
+
 TEST_F(RoutineTest, ATimerWhoseRoutineEndedNeverFires) {
   struct Case {
     const char* what;
