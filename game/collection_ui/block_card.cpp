@@ -140,6 +140,8 @@ void PopupBlockDetailInfo::SetInfo(UserBlockData* data, int32_t abilityIndex) {
 }
 
 void PopupBlockDetailInfo::SetInfo(UserBlockData* data, const BlockAbilityDataRow* selectAbility) {
+  // Made while the card is still hidden, as it was when built with its screen.
+  BuildContent();
   cachedData = data;
   if (!data) return;
   const BlockInfoDataRow* row = data->infoData();
@@ -413,6 +415,7 @@ void PopupBlockDetailInfo::OnClick_Upgrade() {
 }
 
 void PopupBlockDetailInfo::Show(Callback onComplete, float duration) {
+  BuildContent();
   // Over the event-stage popup the card shows the coins its level-up costs.
   if (!isIngame()) collectionui::SwapTokenForCurrency();
   PopupBase::Show(std::move(onComplete), duration);
@@ -428,8 +431,16 @@ void PopupBlockDetailInfo::Hide(Callback onComplete, float duration) {
 
 engine::GameObject* PopupBlockDetailInfo::Build(engine::Transform* parent) {
   auto* p = collectionui::PopupFrame<PopupBlockDetailInfo>(parent, "popupBlockInfo", {640, 1100});
-  engine::Transform* body = p->rtBody->transform();
   p->m_keyword = p->gameObject()->AddComponent<KeywordBehavior>();
+  p->gameObject()->SetActive(false);
+  return p->gameObject();
+}
+
+void PopupBlockDetailInfo::BuildContent() {
+  if (contentBuilt_) return;
+  contentBuilt_ = true;
+  PopupBlockDetailInfo* p = this;
+  engine::Transform* body = p->rtBody->transform();
   p->imgBlockBgLU = collectionui::Img(body, "imgBlockBgLU", {300, 200}, {-150, 400});
   p->imgBlockBgRU = collectionui::Img(body, "imgBlockBgRU", {300, 200}, {150, 400});
   p->imgBlockBgLD = collectionui::Img(body, "imgBlockBgLD", {300, 200}, {-150, 200});
@@ -487,7 +498,7 @@ engine::GameObject* PopupBlockDetailInfo::Build(engine::Transform* parent) {
                                              engine::Delegate<>::Bind(p, &PopupBlockDetailInfo::OnClick_Use));
   p->goBtnUse = use->gameObject();
   p->imgBtnUse = use->GetComponent<ui::Image>();
-  p->txtEquip = use->gameObject()->GetComponentInChildren<ui::Text>();
+  p->txtEquip = use->gameObject()->GetComponentInChildren<ui::Text>(true);
   engine::GameObject* levelUp = UIItemButton::Build(body, "btnLevelUp");
   if (ui::RectTransform* rt = uibuild::RectOf(levelUp)) rt->SetAnchoredPosition({150, -480});
   p->btnLevelUp = levelUp->GetComponent<UIItemButton>();
@@ -497,6 +508,4 @@ engine::GameObject* PopupBlockDetailInfo::Build(engine::Transform* parent) {
   p->txtLevelUpBonus = collectionui::Label(bonus->transform(), "txtLevelUpBonus", {0, 0}, {120, 40}, 22);
   collectionui::TextButton(body, "btnClose", {280, 510}, {70, 70}, "X",
                            engine::Delegate<>::Bind(p, &PopupBlockDetailInfo::OnClick_Close));
-  p->gameObject()->SetActive(false);
-  return p->gameObject();
 }

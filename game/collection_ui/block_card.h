@@ -119,8 +119,12 @@ class PopupBlockDetailInfo : public PopupBase {
   void OnClick_Use();
   void OnClick_Upgrade();
 
+  // The card's frame; its widgets come at the first SetInfo or Show (BuildContent).
   static engine::GameObject* Build(engine::Transform* parent);
+  // The widgets under the frame's body; once.
+  void BuildContent();
 
  private:
   void DespawnKeywords();
+  bool contentBuilt_ = false;
 };

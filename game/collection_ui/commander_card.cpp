@@ -70,6 +70,9 @@ void PopupCommanderInfo::ResetStatics() {
 }
 
 void PopupCommanderInfo::SetInfo(UserCommanderData* data) {
+  // Made while the card is still hidden (the openers set it first), as it was when built with its
+  // screen.
+  BuildContent();
   if (!data)
     if (UserData* u = UserDataManager::userData()) data = u->currentCommanderData();
   cachedCommanderData = data;
@@ -79,6 +82,7 @@ void PopupCommanderInfo::SetInfo(UserCommanderData* data) {
 }
 
 void PopupCommanderInfo::Show(Callback onComplete, float duration) {
+  BuildContent();
   PopupBase::Show(std::move(onComplete), duration);
   isInfoOpen = false;
   if (rtDetailInfo) rtDetailInfo->gameObject()->SetActive(false);
@@ -374,6 +378,14 @@ void PopupCommanderInfo::OnClick_Close() {
 
 engine::GameObject* PopupCommanderInfo::Build(engine::Transform* parent) {
   auto* p = collectionui::PopupFrame<PopupCommanderInfo>(parent, "popupCommanderInfo", {640, 1100});
+  p->gameObject()->SetActive(false);
+  return p->gameObject();
+}
+
+void PopupCommanderInfo::BuildContent() {
+  if (contentBuilt_) return;
+  contentBuilt_ = true;
+  PopupCommanderInfo* p = this;
   engine::Transform* body = p->rtBody->transform();
   p->txtName = collectionui::Label(body, "txtName", {0, 500}, {420, 56}, 36);
   p->txtLv = collectionui::Label(body, "txtLv", {0, 450}, {200, 40}, 26);
@@ -407,7 +419,7 @@ engine::GameObject* PopupCommanderInfo::Build(engine::Transform* parent) {
     ui::Button* b = collectionui::TextButton(body, name, pos, {160, 44}, ModuleText::Get(1028), engine::Delegate<>::Bind(p, fn));
     auto* t = b->gameObject()->AddComponent<UIItemNextLevelToggle>();
     t->imgBg = b->GetComponent<ui::Image>();
-    t->txtToggle = b->gameObject()->GetComponentInChildren<ui::Text>();
+    t->txtToggle = b->gameObject()->GetComponentInChildren<ui::Text>(true);
     t->goNextLevel = collectionui::Group(b->transform(), "goNextLevel", {10, 10});
     t->goMaxLevel = collectionui::Label(b->transform(), "goMaxLevel", {0, -30}, {100, 24}, 18)->gameObject();
     t->goMaxLevel->GetComponent<ui::Text>()->SetText("MAX");
@@ -455,6 +467,4 @@ engine::GameObject* PopupCommanderInfo::Build(engine::Transform* parent) {
   ui::Button* close = collectionui::TextButton(body, "btnClose", {280, 510}, {70, 70}, "X",
                                                engine::Delegate<>::Bind(p, &PopupCommanderInfo::OnClick_Close));
   p->rtBtnClose = uibuild::RectOf(close->gameObject());
-  p->gameObject()->SetActive(false);
-  return p->gameObject();
 }

@@ -98,5 +98,11 @@ class PopupCommanderInfo : public PopupBase {
   void SetCloseAction(std::function<void()> action) { closeAction = std::move(action); }
   void Impact(engine::ui::Image* light, engine::ui::RectTransform* target);
 
+  // The card's frame; its widgets come at the first SetInfo or Show (BuildContent).
   static engine::GameObject* Build(engine::Transform* parent);
+  // The widgets under the frame's body; once.
+  void BuildContent();
+
+ private:
+  bool contentBuilt_ = false;
 };

@@ -122,6 +122,8 @@ void LeavePage(Adapter*& selected) {
 // ---- PopupEncyclopedia ----
 
 void PopupEncyclopedia::Show(Callback completeEvent, float duration) {
+  // Made while the popup is still inactive, as it was when built with the lobby.
+  BuildContent();
   // The encyclopedia's tour starts before the popup fills and shows itself.
   if (UserDataManager::CheckNeedTutorial(TutorialType::Encyclopedia_1))
     OutgameTutorialManager::StartTutorialProcess(TutorialType::Encyclopedia_1);
@@ -228,6 +230,14 @@ void PopupEncyclopedia::Hide(Callback completeEvent, float duration) {
 
 engine::GameObject* PopupEncyclopedia::Build(engine::Transform* parent) {
   auto* p = collectionui::PopupFrame<PopupEncyclopedia>(parent, "popupEncyclopedia", {680, 1100});
+  p->gameObject()->SetActive(false);
+  return p->gameObject();
+}
+
+void PopupEncyclopedia::BuildContent() {
+  if (contentBuilt_) return;
+  contentBuilt_ = true;
+  PopupEncyclopedia* p = this;
   engine::Transform* body = p->rtBody->transform();
   p->txtTitle = collectionui::Label(body, "txtTitle", {0, 500}, {500, 56}, 34);
   collectionui::TextButton(body, "btnClose", {300, 510}, {70, 70}, "X",
@@ -313,8 +323,6 @@ engine::GameObject* PopupEncyclopedia::Build(engine::Transform* parent) {
   collectionui::TextButton(tipPage->transform(), "btnRight", {260, 0}, {70, 70}, ">",
                            engine::Delegate<>::Bind(tp, &EncyclopTipPanel::OnClick_Right));
   cat->tipPanel = tp;
-  p->gameObject()->SetActive(false);
-  return p->gameObject();
 }
 
 // ---- EncyclopCategory ----

@@ -74,7 +74,13 @@ class PopupEncyclopedia : public PopupBase {
   void Back();
   void OnClick_Close();
 
+  // The popup's frame; its widgets come at the first show (BuildContent).
   static engine::GameObject* Build(engine::Transform* parent);
+  // The widgets under the frame's body; once.
+  void BuildContent();
+
+ private:
+  bool contentBuilt_ = false;
 };
 
 // Shared look of the artifact and equipment pages.

@@ -356,6 +356,8 @@ void PopupEquipmentChange::SetInfo(UserCommanderEquipData* equipment, UserComman
 }
 
 void PopupEquipmentChange::Show(Callback completeEvent, float duration) {
+  // Made while the popup is still inactive, as it was when built with the lobby.
+  BuildContent();
   PopupBase::Show(std::move(completeEvent), duration);
   collectionui::ShowLobbyCurrency(false);
   collectionui::ShowLobbyPlayerLevel(false);
@@ -439,6 +441,14 @@ void PopupEquipmentChange::OnClick_Unequip() {
 
 engine::GameObject* PopupEquipmentChange::Build(engine::Transform* parent) {
   auto* p = collectionui::PopupFrame<PopupEquipmentChange>(parent, "popupEquipmentChange", {680, 900});
+  p->gameObject()->SetActive(false);
+  return p->gameObject();
+}
+
+void PopupEquipmentChange::BuildContent() {
+  if (contentBuilt_) return;
+  contentBuilt_ = true;
+  PopupEquipmentChange* p = this;
   engine::Transform* body = p->rtBody->transform();
   p->txtTitle = collectionui::Label(body, "txtTitle", {0, 400}, {500, 50}, 32);
   p->_equipped = EquipmentInfoPanel::Build(body, "_equipped", {-165, 20});
@@ -447,19 +457,19 @@ engine::GameObject* PopupEquipmentChange::Build(engine::Transform* parent) {
   p->goBtnArea = area;
   ui::Button* change = collectionui::TextButton(area->transform(), "btnChange", {120, 0}, {220, 80}, ModuleText::Get(1426),
                                                 engine::Delegate<>::Bind(p, &PopupEquipmentChange::OnClick_Change));
-  p->txtBtnChange = change->gameObject()->GetComponentInChildren<ui::Text>();
+  p->txtBtnChange = change->gameObject()->GetComponentInChildren<ui::Text>(true);
   ui::Button* unequip = collectionui::TextButton(area->transform(), "btnUnequip", {-120, 0}, {220, 80}, "-",
                                                  engine::Delegate<>::Bind(p, &PopupEquipmentChange::OnClick_Unequip));
   p->goBtnUnequip = unequip->gameObject();
   collectionui::TextButton(body, "btnClose", {300, 410}, {70, 70}, "X",
                            engine::Delegate<>::Bind(p, &PopupEquipmentChange::OnClick_Close));
-  p->gameObject()->SetActive(false);
-  return p->gameObject();
 }
 
 // ---- PopupEquipmentList ----
 
 void PopupEquipmentList::Show(Callback completeEvent, float duration) {
+  // Made while the popup is still inactive, as it was when built with the lobby.
+  BuildContent();
   PopupBase::Show(std::move(completeEvent), duration);
   UIItemBtnEquipFilter::selectedBtn = nullptr;
   SetInfo();
@@ -532,11 +542,19 @@ void PopupEquipmentList::OnClick_Close() {
 
 engine::GameObject* PopupEquipmentList::Build(engine::Transform* parent) {
   auto* p = collectionui::PopupFrame<PopupEquipmentList>(parent, "popupEquipmentList", {680, 1000});
+  p->gameObject()->SetActive(false);
+  return p->gameObject();
+}
+
+void PopupEquipmentList::BuildContent() {
+  if (contentBuilt_) return;
+  contentBuilt_ = true;
+  PopupEquipmentList* p = this;
   engine::Transform* body = p->rtBody->transform();
   p->txtPossessionCount = collectionui::Label(body, "txtPossessionCount", {-150, 450}, {320, 40}, 24);
   ui::Button* sort = collectionui::TextButton(body, "btnSort", {130, 450}, {200, 50}, ModuleText::Get(1457),
                                               engine::Delegate<>::Bind(p, &PopupEquipmentList::OnClick_Sort));
-  p->txtSort = sort->gameObject()->GetComponentInChildren<ui::Text>();
+  p->txtSort = sort->gameObject()->GetComponentInChildren<ui::Text>(true);
   const EquipItemType types[] = {EquipItemType::Sword, EquipItemType::Bow, EquipItemType::Harp, EquipItemType::Staff,
                                  EquipItemType::Book};
   for (int32_t i = 0; i < 5; ++i) {
@@ -560,6 +578,4 @@ engine::GameObject* PopupEquipmentList::Build(engine::Transform* parent) {
   p->goEmpty->GetComponent<ui::Text>()->SetText(ModuleText::Get(1410));
   collectionui::TextButton(body, "btnClose", {295, 455}, {70, 70}, "X",
                            engine::Delegate<>::Bind(p, &PopupEquipmentList::OnClick_Close));
-  p->gameObject()->SetActive(false);
-  return p->gameObject();
 }

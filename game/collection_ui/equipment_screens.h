@@ -181,7 +181,13 @@ class PopupEquipmentChange : public PopupBase {
   void OnClick_Change();
   void OnClick_Unequip();
 
+  // The popup's frame; its widgets come at the first show (BuildContent).
   static engine::GameObject* Build(engine::Transform* parent);
+  // The widgets under the frame's body; once.
+  void BuildContent();
+
+ private:
+  bool contentBuilt_ = false;
 };
 
 class PopupEquipmentList : public PopupBase {
@@ -204,5 +210,11 @@ class PopupEquipmentList : public PopupBase {
   void OnClick_Sort();
   void OnClick_Close();
 
+  // The popup's frame; its widgets come at the first show (BuildContent).
   static engine::GameObject* Build(engine::Transform* parent);
+  // The widgets under the frame's body; once.
+  void BuildContent();
+
+ private:
+  bool contentBuilt_ = false;
 };

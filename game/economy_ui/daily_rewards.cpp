@@ -112,6 +112,8 @@ void UIItemSignInIcon::SetInfo() {
 }
 
 void PopupSignIn::SetData(UserSignInData* data) {
+  // Made at the first opening (which sets the data first), while the popup is still inactive.
+  BuildContent();
   userSignInData = data;
   currentDatas = data ? data->CurrentDatas() : std::vector<const DailyRewardRow*>{};
   currentData = nullptr;
@@ -193,6 +195,8 @@ void PopupSignIn::OnClick_AdGet() {
 void PopupSignIn::OnClick_Close() { Hide(nullptr, 0.2f); }
 
 void PopupSignIn::BuildContent() {
+  if (contentBuilt_) return;
+  contentBuilt_ = true;
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();

@@ -63,7 +63,11 @@ class PopupSignIn : public PopupBase {
   void OnClick_Get();
   void OnClick_AdGet();
   void OnClick_Close();
+  // The popup's widgets, made at its first SetData; once.
   void BuildContent();
+
+ private:
+  bool contentBuilt_ = false;
 };
 
 class PopupDailyReward : public PopupBase {

@@ -39,19 +39,16 @@ void BuildTownEntries(PanelTown* town) {
 
 void Build(UIManager_Outgame* s) {
   if (!s) return;
-  if (PopupLootBoxOpen* p = s->popupLootBoxOpen.Get()) p->BuildContent();
-  if (PopupProductInfo* p = s->popupProductInfo.Get()) p->BuildContent();
+  // The level track, the season path, the quest board, the sign-in, the loot-box reveal and the
+  // product card are laid out at their first opening, not here.
   if (PopupLootBoxDetailInfo* p = s->popupLootboxDetailInfo.Get()) p->BuildContent();
   if (PopupLootBoxDesc* p = s->popupLootboxDesc.Get()) p->BuildContent();
   if (PopupDailyProductInfo* p = s->popupDailyProductInfo.Get()) p->BuildContent();
   if (PopupGemMinePackage* p = s->popupGemMinePackage.Get()) p->BuildContent();
-  if (PopupQuest* p = s->popupQuest.Get()) p->BuildContent();
-  if (PopupSignIn* p = s->popupSignIn.Get()) p->BuildContent();
   if (PopupDailyReward* p = s->popupDailyReward.Get()) p->BuildContent();
   if (PopupIdleRewardBonus* p = s->popupIdleRewardBonus.Get()) p->BuildContent();
   if (PopupPlayerLevelUp* p = s->popupPlayerLevelUp.Get()) p->BuildContent();
   if (PopupLevelProgress* p = s->popupLevelProgress.Get()) p->BuildContent();
-  // The level track and the season path, the heaviest, are laid out at their first show.
   if (PopupPremiumPath* p = s->popupPremiumPath.Get()) p->BuildContent();
   if (PopupGetNewBlock* p = s->popupGetNewBlock.Get(); p && p->rtBody) {
     econbuild::HideFrameClose(p);

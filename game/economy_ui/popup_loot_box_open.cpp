@@ -199,6 +199,8 @@ void UIItemReward::Show(float duration) {
 
 void PopupLootBoxOpen::SetInfo(const engine::Sprite& chestSprite, const std::vector<CachedRewardData>& rewardData,
                                int32_t star) {
+  // Made at the first opening (which sets the chest first), while the popup is still inactive.
+  BuildContent();
   SetInputable(true);
   SetActive(btnLootBoxOpen, true);
   starCount = std::clamp(star, 0, static_cast<int32_t>(rtStarList.size()));
@@ -258,6 +260,7 @@ void PopupLootBoxOpen::StartProcess(engine::Routine r) {
 
 void PopupLootBoxOpen::Show(Callback, float) {
   if (isShow()) return;
+  BuildContent();
   SetIsShow(true);
   ++showSerial_;
   // A fade-out still running from the previous chest must not hide this one.
@@ -617,6 +620,8 @@ void PopupLootBoxOpen::OnDisable() {
 // ---- layout ----
 
 void PopupLootBoxOpen::BuildContent() {
+  if (contentBuilt_) return;
+  contentBuilt_ = true;
   econbuild::HideFrameClose(this);
   engine::ui::RectTransform* bodyRect = rtBody.Get();
   if (!bodyRect) return;

@@ -144,12 +144,13 @@ class PopupLootBoxOpen : public PopupBase {
   bool TicketAvaliable(int32_t& currentUserTicketCount, CurrencyType& ticketType) const;
 
   int32_t rewardCount() const { return cachedRewardDataList ? static_cast<int32_t>(cachedRewardDataList->size()) : 0; }
-  // Fills the popup's own layout under the frame's body.
+  // Fills the popup's own layout under the frame's body, at the first SetInfo or Show; once.
   void BuildContent();
 
   void OnDisable() override;
 
  private:
+  bool contentBuilt_ = false;
   void RewardOpen(const CachedRewardData& entry, bool first);
   void UpdateCountText();
   void SetRewardHighlight();

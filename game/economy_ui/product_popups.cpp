@@ -78,6 +78,8 @@ void PopupProductInfo::Awake() {
 }
 
 void PopupProductInfo::SetInfo(const ShopDataRow* row) {
+  // Made at the first opening (which sets the product first), while the popup is still inactive.
+  BuildContent();
   cachedShopData = row;
   cachedSaleData = nullptr;
   if (!row) return;
@@ -123,6 +125,7 @@ void PopupProductInfo::SetInfo(const ShopDataRow* row) {
 }
 
 void PopupProductInfo::SetInfo(UserSaleShopData* sale) {
+  BuildContent();
   cachedShopData = nullptr;
   cachedSaleData = sale;
   SetActive(goFirstBonus, false);
@@ -238,6 +241,8 @@ void PopupProductInfo::OnClick_Close() {
 }
 
 void PopupProductInfo::BuildContent() {
+  if (contentBuilt_) return;
+  contentBuilt_ = true;
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();

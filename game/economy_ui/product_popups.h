@@ -62,7 +62,11 @@ class PopupProductInfo : public PopupBase {
   void OnClick_Close();
 
   void Awake() override;
+  // The card's widgets, made at its first SetInfo; once.
   void BuildContent();
+
+ private:
+  bool contentBuilt_ = false;
 };
 
 class PopupGemMinePackage : public PopupBase {

@@ -238,6 +238,8 @@ void PopupQuest::Init() {
 
 void PopupQuest::Show(Callback completeEvent, float duration) {
   if (isShow()) return;
+  // Made while the popup is still inactive, as it was when built with the lobby.
+  BuildContent();
   SetIsShow(true);
   gameObject()->SetActive(true);
   Init();
@@ -411,6 +413,8 @@ void PopupQuest::Update() {
 // ---- layout ----
 
 void PopupQuest::BuildContent() {
+  if (contentBuilt_) return;
+  contentBuilt_ = true;
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();

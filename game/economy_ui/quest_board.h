@@ -93,5 +93,9 @@ class PopupQuest : public PopupBase {
   void OnClick_Close();
 
   void Update() override;
+  // The board's widgets, made at its first show; once.
   void BuildContent();
+
+ private:
+  bool contentBuilt_ = false;
 };

@@ -365,6 +365,7 @@ TEST_F(WidgetsTest, TheBuyAgainButtonPopsInOnlyWhenPayableAndNoTicketStandsIn) {
   PopupLootBoxOpen* p = Lobby()->popupLootBoxOpen.Get();
   p->shopData = DataManager::shopData()->Get(3);
   ASSERT_NE(p->shopData, nullptr);
+  p->BuildContent();  // its opener lays it out; here its buttons are driven directly
   p->gameObject()->SetActive(true);
   p->itemButton2->SetActive(false);
   p->SetButtonsUtill(60, false);
