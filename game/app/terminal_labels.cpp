@@ -17,8 +17,10 @@
 #include "game/collection_ui/encyclopedia.h"
 #include "game/collection_ui/equipment_screens.h"
 #include "game/data/rows.h"
+#include "game/economy_ui/shop_cells.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
+#include "game/player/shop_records.h"
 #include "game/player/user_entities.h"
 
 namespace terminal_labels {
@@ -105,6 +107,58 @@ std::string CurrencyWord(const std::string& sprite) {
   for (const auto& [type, word] : kWords)
     if (Assets::CurrencyIconSpriteKey(type) == sprite) return word;
   if (sprite == Assets::IconKey("silver")) return "silver";
+  return {};
+}
+
+// The word for a currency by its type, or empty.
+std::string CurrencyWord(CurrencyType type) {
+  return type == CurrencyType::None ? std::string() : CurrencyWord(Assets::CurrencyIconSpriteKey(type));
+}
+
+// What a number in a field shows, by the field's name: "{}" stands for the number. A price field
+// takes the currency of the widget it is on.
+struct NumberField {
+  const char* name;
+  const char* format;
+  bool price;
+};
+constexpr NumberField kNumberFields[] = {
+    {"txtBeforePrice", "old price {}", true}, {"txtAfterPrice", "{}", true}, {"txtPrice", "{}", true},
+    {"txtCost", "cost {}", false},            {"txtChestCount", "x{}", false}, {"txtReward1", "reward {}", false},
+    {"txtReward2", "reward {}", false},       {"txtReward3", "reward {}", false}, {"txtReward4", "reward {}", false},
+};
+
+const NumberField* NumberFieldOf(const GameObject* go) {
+  if (!go) return nullptr;
+  for (const NumberField& f : kNumberFields)
+    if (go->name() == f.name) return &f;
+  return nullptr;
+}
+
+std::string FormatNumber(const char* format, const std::string& number) {
+  std::string s = format;
+  const size_t at = s.find("{}");
+  return at == std::string::npos ? s : s.replace(at, 2, number);
+}
+
+// Texts that hold several numbers split by " / ", named in order.
+std::string NamedNumbers(const GameObject* go, const std::string& text) {
+  static const std::pair<const char*, std::vector<const char*>> kParts[] = {
+      {"txtCurrencies", {"coins", "gems", "honor", "iron"}},
+  };
+  if (!go) return {};
+  for (const auto& [name, parts] : kParts) {
+    if (go->name() != name) continue;
+    std::string out;
+    size_t from = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const size_t to = i + 1 < parts.size() ? text.find(" / ", from) : text.size();
+      if (to == std::string::npos) return {};
+      out += (out.empty() ? "" : ", ") + std::string(parts[i]) + " " + text.substr(from, to - from);
+      from = to + 3;
+    }
+    return out;
+  }
   return {};
 }
 
@@ -196,6 +250,7 @@ struct Target {
   GameObject* fold = nullptr;  // a cell whose texts the label holds
   std::string foldPath;
   std::string prefix;    // what the label starts with (a block's name)
+  std::string currency;  // what its prices are paid in, when no icon beside them says it
 };
 
 // A book entry's cell (an artifact or a piece of equipment): its name once found, and its reward.
@@ -237,6 +292,13 @@ void Fold(Target& t) {
     const CommanderEquipDataRow* row = piece->infoData();
     t.prefix = "equipment: " + (row ? Plain(ModuleText::Get(row->name())) : std::string("?")) + " tier " +
                std::to_string(piece->tier());
+  } else if (auto* sale = t.go->GetComponent<UIItemShopProductSale>()) {
+    const SaleShopDataRow* row = sale->cachedData ? sale->cachedData->infoData() : nullptr;
+    if (row) t.currency = CurrencyWord(row->productPriceType);
+  } else if (auto* placing = t.go->GetComponentInChildren<UIItemEquipModeBlock>();
+             placing && placing->transform()->parent() == t.go->transform()) {
+    // The overlay of the deck's placing mode: the unit being placed.
+    if (placing->cachedData) t.prefix = "placing: " + BlockName(placing->cachedData);
   } else if (auto* field = t.go->GetComponentInParent<UIItemDeckSlotBattlefield>()) {
     t.fold = field->gameObject();
     t.foldPath = UiQuery::PathOf(t.fold);
@@ -263,12 +325,24 @@ std::string Label(const Target& t, const std::vector<VisibleWidget>& all, const 
     for (const VisibleWidget& img : all)
       if (img.kind == "Image" && ParentPath(img.path) == ParentPath(w.path))
         if (word = CurrencyWord(img.sprite); !word.empty()) break;
-    if (!word.empty() && BareNumber(text)) {
+    const NumberField* field = BareNumber(text) ? NumberFieldOf(w.object) : nullptr;
+    if (field && field->price && word.empty()) {
+      // The price's icon stands elsewhere on the widget, or the widget knows its currency.
+      word = t.currency;
+      for (const VisibleWidget& img : all)
+        if (word.empty() && img.kind == "Image" && UnderPath(img.path, scope)) word = CurrencyWord(img.sprite);
+    }
+    if (field && field->price && std::string(field->format) != "{}") {
+      words.push_back(FormatNumber(field->format, word.empty() ? text : Price(text, word)));
+    } else if (!word.empty() && BareNumber(text)) {
       notes.push_back("(" + Price(text, word) + ")");
+    } else if (field) {
+      words.push_back(FormatNumber(field->format, text));
     } else if (!t.foldPath.empty() && BareNumber(text)) {
       GameObject* go = w.object;
       words.push_back((go ? NameOfText(go) : std::string("value")) + " " + text);
-    } else {
+    } else if (words.empty() || words.back() != text) {
+      // A condition line that repeats the button's word ("Complete") is said once.
       words.push_back(text);
     }
   }
@@ -408,7 +482,7 @@ std::vector<Entry> List(const std::vector<VisibleWidget>& all, const std::functi
       target = h;
     }
     if (!target || !targets.insert(target).second) continue;
-    Found f{i, Target{target, UiQuery::PathOf(target), nullptr, {}, {}}, target == go ? &w : nullptr};
+    Found f{i, Target{target, UiQuery::PathOf(target), nullptr, {}, {}, {}}, target == go ? &w : nullptr};
     Fold(f.target);
     scopes.push_back(f.target.foldPath.empty() ? f.target.path : f.target.foldPath);
     found.push_back(std::move(f));
@@ -448,7 +522,10 @@ std::vector<Entry> List(const std::vector<VisibleWidget>& all, const std::functi
     const std::string text = Plain(w.text);
     if (text.empty()) continue;
     GameObject* go = w.object;
-    e.label = BareNumber(text) && go ? NameOfText(go) + ": " + text : text;
+    if (std::string named = NamedNumbers(go, text); !named.empty())
+      e.label = NameOfText(go) + ": " + named;
+    else
+      e.label = BareNumber(text) && go ? NameOfText(go) + ": " + text : text;
     out.push_back(std::move(e));
   }
   return out;

@@ -24,6 +24,7 @@ class TerminalReachTest : public UiTest {
     auto* t = Box("label", button->transform(), {0, 0}, {100, 40})->gameObject()->AddComponent<engine::ui::Text>();
     t->SetText("OK");
     t->SetRaycastTarget(false);
+    label = t;
   }
   static std::string Look() {
     std::string out;
@@ -35,6 +36,7 @@ class TerminalReachTest : public UiTest {
   engine::ui::Image* board = nullptr;
   engine::ui::RectTransform* popup = nullptr;
   engine::ui::Button* button = nullptr;
+  engine::ui::Text* label = nullptr;
   int clicks = 0;
 };
 
@@ -58,6 +60,24 @@ TEST_F(TerminalReachTest, AButtonATapWouldNotReachIsNotListed) {
   EXPECT_NE(Look().find("[btnOk] OK"), std::string::npos) << Look();
   EXPECT_TRUE(engine::ui::UiQuery::Tap("btnOk").ok());
   EXPECT_EQ(clicks, 1) << "only the tap that reached it clicked";
+}
+
+// A button whose condition line repeats its word (a finished build: "Complete" twice) says it once;
+// different words on one button all stay.
+TEST_F(TerminalReachTest, AWordRepeatedOnOneButtonIsSaidOnce) {
+  auto* again = Box("cond", button->transform(), {0, -20}, {100, 40})->gameObject()->AddComponent<engine::ui::Text>();
+  again->SetRaycastTarget(false);
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* says;
+  };
+  for (const Case& c : {Case{"Complete", "Complete", "[btnOk] Complete\n"},
+                        Case{"Build", "Complete", "[btnOk] Build Complete\n"}}) {
+    label->SetText(c.first);
+    again->SetText(c.second);
+    EXPECT_NE(Look().find(c.says), std::string::npos) << c.says << "\n" << Look();
+  }
 }
 
 }  // namespace
