@@ -1,5 +1,5 @@
 // The lobby's numbers in the terminal view carry their names: the shop cells' prices with their
-// currency and old price, the profile's currencies, the deck's placing mode's level and cost.
+// currency and old price, and the profile's currencies.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -64,6 +64,22 @@ TEST_F(TerminalNumbersTest, ShopCellsNameTheirPricesAndAmounts) {
     const std::string line = Line(screen, c.cell);
     EXPECT_NE(line.find(c.says), std::string::npos) << c.cell << ": " << c.says << "\n" << screen;
   }
+}
+
+// The profile's currencies line says which number is which.
+TEST_F(TerminalNumbersTest, TheProfileNamesEachCurrency) {
+  BootLobby();
+  User()->level = 5;
+  Run("wait 1");
+  Run("tap btnLevelUpOk");
+  Run("wait 1");
+  Run("tap playerLevel");
+  Run("wait 1");
+  const std::string profile = Run("look");
+  EXPECT_NE(profile.find("currencies: coins " + std::to_string(User()->coin) + ", gems " + std::to_string(User()->gem) +
+                         ", honor "),
+            std::string::npos)
+      << profile;
 }
 
 }  // namespace
