@@ -1,6 +1,7 @@
 #include "engine/tween/tween.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -61,7 +62,35 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   double FullDuration() const;  // delay + all loops; infinity for endless loops
   // The owner or the object target is gone: nothing of the tween may run any more.
   bool Orphaned() const { return (hasTargetRef && !targetRef) || (hasOwner && !ownerRef); }
-  void Advance(double dt);
+  void Advance(double dt) {
+    if (killed || !playing || complete) return;
+    const double p = position + std::max(0.0, dt);
+    if (!Steady(p)) GotoPosition(p);
+  }
+  // The steady case of GotoPosition, a move inside the loop it is in after the start: what the
+  // general path does then, with the same arithmetic (so the same values). False: not that case,
+  // nothing done.
+  bool Steady(double p) {
+    if (killed || !startFired || !startedUp || coasting || !(duration > 0)) return false;
+    if (Orphaned()) {
+      KillSilently();
+      return true;
+    }
+    if (!(p >= delay && p < FullDuration())) return false;
+    const double t = p - delay;
+    const double d = duration;
+    const int32_t n = loops < 0 ? -1 : std::max(1, loops);
+    if (n > 0 && t >= d * n - 1e-9) return false;
+    // floor(t / d) is 0 for 0 <= t < d.
+    const int64_t loop = t < d ? 0 : static_cast<int64_t>(std::floor(t / d));
+    if (loop != completedLoops) return false;
+    position = p;
+    complete = false;
+    const double leg = t - static_cast<double>(loop) * d;
+    Render(loopType == LoopType::Yoyo && (loop % 2) == 1 ? d - leg : leg);
+    if (!killed && onUpdate) onUpdate();
+    return true;
+  }
   // Whether this frame's step may leave out the render (see Tween::SetPresentation).
   bool MayCoast();
   // Advances without rendering up to the next loop's end; a step that reaches it goes the full way.
@@ -114,6 +143,7 @@ inline Vector2 AddOf(const Vector2& a, const Vector2& b) { return a + b; }
 inline Vector3 AddOf(const Vector3& a, const Vector3& b) { return a + b; }
 inline Color AddOf(const Color& a, const Color& b) { return Color{a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
 
+// Each kind writes its value in its own Render (one virtual call a frame).
 template <class T>
 class ValueTween : public TweenCore {
  public:
@@ -122,14 +152,13 @@ class ValueTween : public TweenCore {
 
  protected:
   virtual T Read() = 0;
-  virtual void Write(const T& value) = 0;
   void Startup() override {
     start = Read();
     if (relative) end = AddOf(start, end);
   }
-  void Render(double t) override {
+  T ValueAt(double t) const {
     float p = duration > 0 ? EaseValue(ease, static_cast<float>(t / duration)) : 1.0f;
-    Write(LerpOf(start, end, p));
+    return LerpOf(start, end, p);
   }
 };
 
@@ -142,7 +171,8 @@ class FunctionTween : public ValueTween<T> {
 
  protected:
   T Read() override { return getter ? getter() : T{}; }
-  void Write(const T& value) override {
+  void Render(double t) override {
+    const T value = this->ValueAt(t);
     if (setter) setter(value);
   }
 };
@@ -151,7 +181,7 @@ using Vec3Getter = Vector3 (Transform::*)() const;
 using Vec3Setter = void (Transform::*)(Vector3);
 
 // A transform's vector property, or one axis of it, read and written through its members.
-class MemberVectorTween : public ValueTween<Vector3> {
+class MemberVectorTween final : public ValueTween<Vector3> {
  public:
   Transform* transform = nullptr;
   Vec3Getter get = nullptr;
@@ -159,10 +189,10 @@ class MemberVectorTween : public ValueTween<Vector3> {
 
  protected:
   Vector3 Read() override { return (transform->*get)(); }
-  void Write(const Vector3& v) override { (transform->*set)(v); }
+  void Render(double t) override { (transform->*set)(ValueAt(t)); }
 };
 
-class MemberAxisTween : public ValueTween<float> {
+class MemberAxisTween final : public ValueTween<float> {
  public:
   Transform* transform = nullptr;
   Vec3Getter get = nullptr;
@@ -171,7 +201,8 @@ class MemberAxisTween : public ValueTween<float> {
 
  protected:
   float Read() override { return (transform->*get)().*axis; }
-  void Write(const float& v) override {
+  void Render(double t) override {
+    const float v = ValueAt(t);
     Vector3 p = (transform->*get)();
     p.*axis = v;
     (transform->*set)(p);
@@ -462,13 +493,9 @@ double TweenCore::FullDuration() const {
   return static_cast<double>(delay) + static_cast<double>(duration) * std::max(1, loops);
 }
 
-void TweenCore::Advance(double dt) {
-  if (killed || !playing || complete) return;
-  GotoPosition(position + std::max(0.0, dt));
-}
-
 void TweenCore::GotoPosition(double p) {
   if (killed) return;
+  if (Steady(p)) return;
   // The value the left-out renders owe comes first, as it would have been set on their frames.
   if (coasting) {
     Materialize();
@@ -1033,12 +1060,20 @@ Sequence Tweens::MakeSequence(TweenOwner owner) {
 
 int32_t Tweens::Kill(const void* target, bool complete) {
   if (!target || !Reg().keyed.contains(target)) return 0;
-  // The tweens of the target when the call begins; most calls find none, and copy nothing.
-  std::vector<std::shared_ptr<TweenCore>> found;
+  // The tweens of the target when the call begins, held in place (a few at most, as a rule).
+  constexpr size_t kHeld = 8;
+  std::array<std::shared_ptr<TweenCore>, kHeld> held;
+  std::vector<std::shared_ptr<TweenCore>> more;
+  size_t count = 0;
   for (const auto& t : Reg().tweens)
-    if (!t->killed && !t->parent && t->targetKey == target) found.push_back(t);
+    if (!t->killed && !t->parent && t->targetKey == target) {
+      if (count < kHeld) held[count] = t;
+      else more.push_back(t);
+      ++count;
+    }
   int32_t n = 0;
-  for (auto& t : found) {
+  for (size_t i = 0; i < count; ++i) {
+    const std::shared_ptr<TweenCore>& t = i < kHeld ? held[i] : more[i - kHeld];
     if (t->killed || t->parent || t->targetKey != target) continue;
     t->DoKill(complete);
     ++n;
