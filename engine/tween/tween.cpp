@@ -62,7 +62,7 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   double FullDuration() const;  // delay + all loops; infinity for endless loops
   // The owner or the object target is gone: nothing of the tween may run any more.
   bool Orphaned() const { return (hasTargetRef && !targetRef) || (hasOwner && !ownerRef); }
-  void Advance(double dt) {
+  [[gnu::always_inline]] void Advance(double dt) {
     if (killed || !playing || complete) return;
     const double p = position + std::max(0.0, dt);
     if (!Steady(p)) GotoPosition(p);
@@ -70,8 +70,9 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   // The steady case of GotoPosition, a move inside the loop it is in after the start: what the
   // general path does then, with the same arithmetic (so the same values). False: not that case,
   // nothing done.
-  bool Steady(double p) {
-    if (killed || !startFired || !startedUp || coasting || !(duration > 0)) return false;
+  [[gnu::always_inline]] bool Steady(double p) {
+    // startFired implies startedUp.
+    if (killed || !startFired || coasting || !(duration > 0)) return false;
     if (Orphaned()) {
       KillSilently();
       return true;
