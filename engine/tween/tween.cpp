@@ -35,7 +35,7 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   int32_t idValue = -1;
   const void* targetKey = nullptr;
   Ref<Object> targetRef;  // an object target: the tween ends with it
-  bool hasTargetRef = false;
+  bool hasTargetRef = false;  // and it is not the owner
   Ref<Object> ownerRef;  // the object whose code made the tween: it ends with it
   bool hasOwner = false;
   std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
@@ -58,6 +58,10 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   double position = 0;  // seconds since the start, delay included
   int32_t completedLoops = 0;
   uint64_t createdFrame = 0;
+  // Positions known to be the steady case (see FindSteadyRange), and the timing they hold for.
+  double steadyFrom = 0, steadyUntil = -1;
+  float steadyDuration = 0, steadyDelay = 0;
+  int32_t steadyLoops = 0, steadyLoop = -1;
 
   double FullDuration() const;  // delay + all loops; infinity for endless loops
   // The owner or the object target is gone: nothing of the tween may run any more.
@@ -72,24 +76,52 @@ class TweenCore : public std::enable_shared_from_this<TweenCore> {
   // nothing done.
   [[gnu::always_inline]] bool Steady(double p) {
     // startFired implies startedUp.
-    if (killed || !startFired || coasting || !(duration > 0)) return false;
+    if (killed || !startFired || coasting) return false;
     if (Orphaned()) {
       KillSilently();
       return true;
     }
-    if (!(p >= delay && p < FullDuration())) return false;
+    if (!(p >= steadyFrom && p < steadyUntil && duration == steadyDuration && delay == steadyDelay &&
+          loops == steadyLoops && completedLoops == steadyLoop) &&
+        !FindSteadyRange(p))
+      return false;
+    position = p;
+    complete = false;
+    const double t = p - delay;
+    const double d = duration;
+    const int64_t loop = completedLoops;
+    const double leg = t - static_cast<double>(loop) * d;
+    Render(loopType == LoopType::Yoyo && (loop % 2) == 1 ? d - leg : leg);
+    if (!killed && onUpdate) onUpdate();
+    return true;
+  }
+  // Whether GotoPosition(p) is the steady case: past the start, inside the loop completedLoops
+  // counts, before the end.
+  bool SteadyAt(double p) const {
+    if (!(duration > 0) || !(p >= delay && p < FullDuration())) return false;
     const double t = p - delay;
     const double d = duration;
     const int32_t n = loops < 0 ? -1 : std::max(1, loops);
     if (n > 0 && t >= d * n - 1e-9) return false;
     // floor(t / d) is 0 for 0 <= t < d.
     const int64_t loop = t < d ? 0 : static_cast<int64_t>(std::floor(t / d));
-    if (loop != completedLoops) return false;
-    position = p;
-    complete = false;
-    const double leg = t - static_cast<double>(loop) * d;
-    Render(loopType == LoopType::Yoyo && (loop % 2) == 1 ? d - leg : leg);
-    if (!killed && onUpdate) onUpdate();
+    return loop == completedLoops;
+  }
+  // When p is steady, notes a range of positions from p on that all are, for as long as the
+  // timing and the loop count stay as they are: each condition of SteadyAt is monotonic in p, so
+  // a range whose first and last positions are steady is steady throughout.
+  bool FindSteadyRange(double p) {
+    if (!SteadyAt(p)) return false;
+    steadyUntil = -1;
+    const double until = static_cast<double>(delay) + static_cast<double>(duration) * (completedLoops + 1.0) - 2e-9;
+    if (until > p && SteadyAt(std::nextafter(until, p))) {
+      steadyFrom = p;
+      steadyUntil = until;
+      steadyDuration = duration;
+      steadyDelay = delay;
+      steadyLoops = loops;
+      steadyLoop = completedLoops;
+    }
     return true;
   }
   // Whether this frame's step may leave out the render (see Tween::SetPresentation).
@@ -178,35 +210,47 @@ class FunctionTween : public ValueTween<T> {
   }
 };
 
-using Vec3Getter = Vector3 (Transform::*)() const;
-using Vec3Setter = void (Transform::*)(Vector3);
+// The transform properties the transform makers drive, read and written without indirection.
+enum class TransformProp { Position, LocalPosition, LocalScale };
 
-// A transform's vector property, or one axis of it, read and written through its members.
+template <TransformProp P>
+Vector3 GetProp(const Transform* t) {
+  if constexpr (P == TransformProp::Position) return t->position();
+  else if constexpr (P == TransformProp::LocalPosition) return t->localPosition();
+  else return t->localScale();
+}
+
+template <TransformProp P>
+void SetProp(Transform* t, Vector3 v) {
+  if constexpr (P == TransformProp::Position) t->SetPosition(v);
+  else if constexpr (P == TransformProp::LocalPosition) t->SetLocalPosition(v);
+  else t->SetLocalScale(v);
+}
+
+// A transform's vector property, or one axis of it.
+template <TransformProp P>
 class MemberVectorTween final : public ValueTween<Vector3> {
  public:
   Transform* transform = nullptr;
-  Vec3Getter get = nullptr;
-  Vec3Setter set = nullptr;
 
  protected:
-  Vector3 Read() override { return (transform->*get)(); }
-  void Render(double t) override { (transform->*set)(ValueAt(t)); }
+  Vector3 Read() override { return GetProp<P>(transform); }
+  void Render(double t) override { SetProp<P>(transform, ValueAt(t)); }
 };
 
+template <TransformProp P>
 class MemberAxisTween final : public ValueTween<float> {
  public:
   Transform* transform = nullptr;
-  Vec3Getter get = nullptr;
-  Vec3Setter set = nullptr;
   float Vector3::*axis = nullptr;
 
  protected:
-  float Read() override { return (transform->*get)().*axis; }
+  float Read() override { return GetProp<P>(transform).*axis; }
   void Render(double t) override {
     const float v = ValueAt(t);
-    Vector3 p = (transform->*get)();
+    Vector3 p = GetProp<P>(transform);
     p.*axis = v;
-    (transform->*set)(p);
+    SetProp<P>(transform, p);
   }
 };
 
@@ -707,8 +751,10 @@ Tween& Tween::SetUpdate(bool u) { TWEEN_SET(core_->unscaled = u); }
 Tween& Tween::SetRelative(bool r) { TWEEN_SET(core_->relative = r); }
 Tween& Tween::SetAutoKill(bool a) { TWEEN_SET(if (!core_->parent) core_->autoKill = a); }
 Tween& Tween::SetTarget(const Object* target) {
+  // A target that is the owner is checked once, as the owner.
   TWEEN_SET(core_->targetKey = target; core_->targetRef = Ref<Object>(const_cast<Object*>(target));
-            core_->hasTargetRef = target != nullptr; detail::Recount(core_.get()));
+            core_->hasTargetRef = target != nullptr && !(core_->hasOwner && core_->ownerRef.Get() == target);
+            detail::Recount(core_.get()));
 }
 Tween& Tween::SetTarget(const void* key) {
   TWEEN_SET(core_->targetKey = key; core_->targetRef.Reset(); core_->hasTargetRef = false;
@@ -951,8 +997,7 @@ namespace {
 
 using detail::MemberAxisTween;
 using detail::MemberVectorTween;
-using detail::Vec3Getter;
-using detail::Vec3Setter;
+using detail::TransformProp;
 
 // A tween of a transform's vector property, or of one axis of it (owner and target: the transform).
 template <class Core, class Setup>
@@ -967,18 +1012,14 @@ Tween MemberTween(Transform* t, float duration, Setup setup) {
   return Target(Register(std::move(c), &owner), t);
 }
 
-Tween VectorTween(Transform* t, Vec3Getter get, Vec3Setter set, Vector3 end, float duration) {
-  return MemberTween<MemberVectorTween>(t, duration, [&](MemberVectorTween& c) {
-    c.get = get;
-    c.set = set;
-    c.end = end;
-  });
+template <TransformProp P>
+Tween VectorTween(Transform* t, Vector3 end, float duration) {
+  return MemberTween<MemberVectorTween<P>>(t, duration, [&](MemberVectorTween<P>& c) { c.end = end; });
 }
 
-Tween AxisTween(Transform* t, Vec3Getter get, Vec3Setter set, float Vector3::*axis, float end, float duration) {
-  return MemberTween<MemberAxisTween>(t, duration, [&](MemberAxisTween& c) {
-    c.get = get;
-    c.set = set;
+template <TransformProp P>
+Tween AxisTween(Transform* t, float Vector3::*axis, float end, float duration) {
+  return MemberTween<MemberAxisTween<P>>(t, duration, [&](MemberAxisTween<P>& c) {
     c.axis = axis;
     c.end = end;
   });
@@ -987,32 +1028,32 @@ Tween AxisTween(Transform* t, Vec3Getter get, Vec3Setter set, float Vector3::*ax
 }  // namespace
 
 Tween Tweens::Move(Transform* t, Vector3 end, float duration) {
-  return VectorTween(t, &Transform::position, &Transform::SetPosition, end, duration);
+  return VectorTween<TransformProp::Position>(t, end, duration);
 }
 Tween Tweens::MoveX(Transform* t, float end, float duration) {
-  return AxisTween(t, &Transform::position, &Transform::SetPosition, &Vector3::x, end, duration);
+  return AxisTween<TransformProp::Position>(t, &Vector3::x, end, duration);
 }
 Tween Tweens::MoveY(Transform* t, float end, float duration) {
-  return AxisTween(t, &Transform::position, &Transform::SetPosition, &Vector3::y, end, duration);
+  return AxisTween<TransformProp::Position>(t, &Vector3::y, end, duration);
 }
 Tween Tweens::LocalMove(Transform* t, Vector3 end, float duration) {
-  return VectorTween(t, &Transform::localPosition, &Transform::SetLocalPosition, end, duration);
+  return VectorTween<TransformProp::LocalPosition>(t, end, duration);
 }
 Tween Tweens::LocalMoveX(Transform* t, float end, float duration) {
-  return AxisTween(t, &Transform::localPosition, &Transform::SetLocalPosition, &Vector3::x, end, duration);
+  return AxisTween<TransformProp::LocalPosition>(t, &Vector3::x, end, duration);
 }
 Tween Tweens::LocalMoveY(Transform* t, float end, float duration) {
-  return AxisTween(t, &Transform::localPosition, &Transform::SetLocalPosition, &Vector3::y, end, duration);
+  return AxisTween<TransformProp::LocalPosition>(t, &Vector3::y, end, duration);
 }
 Tween Tweens::Scale(Transform* t, Vector3 end, float duration) {
-  return VectorTween(t, &Transform::localScale, &Transform::SetLocalScale, end, duration);
+  return VectorTween<TransformProp::LocalScale>(t, end, duration);
 }
 Tween Tweens::Scale(Transform* t, float end, float duration) { return Scale(t, Vector3{end, end, end}, duration); }
 Tween Tweens::ScaleX(Transform* t, float end, float duration) {
-  return AxisTween(t, &Transform::localScale, &Transform::SetLocalScale, &Vector3::x, end, duration);
+  return AxisTween<TransformProp::LocalScale>(t, &Vector3::x, end, duration);
 }
 Tween Tweens::ScaleY(Transform* t, float end, float duration) {
-  return AxisTween(t, &Transform::localScale, &Transform::SetLocalScale, &Vector3::y, end, duration);
+  return AxisTween<TransformProp::LocalScale>(t, &Vector3::y, end, duration);
 }
 
 namespace {
