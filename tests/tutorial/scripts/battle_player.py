@@ -6,6 +6,8 @@
 # onto the front one), buys while silver allows onto the most important free land, spreading its
 # buys over the strip (onto an equal block of the buy level once the land is full), and starts the
 # next wave once its moves are done. `g` is the follower's game: send(command), look(), note(text).
+# Its readings of the screen (listed, battle, strip, board) and its answers to the guide and the
+# popups (guide, button, answer, wait) serve the week's follower for its other battles and its lobby.
 import re
 
 # Buttons that answer a popup or move a screen on, tried in this order once no offer shows.
@@ -17,6 +19,9 @@ CELL = 15  # a board cell's columns
 
 
 def listed(s, name):
+    # The lobby's tabs stand on one line, the page in front in brackets.
+    if name.startswith('tab') and re.search(r'^  tabs:.*[ \[]' + name + r'\b', s, re.M):
+        return True
     return '[' + name + ']' in s
 
 
@@ -77,6 +82,47 @@ def enemy_beside(cells, xy):
 
 def tile(xy):
     return 'tile:%d,%d' % xy
+
+
+def guide(s):
+    """What the guide asks to tap now: its next line, its talk box, where its hand points; None."""
+    if re.search(r'  guide: "', s) and listed(s, 'goNpc'):
+        return 'goNpc'
+    if listed(s, 'btnTalkboxContinue'):
+        return 'btnTalkboxContinue'
+    m = re.search(r'  hand points at (\S+)', s)
+    if m and not m.group(1).startswith('('):
+        return m.group(1)
+    return None
+
+
+def button(s):
+    """The first of the answering buttons listed, or None."""
+    return next((name for name in ANSWERS if listed(s, name)), None)
+
+
+def answer(g, s):
+    """What to tap for the guide or a popup now, None for nothing, '' to read the screen again."""
+    t = guide(s)
+    if t:
+        return t
+    if listed(s, 'btnViewAD'):
+        # An offer (the start farmer, a goddess): taken once it has popped in.
+        g.send('wait 0.5')
+        # Gone meanwhile: '' has the screen read again.
+        return 'btnViewAD' if listed(g.look(), 'btnViewAD') else ''
+    return button(s)
+
+
+def wait(g, s):
+    """Half a second or until something to answer shows; `s` is the look before. A name already
+    shown ends the wait at once, and a popup's button shows before it takes taps (`look` lists it
+    once it does): then time passes plainly."""
+    r = g.send('wait until %s 0.5' % WAITS)
+    shown = re.search(r'^wait until \S+: (\S+) shows$', r, re.M)
+    if re.search(r't=([0-9.]+)s', r).group(1) == re.search(r't=([0-9.]+)s', s).group(1) or \
+            (shown and not listed(r, shown.group(1))):
+        g.send('wait 0.5')
 
 
 class BattlePlayer:
@@ -197,32 +243,12 @@ class BattlePlayer:
             s = self.g.look()
         return s
 
-    # -- popups
-    def answer(self, s):
-        """What to tap for the guide or a popup now, None for nothing, '' to read the screen again."""
-        if re.search(r'  guide: "', s) and listed(s, 'goNpc'):
-            return 'goNpc'
-        if listed(s, 'btnTalkboxContinue'):
-            return 'btnTalkboxContinue'
-        m = re.search(r'  hand points at (\S+)', s)
-        if m and not m.group(1).startswith('('):
-            return m.group(1)
-        if listed(s, 'btnViewAD'):
-            # An offer (the start farmer, a goddess): taken once it has popped in.
-            self.g.send('wait 0.5')
-            # Gone meanwhile: '' has the screen read again.
-            return 'btnViewAD' if listed(self.g.look(), 'btnViewAD') else ''
-        for name in ANSWERS:
-            if listed(s, name):
-                return name
-        return None
-
     def play(self, until, limit=4000):
         for _ in range(limit):
             s = self.g.look()
             if until(s):
                 return s
-            t = self.answer(s)
+            t = answer(self.g, s)
             if t == '':
                 continue
             b = battle(s)
@@ -238,9 +264,7 @@ class BattlePlayer:
                 self.g.send('tap ' + t)
                 self.g.send('wait 0.5')
             else:
-                r = self.g.send('wait until %s 0.5' % WAITS)
-                if re.search(r't=([0-9.]+)s', r).group(1) == re.search(r't=([0-9.]+)s', s).group(1):
-                    self.g.send('wait 0.5')
+                wait(self.g, s)
         raise SystemExit('the battle player did not get there:\n' + s[-3000:])
 
 

@@ -12,10 +12,9 @@
 #       tests/tutorial/scripts/first_week.txt
 import json, os, re, shutil, signal, subprocess, sys, tempfile
 
-import battle_player
-
 sys.dont_write_bytecode = True  # no __pycache__ beside the scripts
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import battle_player  # noqa: E402
 import lobby_steps  # noqa: E402
 
 P, R, out = (os.path.abspath(a) for a in sys.argv[1:4])
@@ -81,79 +80,43 @@ class Game:
         self.p.wait()
 
 
-def listed(s, name):
-    # The lobby's tabs stand on one line, the page in front in brackets.
-    if name.startswith('tab') and re.search(r'^  tabs:.*[ \[]' + name + r'\b', s, re.M):
-        return True
-    return '[' + name + ']' in s
-
-
-GUIDE_BUTTONS = ['btnScreen', 'goTouchScreen', 'btnLootBoxOpen', 'btnConfirm', 'button1', 'btnOk', 'btnClose',
-                 'btnContinue', 'btnNext']
-WAITS = 'goNpc|btnTalkboxContinue|button1|btnConfirm|btnLootBoxOpen|btnScreen|goTouchScreen|btnOk|waveSkip'
-
-
-def guide_tap(s):
-    """What the guide asks for now: its next line, a talk box, where the hand points."""
-    if re.search(r'  guide: "(.*)"', s) and listed(s, 'goNpc'):
-        return 'goNpc'
-    if re.search(r'  talk box: "(.*)"  \(tap btnTalkboxContinue\)', s) and listed(s, 'btnTalkboxContinue'):
-        return 'btnTalkboxContinue'
-    m = re.search(r'  hand points at (\S+)', s)
-    if m and not m.group(1).startswith('('):
-        return m.group(1)
-    return None
-
-
-def board(s):
-    """The board's cells: {(x, y): (state, level, kind)}, state 'P', 'E', 'open', 'buy', ..."""
-    cells = {}
-    lines = s.split('\n')
-    for i, line in enumerate(lines):
-        if not re.match(r'^ \d,\d ', line):
-            continue
-        kinds = lines[i + 1] if i + 1 < len(lines) and not re.match(r'^ \d,\d ', lines[i + 1]) else ''
-        for k in range(5):
-            cell = line[1 + 15 * k:1 + 15 * k + 14].strip()
-            kind = kinds[1 + 15 * k:1 + 15 * k + 14].strip() if kinds.startswith(' ' * 2) or kinds else ''
-            m = re.match(r'(\d),(\d)(?: (\S+))?(?: L(\d+))?', cell)
-            if not m:
-                continue
-            cells[(int(m.group(1)), int(m.group(2)))] = (m.group(3) or '', int(m.group(4) or 0), kind)
-    return cells
+listed = battle_player.listed  # lobby_steps reads it from here
 
 
 def rest_moves(g, s):
     """In a rest: buy a unit on open land while silver lasts, merge a pair, open land."""
     for _ in range(12):
-        offers = sorted((int(p), b) for b, p in re.findall(r'  \[(buyBlock\d)\] .* price (\d+)', s))
-        silver = re.search(r'battle: \S+.*silver (\d+)', s)
-        cells = board(s)
+        b = battle_player.battle(s)
+        offers = sorted((price, name) for name, _, _, price in battle_player.strip(s))
+        cells = battle_player.board(s)
         free = sorted(xy for xy, c in cells.items() if c[0] == 'open')
-        if offers and silver and free and int(silver.group(1)) >= offers[0][0]:
-            x, y = free[0]
-            g.send('drag %s tile:%d,%d' % (offers[0][1], x, y))
+        if offers and b and free and b['silver'] >= offers[0][0]:
+            g.send('drag %s %s' % (offers[0][1], battle_player.tile(free[0])))
             s = g.look()
             continue
         pairs = {}
-        mine = sorted(xy for xy, c in cells.items() if c[0] == 'P')
-        for xy in mine:
-            key = (cells[xy][1], cells[xy][2])
+        for xy in sorted(xy for xy, c in cells.items() if c[0] == 'P'):
+            key = cells[xy][1:]
             if key in pairs:
-                a = pairs[key]
-                r = g.send('drag tile:%d,%d tile:%d,%d' % (a[0], a[1], xy[0], xy[1]))
+                g.send('drag %s %s' % (battle_player.tile(pairs[key]), battle_player.tile(xy)))
                 s = g.look()
                 break
             pairs[key] = xy
         else:
             land = re.findall(r'  \[(land:\d,\d)\]', s)
-            if land and re.search(r'land [1-9]', s.split('battle:')[1] if 'battle:' in s else ''):
+            if land and b and b['land'] > 0:
                 g.send('tap ' + land[0])
                 g.send('wait 0.5')
                 s = g.look()
                 continue
             return s
     return s
+
+
+def running(s):
+    """A wave runs, not paused."""
+    b = battle_player.battle(s)
+    return bool(b) and b['state'] == 'Wave' and not b['paused']
 
 
 def play(g, until, limit=4000, battle=True):
@@ -165,22 +128,15 @@ def play(g, until, limit=4000, battle=True):
         s = g.look()
         if until(s):
             return s
-        t = guide_tap(s)
-        if not t and listed(s, 'btnViewAD'):
-            # An ad offer (the free start farmer, a goddess): taken once it has popped in.
-            g.send('wait 0.5')
-            if listed(g.look(), 'btnViewAD'):
-                t = 'btnViewAD'
-        if not t:
-            for b in GUIDE_BUTTONS:
-                if listed(s, b):
-                    t = b
-                    break
-        if not t and battle and 'battle: Wave  ' in s and 'hand points' not in s and '(input blocked' not in s:
+        t = battle_player.answer(g, s)
+        if t == '':
+            continue
+        if not t and battle and running(s) and 'hand points' not in s and '(input blocked' not in s:
             # While a wave runs: more units on open land as silver comes in.
             s = rest_moves(g, s)
         # A rest, or a continued battle waiting for its wave: the moves, then the wave.
-        if not t and battle and re.search(r'battle: (Rest|Ready)', s) and listed(s, 'waveSkip'):
+        b = battle_player.battle(s)
+        if not t and battle and b and b['state'] in ('Rest', 'Ready') and listed(s, 'waveSkip'):
             if '(input blocked' not in s and 'hand points' not in s:
                 s = rest_moves(g, s)
             if listed(s, 'waveSkip'):
@@ -189,10 +145,7 @@ def play(g, until, limit=4000, battle=True):
             g.send('tap ' + t)
             g.send('wait 0.5')
         else:
-            # A name already shown ends the wait at once: then time passes plainly.
-            r = g.send('wait until %s 0.5' % WAITS)
-            if re.search(r't=([0-9.]+)s', r).group(1) == re.search(r't=([0-9.]+)s', s).group(1):
-                g.send('wait 0.5')
+            battle_player.wait(g, s)
     raise SystemExit('the follower did not get there:\n' + s[-3000:])
 
 
@@ -205,9 +158,9 @@ def idle_home(g):
     quiet = 0
     while quiet < 6:
         s = play(g, at_home, battle=False)
-        if guide_tap(s) or any(listed(s, b) for b in GUIDE_BUTTONS):
+        t = battle_player.guide(s) or battle_player.button(s)
+        if t:
             quiet = 0
-            t = guide_tap(s) or next(b for b in GUIDE_BUTTONS if listed(s, b))
             g.send('tap ' + t)
             g.send('wait 0.5')
         else:
@@ -220,7 +173,7 @@ def follow_guide(g):
     """A feature tour that starts follows its guide to the end first."""
     for _ in range(200):
         s = g.look()
-        t = guide_tap(s)
+        t = battle_player.guide(s)
         if t:
             g.send('tap ' + t)
             g.send('wait 0.5')
@@ -300,8 +253,8 @@ start_stage(g)
 
 
 def wave(s):
-    m = re.search(r'  battle: \S+.*  wave (\d+)/', s)
-    return int(m.group(1)) if m else 0
+    b = battle_player.battle(s)
+    return b['wave'] if b else 0
 
 
 save = os.path.join(work, 'new', 'save.json')
@@ -345,7 +298,7 @@ battle_player.play(g, in_home)
 idle_home(g)
 g.note('a stage given up from the pause')
 start_stage(g)
-play(g, lambda s: 'battle: Wave  ' in s)
+play(g, running)
 tap_listed(g, 'goPause')
 for name in ['btnGiveUp', 'button1']:
     tap_listed(g, name)
