@@ -76,7 +76,7 @@ TEST_F(UiTest, SubtreeBoundsFollowEveryMoveWhateverWasReadBetween) {
       known.push_back(Bounds(rt, r));
       cached.push_back(r);
     }
-    detail::TouchGeometry();  // every cache stale: computed afresh below
+    engine::ui::detail::TouchGeometry();  // every cache stale: computed afresh below
     for (size_t i = 0; i < std::size(levels); ++i) {
       Rect fresh;
       EXPECT_EQ(Bounds(levels[i], fresh), known[i]) << levels[i]->name();

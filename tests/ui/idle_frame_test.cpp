@@ -41,14 +41,15 @@ TEST_F(UiTest, AfterARestFedInputIsHandledInTheFrameItShows) {
        },
        1},
       {"mouse moved only", [](EventSystem*) { Input::SetMousePosition({360, 640}); Frames(2); }, 0},
-      // A pointer pressed directly with no button held is released by the next frame, as always.
+      // A pointer pressed directly with no button held is released by the next frame, as always,
+      // where the mouse stands (off the button: no click).
       {"direct press, then frames",
        [](EventSystem* es) {
          es->PointerDown(-1, {360, 640});
          Frames(1);
          EXPECT_FALSE(es->IsPointerDown(-1));
        },
-       1},
+       0},
       {"mouse held across a rest",
        [](EventSystem*) {
          Input::SetMousePosition({360, 640});
