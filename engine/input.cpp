@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "engine/input_feed.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -34,6 +35,14 @@ struct State {
 State& S() {
   static State s;
   return s;
+}
+
+inputfeed::Hook& FeedHook() {
+  static inputfeed::Hook hook = nullptr;
+  return hook;
+}
+void Fed() {
+  if (inputfeed::Hook h = FeedHook()) h();
 }
 
 int32_t Now() { return Time::frameCount(); }
@@ -162,23 +171,27 @@ void Input::SetKey(KeyCode key, bool down) {
   const bool held = HeldAt(k, Next()) || (k.downFrame == Next());
   if (down && !held) k.downFrame = Next();
   if (!down && held) k.upFrame = std::max(Next(), k.downFrame + 1);
+  Fed();
 }
 void Input::PressKey(KeyCode key) {
   KeyState& k = S().keys[static_cast<int32_t>(key)];
   k.downFrame = Next();
   k.upFrame = Next() + 1;
+  Fed();
 }
 void Input::SetMousePosition(Vector2 p) { S().mouse = p; }
 void Input::SetMouseButton(int32_t b, bool down) { SetKey(static_cast<KeyCode>(323 + b), down); }
 void Input::SetScrollDelta(Vector2 d) {
   S().scroll = d;
   S().scrollFrame = Next();
+  Fed();
 }
 void Input::BeginTouch(int32_t id, Vector2 p) {
   TrimTouches();
   auto& t = S().touches;
   t.erase(std::remove_if(t.begin(), t.end(), [id](const TouchRecord& r) { return r.fingerId == id; }), t.end());
   t.push_back(TouchRecord{id, p, p, TouchPhase::Began, Next()});
+  Fed();
 }
 void Input::MoveTouch(int32_t id, Vector2 p) {
   TrimTouches();
@@ -189,6 +202,7 @@ void Input::MoveTouch(int32_t id, Vector2 p) {
       r.phase = TouchPhase::Moved;
       r.frame = Next();
     }
+  Fed();
 }
 void Input::EndTouch(int32_t id, Vector2 p) {
   TrimTouches();
@@ -199,6 +213,7 @@ void Input::EndTouch(int32_t id, Vector2 p) {
       r.phase = TouchPhase::Ended;
       r.frame = Next();
     }
+  Fed();
 }
 void Input::CancelTouch(int32_t id) {
   TrimTouches();
@@ -207,6 +222,7 @@ void Input::CancelTouch(int32_t id) {
       r.phase = TouchPhase::Canceled;
       r.frame = Next();
     }
+  Fed();
 }
 void Input::TypeText(std::string text) {
   if (S().typedFrame == Next()) {
@@ -215,7 +231,13 @@ void Input::TypeText(std::string text) {
     S().typed = std::move(text);
     S().typedFrame = Next();
   }
+  Fed();
 }
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+  S() = State{};
+  Fed();
+}
+
+void inputfeed::SetHook(Hook hook) { FeedHook() = hook; }
 
 }  // namespace engine

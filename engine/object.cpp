@@ -169,24 +169,34 @@ void Transform::DetachChildren() {
   for (GameObject* c : copy) c->transform()->SetParent(nullptr, true);
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+const Matrix4x4& Transform::WorldMatrix() const {
+  const uint64_t now = hierarchyStamp();
+  if (worldStamp_ == now) return worldMatrix_;
+  const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+  worldMatrix_ = parent_ ? parent_->WorldMatrix() * local : local;
+  worldStamp_ = now;
+  return worldMatrix_;
 }
 
+Matrix4x4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
+
 Vector3 Transform::position() const {
-  return parent_ ? parent_->localToWorldMatrix().MultiplyPoint(localPosition_) : localPosition_;
+  return parent_ ? parent_->WorldMatrix().MultiplyPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vector3 p) {
-  localPosition_ = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(p) : p;
+  const Vector3 local = parent_ ? parent_->worldToLocalMatrix().MultiplyPoint(p) : p;
+  if (!SameBits(local, localPosition_)) TouchStamp();
+  localPosition_ = local;
   OnTransformChanged();
 }
 
 Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(Quaternion q) {
-  localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
+  const Quaternion local = parent_ ? parent_->rotation().Inverse() * q : q;
+  if (!SameBits(local, localRotation_)) TouchStamp();
+  localRotation_ = local;
   OnTransformChanged();
 }
 
@@ -226,6 +236,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (!owned) return;
 
   parent_ = newParent;
+  TouchStamp();
   if (newParent) {
     GameObject* pg = newParent->gameObject();
     pg->ownedChildren_.push_back(std::move(owned));
@@ -239,6 +250,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
 
   if (worldPositionStays) {
+    TouchStamp();
     localPosition_ = newParent ? newParent->worldToLocalMatrix().MultiplyPoint(worldPos) : worldPos;
     localRotation_ = newParent ? newParent->rotation().Inverse() * worldRot : worldRot;
     if (newParent) {
@@ -271,6 +283,7 @@ GameObject* GameObject::CreateImpl(std::string name, Transform* parent, std::uni
     GameObject* pg = parent->gameObject_;
     raw->scene_ = pg->scene_;
     raw->transform_->parent_ = parent;
+    raw->transform_->TouchStamp();
     parent->children_.push_back(raw);
     pg->ownedChildren_.push_back(std::move(go));
     parent->OnParentChanged();

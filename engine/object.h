@@ -6,6 +6,7 @@
 // target is destroyed.
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -156,13 +157,25 @@ class Transform : public Component {
   void DetachChildren();
 
   Vector3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; OnTransformChanged(); }
+  void SetLocalPosition(Vector3 p) {
+    if (!SameBits(p, localPosition_)) TouchStamp();
+    localPosition_ = p;
+    OnTransformChanged();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; OnTransformChanged(); }
+  void SetLocalRotation(Quaternion q) {
+    if (!SameBits(q, localRotation_)) TouchStamp();
+    localRotation_ = q;
+    OnTransformChanged();
+  }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; OnTransformChanged(); }
+  void SetLocalScale(Vector3 s) {
+    if (!SameBits(s, localScale_)) TouchStamp();
+    localScale_ = s;
+    OnTransformChanged();
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 p);
@@ -183,9 +196,21 @@ class Transform : public Component {
   // Whether this is a UI rectangle (engine::ui::RectTransform), without a dynamic_cast.
   bool isRectTransform() const { return isRect_; }
 
+  // Change stamps, from one counter that only grows: a transform takes a new stamp whenever its
+  // local position, rotation or scale (set to a different value) or its parent changes, so the
+  // newest stamp on the way up changes whenever anything that places it in the world does.
+  uint64_t changeStamp() const { return stamp_; }
+  uint64_t hierarchyStamp() const {
+    uint64_t s = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = t->stamp_ > s ? t->stamp_ : s;
+    return s;
+  }
+
  protected:
   // Set by the UI rectangle's constructor.
   bool isRect_ = false;
+  // A new stamp for this transform (derived transforms mark their own changes of placement).
+  void TouchStamp() { stamp_ = ++stampCounter_; }
 
  private:
   friend class GameObject;
@@ -196,11 +221,23 @@ class Transform : public Component {
   virtual void OnTransformChanged() {}
   virtual void OnParentChanged() {}
   virtual void OnComponentsChanged(const Component* /*changed*/) {}
+  // Exact equality of the bits: a value set again changes nothing, and -0 differs from 0.
+  template <class V>
+  static bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+  }
+  // The world matrix, computed again only when the hierarchy stamp moved since the last time.
+  const Matrix4x4& WorldMatrix() const;
+
   Transform* parent_ = nullptr;
   std::vector<GameObject*> children_;  // owned by the GameObject
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
+  static inline uint64_t stampCounter_ = 0;
+  uint64_t stamp_ = ++stampCounter_;
+  mutable uint64_t worldStamp_ = 0;  // the hierarchy stamp worldMatrix_ was computed at
+  mutable Matrix4x4 worldMatrix_;
 };
 
 class GameObject : public Object {

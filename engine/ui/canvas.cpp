@@ -34,7 +34,10 @@ Vector2 Canvas::canvasSize() const {
 
 RectTransform* Canvas::rectTransform() const { return AsRectTransform(transform()); }
 
-void Canvas::LateUpdate() { LayoutRebuilder::RebuildPending(); }
+void Canvas::LateUpdate() {
+  LayoutRebuilder::RebuildPending();
+  SetLateUpdateIdle(!LayoutRebuilder::HasPending());
+}
 
 namespace {
 // Every canvas component alive, in creation order.
@@ -152,6 +155,10 @@ Canvas* CreateCanvas(std::string name, int32_t sortingOrder, Vector2 referenceRe
   c->SetSortingOrder(sortingOrder);
   c->SetReferenceResolution(referenceResolution);
   return c;
+}
+
+void Canvas::WakeForLayout() {
+  for (Canvas* c : AllCanvases()) c->SetLateUpdateIdle(false);
 }
 
 }  // namespace engine::ui

@@ -47,7 +47,10 @@ class Canvas : public Behaviour {
   // Every live root canvas, topmost first (sort order, then later in the hierarchy on top).
   static std::vector<Canvas*> RootCanvasesTopFirst();
 
+  // Rebuilds the queued layouts; sleeps while none is queued.
   void LateUpdate() override;
+  // A layout was queued with none queued before: every canvas runs its LateUpdate again.
+  static void WakeForLayout();
 
  private:
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;

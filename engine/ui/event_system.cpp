@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/input.h"
+#include "engine/input_feed.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
@@ -298,6 +300,7 @@ void EventSystem::PointerDown(int32_t id, Vector2 pos, PointerButton button) {
   e.button = button;
   e.position = pos;
   pointers_[id] = e;
+  SetUpdateIdle(false);  // the frame loop moves and releases a held pointer
   ProcessPress(pointers_[id]);
 }
 
@@ -330,8 +333,18 @@ void EventSystem::Scroll(Vector2 pos, Vector2 delta) {
   if (over) ExecuteHierarchy<IScrollHandler>(over, [&](IScrollHandler& h) { h.OnScroll(e); });
 }
 
+namespace {
+// The frame up to which the driving event system stays awake: the one where the input fed last
+// shows (what is fed during a frame shows in the next).
+int32_t gAwakeUntil = 0;
+}  // namespace
+
 void EventSystem::Awake() {
   if (!current()) CurrentRef() = this;
+  inputfeed::SetHook([] {
+    gAwakeUntil = Time::frameCount() + 1;
+    if (EventSystem* e = current()) e->SetUpdateIdle(false);
+  });
 }
 
 void EventSystem::Update() {
@@ -364,6 +377,8 @@ void EventSystem::Update() {
   }
   Vector2 scroll = Input::mouseScrollDelta();
   if (scroll.sqrMagnitude() > 0) Scroll(mouse, scroll);
+  // No touch, no pointer held and nothing fed still to show: nothing to do until input is fed.
+  if (current() == this && pointers_.empty() && Time::frameCount() >= gAwakeUntil) SetUpdateIdle(true);
 }
 
 void EventSystem::OnDisable() {

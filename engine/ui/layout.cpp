@@ -1,5 +1,7 @@
 #include "engine/ui/layout.h"
 
+#include "engine/ui/canvas.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -359,6 +361,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rt) {
   for (auto& r : R().pending)
     if (r.Get() == candidate) return;
   R().pending.push_back(candidate);
+  if (R().pending.size() == 1) Canvas::WakeForLayout();
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rt) {

@@ -318,7 +318,9 @@ void RectTransform::MarkSubtreeGeometryDirty() {
 }
 
 void RectTransform::MarkBoundsDirtyUp() {
-  for (RectTransform* t = this; t; t = AsRect(t->parent())) t->boundsDirty_ = true;
+  // A rectangle marked before has its ancestors marked too, unless an ancestor's bounds were found
+  // since without reading it (they were unknown before it was reached): the walk stops there.
+  for (RectTransform* t = this; t && !t->boundsDirty_; t = AsRect(t->parent())) t->boundsDirty_ = true;
 }
 
 void RectTransform::MarkPartsDirty(bool components, bool children) {

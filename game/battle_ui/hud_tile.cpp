@@ -177,6 +177,10 @@ void HudBlock::UpdateInfo(BlockSystem::BlockActor* block) {
   ui::RectTransform* fill = rtFill.Get();
   if (!fill) return;
   const engine::Vector2 size{fill_width * std::clamp(ratio, 0.0f, 1.0f), fill_height};
+  // Already at that size with nothing moving it: a tween to where it stands would only hold it.
+  const engine::Vector2 now = fill->sizeDelta();
+  if (!changed && now.x == size.x && now.y == size.y && !Tweens::IsTweening(static_cast<engine::Transform*>(fill)))
+    return;
   Tweens::Kill(static_cast<engine::Transform*>(fill));
   if (changed) {
     fill->SetSizeDelta(size);

@@ -27,20 +27,40 @@ void HudObject::UpdateUiLocalPosFromTargetPos() {
   engine::ui::RectTransform* body = rtBody_.Get();
   engine::ui::RectTransform* parent = parentRectTrans.Get();
   if (!target || !body || !parent) return;
+  const engine::Camera* camera = worldCamera.Get();
+  const uint64_t targetStamp = target->hierarchyStamp();
+  const uint64_t cameraStamp = camera ? camera->transform()->hierarchyStamp() : 0;
+  const engine::ui::ScreenMap parentMap = parent->screenMap();
+  const engine::Vector3 now = body->localPosition();
+  const bool bodyAsPlaced = now.z == 0.0f && now.x == placed_.local.x && now.y == placed_.local.y;
+  // Neither the target nor the camera moved and nothing else changed: the placement stands.
+  if (hasPlaced_ && bodyAsPlaced && targetStamp == placed_.targetStamp && cameraStamp == placed_.cameraStamp &&
+      target == placed_.target && camera == placed_.camera && body == placed_.body && parent == placed_.parent &&
+      Same(offset, placed_.offset) && (camera ? camera->orthographicSize() : 0.0f) == placed_.cameraSize &&
+      engine::ui::Screen::width() == placed_.screenW && engine::ui::Screen::height() == placed_.screenH &&
+      Same(parentMap.offset, placed_.parentMap.offset) && Same(parentMap.scale, placed_.parentMap.scale))
+    return;
   Placed in;
   in.body = body;
   in.parent = parent;
-  in.camera = worldCamera.Get();
+  in.camera = camera;
+  in.target = target;
+  in.targetStamp = targetStamp;
+  in.cameraStamp = cameraStamp;
+  in.offset = offset;
   in.point = target->position() + offset;
-  if (in.camera) {
-    in.cameraAt = in.camera->transform()->position();
-    in.cameraSize = in.camera->orthographicSize();
+  if (camera) {
+    in.cameraAt = camera->transform()->position();
+    in.cameraSize = camera->orthographicSize();
   }
   in.screenW = engine::ui::Screen::width();
   in.screenH = engine::ui::Screen::height();
-  in.parentMap = parent->screenMap();
-  const engine::Vector3 now = body->localPosition();
-  if (now.z == 0.0f && now.x == placed_.local.x && now.y == placed_.local.y && SameAsPlaced(in)) return;
+  in.parentMap = parentMap;
+  if (bodyAsPlaced && SameAsPlaced(in)) {
+    in.local = placed_.local;
+    placed_ = in;
+    return;
+  }
   const engine::Vector3 screen = in.camera ? in.camera->WorldToScreenPoint(in.point) : in.point;
   // As RectTransformUtility::ScreenPointToLocalPointInRectangle, with the map already read.
   const engine::ui::ScreenMap& map = in.parentMap;

@@ -30,6 +30,11 @@ class HudObject : public engine::Behaviour {
     const engine::ui::RectTransform* body = nullptr;
     const engine::ui::RectTransform* parent = nullptr;
     const engine::Camera* camera = nullptr;
+    const engine::Transform* target = nullptr;
+    // The hierarchy stamps of the target and the camera: while both hold, neither moved.
+    uint64_t targetStamp = 0;
+    uint64_t cameraStamp = 0;
+    engine::Vector3 offset{};
     engine::Vector3 point{};     // the target's world point plus the offset
     engine::Vector3 cameraAt{};  // the camera's world position
     float cameraSize = 0.0f;
