@@ -312,8 +312,8 @@ void RoutineScheduler::Walk(bool endOfFrame) {
   due.clear();
   if (!endOfFrame) {
     const auto frame = static_cast<uint64_t>(Time::frameCount());
-    TakeDue(scaled_, Time::timeAsDouble(), frame, due);
-    TakeDue(real_, Time::unscaledTimeAsDouble(), frame, due);
+    if (const double now = Time::timeAsDouble(); isDue(scaled_, now)) TakeDue(scaled_, now, frame, due);
+    if (const double now = Time::unscaledTimeAsDouble(); isDue(real_, now)) TakeDue(real_, now, frame, due);
     if (due.size() > 1)
       std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; });
   }
