@@ -134,7 +134,7 @@ void RunHooks(LoopState& l, FramePhase phase) {
     if (!h->removed) h->fn();
   }
   --l.hookRuns;
-  EraseRemovedHooks();
+  if (l.hookHoles) EraseRemovedHooks();
 }
 
 }  // namespace

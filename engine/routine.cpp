@@ -246,11 +246,16 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
 
 void RoutineScheduler::StopAllOf(Behaviour* owner) {
   if (!owner || owner->liveRoutines_ == 0) return;
-  // Copy: stopping can finish nested children and touch the list.
-  std::vector<std::shared_ptr<RoutineState>> mine;
+  // Copy: stopping can finish nested children and touch the list. The copy's buffer is kept for
+  // the next call (a call made while one stops takes its own).
+  static auto* spare = new std::vector<std::shared_ptr<RoutineState>>();
+  std::vector<std::shared_ptr<RoutineState>> mine = std::move(*spare);
+  mine.clear();
   for (auto& s : states_)
     if (s->owner == owner && !s->done) mine.push_back(s);
   for (auto& s : mine) Stop(s);
+  mine.clear();
+  if (mine.capacity() > spare->capacity()) *spare = std::move(mine);
 }
 
 void RoutineScheduler::ForgetOwner(Behaviour* owner) {
