@@ -124,8 +124,7 @@ void EraseRemovedHooks() {
 
 // Runs the phase's hooks present when the run begins, in the order added; a hook removed meanwhile
 // does not run, one added meanwhile waits for the next run. Nothing is copied or allocated.
-void RunHooks(FramePhase phase) {
-  LoopState& l = L();
+void RunHooks(LoopState& l, FramePhase phase) {
   auto& hooks = l.hooks[static_cast<int>(phase)];
   const size_t n = hooks.size();
   if (n == 0) return;
@@ -135,7 +134,7 @@ void RunHooks(FramePhase phase) {
     if (!h->removed) h->fn();
   }
   --l.hookRuns;
-  EraseRemovedHooks();
+  if (l.hookHoles) EraseRemovedHooks();
 }
 
 }  // namespace
@@ -211,13 +210,14 @@ void Engine::RunPhase(FramePhase which, F&& message) {
 
 void Engine::CompactLive() {
   LoopState& l = L();
+  // Looked at again only once a new hole is made: without one, a bucket left as it is stays so
+  // (its holes' share only falls as the bucket grows).
   if (!l.liveHoles) return;
-  bool holesLeft = false;
+  l.liveHoles = false;
   for (auto it = l.buckets.begin(); it != l.buckets.end();) {
     detail::LiveBucket& bucket = it->second;
     // A few holes cost the walk less than moving every entry each frame.
     if (bucket.holes && bucket.holeCount * 4 < bucket.live.size() && bucket.holeCount < 256) {
-      holesLeft = true;
       ++it;
       continue;
     }
@@ -236,7 +236,6 @@ void Engine::CompactLive() {
     }
     it = bucket.live.empty() ? l.buckets.erase(it) : std::next(it);
   }
-  l.liveHoles = holesLeft;
 }
 
 void Engine::ProcessDestroyQueue() {
@@ -263,12 +262,12 @@ void Engine::Step(double realDelta) {
   SceneManager::ProcessPendingLoads();
   RunStarts();
   RunPhase(FramePhase::Update, [](Behaviour* b) { b->Update(); });
-  RunHooks(FramePhase::Update);
+  RunHooks(l, FramePhase::Update);
   detail::RoutineScheduler::Get().RunFramePhase();
   RunPhase(FramePhase::LateUpdate, [](Behaviour* b) { b->LateUpdate(); });
-  RunHooks(FramePhase::LateUpdate);
+  RunHooks(l, FramePhase::LateUpdate);
   detail::RoutineScheduler::Get().RunEndOfFrame();
-  RunHooks(FramePhase::EndOfFrame);
+  RunHooks(l, FramePhase::EndOfFrame);
   ProcessDestroyQueue();
   CompactLive();
 }
@@ -433,11 +432,14 @@ void MarkIdle(const Behaviour* b, detail::LiveBucket* bucket, int32_t liveSlot, 
 }  // namespace
 
 void Behaviour::SetUpdateIdle(bool idle) {
+  // The live entry's flag always matches this one (see RegisterLive and MarkIdle).
+  if (idle == updateIdle_) return;
   updateIdle_ = idle;
   MarkIdle(this, liveBucket_, liveSlot_, false, idle);
 }
 
 void Behaviour::SetLateUpdateIdle(bool idle) {
+  if (idle == lateUpdateIdle_) return;
   lateUpdateIdle_ = idle;
   MarkIdle(this, liveBucket_, liveSlot_, true, idle);
 }

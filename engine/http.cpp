@@ -304,6 +304,7 @@ void Perform(Job* job) {
 struct CurlState {
   std::mutex mutex;
   std::list<std::shared_ptr<Job>> jobs;  // in the order they were sent
+  std::atomic<size_t> jobCount{0};       // jobs.size(), set under the lock: a frame with none takes no lock
   int32_t hookId = 0;
   bool lockstep = false;
 
@@ -314,6 +315,7 @@ struct CurlState {
     {
       std::lock_guard<std::mutex> lock(mutex);
       taken.swap(jobs);
+      jobCount.store(0, std::memory_order_release);
     }
     for (auto& j : taken) j->cancel = true;
     for (auto& j : taken)
@@ -336,6 +338,7 @@ void LogFailure(const Job& job) {
 // requests were sent among those finished.
 void Deliver() {
   CurlState& s = S();
+  if (s.jobCount.load(std::memory_order_acquire) == 0) return;
   if (s.lockstep) {
     // Every request sent so far finishes before this frame goes on (each within its time limit).
     std::vector<std::shared_ptr<Job>> running;
@@ -353,6 +356,7 @@ void Deliver() {
       if ((*it)->finished) {
         ready.push_back(*it);
         it = s.jobs.erase(it);
+        s.jobCount.store(s.jobs.size(), std::memory_order_release);
       } else {
         ++it;
       }
@@ -443,6 +447,7 @@ class CurlHttpTransport final : public HttpTransport {
     std::lock_guard<std::mutex> lock(S().mutex);
     if (!job->finished) job->worker = std::thread(Perform, job.get());
     S().jobs.push_back(std::move(job));
+    S().jobCount.store(S().jobs.size(), std::memory_order_release);
   }
 };
 

@@ -12,6 +12,7 @@ namespace {
 constexpr double kTimeSlack = 1e-9;
 // Records of routines cleared while a walk or a resume was under way: that walk or resume still
 // reads them, so they are freed once it ends. (The scheduler is a single instance.)
+bool retiredWaiting = false;  // Retired() holds records to free at the next compaction
 std::vector<std::shared_ptr<detail::RoutineState>>& Retired() {
   static auto* retired = new std::vector<std::shared_ptr<detail::RoutineState>>();
   return *retired;
@@ -245,11 +246,16 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& state) {
 
 void RoutineScheduler::StopAllOf(Behaviour* owner) {
   if (!owner || owner->liveRoutines_ == 0) return;
-  // Copy: stopping can finish nested children and touch the list.
-  std::vector<std::shared_ptr<RoutineState>> mine;
+  // Copy: stopping can finish nested children and touch the list. The copy's buffer is kept for
+  // the next call (a call made while one stops takes its own).
+  static auto* spare = new std::vector<std::shared_ptr<RoutineState>>();
+  std::vector<std::shared_ptr<RoutineState>> mine = std::move(*spare);
+  mine.clear();
   for (auto& s : states_)
     if (s->owner == owner && !s->done) mine.push_back(s);
   for (auto& s : mine) Stop(s);
+  mine.clear();
+  if (mine.capacity() > spare->capacity()) *spare = std::move(mine);
 }
 
 void RoutineScheduler::ForgetOwner(Behaviour* owner) {
@@ -298,19 +304,26 @@ void RoutineScheduler::TakeDue(TimerHeap& heap, double now, uint64_t frame,
 // next walk, as does one whose wait began this frame. A routine taken from the list is resumed
 // through its plain pointer: no record is freed while a walk or a resume is under way (see Clear).
 void RoutineScheduler::Walk(bool endOfFrame) {
+  const int k = endOfFrame ? kEndOfFramePoll : kFramePoll;
+  const auto isDue = [](const auto& heap, double now) { return !heap.empty() && now + kTimeSlack >= heap.top()->until; };
+  // Nothing polled and no timer due: the walk would resume nothing.
+  if (poll_[k].items.empty() &&
+      (endOfFrame || (!isDue(scaled_, Time::timeAsDouble()) && !isDue(real_, Time::unscaledTimeAsDouble())))) {
+    Compact();
+    return;
+  }
   std::vector<std::shared_ptr<RoutineState>> nested;
   std::vector<std::shared_ptr<RoutineState>>& due = walks_ == 0 ? due_ : nested;
   due.clear();
   if (!endOfFrame) {
     const auto frame = static_cast<uint64_t>(Time::frameCount());
-    TakeDue(scaled_, Time::timeAsDouble(), frame, due);
-    TakeDue(real_, Time::unscaledTimeAsDouble(), frame, due);
+    if (const double now = Time::timeAsDouble(); isDue(scaled_, now)) TakeDue(scaled_, now, frame, due);
+    if (const double now = Time::unscaledTimeAsDouble(); isDue(real_, now)) TakeDue(real_, now, frame, due);
     if (due.size() > 1)
       std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->seq < b->seq; });
   }
   ++walks_;
   const uint64_t clears = clears_;
-  const int k = endOfFrame ? kEndOfFramePoll : kFramePoll;
   const std::vector<RoutineState*>& polled = poll_[k].items;
   const size_t n = polled.size();
   size_t i = 0, j = 0;
@@ -342,7 +355,13 @@ void RoutineScheduler::RunEndOfFrame() { Walk(true); }
 
 void RoutineScheduler::Compact() {
   if (depth_ != 0 || walks_ != 0) return;
-  if (!Retired().empty()) Retired().clear();
+  if (!finished_ && !retiredWaiting && !poll_[0].stale && !poll_[1].stale && poll_[0].newly.empty() &&
+      poll_[1].newly.empty())
+    return;
+  if (retiredWaiting) {
+    Retired().clear();
+    retiredWaiting = false;
+  }
   for (int k = 0; k < 2; ++k) {
     PollList& list = poll_[k];
     if (!list.newly.empty()) {
@@ -391,8 +410,10 @@ void RoutineScheduler::Clear() {
   }
   scaled_.Clear();
   real_.Clear();
-  if (depth_ != 0 || walks_ != 0)
+  if (depth_ != 0 || walks_ != 0) {
     Retired().insert(Retired().end(), std::make_move_iterator(states_.begin()), std::make_move_iterator(states_.end()));
+    retiredWaiting = true;
+  }
   states_.clear();
 }
 

@@ -34,6 +34,11 @@ bool AudioMixer::SetFloat(const std::string& param, float value) {
   return true;
 }
 
+float* AudioMixer::ParameterSlot(const std::string& param) {
+  auto it = params_.find(param);
+  return it == params_.end() ? nullptr : &it->second.value;
+}
+
 bool AudioMixer::GetFloat(const std::string& param, float& value) const {
   auto it = params_.find(param);
   if (it == params_.end()) return false;
@@ -203,14 +208,20 @@ void AudioSource::Update() {
       }
     }
   }
+  bool ended = false;
   for (auto& o : oneShots_) {
     const double left = rate > 0 ? o.left / rate : dt;
     o.left -= dt * rate;
     if (AudioPlayRecord* r = AudioLog::At(o.record)) r->played += std::min(dt, std::max(0.0, left));
-    if (o.left <= 1e-9) EndRecord(o.record);
+    if (o.left <= 1e-9) {
+      EndRecord(o.record);
+      ended = true;
+    }
   }
-  oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), [](const OneShot& o) { return o.left <= 1e-9; }),
-                  oneShots_.end());
+  if (ended)
+    oneShots_.erase(
+        std::remove_if(oneShots_.begin(), oneShots_.end(), [](const OneShot& o) { return o.left <= 1e-9; }),
+        oneShots_.end());
   NoteIdle();
 }
 

@@ -57,6 +57,9 @@ class AudioMixer : public std::enable_shared_from_this<AudioMixer> {
   bool SetFloat(const std::string& param, float value);
   bool GetFloat(const std::string& param, float& value) const;
   bool ClearFloat(const std::string& param);
+  // The value slot of an exposed parameter (null when it is not exposed), for a caller that sets it
+  // every frame without the name's lookup. It stays valid while the mixer lives.
+  float* ParameterSlot(const std::string& param);
 
  private:
   std::string name_;

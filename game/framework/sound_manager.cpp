@@ -126,16 +126,16 @@ void SoundManager::Update() {
     SetUpdateIdle(true);
     return;
   }
+  if (!_duck.param) _duck.param = mixer->ParameterSlot(kParam);
   if (!_duck.started) {
     _duck.started = true;
-    _duck.from = 0.0f;  // a parameter that is not exposed reads as 0
-    mixer->GetFloat(kParam, _duck.from);
+    _duck.from = _duck.param ? *_duck.param : 0.0f;  // a parameter that is not exposed reads as 0
   }
   const double d = static_cast<double>(sfx_volume_tween_duration);
   _duck.position = std::min(d, _duck.position + std::max(0.0, static_cast<double>(engine::Time::deltaTime())));
   const bool done = _duck.position >= d - 1e-9;
   const float p = engine::EaseValue(engine::Ease::OutQuad, static_cast<float>((done ? d : _duck.position) / d));
-  mixer->SetFloat(kParam, _duck.from + (_duck.to - _duck.from) * p);
+  if (_duck.param) *_duck.param = _duck.from + (_duck.to - _duck.from) * p;
   if (done) {
     _duck.active = false;
     SetUpdateIdle(true);

@@ -108,6 +108,7 @@ class SoundManager : public engine::Behaviour {
     float from = 0;
     float to = 0;
     std::weak_ptr<engine::AudioMixer> mixer;
+    float* param = nullptr;  // the mixer's slot for the effect volume, once found exposed
   };
   DuckGlide _duck;
   engine::RoutineHandle _bgmTransition;

@@ -355,4 +355,35 @@ TEST_F(RoutineTest, ATimerWhoseRoutineEndedNeverFires) {
   }
 }
 
+// A routine whose frame, as it is destroyed, stops every routine of another owner.
+struct StopsOthersWhenGone {
+  Runner* other;
+  ~StopsOthersWhenGone() { other->StopAllCoroutines(); }
+};
+
+Routine CoStopsOthersWhenGone(Runner* other) {
+  StopsOthersWhenGone guard{other};
+  co_await NextFrame{};
+  co_await WaitForSeconds(10.0f);
+}
+
+TEST_F(RoutineTest, StoppingAllOfOneOwnerMayStopAllOfAnother) {
+  Runner* a = MakeRunner();
+  Runner* b = MakeRunner();
+  std::vector<RoutineHandle> mine, theirs;
+  for (int i = 0; i < 3; ++i) theirs.push_back(b->StartCoroutine(CoFrames(b, 100)));
+  for (int i = 0; i < 3; ++i) mine.push_back(a->StartCoroutine(CoStopsOthersWhenGone(b)));
+  mine.push_back(a->StartCoroutine(CoWaitScaled(a, 10)));
+  Frames(2);
+  a->StopAllCoroutines();
+  for (const RoutineHandle& h : mine) EXPECT_FALSE(h.IsRunning());
+  for (const RoutineHandle& h : theirs) EXPECT_FALSE(h.IsRunning());
+  EXPECT_EQ(Engine::liveRoutineCount(), 0u);
+  // Both owners start again from nothing.
+  RoutineHandle again = b->StartCoroutine(CoFrames(b, 1));
+  Frames(2);
+  EXPECT_FALSE(again.IsRunning());
+  EXPECT_EQ(b->log.back(), "f" + std::to_string(Time::frameCount() - 1));
+}
+
 }  // namespace
