@@ -177,14 +177,39 @@ std::vector<BlockActor*>& IngameLogic::GetTargetBlocks(BlockActor* owner) {
   return GetTargetBlocks(owner, owner->RangeTileList());
 }
 
-std::vector<BlockActor*>& IngameLogic::GetTargetBlocks(BlockActor* owner, const std::vector<TileBase*>& tiles) {
-  std::vector<TileBase*> visit = tiles;
+namespace {
+// The tiles to visit in a shuffled order: the owner's own range list is shuffled in place (it
+// keeps the order), any other list in a copy. The copy is reused: nothing reached from a search
+// searches again.
+std::vector<TileBase*>& ShuffledTiles(BlockActor* owner, const std::vector<TileBase*>& tiles) {
+  if (&tiles == &owner->RangeTileList()) {
+    MyUtill::Randomize(owner->RangeTileList());
+    return owner->RangeTileList();
+  }
+  static std::vector<TileBase*> visit;
+  visit.assign(tiles.begin(), tiles.end());
   MyUtill::Randomize(visit);
-  if (&tiles == &owner->RangeTileList()) owner->RangeTileList() = visit;
-  Gather(owner, visit, owner->TargetTeam());
+  return visit;
+}
+
+// A stable sort for the short lists of a search, without the buffer std::stable_sort takes: the
+// same order for a strict weak ordering.
+template <class T, class Before>
+void StableSortShort(std::vector<T>& list, Before before) {
+  for (size_t i = 1; i < list.size(); ++i) {
+    T item = list[i];
+    size_t j = i;
+    for (; j > 0 && before(item, list[j - 1]); --j) list[j] = list[j - 1];
+    list[j] = item;
+  }
+}
+}  // namespace
+
+std::vector<BlockActor*>& IngameLogic::GetTargetBlocks(BlockActor* owner, const std::vector<TileBase*>& tiles) {
+  Gather(owner, ShuffledTiles(owner, tiles), owner->TargetTeam());
   std::vector<BlockActor*>& list = owner->targetBlockList;
   MyUtill::Randomize(list);
-  std::stable_sort(list.begin(), list.end(), [](const BlockActor* a, const BlockActor* b) { return a->Aggressive > b->Aggressive; });
+  StableSortShort(list, [](const BlockActor* a, const BlockActor* b) { return a->Aggressive > b->Aggressive; });
   return list;
 }
 
@@ -193,10 +218,7 @@ std::vector<BlockActor*>& IngameLogic::GetAllyBlocks(BlockActor* owner) {
 }
 
 std::vector<BlockActor*>& IngameLogic::GetAllyBlocks(BlockActor* owner, const std::vector<TileBase*>& tiles) {
-  std::vector<TileBase*> visit = tiles;
-  MyUtill::Randomize(visit);
-  if (&tiles == &owner->RangeTileList()) owner->RangeTileList() = visit;
-  Gather(owner, visit, owner->Team());
+  Gather(owner, ShuffledTiles(owner, tiles), owner->Team());
   return owner->targetBlockList;
 }
 
@@ -204,7 +226,7 @@ std::vector<BlockActor*>& IngameLogic::GetAllyBlocksOrderByY(BlockActor* owner) 
   owner->UpdateRangeTile();
   std::vector<TileBase*>& tiles = owner->RangeTileList();
   MyUtill::Randomize(tiles);
-  std::stable_sort(tiles.begin(), tiles.end(), [](const TileBase* a, const TileBase* b) { return a->indexY > b->indexY; });
+  StableSortShort(tiles, [](const TileBase* a, const TileBase* b) { return a->indexY > b->indexY; });
   std::vector<BlockActor*>& list = owner->targetBlockList;
   list.clear();
   for (TileBase* tile : tiles) {

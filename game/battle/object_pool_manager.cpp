@@ -52,7 +52,15 @@ const EffectPoolRow* RowOf(EffectType type) {
 
 }  // namespace
 
-ObjectPoolManager::ObjectPoolManager() = default;
+ObjectPoolManager::ObjectPoolManager() {
+  blockObjectPool.SetReturnHook(&OnReturn, this);
+  blockFragPool.SetReturnHook(&OnReturn, this);
+  burnTilePool.SetReturnHook(&OnReturn, this);
+  frozenTilePool.SetReturnHook(&OnReturn, this);
+  for (const EffectPoolRow& row : kEffectPools) (this->*(row.pool)).SetReturnHook(&OnReturn, this);
+}
+
+void ObjectPoolManager::OnReturn(void* self) { static_cast<ObjectPoolManager*>(self)->SetUpdateIdle(false); }
 ObjectPoolManager::~ObjectPoolManager() = default;
 
 const char* ObjectPoolManager::EffectTemplatePath(EffectType type) {
@@ -88,14 +96,13 @@ void ObjectPoolManager::Start() {
 }
 
 void ObjectPoolManager::Update() {
-  // Nothing was returned since the last drain: every queue is empty.
-  if (drainedReturns_ == object_pool_detail::returns) return;
-  drainedReturns_ = object_pool_detail::returns;
   blockObjectPool.removeObjectUpdate();
   blockFragPool.removeObjectUpdate();
   burnTilePool.removeObjectUpdate();
   frozenTilePool.removeObjectUpdate();
   for (const EffectPoolRow& row : kEffectPools) (this->*(row.pool)).removeObjectUpdate();
+  // Until the next return.
+  SetUpdateIdle(true);
 }
 
 BlockSystem::BlockController* ObjectPoolManager::GetBlock() { return blockObjectPool.Request(); }

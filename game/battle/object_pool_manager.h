@@ -23,7 +23,8 @@ class ObjectPoolManager : public engine::Behaviour {
   // Set when the scene's manager starts; null once it is destroyed.
   static ObjectPoolManager* instance() { return instance_.Get(); }
 
-  // Loads every pool in table order; then drains them all, in the same order, every frame.
+  // Loads every pool in table order; then drains them all, in the same order, on every frame that
+  // follows a return (on other frames every queue is empty and the manager sleeps).
   void Start() override;
   void Update() override;
 
@@ -85,5 +86,6 @@ class ObjectPoolManager : public engine::Behaviour {
 
  private:
   static inline engine::Ref<ObjectPoolManager> instance_;
-  uint64_t drainedReturns_ = 0;  // object_pool_detail::returns at the last drain
+  // A return to any of the pools: the next drain has work.
+  static void OnReturn(void* self);
 };

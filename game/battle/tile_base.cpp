@@ -1,5 +1,6 @@
 #include "game/battle/tile_base.h"
 
+#include "engine/scene.h"
 #include "engine/tween/tween.h"
 #include "game/battle/game_manager.h"
 #include "game/battle/tile_manager.h"
@@ -51,8 +52,13 @@ void TileBase::SetBlock(BlockSystem::BlockActor* block, bool isAnim) {
     view->SetPosition(target);
     return;
   }
+  engine::Tween move = engine::Tweens::Move(view, target, 0.2f);
+  move.SetEase(engine::Ease::OutCirc);
+  // The figure's squeeze on the way is only seen: a battle without its screen leaves it out.
+  const engine::Scene* scene = block->gameObject()->scene();
+  if (scene && scene->unseen()) return;
   engine::Ref<BlockSystem::BlockActor> ref(block);
-  engine::Tweens::Move(view, target, 0.2f).SetEase(engine::Ease::OutCirc).OnUpdate([ref, target] {
+  move.OnUpdate([ref, target] {
     if (BlockSystem::BlockActor* b = ref.Get())
       if (BlockSystem::BlockController* c = b->Controller()) c->SqueezeBody(target);
   });

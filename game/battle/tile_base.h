@@ -1,6 +1,6 @@
 #pragma once
 // One board tile: its grid position, touch square, type and sprites. Which block stands on it is
-// kept in the board's tile-to-block table, not on the tile.
+// the board's record; the tile holds the board's entry for it (see TileManager::GetBlockByTile).
 #include <cstdint>
 
 #include "engine/anim/sprite_renderer.h"
@@ -48,4 +48,11 @@ class TileBase : public engine::Behaviour {
   engine::SpriteRenderer* sprGround = nullptr;
   engine::GameObject* goBg = nullptr;
   engine::GameObject* goGround = nullptr;
+
+ private:
+  friend class TileManager;
+  // The board's entry for this tile: valid only while ownerStamp_ is the stamp of the board's
+  // current grid.
+  uint64_t ownerStamp_ = 0;
+  BlockSystem::BlockActor* owner_ = nullptr;
 };

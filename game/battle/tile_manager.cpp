@@ -64,7 +64,7 @@ TileBase* TileManager::MakeTile(engine::Vector3 worldPosition) {
 void TileManager::Init(int32_t sizeX, int32_t sizeY, GameMode modeType, int32_t eventStageId) {
   tileLengthX = sizeX;
   tileLengthY = sizeY;
-  tileOwnerDic.clear();
+  ownerStamp_ = NextOwnerStamp();
   tiles.assign(static_cast<size_t>(std::max(sizeX, 0)), std::vector<TileBase*>(static_cast<size_t>(std::max(sizeY, 0)), nullptr));
   if (sizeX < 1) return;
   BattleView* ui = BattleView::instance();
@@ -77,7 +77,7 @@ void TileManager::Init(int32_t sizeX, int32_t sizeY, GameMode modeType, int32_t 
       tile->Init(x, y, tileSize, t);
       if (ui) tile->SetHud(ui->GetHudTile());
       tiles[static_cast<size_t>(x)][static_cast<size_t>(y)] = tile;
-      tileOwnerDic[tile] = nullptr;
+      SetBlockByTile(tile, nullptr);
     }
   }
 }
@@ -87,13 +87,19 @@ TileBase* TileManager::GetTile(int32_t x, int32_t y) const {
   return Item(std::clamp(x, 0, tileLengthX - 1), std::clamp(y, 0, tileLengthY - 1));
 }
 
+uint64_t TileManager::NextOwnerStamp() {
+  static uint64_t next = 0;
+  return ++next;
+}
+
 BlockSystem::BlockActor* TileManager::GetBlockByTile(const TileBase* tile) const {
-  auto it = tileOwnerDic.find(tile);
-  return it == tileOwnerDic.end() ? nullptr : it->second;
+  return tile && tile->ownerStamp_ == ownerStamp_ ? tile->owner_ : nullptr;
 }
 
 void TileManager::SetBlockByTile(TileBase* tile, BlockSystem::BlockActor* block) {
-  if (tile) tileOwnerDic[tile] = block;
+  if (!tile) return;
+  tile->ownerStamp_ = ownerStamp_;
+  tile->owner_ = block;
 }
 
 TileBase* TileManager::SelectTile(engine::Vector2 position, bool canBeNull) {

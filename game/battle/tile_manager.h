@@ -3,7 +3,6 @@
 // tile, answers the spatial queries and sells land. Every list query returns the board's one shared
 // list, which the next query clears and refills.
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "engine/action.h"
@@ -74,7 +73,10 @@ class TileManager : public SceneSingleton<TileManager> {
   bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < tileLengthX && y < tileLengthY; }
   void AddRect(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const TileBase* center, bool diamond, int32_t range);
 
-  std::map<const TileBase*, BlockSystem::BlockActor*> tileOwnerDic;
+  // Which block stands on which tile is kept on the tiles, under this stamp: a new grid (or a new
+  // board) takes a new one, so a tile recorded for an earlier grid reads as empty.
+  uint64_t ownerStamp_ = NextOwnerStamp();
+  static uint64_t NextOwnerStamp();
   std::vector<TileBase*> cachedTileList;
   int32_t tapHandler_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "engine/log.h"
 #include "engine/random.h"
@@ -556,8 +557,28 @@ std::string Assets::CommanderEquipTypeSpriteKey(EquipItemType type) {
 // ---- pictures ----
 
 Sprite Assets::GetIconSprite(const std::string& s) { return Lookup(IconKey(s)); }
-Sprite Assets::GetBlockUnitSprite(int32_t id, int32_t tier) { return Lookup(BlockUnitSpriteKey(id, tier)); }
-Sprite Assets::GetBlockTileSprite(BlockType t, int32_t tier) { return Lookup(BlockTileSpriteKey(t, tier)); }
+namespace {
+// The keys of block figures and tiles, built once for each (id or type, tier): the figures are
+// looked up whenever a block changes shape.
+template <class Make>
+const std::string& CachedKey(std::unordered_map<uint64_t, std::string>& cache, int32_t a, int32_t b, Make make) {
+  const uint64_t k = (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+  auto it = cache.find(k);
+  if (it == cache.end()) it = cache.emplace(k, make()).first;
+  return it->second;
+}
+}  // namespace
+
+Sprite Assets::GetBlockUnitSprite(int32_t id, int32_t tier) {
+  static std::unordered_map<uint64_t, std::string> keys;
+  tier = std::min(tier, 3);  // the keys stop at tier 3
+  return Lookup(CachedKey(keys, id, tier, [&] { return BlockUnitSpriteKey(id, tier); }));
+}
+Sprite Assets::GetBlockTileSprite(BlockType t, int32_t tier) {
+  static std::unordered_map<uint64_t, std::string> keys;
+  tier = std::min(tier, 3);
+  return Lookup(CachedKey(keys, static_cast<int32_t>(t), tier, [&] { return BlockTileSpriteKey(t, tier); }));
+}
 Sprite Assets::GetBlockStatIconSprite(BlockStatType t) { return Lookup(BlockStatIconSpriteKey(t)); }
 Sprite Assets::GetNumberTextSprite(int32_t style, int32_t n) { return Lookup(NumberTextSpriteKey(style, n)); }
 Sprite Assets::GetCurrencyIconSprite(CurrencyType t) { return Lookup(CurrencyIconSpriteKey(t)); }

@@ -31,10 +31,6 @@ class IPooledObject {
 };
 
 namespace object_pool_detail {
-// Every return to any scene object pool, counted: an owner whose pools saw no return since its
-// last drain has nothing to drain.
-inline uint64_t returns = 0;
-
 
 // The class name without namespaces, as warnings name it ("Effect_Obj").
 std::string TypeName(const std::type_info& type);
@@ -190,8 +186,13 @@ class SceneObjectPool {
   }
   // Queues the item; it re-enters the pool at the next removeObjectUpdate.
   void Return(T* item) {
-    ++object_pool_detail::returns;
     mStack.Enqueue(item);
+    if (mReturnHook) mReturnHook(mReturnHookContext);
+  }
+  // Called after each Return: an owner that sleeps while its pools have nothing to drain wakes.
+  void SetReturnHook(void (*hook)(void*), void* context) {
+    mReturnHook = hook;
+    mReturnHookContext = context;
   }
   // The drain: the owner calls it once per frame.
   void removeObjectUpdate() { mStack.Drain(); }
@@ -218,6 +219,8 @@ class SceneObjectPool {
   engine::Template mOriginal;
   InitAction mInitAction;
   engine::Ref<engine::Transform> mParent;
+  void (*mReturnHook)(void*) = nullptr;
+  void* mReturnHookContext = nullptr;
 };
 
 // The same protocol for plain objects made by their default constructor. The pool owns every

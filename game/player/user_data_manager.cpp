@@ -219,7 +219,10 @@ bool UserDataManager::SaveIngameData() {
   if (ingameData_) fresh->stageId = ingameData_->stageId;
   IngameSnapshot::Fill(*fresh);
   ingameData_ = fresh;
-  if (engine::SaveStore::Save(GetTableName(UserDataType::UserIngameData), *ingameData_)) return true;
+  // Written straight from its fields, as the profile is.
+  if (engine::SaveStore::SetTextMany(
+          {{GetTableName(UserDataType::UserIngameData), engine::record::ToJsonText(*ingameData_)}}))
+    return true;
   if (onSaveFailed) onSaveFailed("battle");
   return false;
 }

@@ -82,9 +82,10 @@ void CommandManager::UndoAll() {
 int32_t CommandManager::GetLength() { return static_cast<int32_t>(commandStack().size()); }
 
 void CommandManager::Update() {
+  // The back key first: on almost every frame it is not down.
+  if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   ShellView* shellView = ShellView::instance();
   if ((shellView && shellView->ChangingNow()) || isLoading || !isEnable) return;
-  if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
   if (commandStack().empty()) {
     // A menu left open on the screen closes before the quit question.
     if (BackKeyView* view = BackKeyView::instance(); view && view->CloseOpenMenu()) return;

@@ -1,6 +1,8 @@
 #include "game/units/block_action_slot.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 #include "engine/log.h"
 #include "game/battle/ingame_environment.h"
@@ -110,13 +112,36 @@ void BlockActionSlot::ConsumeStack() {
   if (currentStack == 0) timer = 0;
 }
 
+namespace {
+// The targets an invocation acts on, the first n of a search, copied (an action may search again
+// with the same slot) without an allocation for the usual few.
+class ChosenTargets {
+ public:
+  ChosenTargets(const std::vector<BlockActor*>& found, int32_t n)
+      : count_(std::min(static_cast<size_t>(std::max(n, 0)), found.size())) {
+    if (count_ > kInline)
+      heap_.assign(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count_));
+    else
+      std::copy_n(found.begin(), count_, inline_.begin());
+  }
+  BlockActor* operator[](size_t i) const { return count_ > kInline ? heap_[i] : inline_[i]; }
+
+ private:
+  static constexpr size_t kInline = 8;
+  size_t count_;
+  std::array<BlockActor*, kInline> inline_{};
+  std::vector<BlockActor*> heap_;
+};
+}  // namespace
+
 bool BlockActionSlot::TryInvoke() {
   if (!CheckConditions()) return false;
   if (!_overriders.empty()) return InvokeOverride();
-  const std::vector<BlockActor*> found = GetTargets();
-  if (found.empty()) return false;
+  const std::vector<BlockActor*>& all = GetTargets();
+  if (all.empty()) return false;
   const BlockAction* act = Action();
-  const int32_t n = std::min<int32_t>(TargetCount, static_cast<int32_t>(found.size()));
+  const int32_t n = std::min<int32_t>(TargetCount, static_cast<int32_t>(all.size()));
+  const ChosenTargets found(all, n);
   for (int32_t i = 0; i < n && act; ++i) {
     BlockActor* target = found[static_cast<size_t>(i)];
     TileBase* pivot = act->NeedTarget() ? target->Tile() : actor->Tile();
@@ -136,10 +161,11 @@ bool BlockActionSlot::TryInvoke() {
 }
 
 bool BlockActionSlot::InvokeOverride() {
-  const std::vector<BlockActor*> found = GetTargets();
-  if (found.empty()) return false;
+  const std::vector<BlockActor*>& all = GetTargets();
+  if (all.empty()) return false;
   const BlockActionOverrider overrider = _overriders.front();
-  const int32_t n = std::min<int32_t>(TargetCount, static_cast<int32_t>(found.size()));
+  const int32_t n = std::min<int32_t>(TargetCount, static_cast<int32_t>(all.size()));
+  const ChosenTargets found(all, n);
   for (int32_t i = 0; i < n && overrider.Action; ++i)
     overrider.Action->Invoke(actor, found[static_cast<size_t>(i)], InvokeOnHit, Parameters());
   ConsumeStack();

@@ -204,11 +204,12 @@ void BlockActor::SetTeam(TeamType team, bool updateHud) {
 
 void BlockActor::UpdateRangeTile() {
   rangeTileList.clear();
-  if (Range() <= 0) return;
+  const int32_t range = Range();
+  if (range <= 0) return;
   if (rangeType == ::RangeType::Front && m_team == TeamType::Enemy) rangeType = ::RangeType::Back;
   TileManager* board = TileManager::instance();
   if (!board || !Tile()) return;
-  const std::vector<TileBase*>& found = board->SearchTile(Tile(), rangeType, Range());
+  const std::vector<TileBase*>& found = board->SearchTile(Tile(), rangeType, range);
   rangeTileList.assign(found.begin(), found.end());
 }
 

@@ -159,21 +159,21 @@ void BlockController::SetMaterial(const engine::MaterialPtr& material, bool all)
 }
 
 void BlockController::SetBlockColor(engine::Color color, float duration) {
-  std::vector<engine::SpriteRenderer*> renderers;
-  for (size_t i = 0; i < sprUnitList.size(); ++i)
-    if (goUnitList[i]->activeSelf()) renderers.push_back(sprUnitList[i]);
-  if (blockRenderer) renderers.push_back(blockRenderer);
-  for (engine::SpriteRenderer* r : renderers) {
+  // The shown figures, then the block's own sprite (setting a colour changes no figure's activity).
+  auto paint = [color, duration](engine::SpriteRenderer* r) {
     engine::Tweens::Kill(r);
     if (duration <= 0.0f) {
       r->SetColor(color);
-      continue;
+      return;
     }
     engine::Tweens::To(r, [r] { return r->color(); }, [r](engine::Color c) { r->SetColor(c); }, color, duration)
         .SetTarget(r)
         .SetUpdate(true)
         .SetPresentation();
-  }
+  };
+  for (size_t i = 0; i < sprUnitList.size(); ++i)
+    if (goUnitList[i]->activeSelf()) paint(sprUnitList[i]);
+  if (blockRenderer) paint(blockRenderer);
 }
 
 void BlockController::Impact() {

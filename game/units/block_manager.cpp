@@ -587,16 +587,31 @@ void BlockManager::Dispose() {
 // Passes walk a copy of the list taken when they start: a block that left the board during the
 // pass (a block off the board is inactive; its view re-enters the pool only at the next frame) is
 // skipped, and one that entered is not visited.
+const std::vector<BlockActor*>& BlockManager::BeginPass() {
+  if (passDepth_ == passLists_.size()) passLists_.emplace_back();
+  std::vector<BlockActor*>& list = passLists_[passDepth_++];
+  list.assign(allBlocks.begin(), allBlocks.end());
+  return list;
+}
+
 template <class F>
 void BlockManager::Backward(F&& visit) {
-  const std::vector<BlockActor*> blocks = allBlocks;
+  const std::vector<BlockActor*>& blocks = BeginPass();
+  struct End {
+    BlockManager* manager;
+    ~End() { manager->EndPass(); }
+  } end{this};
   for (size_t i = blocks.size(); i-- > 0;)
     if (blocks[i]->gameObject()->activeSelf()) visit(blocks[i]);
 }
 
 template <class F>
 void BlockManager::Forward(F&& visit) {
-  const std::vector<BlockActor*> blocks = allBlocks;
+  const std::vector<BlockActor*>& blocks = BeginPass();
+  struct End {
+    BlockManager* manager;
+    ~End() { manager->EndPass(); }
+  } end{this};
   for (BlockActor* b : blocks)
     if (b->gameObject()->activeSelf()) visit(b);
 }

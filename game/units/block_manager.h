@@ -6,6 +6,7 @@
 // the revives draw from, and runs the blocks' share of every turn and the passes over all blocks.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -222,6 +223,12 @@ class BlockManager : public SceneSingleton<BlockManager> {
   void Backward(F&& visit);
   template <class F>
   void Forward(F&& visit);
+  // The copy of the block list a pass walks, kept for the next pass at that depth (passes nest:
+  // a visit may start another pass).
+  const std::vector<BlockActor*>& BeginPass();
+  void EndPass() { --passDepth_; }
+  std::deque<std::vector<BlockActor*>> passLists_;
+  size_t passDepth_ = 0;
 };
 
 // The number of player blocks on the board (0 without a roster).

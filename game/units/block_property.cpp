@@ -1,6 +1,8 @@
 #include "game/units/block_property.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/log.h"
 #include "game/framework/numeric.h"
@@ -28,7 +30,16 @@ void BlockProperty::SetGrowth(ELevelGrowthType type, float constant) {
 }
 
 float BlockProperty::merge_multiplier() const {
-  return BlockUtil::GetGrowthMultiplier(growthType, merge_level, growthConstant);
+  // The fields are public and may change at any time: the factor is worked out again whenever one
+  // of them differs from what the last one was worked out from (the constant compared bit for bit).
+  if (growthType != growthTypeOf_ || merge_level != growthLevelOf_ ||
+      std::bit_cast<uint32_t>(growthConstant) != std::bit_cast<uint32_t>(growthConstantOf_)) {
+    growth_ = BlockUtil::GetGrowthMultiplier(growthType, merge_level, growthConstant);
+    growthTypeOf_ = growthType;
+    growthLevelOf_ = merge_level;
+    growthConstantOf_ = growthConstant;
+  }
+  return growth_;
 }
 
 void BlockProperty::ResetLayers() { modifiers.clear(); }

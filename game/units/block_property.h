@@ -58,6 +58,13 @@ class BlockProperty {
   void ResetLayers();
 
   LayerMap modifiers;
+
+ private:
+  // The growth factor last worked out, for the type, level and constant it was worked out from.
+  mutable float growth_ = 1.0f;
+  mutable ELevelGrowthType growthTypeOf_ = ELevelGrowthType::None;
+  mutable int32_t growthLevelOf_ = 1;
+  mutable float growthConstantOf_ = 1.5f;
 };
 
 // Attack and maximum HP: rounded half to even, saturating, every layer at least 1.

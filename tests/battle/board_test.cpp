@@ -206,4 +206,21 @@ TEST_F(BoardTest, GetTileClampsAndTheTileTableTracksBlocks) {
   EXPECT_FALSE(IngameLogic::CheckMoveableTile(nullptr, false, true));
 }
 
+// The table is kept on the tiles: a new grid starts empty, and a tile of the old grid (still in the
+// scene) no longer reads the block recorded on it.
+TEST_F(BoardTest, ANewGridForgetsTheBlocksOfTheOldOne) {
+  auto& b = MakeBattle();
+  BlockSystem::BlockActor* k = b.Place(battletest::kKnight, 2, 0);
+  ASSERT_NE(k, nullptr);
+  TileBase* old = b.Tile(2, 0);
+  ASSERT_EQ(old->Block(), k);
+  b.board->Init(5, 9, GameMode::Stage, -1);
+  EXPECT_NE(b.Tile(2, 0), old);
+  EXPECT_EQ(b.Tile(2, 0)->Block(), nullptr);
+  EXPECT_EQ(old->Block(), nullptr);
+  EXPECT_EQ(b.board->GetBlockByTile(nullptr), nullptr);
+  b.board->SetBlockByTile(old, k);
+  EXPECT_EQ(old->Block(), k) << "a tile recorded again reads its block";
+}
+
 }  // namespace

@@ -86,6 +86,20 @@ TEST_F(SnapshotTest, TheRunningBattleFillsEveryField) {
   EXPECT_EQ(Saved().artifactIdList, (std::vector<int32_t>{2, 2})) << "saving again adds nothing";
 }
 
+// The snapshot is written as text straight from its fields: the save file holds the same bytes as
+// when it was written from a JSON document (blocks, dead blocks, tiles, artifacts and the
+// trader's offer included).
+TEST_F(SnapshotTest, TheSnapshotTextIsTheDocumentsText) {
+  PlayToFirstRest();
+  ASSERT_NE(UserDataManager::ingameData(), nullptr);
+  const std::vector<uint8_t> asText = engine::SaveStore::ReadAllBytes();
+  ASSERT_TRUE(engine::SaveStore::Save("UserIngameData", *UserDataManager::ingameData()));
+  EXPECT_EQ(std::string(asText.begin(), asText.end()), [] {
+    const std::vector<uint8_t> b = engine::SaveStore::ReadAllBytes();
+    return std::string(b.begin(), b.end());
+  }());
+}
+
 TEST_F(SnapshotTest, ABattleWithoutAStageKeepsTheStoredStageId) {
   UserIngameData d;
   d.stageId = 3;
