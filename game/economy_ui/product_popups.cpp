@@ -240,9 +240,7 @@ void PopupProductInfo::OnClick_Close() {
   Hide(PostPopupHook, 0.2f);
 }
 
-void PopupProductInfo::BuildContent() {
-  if (contentBuilt_) return;
-  contentBuilt_ = true;
+void PopupProductInfo::MakeContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
