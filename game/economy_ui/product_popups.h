@@ -111,5 +111,10 @@ class PopupDailyProductInfo : public PopupBase {
   void SetIconGroup(int32_t i);
   void OnClick_Item();
   void OnClick_Close();
-  void BuildContent();
+  // The popup's widgets, made at its first SetInfo, while it is still inactive; once.
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
+
+ private:
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };
