@@ -77,8 +77,9 @@ void UIManager_Outgame::Wire() {
     slider->onValueChanged += engine::Delegate<float>::Owned(this, [bar](float x) {
       if (UIMenuGroup* m = bar.Get()) m->SetMenuSelectorPos(x);
     });
-    // The pager wakes the town page alone; the block and loot pages' shared hooks and the loot
-    // page's profile upkeep do not wait for their first show.
+    // The pager wakes the town page alone (its neighbours wake on the frames after the lobby
+    // shows: CoWarmPages); the block and loot pages' shared hooks and the loot page's profile
+    // upkeep are done at once.
     if (PanelBlockManage* b = panelBlockManage.Get()) b->WireHooks();
     if (PanelLoot* l = panelLoot.Get()) {
       l->WireHooks();
@@ -103,8 +104,8 @@ void UIManager_Outgame::Wire() {
 
 engine::Routine UIManager_Outgame::CoWarmPages() {
   // What the opening jump did at the start, on the frames after the lobby first shows: the pages
-  // beside the town wake (off screen) for a frame and sleep again unless the pager moves.
-  // The opening's own snap (to where the pager rests) ends on the first frame.
+  // beside the town wake (off screen) for a frame and sleep again unless the pager moves. The
+  // opening's own snap (to where the pager rests) ends on the first frame.
   for (int32_t i = 0; i < 2; ++i) co_await engine::NextFrame{};
   PanelSlider* slider = panelSlider.Get();
   // A page the player moved to has woken its neighbours already.
