@@ -436,9 +436,7 @@ engine::GameObject* PopupBlockDetailInfo::Build(engine::Transform* parent) {
   return p->gameObject();
 }
 
-void PopupBlockDetailInfo::BuildContent() {
-  if (contentBuilt_) return;
-  contentBuilt_ = true;
+void PopupBlockDetailInfo::MakeContent() {
   PopupBlockDetailInfo* p = this;
   engine::Transform* body = p->rtBody->transform();
   p->imgBlockBgLU = collectionui::Img(body, "imgBlockBgLU", {300, 200}, {-150, 400});

@@ -14,6 +14,7 @@
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
 #include "game/units/ability_bases.h"
+#include "game/ui_kit/build_once.h"
 
 class BlockAbilityDataRow;
 class BlockLevelDataRow;
@@ -122,9 +123,10 @@ class PopupBlockDetailInfo : public PopupBase {
   // The card's frame; its widgets come at the first SetInfo or Show (BuildContent).
   static engine::GameObject* Build(engine::Transform* parent);
   // The widgets under the frame's body; once.
-  void BuildContent();
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
 
  private:
   void DespawnKeywords();
-  bool contentBuilt_ = false;
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };

@@ -382,9 +382,7 @@ engine::GameObject* PopupCommanderInfo::Build(engine::Transform* parent) {
   return p->gameObject();
 }
 
-void PopupCommanderInfo::BuildContent() {
-  if (contentBuilt_) return;
-  contentBuilt_ = true;
+void PopupCommanderInfo::MakeContent() {
   PopupCommanderInfo* p = this;
   engine::Transform* body = p->rtBody->transform();
   p->txtName = collectionui::Label(body, "txtName", {0, 500}, {420, 56}, 36);

@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/ui_kit/build_once.h"
 
 class KeywordBehavior;
 class KeywordProcessor;
@@ -101,8 +102,9 @@ class PopupCommanderInfo : public PopupBase {
   // The card's frame; its widgets come at the first SetInfo or Show (BuildContent).
   static engine::GameObject* Build(engine::Transform* parent);
   // The widgets under the frame's body; once.
-  void BuildContent();
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
 
  private:
-  bool contentBuilt_ = false;
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };

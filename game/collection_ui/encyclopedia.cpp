@@ -234,9 +234,7 @@ engine::GameObject* PopupEncyclopedia::Build(engine::Transform* parent) {
   return p->gameObject();
 }
 
-void PopupEncyclopedia::BuildContent() {
-  if (contentBuilt_) return;
-  contentBuilt_ = true;
+void PopupEncyclopedia::MakeContent() {
   PopupEncyclopedia* p = this;
   engine::Transform* body = p->rtBody->transform();
   p->txtTitle = collectionui::Label(body, "txtTitle", {0, 500}, {500, 56}, 34);

@@ -12,6 +12,7 @@
 #include "game/services/command_manager.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
+#include "game/ui_kit/build_once.h"
 
 class KeywordBehavior;
 class KeywordProcessor;
@@ -77,10 +78,11 @@ class PopupEncyclopedia : public PopupBase {
   // The popup's frame; its widgets come at the first show (BuildContent).
   static engine::GameObject* Build(engine::Transform* parent);
   // The widgets under the frame's body; once.
-  void BuildContent();
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
 
  private:
-  bool contentBuilt_ = false;
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };
 
 // Shared look of the artifact and equipment pages.

@@ -445,9 +445,7 @@ engine::GameObject* PopupEquipmentChange::Build(engine::Transform* parent) {
   return p->gameObject();
 }
 
-void PopupEquipmentChange::BuildContent() {
-  if (contentBuilt_) return;
-  contentBuilt_ = true;
+void PopupEquipmentChange::MakeContent() {
   PopupEquipmentChange* p = this;
   engine::Transform* body = p->rtBody->transform();
   p->txtTitle = collectionui::Label(body, "txtTitle", {0, 400}, {500, 50}, 32);
@@ -546,9 +544,7 @@ engine::GameObject* PopupEquipmentList::Build(engine::Transform* parent) {
   return p->gameObject();
 }
 
-void PopupEquipmentList::BuildContent() {
-  if (contentBuilt_) return;
-  contentBuilt_ = true;
+void PopupEquipmentList::MakeContent() {
   PopupEquipmentList* p = this;
   engine::Transform* body = p->rtBody->transform();
   p->txtPossessionCount = collectionui::Label(body, "txtPossessionCount", {-150, 450}, {320, 40}, 24);

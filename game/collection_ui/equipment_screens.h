@@ -15,6 +15,7 @@
 #include "game/player/profile_enums.h"
 #include "game/ui_kit/popup_base.h"
 #include "game/ui_kit/sui_loop_scroll.h"
+#include "game/ui_kit/build_once.h"
 
 class KeywordBehavior;
 class KeywordProcessor;
@@ -184,10 +185,11 @@ class PopupEquipmentChange : public PopupBase {
   // The popup's frame; its widgets come at the first show (BuildContent).
   static engine::GameObject* Build(engine::Transform* parent);
   // The widgets under the frame's body; once.
-  void BuildContent();
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
 
  private:
-  bool contentBuilt_ = false;
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };
 
 class PopupEquipmentList : public PopupBase {
@@ -213,8 +215,9 @@ class PopupEquipmentList : public PopupBase {
   // The popup's frame; its widgets come at the first show (BuildContent).
   static engine::GameObject* Build(engine::Transform* parent);
   // The widgets under the frame's body; once.
-  void BuildContent();
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
 
  private:
-  bool contentBuilt_ = false;
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };

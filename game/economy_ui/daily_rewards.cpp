@@ -194,9 +194,7 @@ void PopupSignIn::OnClick_AdGet() {
 
 void PopupSignIn::OnClick_Close() { Hide(nullptr, 0.2f); }
 
-void PopupSignIn::BuildContent() {
-  if (contentBuilt_) return;
-  contentBuilt_ = true;
+void PopupSignIn::MakeContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();

@@ -12,6 +12,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/ui_kit/build_once.h"
 
 class DailyRewardRow;
 class RewardDataRow;
@@ -64,10 +65,11 @@ class PopupSignIn : public PopupBase {
   void OnClick_AdGet();
   void OnClick_Close();
   // The popup's widgets, made at its first SetData; once.
-  void BuildContent();
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
 
  private:
-  bool contentBuilt_ = false;
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };
 
 class PopupDailyReward : public PopupBase {

@@ -39,11 +39,9 @@ void BuildTownEntries(PanelTown* town) {
 
 void Build(UIManager_Outgame* s) {
   if (!s) return;
-  // The level track, the season path, the quest board, the sign-in, the loot-box reveal and the
-  // product card are laid out at their first opening, not here.
-  if (PopupLootBoxDetailInfo* p = s->popupLootboxDetailInfo.Get()) p->BuildContent();
+  // The level track, the season path, the quest board, the sign-in, the loot-box reveal, the
+  // wagon's chest details and the product cards are laid out at their first opening, not here.
   if (PopupLootBoxDesc* p = s->popupLootboxDesc.Get()) p->BuildContent();
-  if (PopupDailyProductInfo* p = s->popupDailyProductInfo.Get()) p->BuildContent();
   if (PopupGemMinePackage* p = s->popupGemMinePackage.Get()) p->BuildContent();
   if (PopupDailyReward* p = s->popupDailyReward.Get()) p->BuildContent();
   if (PopupIdleRewardBonus* p = s->popupIdleRewardBonus.Get()) p->BuildContent();

@@ -18,6 +18,7 @@
 #include "game/economy_ui/shop_cells.h"
 #include "game/economy_ui/ui_item_player_level.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/ui_kit/build_once.h"
 
 class ShopDataRow;
 class UserDailyShopData;
@@ -47,7 +48,12 @@ class PopupLootBoxDetailInfo : public PopupBase {
   void OnClick_Info();
   void OnClick_Open();
   void OnClick_Close();
-  void BuildContent();
+  // The popup's widgets, made at its first SetInfo, while it is still inactive; once.
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
+
+ private:
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };
 
 // A block unlocked for the first time; its close entry is its own routine.

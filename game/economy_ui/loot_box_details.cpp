@@ -43,6 +43,7 @@ constexpr int32_t kTierText = 1457;  // "Tier"
 // ---- the wagon's chest details ----
 
 void PopupLootBoxDetailInfo::SetInfo(UserTradeData* t) {
+  BuildContent();
   cachedData = t;
   trade = t;
   if (!t) return;
@@ -90,7 +91,7 @@ void PopupLootBoxDetailInfo::OnClick_Close() {
   Hide(PostPopupHook, 0.2f);
 }
 
-void PopupLootBoxDetailInfo::BuildContent() {
+void PopupLootBoxDetailInfo::MakeContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();

@@ -619,9 +619,7 @@ void PopupLootBoxOpen::OnDisable() {
 
 // ---- layout ----
 
-void PopupLootBoxOpen::BuildContent() {
-  if (contentBuilt_) return;
-  contentBuilt_ = true;
+void PopupLootBoxOpen::MakeContent() {
   econbuild::HideFrameClose(this);
   engine::ui::RectTransform* bodyRect = rtBody.Get();
   if (!bodyRect) return;

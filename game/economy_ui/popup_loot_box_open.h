@@ -15,6 +15,7 @@
 #include "engine/ui/graphic.h"
 #include "game/player/user_entities.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/ui_kit/build_once.h"
 
 class ShopDataRow;
 class PopupLootBoxOpen;
@@ -145,12 +146,13 @@ class PopupLootBoxOpen : public PopupBase {
 
   int32_t rewardCount() const { return cachedRewardDataList ? static_cast<int32_t>(cachedRewardDataList->size()) : 0; }
   // Fills the popup's own layout under the frame's body, at the first SetInfo or Show; once.
-  void BuildContent();
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
 
   void OnDisable() override;
 
  private:
-  bool contentBuilt_ = false;
+  void MakeContent();
+  uibuild::ContentOnce content_;
   void RewardOpen(const CachedRewardData& entry, bool first);
   void UpdateCountText();
   void SetRewardHighlight();

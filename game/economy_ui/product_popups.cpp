@@ -240,9 +240,7 @@ void PopupProductInfo::OnClick_Close() {
   Hide(PostPopupHook, 0.2f);
 }
 
-void PopupProductInfo::BuildContent() {
-  if (contentBuilt_) return;
-  contentBuilt_ = true;
+void PopupProductInfo::MakeContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();
@@ -358,6 +356,7 @@ std::string ShowOfferBlock(ItemBlock* card, UIItemXpGauge* gauge, int32_t blockI
 }  // namespace
 
 void PopupDailyProductInfo::SetInfo(UserDailyShopData* slot) {
+  BuildContent();
   cachedDailyData = slot;
   cachedSaleData = nullptr;
   if (!slot) return;
@@ -381,6 +380,7 @@ void PopupDailyProductInfo::SetInfo(UserDailyShopData* slot) {
 }
 
 void PopupDailyProductInfo::SetInfo(UserSaleShopData* slot) {
+  BuildContent();
   cachedSaleData = slot;
   cachedDailyData = nullptr;
   if (!slot) return;
@@ -440,7 +440,7 @@ void PopupDailyProductInfo::OnClick_Close() {
   Hide(PostPopupHook, 0.2f);
 }
 
-void PopupDailyProductInfo::BuildContent() {
+void PopupDailyProductInfo::MakeContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();

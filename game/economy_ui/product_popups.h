@@ -11,6 +11,7 @@
 #include "engine/ui/graphic.h"
 #include "game/framework/assets.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/ui_kit/build_once.h"
 
 class RewardDataRow;
 class ShopDataRow;
@@ -63,10 +64,11 @@ class PopupProductInfo : public PopupBase {
 
   void Awake() override;
   // The card's widgets, made at its first SetInfo; once.
-  void BuildContent();
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
 
  private:
-  bool contentBuilt_ = false;
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };
 
 class PopupGemMinePackage : public PopupBase {
@@ -109,5 +111,10 @@ class PopupDailyProductInfo : public PopupBase {
   void SetIconGroup(int32_t i);
   void OnClick_Item();
   void OnClick_Close();
-  void BuildContent();
+  // The popup's widgets, made at its first SetInfo, while it is still inactive; once.
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
+
+ private:
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };

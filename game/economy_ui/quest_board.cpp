@@ -412,9 +412,7 @@ void PopupQuest::Update() {
 
 // ---- layout ----
 
-void PopupQuest::BuildContent() {
-  if (contentBuilt_) return;
-  contentBuilt_ = true;
+void PopupQuest::MakeContent() {
   econbuild::HideFrameClose(this);
   if (!rtBody) return;
   engine::Transform* body = rtBody->transform();

@@ -11,6 +11,7 @@
 #include "game/data/enums.h"
 #include "game/player/profile_enums.h"
 #include "game/ui_kit/popup_base.h"
+#include "game/ui_kit/build_once.h"
 
 class UserQuestData;
 
@@ -94,8 +95,9 @@ class PopupQuest : public PopupBase {
 
   void Update() override;
   // The board's widgets, made at its first show; once.
-  void BuildContent();
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
 
  private:
-  bool contentBuilt_ = false;
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };

@@ -40,10 +40,7 @@ void EntryPopupFrame::Show(Callback, float duration) {
   if (isShow()) return;
   SetIsShow(true);
   // Made while the popup is still inactive, as it was when built with the lobby.
-  if (!contentBuilt) {
-    contentBuilt = true;
-    BuildContent();
-  }
+  content.Build(gameObject(), [this] { BuildContent(); });
   gameObject()->SetActive(true);
   Init();
   AfterInit();

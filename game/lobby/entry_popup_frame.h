@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
 #include "game/player/profile_enums.h"
+#include "game/ui_kit/build_once.h"
 #include "game/ui_kit/popup_base.h"
 
 class UIItemCommanderSlot;
@@ -26,7 +27,7 @@ class EntryPopupFrame : public PopupBase {
   std::vector<engine::Ref<UIItemDeckSlotBattlefield>> blockList;
   engine::Ref<engine::ui::CanvasGroup> canvasGroup;
   bool mInit = false;
-  bool contentBuilt = false;
+  uibuild::ContentOnce content;
 
   // Nothing when shown; else marks it shown, activates it, runs `Init` (then `AfterInit`), fades
   // in over half the duration on real time, takes input, and lets a closing commander card run

@@ -138,6 +138,16 @@ void PanelBlockManage::Init() {
   SortBlockList(currentSortType, false);
   if (!mInit) {
     mInit = true;
+    WireHooks();
+  }
+  SetPreset(u->currentDeckIndex);
+  UpdateInfo();
+}
+
+void PanelBlockManage::WireHooks() {
+  if (hooksWired_) return;
+  hooksWired_ = true;
+  {
     engine::Ref<PanelBlockManage> self(this);
     CellInvenBlock::onClickBlock = [self](int32_t id) {
       if (PanelBlockManage* p = self.Get()) p->OnClickBlock(id);
@@ -157,8 +167,6 @@ void PanelBlockManage::Init() {
       if (UIManager_Outgame* m = UIManager_Outgame::instance()) m->ShowPopupCommanderInfo(c);
     };
   }
-  SetPreset(u->currentDeckIndex);
-  UpdateInfo();
 }
 
 void PanelBlockManage::SortBlockList(BlockSortType type, bool animated) {

@@ -71,6 +71,9 @@ class PanelBlockManage : public PanelBase {
   std::vector<int32_t>* userDeckList() const;
 
   void Init() override;
+  // Points the block cells', the block card's and the deck slots' shared hooks at this page, once:
+  // the lobby does it at its start, before the page is first shown, else the first Init.
+  void WireHooks();
   void UpdateInfo() override;
   void UpdateActive() override;
   void SortBlockList(BlockSortType type, bool animated);
@@ -93,4 +96,5 @@ class PanelBlockManage : public PanelBase {
  private:
   int32_t IndexOf(int32_t id) const;
   void ScrollToAndSelect(int32_t id, float extra);
+  bool hooksWired_ = false;
 };

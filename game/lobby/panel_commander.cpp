@@ -15,7 +15,6 @@
 #include "game/economy_ui/season_path.h"
 #include "game/framework/assets.h"
 #include "game/framework/module_text.h"
-#include "game/lobby/page_build_once.h"
 #include "game/lobby/page_payment.h"
 #include "game/lobby/panel_forge.h"
 #include "game/lobby/ui_manager_outgame.h"
@@ -59,7 +58,7 @@ bool IsCurrent(const UserCommanderData* c) {
 // ---- the tab contract ----
 
 void PanelCommander::Init() {
-  lobbypages::BuildOnce(this);
+  BuildContent();
   if (mInit) return;
   PanelBase::Init();
   if (PanelForge* forge = panelForge.Get()) forge->Init();
@@ -82,7 +81,7 @@ void PanelCommander::Init() {
 }
 
 void PanelCommander::UpdateInfo() {
-  lobbypages::BuildOnce(this);
+  BuildContent();
   // A profile reloaded since the list was filled: the list follows the profile.
   const UserData* u = UserDataManager::userData();
   if (!std::all_of(commanderList.begin(), commanderList.end(), InProfile)) {
@@ -118,13 +117,13 @@ void PanelCommander::UpdateInfo() {
 }
 
 void PanelCommander::UpdateActive() {
-  lobbypages::BuildOnce(this);
+  BuildContent();
   if (PanelForge* forge = panelForge.Get()) forge->UpdateInfo();
   UpdateInfo();
 }
 
 void PanelCommander::UpdateInactive() {
-  lobbypages::BuildOnce(this);
+  BuildContent();
   PanelForge::isForgeOpen = false;
   UIItemEquipment::enableChangePopupOpen = false;
   if (PanelForge* forge = panelForge.Get()) forge->UpdateInactive();

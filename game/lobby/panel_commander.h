@@ -8,6 +8,7 @@
 
 #include "engine/object.h"
 #include "engine/ui/graphic.h"
+#include "game/ui_kit/build_once.h"
 #include "game/ui_kit/panel_base.h"
 
 class PanelForge;
@@ -76,8 +77,11 @@ class PanelCommander : public PanelBase {
 
   // The page's widgets under its body, the forge among them.
   static void Build(PanelCommander* page);
+  // Build, at the page's first use (its first activation or refresh), inactive.
+  void BuildContent() { content_.Build(gameObject(), [this] { Build(this); }); }
 
  private:
+  uibuild::ContentOnce content_;
   // The commander a handler acts on: the tapped cell's, else the focused one, kept only while it
   // is still one of the profile's.
   UserCommanderData* Target() const;

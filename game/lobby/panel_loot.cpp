@@ -55,6 +55,12 @@ void PanelLoot::Init() {
     bar->Set(u ? u->lootScore : 0, UserDataManager::GetMaxLootBoxScore(), false);
   if (mInit) return;
   PanelBase::Init();
+  WireHooks();
+}
+
+void PanelLoot::WireHooks() {
+  if (hooksWired_) return;
+  hooksWired_ = true;
   engine::Ref<PanelLoot> self(this);
   auto bind = [self](void (PanelLoot::*fn)(UserTradeData*)) {
     return [self, fn](UserTradeData* t) {
@@ -81,12 +87,16 @@ void PanelLoot::SortTrades(std::vector<std::shared_ptr<UserTradeData>>& list) {
   });
 }
 
-void PanelLoot::UpdateInfo() {
+void PanelLoot::UpdateProfile() {
   UserDataManager::CheckDailyWork(false);
   UserDataManager::CalcuLootScore();
+  if (UserData* u = UserDataManager::userData()) SortTrades(u->tradeList);
+}
+
+void PanelLoot::UpdateInfo() {
+  UpdateProfile();
   UserData* u = UserDataManager::userData();
   if (!u) return;
-  SortTrades(u->tradeList);
   const int32_t max = u->maxTradeCount();
   const int32_t free = u->currentTradeCount();
   for (size_t i = 0; i < goWagonList.size(); ++i) {

@@ -65,6 +65,11 @@ class PanelLoot : public PanelBase {
   void Init() override;
   void UpdateInfo() override;
   void UpdateActive() override { UpdateInfo(); }
+  // Points the wagon cells' and the chest card's shared hooks at this page, once: the lobby does it
+  // at its start, before the page is first shown, else the first Init.
+  void WireHooks();
+  // What UpdateInfo keeps in the profile: the day's work, the loot score and the wagons' order.
+  static void UpdateProfile();
 
   // Sends the wagon on its trip; an empty wagon or one already travelling is refused.
   void StartTrade(UserTradeData* trade);
@@ -79,4 +84,5 @@ class PanelLoot : public PanelBase {
 
  private:
   void BeginTrip(UserTradeData* trade, bool forAd);
+  bool hooksWired_ = false;
 };

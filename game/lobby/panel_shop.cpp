@@ -21,7 +21,6 @@
 #include "game/framework/module_text.h"
 #include "game/framework/my_util.h"
 #include "game/framework/numeric.h"
-#include "game/lobby/page_build_once.h"
 #include "game/lobby/page_payment.h"
 #include "game/lobby/ui_manager_outgame.h"
 #include "game/player/purchase_manager.h"
@@ -77,7 +76,7 @@ int32_t PlayerLevel() {
 // ---- the page ----
 
 void PanelShop::Init() {
-  lobbypages::BuildOnce(this);
+  BuildContent();
   if (mInit) return;
   PanelBase::Init();
   if (scrollIndex < 0) scrollIndex = 0;
@@ -110,7 +109,7 @@ void PanelShop::Init() {
 }
 
 void PanelShop::UpdateInfo() {
-  lobbypages::BuildOnce(this);
+  BuildContent();
   ++refreshCount;
   UserDataManager::CheckDailyWork(false);
   UserData* u = UserDataManager::userData();
@@ -166,7 +165,7 @@ void PanelShop::UpdateInfo() {
 }
 
 void PanelShop::UpdateActive() {
-  lobbypages::BuildOnce(this);
+  BuildContent();
   ++activeCount;
   UpdateInfo();
   if (refreshDailyRemainCount > 0) ReportRefreshAd(PelorinReporter::kButtonShowEvent);

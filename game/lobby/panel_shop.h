@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "game/data/enums.h"
 #include "game/player/lobby_view.h"
+#include "game/ui_kit/build_once.h"
 #include "game/ui_kit/panel_base.h"
 
 class ItemClock;
@@ -71,8 +72,11 @@ class PanelShop : public PanelBase {
   static int32_t SecondsToMidnight();
 
   static void Build(PanelShop* page);
+  // Build, at the page's first use (its first activation or refresh), inactive.
+  void BuildContent() { content_.Build(gameObject(), [this] { Build(this); }); }
 
  private:
+  uibuild::ContentOnce content_;
   engine::Routine CoDailyShopProcess();
   // The purchase checks in their order, then the payment and the grant.
   void Purchase(CurrencyType currency, int32_t price, int32_t rewardRowId, bool blockXp, int32_t blockId,

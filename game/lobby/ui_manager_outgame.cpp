@@ -77,7 +77,16 @@ void UIManager_Outgame::Wire() {
     slider->onValueChanged += engine::Delegate<float>::Owned(this, [bar](float x) {
       if (UIMenuGroup* m = bar.Get()) m->SetMenuSelectorPos(x);
     });
+    // The pager wakes the town page alone (its neighbours wake on the frames after the lobby
+    // shows: CoWarmPages); the block and loot pages' shared hooks and the loot page's profile
+    // upkeep are done at once.
+    if (PanelBlockManage* b = panelBlockManage.Get()) b->WireHooks();
+    if (PanelLoot* l = panelLoot.Get()) {
+      l->WireHooks();
+      PanelLoot::UpdateProfile();
+    }
     slider->Init(static_cast<int32_t>(MenuType::Town));
+    StartCoroutine(CoWarmPages());
   }
   // The app-wide popup hooks: a popup that opens turns the backdrop on; one that closes turns it
   // off when no lobby popup is left under it.
@@ -91,6 +100,20 @@ void UIManager_Outgame::Wire() {
     if (b && CommandManager::GetLength() == 0) b->SetBlurPanel(false, nullptr);
   };
   if (menu) menu->SetCurrentFocusItemIndex(static_cast<int32_t>(MenuType::Town));
+}
+
+engine::Routine UIManager_Outgame::CoWarmPages() {
+  // What the opening jump did at the start, on the frames after the lobby first shows: the pages
+  // beside the town wake (off screen) for a frame and sleep again unless the pager moves. The
+  // opening's own snap (to where the pager rests) ends on the first frame.
+  for (int32_t i = 0; i < 2; ++i) co_await engine::NextFrame{};
+  PanelSlider* slider = panelSlider.Get();
+  // A page the player moved to has woken its neighbours already.
+  if (!slider || slider->isSnapping() || slider->currentItemIndex() != static_cast<int32_t>(MenuType::Town)) co_return;
+  slider->ActiveWithSidePanel();
+  co_await engine::NextFrame{};
+  slider = panelSlider.Get();
+  if (slider && !slider->isSnapping()) slider->ActiveOnlyFocusPanel();
 }
 
 bool UIManager_Outgame::CloseOpenMenu() {

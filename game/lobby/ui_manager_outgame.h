@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/routine.h"
 #include "engine/sprite.h"
 #include "engine/ui/canvas.h"
 #include "game/data/enums.h"
@@ -279,6 +280,9 @@ class UIManager_Outgame : public SceneSingleton<UIManager_Outgame>, public Lobby
   void CallPostPopupHook();
   bool AnyOpen(std::initializer_list<const PopupBase*> popups) const;
   void BringPage(int32_t page);
+  // The town's neighbour pages made ready on the frames after the lobby first shows, so that
+  // neither the start nor their first show carries it.
+  engine::Routine CoWarmPages();
   bool wired_ = false;
   // The lowest of the layers above the popups (the fly-ins); set when the screen is built.
   engine::Ref<engine::Transform> popupCeiling_;

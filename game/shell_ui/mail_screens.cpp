@@ -238,6 +238,13 @@ engine::Routine PopupMailboxOpen::CoLayoutBody(bool withImage, int32_t lines) {
 
 PopupCoupon* PopupCoupon::Build(engine::Transform* parent) {
   PopupCoupon* p = popupframe::Build<PopupCoupon>(parent, "PopupCoupon", ModuleText::Get(1332));
+  WireClose(p, engine::Delegate<>::Bind(p, &PopupCoupon::OnClick_Close));
+  return p;
+}
+
+void PopupCoupon::MakeContent() {
+  if (!rtBody) return;
+  PopupCoupon* p = this;
   engine::Transform* body = p->rtBody->transform();
   engine::GameObject* carriage = uibuild::Node("rtCarriage", body, {170, 110}, {-93, -117});
   uibuild::AddImage(carriage, engine::Color(0.6f, 0.35f, 0.15f, 1));
@@ -253,12 +260,11 @@ PopupCoupon* PopupCoupon::Build(engine::Transform* parent) {
   p->inputField = CodeField(body, {0, -10}, kTextEnterCode);
   LabelButton(body, "btnApply", ModuleText::Get(kTextApply), {240, 70}, {0, -270},
               engine::Delegate<>::Bind(p, &PopupCoupon::OnClick_ApplyCoupon));
-  WireClose(p, engine::Delegate<>::Bind(p, &PopupCoupon::OnClick_Close));
-  return p;
 }
 
 void PopupCoupon::Show(Callback completeEvent, float duration) {
   if (isShow()) return;
+  BuildContent();
   SetIsShow(true);
   gameObject()->SetActive(true);
   transform()->SetAsLastSibling();  // over the settings popup that opens it
@@ -309,6 +315,13 @@ void PopupCoupon::OnClick_Close() { Close(this); }
 PopupRecommenderInputOpen* PopupRecommenderInputOpen::Build(engine::Transform* parent) {
   PopupRecommenderInputOpen* p =
       popupframe::Build<PopupRecommenderInputOpen>(parent, "PopupRecommenderInputOpen", ModuleText::Get(kTextEnterReferrer));
+  WireClose(p, engine::Delegate<>::Bind(p, &PopupRecommenderInputOpen::OnClick_Close));
+  return p;
+}
+
+void PopupRecommenderInputOpen::MakeContent() {
+  if (!rtBody) return;
+  PopupRecommenderInputOpen* p = this;
   engine::Transform* body = p->rtBody->transform();
   engine::GameObject* sparkles = uibuild::Node("rtParticles", body, {440, 140}, {0, 120});
   for (int32_t i = 0; i < 6; ++i) {
@@ -321,8 +334,6 @@ PopupRecommenderInputOpen* PopupRecommenderInputOpen::Build(engine::Transform* p
                                     engine::Delegate<>::Bind(p, &PopupRecommenderInputOpen::OnClick_Confirm), engine::Color::white());
   p->imgBtnConfirm = confirm->GetComponent<ui::Image>();
   p->txtConfirm = confirm->transform()->Find("txt")->gameObject()->GetComponent<ui::Text>();
-  WireClose(p, engine::Delegate<>::Bind(p, &PopupRecommenderInputOpen::OnClick_Close));
-  return p;
 }
 
 void PopupRecommenderInputOpen::Hide(Callback completeEvent, float duration) {
@@ -362,6 +373,13 @@ engine::Routine PopupRecommenderInputOpen::CoParticles() {
 
 PopupFriendsInvitation* PopupFriendsInvitation::Build(engine::Transform* parent) {
   PopupFriendsInvitation* p = popupframe::Build<PopupFriendsInvitation>(parent, "PopupFriendsInvitation", ModuleText::Get(kTextInvite));
+  WireClose(p, engine::Delegate<>::Bind(p, &PopupFriendsInvitation::OnClick_Close));
+  return p;
+}
+
+void PopupFriendsInvitation::MakeContent() {
+  if (!rtBody) return;
+  PopupFriendsInvitation* p = this;
   engine::Transform* body = p->rtBody->transform();
   p->viewReferralCount = Label(body, "txtReferralCount", {500, 50}, {0, 230}, 28);
   p->viewReferralCount->SetColor(engine::Color::black());
@@ -407,8 +425,6 @@ PopupFriendsInvitation* PopupFriendsInvitation::Build(engine::Transform* parent)
               engine::Delegate<>::Bind(p, &PopupFriendsInvitation::OnClick_ResetAll));
   tests->SetActive(false);
   p->goTestButtons = tests;
-  WireClose(p, engine::Delegate<>::Bind(p, &PopupFriendsInvitation::OnClick_Close));
-  return p;
 }
 
 void PopupFriendsInvitation::DrawIcons() {

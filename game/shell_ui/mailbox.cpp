@@ -229,6 +229,7 @@ void PopupCoupon::UseCoupon(const CouponRewardData& data) {
 }
 
 void PopupRecommenderInputOpen::Show(Callback completeEvent, float duration) {
+  BuildContent();
   PopupBase::Show(std::move(completeEvent), duration);
   SetBtnConfirm();
   PlayParticles();
@@ -341,6 +342,8 @@ void RecommenderRewardIcon::OnClick_GetReward() {
 }
 
 void PopupFriendsInvitation::SetInfo(const ReferralData& data) {
+  // Made at the first opening (which sets the record first), while the popup is still inactive.
+  BuildContent();
   referralObject = data;
   UpdateInfo();
   if (engine::GameObject* g = goTestButtons.Get()) g->SetActive(false);

@@ -14,6 +14,7 @@
 #include "engine/ui/selectable.h"
 #include "game/player/mail_rewards.h"
 #include "game/services/infra.h"
+#include "game/ui_kit/build_once.h"
 #include "game/ui_kit/popup_base.h"
 
 class PopupMailbox;
@@ -126,7 +127,9 @@ class PopupCoupon : public PopupBase {
   std::string inputText;  // the code entered (the input field's text when there is one)
   engine::Ref<engine::ui::RectTransform> rtCarriage, rtHorseMan, rtSparkle;
   engine::Ref<engine::ui::InputField> inputField;
+  // The frame; the widgets under its body come at the first show.
   static PopupCoupon* Build(engine::Transform* parent);
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
   // The opening: the body rises from below the screen, the carriage and the horseman rise after
   // it, and the sparkle grows, turns and shrinks.
   void Show(Callback completeEvent, float duration) override;
@@ -134,6 +137,10 @@ class PopupCoupon : public PopupBase {
   void OnClick_Close();
   // A SUCCESS reply: the reward granted (chests queued), the popup closed, the profile saved.
   void UseCoupon(const CouponRewardData& data);
+
+ private:
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };
 
 class PopupRecommenderInputOpen : public PopupBase {
@@ -144,7 +151,9 @@ class PopupRecommenderInputOpen : public PopupBase {
   engine::Ref<engine::ui::Image> imgBtnConfirm;
   engine::Ref<engine::ui::Text> txtConfirm;
   std::vector<engine::Ref<engine::ui::RectTransform>> rtParticles;
+  // The frame; the widgets under its body come at the first show.
   static PopupRecommenderInputOpen* Build(engine::Transform* parent);
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
   void Show(Callback completeEvent, float duration) override;
   void Hide(Callback completeEvent, float duration) override;
   void SetBtnConfirm();
@@ -155,6 +164,8 @@ class PopupRecommenderInputOpen : public PopupBase {
 
  private:
   engine::Routine CoParticles();
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };
 
 // A referral milestone (1 to 5).
@@ -202,7 +213,9 @@ class PopupFriendsInvitation : public PopupBase {
   engine::Ref<engine::ui::Text> viewReferralCount, viewReferralCode;
   engine::Ref<engine::ui::Image> imgBtnRegister;
   engine::Ref<engine::GameObject> goTestButtons;
+  // The frame; the widgets under its body come at the first SetInfo.
   static PopupFriendsInvitation* Build(engine::Transform* parent);
+  void BuildContent() { content_.Build(gameObject(), [this] { MakeContent(); }); }
   void SetInfo(const ReferralData& data);
   void UpdateInfo();
   bool isRegister() const;
@@ -218,6 +231,10 @@ class PopupFriendsInvitation : public PopupBase {
   void DrawIcons();
   // The claimable milestones' particles turn by -50 degrees a second.
   void Update() override;
+
+ private:
+  void MakeContent();
+  uibuild::ContentOnce content_;
 };
 
 // The lobby's invite and mail badges.

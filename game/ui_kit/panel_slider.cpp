@@ -110,9 +110,13 @@ void PanelSlider::Init(int32_t startIndex) {
   init_ = true;
   if (itemCount == 0 || !scroll) return;
   const int32_t start = std::clamp(startIndex, 0, itemCount - 1);
+  // The opening jump shows the starting page alone: nothing moves, so its neighbours wake when a
+  // drag or a move first starts.
+  opening_ = true;
   scroll->SetHorizontalNormalizedPosition(itemPoints[static_cast<size_t>(start)]);
   targetPos = scroll->horizontalNormalizedPosition();
   OnValueChanged(scroll->normalizedPosition());
+  opening_ = false;
 }
 
 void PanelSlider::OnValueChanged(engine::Vector2 position) {
@@ -126,7 +130,10 @@ void PanelSlider::Refresh() {
   const int32_t nearest = FindNearest(scroll->horizontalNormalizedPosition(), itemPoints);
   if (nearest < 0 || nearest == currentItemIndex_) return;
   currentItemIndex_ = nearest;
-  ActiveWithSidePanel();
+  if (opening_)
+    ActiveOnlyFocusPanel();
+  else
+    ActiveWithSidePanel();
   if (PanelBase* p = GetCurrentPanel()) p->UpdateInfo();
 }
 
@@ -163,9 +170,14 @@ void PanelSlider::OnDrag_End() {
 
 void PanelSlider::Move(int32_t index) {
   if (!init_ || itemPoints.empty()) return;
-  targetPos = itemPoints[static_cast<size_t>(std::clamp(index, 0, itemCount - 1))];
+  const int32_t to = std::clamp(index, 0, itemCount - 1);
+  // At rest on that page already: nothing moves, so no neighbour comes into view.
+  const ui::ScrollRect* scroll = scrollRect.Get();
+  const bool resting = !snapping_ && to == currentItemIndex_ && scroll &&
+                       std::fabs(itemPoints[static_cast<size_t>(to)] - scroll->horizontalNormalizedPosition()) < 0.001f;
+  targetPos = itemPoints[static_cast<size_t>(to)];
   snapping_ = true;
-  ActiveWithSidePanel();
+  if (!resting) ActiveWithSidePanel();
 }
 
 void PanelSlider::ActiveOnlyFocusPanel() {

@@ -3,7 +3,8 @@
 //
 // PanelSlider lays the tab pages side by side on one horizontal scroll view, snaps to the nearest
 // page after a flick (or to a page asked for), tells the lobby which page is in front, and keeps
-// only the focused page active at rest (the focused page and its neighbours while moving).
+// only the focused page active at rest (the focused page and its neighbours while moving; the
+// opening jump to the starting page wakes that page alone).
 // UIScrollDispenser sits on a page's vertical list and hands each drag either to that list or to
 // the pager, whichever direction the finger first moves more than 10 pixels.
 #include <cstdint>
@@ -87,4 +88,5 @@ class PanelSlider : public engine::Behaviour {
   int32_t currentItemIndex_ = -1;
   bool snapping_ = false;
   bool init_ = false;
+  bool opening_ = false;
 };

@@ -107,7 +107,12 @@ TEST_F(FrameTest, SnapPointsAndActivePagesFollowThePager) {
       if (p->bActive) on.push_back(p->index);
     return on;
   };
-  EXPECT_EQ(active(), (std::vector<int32_t>{1, 2, 3})) << "at set-up the neighbours too";
+  EXPECT_EQ(active(), (std::vector<int32_t>{2})) << "at set-up the starting page alone";
+  slider->Move(2);
+  EXPECT_EQ(active(), (std::vector<int32_t>{2})) << "a move to where the pager rests wakes no neighbour";
+  engine::Engine::StepSeconds(0.5);
+  slider->OnDrag_Start();
+  EXPECT_EQ(active(), (std::vector<int32_t>{1, 2, 3})) << "a drag wakes the neighbours";
   slider->Move(4);
   engine::Engine::StepSeconds(2.0);
   EXPECT_FALSE(slider->isSnapping());
