@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/json_text.h"
 #include "engine/outside_json.h"
 
 namespace {
@@ -28,8 +29,8 @@ std::string Untagged(const std::string& what) {
   return !what.empty() && what[0] == '[' && end != std::string::npos ? what.substr(end + 2) : what;
 }
 
-TEST(OutsideJsonReaderTest, TakesWhatTheParserTakesAndRefusesWithItsError) {
-  const std::vector<std::string> texts = {
+const std::vector<std::string>& Texts() {
+  static const std::vector<std::string> texts = {
       // numbers
       "0", "-0", "1.0", "-0.0", "1e2", "1E-2", "0.1", "18446744073709551615", "18446744073709551616",
       "-9223372036854775808", "-9223372036854775809", "123456789012345678901234567890", "1e308", "1e309",
@@ -45,7 +46,11 @@ TEST(OutsideJsonReaderTest, TakesWhatTheParserTakesAndRefusesWithItsError) {
       "[] []", "nul", "null", "true false", "tru", "falsey", "", "  ", "/*c*/{}", std::string("[1]\0", 4),
       "[[[[]]],{}]", R"({"k\u00e9y":"v","k":"\u00e9"})",
   };
-  for (const std::string& text : texts) {
+  return texts;
+}
+
+TEST(OutsideJsonReaderTest, TakesWhatTheParserTakesAndRefusesWithItsError) {
+  for (const std::string& text : Texts()) {
     SCOPED_TRACE(text);
     std::string expectedError;
     json expected;
@@ -69,6 +74,50 @@ TEST(OutsideJsonReaderTest, TakesWhatTheParserTakesAndRefusesWithItsError) {
     Kinds(expected, expectedKinds);
     EXPECT_EQ(gotKinds, expectedKinds);
   }
+}
+
+// Writes down the events it is given, as the parser gives them to a handler.
+struct EventLog {
+  std::string log;
+  bool null() { return Add("n"); }
+  bool boolean(bool v) { return Add(v ? "t" : "f"); }
+  bool number_integer(json::number_integer_t v) { return Add("i" + std::to_string(v)); }
+  bool number_unsigned(json::number_unsigned_t v) { return Add("u" + std::to_string(v)); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return Add("d" + json(v).dump()); }
+  bool string(json::string_t& v) { return Add("s" + v); }
+  bool binary(json::binary_t&) { return Add("b"); }
+  bool start_object(std::size_t) { return Add("{"); }
+  bool start_array(std::size_t) { return Add("["); }
+  bool end_object() { return Add("}"); }
+  bool end_array() { return Add("]"); }
+  bool key(json::string_t& k) { return Add("k" + k); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+  bool Add(const std::string& e) {
+    log += e + ";";
+    return true;
+  }
+};
+
+// A text the reader takes gives a handler the parser's events.
+TEST(OutsideJsonReaderTest, HandlerEventsAreTheParsers) {
+  for (const std::string& text : Texts()) {
+    SCOPED_TRACE(text);
+    EventLog parser, reader;
+    const bool parsed = json::sax_parse(text, &parser);
+    const bool read = engine::jsontext::SaxParse<json>(text, reader, 64);
+    // The reader may refuse a text the parser takes (the parser ends the text at a NUL byte):
+    // its callers then run the parser.
+    if (read) {
+      EXPECT_TRUE(parsed);
+      EXPECT_EQ(reader.log, parser.log);
+    } else {
+      EXPECT_TRUE(!parsed || text.find('\0') != std::string::npos);
+    }
+  }
+  // Past its depth the reader refuses, after the events of the levels it entered.
+  EventLog deep;
+  EXPECT_FALSE(engine::jsontext::SaxParse<json>("[[[1]]]", deep, 2));
+  EXPECT_EQ(deep.log, "[;[;");
 }
 
 // Cuts are named through keys that held escapes, and a repeated key keeps its last value (the
