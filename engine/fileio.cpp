@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,19 +24,54 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole file in one read (a save of megabytes read byte by byte takes seconds unoptimised).
+// Reads an open file to its end in large reads, into a buffer reserved at the file's size (a save
+// of megabytes read byte by byte takes seconds unoptimised); false on a read error.
+template <class Out>
+bool ReadToEnd(int fd, Out& out) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return true;
+    out.insert(out.end(), buffer, buffer + n);
+  }
+}
+
 template <class Out>
 std::optional<Out> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   Out out;
-  char buffer[1 << 16];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    const auto n = static_cast<size_t>(in.gcount());
-    out.insert(out.end(), buffer, buffer + n);
-    if (in.eof()) break;
+  const bool ok = ReadToEnd(fd, out);
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+template <class Out>
+std::optional<Out> ReadRegular(const std::string& path, bool* notAFile) {
+  *notAFile = false;
+  // Not blocking: a pipe or a device in the file's place is only looked at, never read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    *notAFile = !FileExists(path);
+    return std::nullopt;
   }
-  if (in.bad()) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    *notAFile = true;
+    return std::nullopt;
+  }
+  Out out;
+  const bool ok = ReadToEnd(fd, out);
+  ::close(fd);
+  if (!ok) return std::nullopt;
   return out;
 }
 
@@ -44,6 +80,14 @@ std::optional<Out> ReadWhole(const std::string& path) {
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path) { return ReadWhole<std::vector<uint8_t>>(path); }
 
 std::optional<std::string> ReadFileText(const std::string& path) { return ReadWhole<std::string>(path); }
+
+std::optional<std::vector<uint8_t>> ReadRegularFileBytes(const std::string& path, bool* notAFile) {
+  return ReadRegular<std::vector<uint8_t>>(path, notAFile);
+}
+
+std::optional<std::string> ReadRegularFileText(const std::string& path, bool* notAFile) {
+  return ReadRegular<std::string>(path, notAFile);
+}
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size) {
   fs::path target(path);

@@ -10,6 +10,11 @@ namespace engine {
 
 std::optional<std::vector<uint8_t>> ReadFileBytes(const std::string& path);
 std::optional<std::string> ReadFileText(const std::string& path);
+// A regular file's contents in one open. Nothing, with notAFile set, when the path is not a
+// regular file (FileExists is false); nothing with it clear when the file is there but cannot be
+// read.
+std::optional<std::vector<uint8_t>> ReadRegularFileBytes(const std::string& path, bool* notAFile);
+std::optional<std::string> ReadRegularFileText(const std::string& path, bool* notAFile);
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
 inline bool WriteFileAtomic(const std::string& path, const std::string& text) {
   return WriteFileAtomic(path, text.data(), text.size());

@@ -1,5 +1,6 @@
 #include "engine/json_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -267,6 +268,18 @@ void PutUtf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
+namespace {
+
+// The bytes that end a run of plain text in a string: the quote, the backslash, control
+// characters and the bytes of multi-byte sequences.
+constexpr auto kStringStop = [] {
+  std::array<bool, 256> stop{};
+  for (int c = 0; c < 256; ++c) stop[static_cast<size_t>(c)] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+  return stop;
+}();
+
+}  // namespace
+
 bool Cursor::ReadStringView(std::string_view& view, std::string& scratch) {
   if (Peek() != Kind::String) return Fail("expected a string");
   ++p_;
@@ -274,7 +287,9 @@ bool Cursor::ReadStringView(std::string_view& view, std::string& scratch) {
   std::string_view text(p_, static_cast<size_t>(end_ - p_));
   size_t i = 0;
   // Plain bytes up to the closing quote are the text itself.
-  while (i < text.size()) {
+  while (true) {
+    while (i < text.size() && !kStringStop[static_cast<uint8_t>(text[i])]) ++i;
+    if (i >= text.size()) break;
     const auto c = static_cast<uint8_t>(text[i]);
     if (c == '"') {
       view = std::string_view(start, i);
@@ -282,16 +297,12 @@ bool Cursor::ReadStringView(std::string_view& view, std::string& scratch) {
       return true;
     }
     if (c == '\\' || c < 0x20) break;
-    if (c >= 0x80) {
-      const size_t n = Utf8SequenceLength(text, i);
-      if (n == 0) {
-        p_ = start + i;
-        return Fail("invalid UTF-8 in string");
-      }
-      i += n;
-    } else {
-      ++i;
+    const size_t n = Utf8SequenceLength(text, i);
+    if (n == 0) {
+      p_ = start + i;
+      return Fail("invalid UTF-8 in string");
     }
+    i += n;
   }
   scratch.assign(start, i);
   while (i < text.size()) {

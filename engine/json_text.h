@@ -92,4 +92,67 @@ class Cursor {
   std::string error_;
 };
 
+namespace detail {
+
+template <class Json, class Handler>
+bool SaxValue(Cursor& cur, Handler& h, typename Json::string_t& buf) {
+  switch (cur.Peek()) {
+    case Cursor::Kind::Null: return cur.ReadNull() && h.null();
+    case Cursor::Kind::Bool: {
+      bool b = false;
+      return cur.ReadBool(b) && h.boolean(b);
+    }
+    case Cursor::Kind::Number: {
+      Number n;
+      if (!cur.ReadNumber(n)) return false;
+      if (n.kind == Number::Signed) return h.number_integer(n.i);
+      if (n.kind == Number::Unsigned) return h.number_unsigned(n.u);
+      static const typename Json::string_t kNoText;
+      return h.number_float(n.d, kNoText);
+    }
+    case Cursor::Kind::String: {
+      std::string_view view;
+      std::string scratch;
+      if (!cur.ReadStringView(view, scratch)) return false;
+      buf.assign(view.data(), view.size());
+      return h.string(buf);
+    }
+    case Cursor::Kind::Array: {
+      if (!cur.BeginArray() || !h.start_array(static_cast<std::size_t>(-1))) return false;
+      bool first = true;
+      while (cur.NextElement(first))
+        if (!SaxValue<Json>(cur, h, buf)) return false;
+      return !cur.failed() && h.end_array();
+    }
+    case Cursor::Kind::Object: {
+      if (!cur.BeginObject() || !h.start_object(static_cast<std::size_t>(-1))) return false;
+      bool first = true;
+      std::string_view key;
+      std::string scratch;
+      while (cur.NextKey(first, key, scratch)) {
+        buf.assign(key.data(), key.size());
+        if (!h.key(buf) || !SaxValue<Json>(cur, h, buf)) return false;
+      }
+      return !cur.failed() && h.end_object();
+    }
+    case Cursor::Kind::Bad: break;
+  }
+  return false;
+}
+
+}  // namespace detail
+
+// Gives a handler of nlohmann::json's event interface the events of the whole text, as
+// Json::sax_parse gives them for a text it takes (number_float gets no number text). False when
+// the text is refused or a handler call gave false; the handler may have seen the events before
+// the fault, so run Json::sax_parse with a fresh handler for the parser's error. Exceptions of the
+// handler pass through; arrays and objects deeper than maxDepth are refused (the reader recurses
+// once a level).
+template <class Json, class Handler>
+bool SaxParse(std::string_view text, Handler& handler, int maxDepth) {
+  Cursor cur(text, maxDepth);
+  typename Json::string_t buf;
+  return detail::SaxValue<Json>(cur, handler, buf) && cur.AtEnd();
+}
+
 }  // namespace engine::jsontext

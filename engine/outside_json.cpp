@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+#include "engine/json_text.h"
+
 namespace engine {
 
 namespace {
@@ -33,6 +35,27 @@ bool NestsDeeperThan(std::string_view text, int maxDepth) {
 std::string Untagged(const std::string& what) {
   size_t tagEnd = what.find("] ");
   return !what.empty() && what[0] == '[' && tagEnd != std::string::npos ? what.substr(tagEnd + 2) : what;
+}
+
+// Frees a value without allocating (the value's own destructor needs memory for a large value,
+// which is not there once it has run out): leaves are removed one at a time, deepest first.
+void TeardownValue(nlohmann::json& root) noexcept {
+  using json = nlohmann::json;
+  while (root.is_structured() && !root.empty()) {
+    json* node = &root;
+    while (true) {
+      json* last = nullptr;
+      if (node->is_array()) last = &node->get_ref<json::array_t&>().back();
+      else last = &std::prev(node->get_ref<json::object_t&>().end())->second;
+      if (last->is_structured() && !last->empty()) {
+        node = last;
+        continue;
+      }
+      if (node->is_array()) node->get_ref<json::array_t&>().pop_back();
+      else node->get_ref<json::object_t&>().erase(std::prev(node->get_ref<json::object_t&>().end()));
+      break;
+    }
+  }
 }
 
 // Builds the value from parser events, skipping list entries past the limit (and everything inside
@@ -67,27 +90,10 @@ class LimitedDom {
 
   const std::string& error() const { return error_; }
 
-  // Frees what was built without allocating (the value's own destructor needs memory for a
-  // large value, which is not there once it has run out): leaves are removed one at a time,
-  // deepest first.
   void Teardown() noexcept {
     stack_.clear();
     stack_.shrink_to_fit();
-    while (root.is_structured() && !root.empty()) {
-      json* node = &root;
-      while (true) {
-        json* last = nullptr;
-        if (node->is_array()) last = &node->get_ref<json::array_t&>().back();
-        else last = &std::prev(node->get_ref<json::object_t&>().end())->second;
-        if (last->is_structured() && !last->empty()) {
-          node = last;
-          continue;
-        }
-        if (node->is_array()) node->get_ref<json::array_t&>().pop_back();
-        else node->get_ref<json::object_t&>().erase(std::prev(node->get_ref<json::object_t&>().end()));
-        break;
-      }
-    }
+    TeardownValue(root);
   }
 
  private:
@@ -175,10 +181,132 @@ class LimitedDom {
   int skip_ = 0;
 };
 
-}  // namespace
+// Builds the value straight from the text with the pull reader, keeping what LimitedDom keeps
+// (the same list cuts, in the same order, and the same count of values). It only says whether
+// the text was taken: on any refusal the parser's path runs again for its error text.
+class FastBuilder {
+ public:
+  using json = nlohmann::json;
+  FastBuilder(std::string_view text, const OutsideJsonLimits& limits, std::string_view prefix,
+              std::vector<OutsideJsonCut>& cuts)
+      : cur_(text, limits.maxDepth), limits_(limits), prefix_(prefix), cuts_(cuts) {}
 
-OutsideJsonResult ParseOutsideJsonLimited(std::string_view text, const OutsideJsonLimits& limits,
-                                          std::string_view pathPrefix) {
+  bool Run(json& root) { return Read(root) && cur_.AtEnd(); }
+
+ private:
+  // Where a value sits in its parent: an object's key (its map node's, which stays put) or an
+  // array index.
+  struct Name {
+    const std::string* key;
+    size_t index;
+  };
+
+  bool Count() { return ++values_ <= limits_.maxValues; }
+
+  bool Read(json& slot) {
+    switch (cur_.Peek()) {
+      case jsontext::Cursor::Kind::Null:
+        if (!cur_.ReadNull()) return false;
+        return Count();
+      case jsontext::Cursor::Kind::Bool: {
+        bool b = false;
+        if (!cur_.ReadBool(b)) return false;
+        slot = b;
+        return Count();
+      }
+      case jsontext::Cursor::Kind::Number: {
+        jsontext::Number n;
+        if (!cur_.ReadNumber(n)) return false;
+        if (n.kind == jsontext::Number::Signed) slot = n.i;
+        else if (n.kind == jsontext::Number::Unsigned) slot = n.u;
+        else slot = n.d;
+        return Count();
+      }
+      case jsontext::Cursor::Kind::String: {
+        std::string_view view;
+        if (!cur_.ReadStringView(view, scratch_)) return false;
+        slot = json::string_t(view);
+        return Count();
+      }
+      case jsontext::Cursor::Kind::Array: return ReadArray(slot);
+      case jsontext::Cursor::Kind::Object: return ReadObject(slot);
+      case jsontext::Cursor::Kind::Bad: break;
+    }
+    return false;
+  }
+
+  bool ReadArray(json& slot) {
+    if (!cur_.BeginArray()) return false;
+    slot = json::array();
+    if (!Count()) return false;
+    json::array_t& list = slot.get_ref<json::array_t&>();
+    size_t entries = 0;
+    bool first = true;
+    while (cur_.NextElement(first)) {
+      if (++entries > limits_.maxListEntries) {
+        if (!cur_.Skip()) return false;
+        continue;
+      }
+      names_.push_back({nullptr, list.size()});
+      list.emplace_back();
+      const bool ok = Read(list.back());
+      names_.pop_back();
+      if (!ok) return false;
+    }
+    if (cur_.failed()) return false;
+    if (entries > list.size()) Cut(entries);
+    return true;
+  }
+
+  bool ReadObject(json& slot) {
+    if (!cur_.BeginObject()) return false;
+    slot = json::object();
+    if (!Count()) return false;
+    json::object_t& map = slot.get_ref<json::object_t&>();
+    bool first = true;
+    std::string_view key;
+    while (cur_.NextKey(first, key, keyScratch_)) {
+      // Keys often come sorted (a dump writes them so): then the new one goes at the end.
+      auto at = map.end();
+      if (!map.empty() && !(std::prev(at)->first < key)) at = map.lower_bound(key);
+      if (at != map.end() && at->first == key) at->second = json();
+      else at = map.emplace_hint(at, std::string(key), json());
+      names_.push_back({&at->first, 0});
+      const bool ok = Read(at->second);
+      names_.pop_back();
+      if (!ok) return false;
+    }
+    return !cur_.failed();
+  }
+
+  // Notes the cut of the list being closed, named by the path down to it.
+  void Cut(size_t entries) {
+    std::string path(prefix_);
+    for (const Name& n : names_) {
+      if (n.key) path += "." + *n.key;
+      else path += "[" + std::to_string(n.index) + "]";
+    }
+    if (!path.empty() && path[0] == '.') path.erase(0, 1);
+    cuts_.push_back({std::move(path), entries});
+  }
+
+  jsontext::Cursor cur_;
+  const OutsideJsonLimits& limits_;
+  std::string_view prefix_;
+  std::vector<OutsideJsonCut>& cuts_;
+  std::vector<Name> names_;
+  std::string scratch_;
+  std::string keyScratch_;
+  size_t values_ = 0;
+};
+
+// Deep enough for every caller; a deeper limit takes the parser's path, whose nesting is on the
+// heap, as the fast builder recurses once a level.
+constexpr int kFastBuilderMaxDepth = 256;
+
+// The parser's path: what the fast builder must match, and the source of every error text.
+OutsideJsonResult ParseWithParser(std::string_view text, const OutsideJsonLimits& limits,
+                                  std::string_view pathPrefix) {
   OutsideJsonResult out;
   if (text.size() > limits.maxBytes) {
     out.error = "larger than " + std::to_string(limits.maxBytes) + " bytes";
@@ -209,6 +337,30 @@ OutsideJsonResult ParseOutsideJsonLimited(std::string_view text, const OutsideJs
     out.error = Untagged(e.what());
   }
   return out;
+}
+
+}  // namespace
+
+OutsideJsonResult ParseOutsideJsonLimited(std::string_view text, const OutsideJsonLimits& limits,
+                                          std::string_view pathPrefix) {
+  if (text.size() <= limits.maxBytes && limits.maxDepth <= kFastBuilderMaxDepth) {
+    OutsideJsonResult out;
+    nlohmann::json root;
+    try {
+      if (FastBuilder(text, limits, pathPrefix, out.cuts).Run(root)) {
+        out.value = std::move(root);
+        return out;
+      }
+    } catch (const std::bad_alloc&) {
+      TeardownValue(root);
+      out.cuts.clear();
+      out.cuts.shrink_to_fit();
+      out.error = "out of memory";
+      out.outOfMemory = true;
+      return out;
+    }
+  }
+  return ParseWithParser(text, limits, pathPrefix);
 }
 
 std::optional<nlohmann::json> ParseOutsideJson(std::string_view text, std::string* error, int maxDepth) {

@@ -49,8 +49,11 @@ std::string Resources::Normalize(const std::string& path) {
   return out;
 }
 
-std::optional<std::vector<uint8_t>> Resources::LoadBytes(const std::string& path) {
-  std::string rel = Normalize(path);
+namespace {
+
+template <class Out>
+std::optional<Out> Load(const std::string& path, std::optional<Out> (*read)(const std::string&, bool*)) {
+  std::string rel = Resources::Normalize(path);
   if (rel.empty()) {
     Debug::LogError("Resource path refused: " + path);
     return std::nullopt;
@@ -58,19 +61,25 @@ std::optional<std::vector<uint8_t>> Resources::LoadBytes(const std::string& path
   ResState& s = R();
   for (const char* ext : kExtensions) {
     auto it = s.memory.find(rel + ext);
-    if (it != s.memory.end()) return it->second;
+    if (it != s.memory.end()) return Out(it->second.begin(), it->second.end());
   }
+  // The first of the names that is a file is read (one open each).
   for (const char* ext : kExtensions) {
-    std::string full = s.root + "/" + rel + ext;
-    if (FileExists(full)) return ReadFileBytes(full);
+    bool notAFile = false;
+    std::optional<Out> read1 = read(s.root + "/" + rel + ext, &notAFile);
+    if (!notAFile) return read1;
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::vector<uint8_t>> Resources::LoadBytes(const std::string& path) {
+  return Load<std::vector<uint8_t>>(path, &ReadRegularFileBytes);
+}
+
 std::optional<std::string> Resources::LoadText(const std::string& path) {
-  auto bytes = LoadBytes(path);
-  if (!bytes) return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
+  return Load<std::string>(path, &ReadRegularFileText);
 }
 
 bool Resources::Exists(const std::string& path) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/json_text.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "game/data/definition_registry.h"
@@ -346,6 +347,12 @@ class LimitedBuilder {
 };
 
 Json ParseLimited(const std::string& text) {
+  {
+    // The reader refuses past the builder's own nesting limit, so the builder's error comes first.
+    LimitedBuilder b;
+    if (engine::jsontext::SaxParse<Json>(text, b, kMaxNesting + 1)) return std::move(b.root);
+  }
+  // Refused: the parser gives the error.
   LimitedBuilder b;
   Json::sax_parse(text, &b);
   return std::move(b.root);
